@@ -1,0 +1,84 @@
+#include <cstdio>
+#include <deque>
+#include <mutex>
+
+#include "platform/backend.h"
+
+namespace {
+
+struct HeadlessState {
+  std::mutex mutex;
+  int64_t nowUs = 0;
+  std::deque<PlatformMessageBoxAnswer> answers;
+  std::vector<HeadlessMessageBox> boxes;
+};
+
+HeadlessState& State() {
+  static HeadlessState state;
+  return state;
+}
+
+PlatformMessageBoxAnswer DefaultAnswer(PlatformMessageBoxButtons buttons) {
+  return buttons == PlatformMessageBoxButtons::YesNo ? PlatformMessageBoxAnswer::Yes : PlatformMessageBoxAnswer::Ok;
+}
+
+class HeadlessBackend final : public PlatformBackend {
+ public:
+  const char* Name() const override { return "headless"; }
+
+  PlatformMessageBoxAnswer ShowMessageBox(std::string_view text, std::string_view caption,
+                                          PlatformMessageBoxButtons buttons) override {
+    std::string line = PlatformMessageBoxLine(text, caption);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.boxes.push_back({std::string(text), std::string(caption), buttons});
+    if (s.answers.empty()) return DefaultAnswer(buttons);
+    auto answer = s.answers.front();
+    s.answers.pop_front();
+    return answer;
+  }
+
+  int64_t NowUs() override {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.nowUs++;
+  }
+
+  void Wait(int32_t milliseconds) override {
+    if (milliseconds <= 0) return;
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.nowUs += static_cast<int64_t>(milliseconds) * 1000;
+  }
+};
+
+}  // namespace
+
+PlatformBackend* CreateHeadlessBackend() { return new HeadlessBackend(); }
+
+void PlatformHeadlessQueueAnswer(PlatformMessageBoxAnswer answer) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  s.answers.push_back(answer);
+}
+
+std::vector<HeadlessMessageBox> PlatformHeadlessMessageBoxes() {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  return s.boxes;
+}
+
+void PlatformHeadlessClearMessageBoxes() {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  s.boxes.clear();
+  s.answers.clear();
+}
+
+void PlatformHeadlessAdvanceUs(int64_t microseconds) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  if (microseconds > 0) s.nowUs += microseconds;
+}

@@ -1,0 +1,211 @@
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+#include "platform/backend.h"
+#include "platform/platform.h"
+
+namespace {
+
+struct BackendHolder {
+  std::mutex mutex;
+  std::unique_ptr<PlatformBackend> backend;
+};
+
+BackendHolder& Holder() {
+  static BackendHolder holder;
+  return holder;
+}
+
+struct LogState {
+  std::mutex mutex;
+  bool enabled = true;
+  bool toStderr = std::getenv("VARN_LOG") != nullptr;
+  std::deque<std::string> tail;
+};
+
+LogState& Log() {
+  static LogState log;
+  return log;
+}
+
+constexpr size_t kLogTailLines = 256;
+
+}  // namespace
+
+PlatformBackend& PlatformGetBackend() {
+  auto& h = Holder();
+  std::lock_guard lock(h.mutex);
+  if (!h.backend) {
+    const char* name = std::getenv("VARN_BACKEND");
+    if (name && std::string_view(name) == "headless")
+      h.backend.reset(CreateHeadlessBackend());
+    else
+      h.backend.reset(CreateSdlBackend());
+  }
+  return *h.backend;
+}
+
+void PlatformSelectBackend(std::string_view name) {
+  auto& h = Holder();
+  std::lock_guard lock(h.mutex);
+  h.backend.reset(name == "headless" ? CreateHeadlessBackend() : CreateSdlBackend());
+}
+
+std::string_view PlatformBackendName() { return PlatformGetBackend().Name(); }
+
+// ---------------------------------------------------------------------------
+// Log
+
+void PlatformSetLogEnabled(int32_t enabled) {
+  auto& l = Log();
+  std::lock_guard lock(l.mutex);
+  l.enabled = enabled != 0;
+}
+
+void PlatformWriteLog(std::string_view utf8) {
+  auto& l = Log();
+  std::lock_guard lock(l.mutex);
+  if (!l.enabled) return;
+  if (l.toStderr) {
+    std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+    std::fflush(stderr);
+  }
+  l.tail.emplace_back(utf8);
+  if (l.tail.size() > kLogTailLines) l.tail.pop_front();
+}
+
+void PlatformWriteLogWide(std::u16string_view text) { PlatformWriteLog(PlatformUtf16ToUtf8(text)); }
+
+std::vector<std::string> PlatformLogTail() {
+  auto& l = Log();
+  std::lock_guard lock(l.mutex);
+  return {l.tail.begin(), l.tail.end()};
+}
+
+void PlatformClearLogTail() {
+  auto& l = Log();
+  std::lock_guard lock(l.mutex);
+  l.tail.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Locks
+
+void PlatformInitLock(PlatformLockObject*) {}
+void PlatformLock(PlatformLockObject* lock) { lock->mutex.lock(); }
+void PlatformUnlock(PlatformLockObject* lock) { lock->mutex.unlock(); }
+
+// ---------------------------------------------------------------------------
+// Message boxes
+
+std::string PlatformMessageBoxLine(std::string_view textUtf8, std::string_view captionUtf8) {
+  std::string line(captionUtf8);
+  line += ": ";
+  bool lastWasBreak = false;
+  for (char c : textUtf8) {
+    if (c == '\r' || c == '\n') {
+      // "\r\n" and runs of breaks become one space.
+      if (!lastWasBreak) line += ' ';
+      lastWasBreak = true;
+      continue;
+    }
+    lastWasBreak = false;
+    line += c;
+  }
+  return line;
+}
+
+PlatformMessageBoxAnswer PlatformMessageBox(std::string_view textUtf8, std::string_view captionUtf8,
+                                            PlatformMessageBoxButtons buttons) {
+  return PlatformGetBackend().ShowMessageBox(textUtf8, captionUtf8, buttons);
+}
+
+PlatformMessageBoxAnswer PlatformMessageBoxWide(std::u16string_view text, std::u16string_view caption,
+                                                PlatformMessageBoxButtons buttons) {
+  return PlatformMessageBox(PlatformUtf16ToUtf8(text), PlatformUtf16ToUtf8(caption), buttons);
+}
+
+// ---------------------------------------------------------------------------
+// Clocks
+
+int64_t PlatformGetTimeUs() { return PlatformGetBackend().NowUs(); }
+int32_t PlatformGetTimeMs() { return static_cast<int32_t>(static_cast<uint64_t>(PlatformGetTimeUs() / 1000)); }
+void PlatformWait(int32_t milliseconds) { PlatformGetBackend().Wait(milliseconds); }
+
+// ---------------------------------------------------------------------------
+// Ending the program
+
+void EndProgram(int32_t exitCode) { throw ProgramEnd{exitCode}; }
+
+// ---------------------------------------------------------------------------
+// UTF conversion
+
+std::string PlatformUtf16ToUtf8(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    uint32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::u16string PlatformUtf8ToUtf16(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  const auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
+  while (i < text.size()) {
+    uint8_t b = byte(i);
+    uint32_t c = 0xFFFD;
+    size_t len = 1;
+    if (b < 0x80) {
+      c = b;
+    } else if (b >= 0xC2 && b <= 0xDF && i + 1 < text.size() && (byte(i + 1) & 0xC0) == 0x80) {
+      c = ((b & 0x1F) << 6) | (byte(i + 1) & 0x3F);
+      len = 2;
+    } else if (b >= 0xE0 && b <= 0xEF && i + 2 < text.size() && (byte(i + 1) & 0xC0) == 0x80 &&
+               (byte(i + 2) & 0xC0) == 0x80) {
+      c = ((b & 0x0F) << 12) | ((byte(i + 1) & 0x3F) << 6) | (byte(i + 2) & 0x3F);
+      if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+      len = 3;
+    } else if (b >= 0xF0 && b <= 0xF4 && i + 3 < text.size() && (byte(i + 1) & 0xC0) == 0x80 &&
+               (byte(i + 2) & 0xC0) == 0x80 && (byte(i + 3) & 0xC0) == 0x80) {
+      c = ((b & 0x07) << 18) | ((byte(i + 1) & 0x3F) << 12) | ((byte(i + 2) & 0x3F) << 6) | (byte(i + 3) & 0x3F);
+      if (c < 0x10000 || c > 0x10FFFF) c = 0xFFFD;
+      len = 4;
+    }
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      out += static_cast<char16_t>(0xD800 + (c >> 10));
+      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(c);
+    }
+    i += len;
+  }
+  return out;
+}

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/backend.h"
+#include "platform/platform.h"
+
+TEST(PlatformHeadless, MessageBoxesAreRecordedAndAnsweredFromTheQueue) {
+  PlatformHeadlessClearMessageBoxes();
+  testing::internal::CaptureStderr();
+  PlatformHeadlessQueueAnswer(PlatformMessageBoxAnswer::No);
+  EXPECT_EQ(PlatformMessageBox("Line one\r\nLine two", "Caption", PlatformMessageBoxButtons::YesNo),
+            PlatformMessageBoxAnswer::No);
+  // The queue is empty now: the default answer.
+  EXPECT_EQ(PlatformMessageBoxWide(u"x", u"y", PlatformMessageBoxButtons::YesNo), PlatformMessageBoxAnswer::Yes);
+  EXPECT_EQ(PlatformMessageBox("z", "w"), PlatformMessageBoxAnswer::Ok);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "Caption: Line one Line two\ny: x\nw: z\n");
+  auto boxes = PlatformHeadlessMessageBoxes();
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0].text, "Line one\r\nLine two");
+  EXPECT_EQ(boxes[0].caption, "Caption");
+}
+
+TEST(PlatformHeadless, VirtualClockMovesByWaitsAndReadings) {
+  int64_t t0 = PlatformGetTimeUs();
+  PlatformWait(16);
+  int64_t t1 = PlatformGetTimeUs();
+  EXPECT_GE(t1 - t0, 16000);
+  EXPECT_LE(t1 - t0, 16002);
+  // A busy-wait on the clock ends.
+  int64_t until = PlatformGetTimeUs() + 500;
+  while (PlatformGetTimeUs() < until) {
+  }
+  PlatformHeadlessAdvanceUs(2'000'000);
+  EXPECT_GE(PlatformGetTimeMs() - static_cast<int32_t>(t1 / 1000), 2000);
+}
+
+TEST(PlatformProgramEnd, EndProgramThrowsTheExitCode) {
+  try {
+    EndProgram(3);
+    FAIL() << "EndProgram returned";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.exitCode, 3);
+  }
+}
+
+TEST(PlatformLock, RecursiveLockExcludesOtherThreads) {
+  PlatformLockObject lock;
+  PlatformInitLock(&lock);
+  int counter = 0;
+  auto work = [&] {
+    for (int i = 0; i < 10000; ++i) {
+      PlatformLock(&lock);
+      PlatformLock(&lock);  // recursive
+      ++counter;
+      PlatformUnlock(&lock);
+      PlatformUnlock(&lock);
+    }
+  };
+  std::thread a(work), b(work);
+  a.join();
+  b.join();
+  EXPECT_EQ(counter, 20000);
+}
+
+TEST(PlatformLog, KeepsATailOfLines) {
+  PlatformClearLogTail();
+  PlatformWriteLog("one\n");
+  PlatformWriteLogWide(u"\u6210\u529f\n");
+  auto tail = PlatformLogTail();
+  ASSERT_EQ(tail.size(), 2u);
+  EXPECT_EQ(tail[1], "\xE6\x88\x90\xE5\x8A\x9F\n");
+}
