@@ -12,9 +12,11 @@ extern std::atomic<int32_t> gMessageLanguage;
 
 // The message for a Japanese key in the current language, as UTF-8;
 // "<ERROR STRING>" when the key is not in the table. The result stays valid
-// for the next 29 lookups on the same thread.
+// for the next 29 lookups on the same thread (misses do not count). Safe to
+// call from any thread.
 const std::string& GetMessageText(std::string_view japaneseKey);
 
 // The same as UTF-16, for texts handed straight to a message box. The result
-// stays valid until the next lookup that refills the wide table.
+// stays valid at least until the next lookup that refills the wide table (a
+// filled table is kept for the run, so in practice until exit).
 const std::u16string& GetMessageTextWide(std::u16string_view japaneseKey);
