@@ -1,0 +1,155 @@
+#include "data/data_reader.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "data/char_codes.h"
+#include "data/scrambler.h"
+#include "data/stream_functions.h"
+#include "platform/platform.h"
+
+std::vector<uint8_t> gReadBuffer;
+int32_t gReadPos = 0;
+int32_t gReadTextIsUtf8 = 0;
+bool gReadOverrun = false;
+
+namespace {
+
+int64_t BufferSize() { return static_cast<int64_t>(gReadBuffer.size()); }
+
+// True when `count` more bytes can be read; otherwise the read fails: the
+// position goes to the end and the overrun is recorded.
+bool Take(int64_t count) {
+  if (gReadPos < 0) gReadPos = 0;
+  if (count >= 0 && count <= BufferSize() - gReadPos) return true;
+  gReadPos = static_cast<int32_t>(BufferSize());
+  gReadOverrun = true;
+  return false;
+}
+
+// Where each header form keeps its values.
+struct HeaderLayout {
+  int32_t size;
+  int32_t seedOffsets[3];
+  int32_t sumOffset;
+  int32_t utf8Offset;
+  int32_t letterOffsets[4];
+  int32_t kindOffset;
+};
+
+constexpr HeaderLayout kStandardLayout = {10, {0, 3, 9}, 2, 6, {1, 4, 5, 7}, 8};
+constexpr HeaderLayout kGameDatLayout = {10, {0, 8, 6}, 2, 9, {1, 4, 5, 7}, 8};
+constexpr HeaderLayout kMapLayout = {20, {0, 3, 9}, 2, 16, {10, 11, 12, 13}, 14};
+
+const HeaderLayout& LayoutOf(DataFileHeaderKind kind) {
+  switch (kind) {
+    case DataFileHeaderKind::GameDat: return kGameDatLayout;
+    case DataFileHeaderKind::Map: return kMapLayout;
+    case DataFileHeaderKind::Standard: break;
+  }
+  return kStandardLayout;
+}
+
+}  // namespace
+
+uint8_t ReadByte() {
+  if (!Take(1)) return 0;
+  return gReadBuffer[static_cast<size_t>(gReadPos++)];
+}
+
+int16_t ReadInt16() {
+  if (!Take(2)) return 0;
+  const uint8_t* p = gReadBuffer.data() + gReadPos;
+  gReadPos += 2;
+  return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+}
+
+int32_t ReadInt32() {
+  if (!Take(4)) return 0;
+  const uint8_t* p = gReadBuffer.data() + gReadPos;
+  gReadPos += 4;
+  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                              (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
+}
+
+std::string ReadString() {
+  int32_t length = ReadInt32();
+  if (gReadOverrun) return {};
+  if (length <= 0) {
+    // No text at all (the NUL is always counted): a damaged length.
+    if (length < 0) Take(-1);
+    return {};
+  }
+  if (!Take(length)) return {};
+  std::string_view bytes(reinterpret_cast<const char*>(gReadBuffer.data() + gReadPos), static_cast<size_t>(length));
+  gReadPos += length;
+  bytes = bytes.substr(0, std::min(bytes.find('\0'), bytes.size()));
+  if (gReadTextIsUtf8 == 1) return std::string(bytes);
+  return CodePageToUtf8(bytes, nullptr, GameLocaleName());
+}
+
+int64_t ReadBytesLeft() {
+  if (gReadPos < 0) return BufferSize();
+  return std::max<int64_t>(0, BufferSize() - gReadPos);
+}
+
+bool LoadReadBuffer(const std::string& path) {
+  ReleaseReadBuffer();
+  int64_t size = DataFileSize(path);
+  if (size < 0 || size > std::numeric_limits<int32_t>::max()) return false;
+  int32_t handle = DataFileOpen(path, 0);
+  if (handle == 0) return false;
+  gReadBuffer.assign(static_cast<size_t>(size), 0);
+  int64_t got = size > 0 ? DataFileRead(gReadBuffer.data(), size, handle) : 0;
+  PlatformCloseHandle(handle);
+  if (got != size) {
+    ReleaseReadBuffer();
+    return false;
+  }
+  gReadPos = 0;
+  gReadOverrun = false;
+  return true;
+}
+
+bool BeginDataFile(DataFileHeaderKind kind, char kindLetter, DataFileHeaderInfo& info) {
+  const HeaderLayout& layout = LayoutOf(kind);
+  info = DataFileHeaderInfo{};
+  info.headerSize = layout.size;
+  if (BufferSize() < layout.size) {
+    gReadPos = static_cast<int32_t>(BufferSize());
+    gReadOverrun = true;
+    return false;
+  }
+  const uint8_t* header = gReadBuffer.data();
+  for (int i = 0; i < 3; ++i) info.seeds[i] = header[layout.seedOffsets[i]];
+  info.expectedSum = header[layout.sumOffset];
+  gReadPos = layout.size;
+  gReadOverrun = false;
+
+  static constexpr char kLetters[4] = {'V', 'A', 'R', 'N'};
+  bool plain = header[layout.kindOffset] == static_cast<uint8_t>(kindLetter);
+  for (int i = 0; i < 4; ++i) plain = plain && header[layout.letterOffsets[i]] == static_cast<uint8_t>(kLetters[i]);
+  int32_t utf8 = header[layout.utf8Offset] == 'U' ? 1 : 0;
+  if (kind == DataFileHeaderKind::GameDat) gReadTextIsUtf8 = utf8;
+  if (!plain) {
+    ScrambleFileBuffer(gReadBuffer.data(), gReadBuffer.size(), layout.size, static_cast<int32_t>(BufferSize()), 3,
+                       info.seeds, 0, nullptr, std::string());
+  }
+  gReadTextIsUtf8 = utf8;
+  return true;
+}
+
+void FinishDataFile(const DataFileHeaderInfo& info, const std::string& path) {
+  if (info.seeds[0] == 0 && info.seeds[1] == 0 && info.seeds[2] == 0) return;
+  if (BufferSize() < info.headerSize) return;
+  uint8_t expected = info.expectedSum;
+  int32_t end = std::clamp<int32_t>(gReadPos, info.headerSize, static_cast<int32_t>(BufferSize()));
+  ScrambleFileBuffer(gReadBuffer.data(), gReadBuffer.size(), info.headerSize, end, 0, nullptr, 1, &expected, path);
+}
+
+void ReleaseReadBuffer() {
+  gReadBuffer.clear();
+  gReadBuffer.shrink_to_fit();
+  gReadPos = 0;
+  gReadOverrun = false;
+}

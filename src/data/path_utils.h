@@ -1,0 +1,40 @@
+// Path checks, folder creation and moving, text files and the program's
+// folder. Nothing here changes the process's current folder; game paths
+// ("\" or "/", any letter case) are resolved against the real folders.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// False for a path that could leave the folder it is taken in: one that
+// begins with "/", "\" (so also "//" and two backslashes), holds ".." after
+// its first byte or is ".." alone, holds ":" or "%", "./" or ".\"; with
+// strict > 0 also "../" or "..\".
+bool IsSafeRelativePath(std::string_view path, int32_t strict);
+
+// Creates every folder named in `path` below `base` ("\" taken as "/", every
+// ".." removed from the path first) and returns the part after the last "/"
+// (the whole path when it has none). `base` should end with a separator. A
+// folder that cannot be created is skipped silently.
+std::string CreateDirectoryPath(std::string_view path, std::string_view base);
+
+// True for a name of at least 4 bytes ending in ".avi", ".mp4", ".mpg" or
+// ".ogv" (any letter case).
+bool IsMovieFileName(std::string_view name);
+
+// The program's folder with a trailing separator ("/").
+std::u16string GetProgramFolderW();
+std::string GetProgramFolder();
+
+// Creates or truncates the file and writes the text as a text-mode file of
+// the games' system (every LF stored as CR LF). False after a message box
+// when the file cannot be written.
+bool WriteTextFile(std::string_view text, std::string_view path);
+
+// Moves the contents of `source` into `target` (created when missing): files
+// are copied over and deleted, subfolders moved the same way and removed;
+// entries whose name begins with "." stay. 1 done, 0 failed. Refused (0):
+// a missing source, a path longer than 259 bytes, the same folder in any
+// letter case, or a target inside the source.
+int32_t MoveFolder(const char* source, const char* target);

@@ -1,0 +1,93 @@
+#include "data/scrambler.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+
+#include "app/error_reporter.h"
+#include "app/error_reporter_state.h"
+#include "catalogue/message_catalogue.h"
+#include "catalogue/message_format.h"
+#include "data/crt_random.h"
+#include "data/error_log.h"
+#include "data/path_resolver.h"
+#include "platform/platform.h"
+
+namespace {
+
+// Moves `from` to `to` only when `to` does not exist. 0 done, else errno.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  int error = errno;
+  if (error != EINVAL && error != ENOSYS) return error;
+  // A file system without the no-replace rename: a hard link fails when the
+  // name is taken, and the old name goes once the new one holds the file.
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  ::unlink(from.c_str());
+  return 0;
+}
+
+[[noreturn]] void FailIntegrity(const std::string& fileName) {
+  RenameAsideWithoutOverwrite(fileName, ".broken");
+  std::string message = FormatText(
+      GetMessageText("ファイル %s が改竄されたか、破損している可能性があります。\nファイル名を変更しました。"),
+      {fileName});
+  if (ErrorReporterIsSilent()) {
+    // During start-up or a reload the reporter drops reports; the user must
+    // still learn why the program ends.
+    AppendErrorLog(message);
+    AppendErrorLog("--------------------");
+    PlatformMessageBox(message, "Error!");
+  } else {
+    ReportError(1, message, "", "");
+  }
+  EndProgram(1);
+}
+
+}  // namespace
+
+uint8_t ByteSum8(const uint8_t* buffer, int32_t start, int32_t end) {
+  uint8_t sum = 0;
+  for (int32_t i = start; i < end; ++i) sum = static_cast<uint8_t>(sum + buffer[i]);
+  return sum;
+}
+
+std::string RenameAsideWithoutOverwrite(const std::string& fileName, const std::string& suffix) {
+  std::optional<std::string> real = ResolveExistingPath(fileName);
+  if (!real) return {};
+  std::string target = *real + suffix;
+  for (int32_t attempt = 0; attempt < kBrokenRenameTries; ++attempt) {
+    int error = RenameNoReplace(*real, target);
+    if (error == 0) {
+      size_t cut = real->find_last_of('/');
+      InvalidateFolderListing(cut == std::string::npos ? std::string(".") : real->substr(0, cut));
+      return target;
+    }
+    if (error != EEXIST) return {};
+    target += "x";
+  }
+  return {};
+}
+
+void ScrambleFileBuffer(uint8_t* buffer, size_t bufferSize, int32_t start, int32_t end, int32_t seedCount,
+                        const uint8_t* seeds, int32_t mode, uint8_t* sumByte, const std::string& fileName) {
+  seedCount = std::clamp(seedCount, 0, 3);
+  if (seedCount > 0 && !seeds) return;
+  if (seedCount > 0 && std::all_of(seeds, seeds + seedCount, [](uint8_t s) { return s == 0; })) return;
+  int64_t limit = buffer ? static_cast<int64_t>(bufferSize) : 0;
+  int32_t first = static_cast<int32_t>(std::clamp<int64_t>(start, 0, limit));
+  int32_t last = static_cast<int32_t>(std::clamp<int64_t>(end, first, limit));
+
+  if (mode < 0 && sumByte) *sumByte = ByteSum8(buffer, first, last);
+  for (int32_t k = 0; k < seedCount; ++k) {
+    CrtSrand(seeds[k]);
+    for (int64_t offset = first; offset < last; offset += kScrambleStrides[k]) {
+      buffer[offset] ^= static_cast<uint8_t>(CrtRand() >> kScrambleShift);
+    }
+  }
+  if (mode > 0 && sumByte && ByteSum8(buffer, first, last) != *sumByte) FailIntegrity(fileName);
+}

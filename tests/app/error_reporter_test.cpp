@@ -1,0 +1,82 @@
+#include "app/error_reporter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/error_reporter_state.h"
+#include "app/game_paths.h"
+#include "data/error_log.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+class ErrorReporterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetGameFolder(folder.Utf8());
+    SetMainStateWordSource([] { return int32_t{1}; });
+    gReloadPending = 0;
+  }
+  void TearDown() override {
+    SetMainStateWordSource(nullptr);
+    SetPendingSavesFlusher(nullptr);
+    gReloadPending = 0;
+    SetGameFolder("");
+  }
+  std::string Log() const {
+    if (!folder.Exists("Game_ErrorLog.txt")) return "<none>";
+    auto bytes = folder.Read("Game_ErrorLog.txt");
+    return {bytes.begin(), bytes.end()};
+  }
+  TempFolder folder;
+};
+
+TEST_F(ErrorReporterTest, AppendsThreeLinesAndTheSeparator) {
+  const std::string game = folder.Utf8();
+  ReportError(1, "Cannot find " + game + "Picture/a.png", game + "Line 3", "detail " + game + "x");
+  ReportError(1, "", "", "");
+  EXPECT_EQ(Log(),
+            "Picture/a.png\r\r\nLine 3\r\r\ndetail " + game + "x\r\r\n--------------------\r\r\n"
+            "\r\r\n\r\r\n\r\r\n--------------------\r\r\n");
+}
+
+TEST_F(ErrorReporterTest, SilentWhileReloadingOrNotRunning) {
+  gReloadPending = 1;
+  ReportError(1, "a", "b", "c");
+  gReloadPending = 0;
+  for (int32_t word : {0, -1}) {
+    static int32_t current;
+    current = word;
+    SetMainStateWordSource([] { return current; });
+    EXPECT_TRUE(ErrorReporterIsSilent());
+    ReportError(1, "a", "b", "c");
+  }
+  EXPECT_EQ(Log(), "<none>");
+}
+
+TEST_F(ErrorReporterTest, FlushesPendingSavesOnlyWhenAsked) {
+  static int flushes;
+  flushes = 0;
+  SetPendingSavesFlusher([] { ++flushes; });
+  ReportError(0, "a", "", "");
+  EXPECT_EQ(flushes, 0);
+  ReportError(1, "a", "", "");
+  EXPECT_EQ(flushes, 1);
+  EXPECT_EQ(ErrorLocationText(), "");
+}
+
+TEST_F(ErrorReporterTest, LogLinesKeepLineFeedsAsTextModeFilesDo) {
+  EXPECT_TRUE(AppendErrorLog("a\nb"));
+  EXPECT_EQ(Log(), "a\r\nb\r\r\n");
+}
+
+TEST_F(ErrorReporterTest, AnUnopenableLogIsLeftAsItIs) {
+  // A log that cannot be opened for appending (here a folder in its place,
+  // which even the super-user cannot append to) is reported, never removed.
+  folder.Write("Game_ErrorLog.txt/keep", std::string_view("earlier"));
+  EXPECT_FALSE(AppendErrorLog("new"));
+  EXPECT_TRUE(folder.Exists("Game_ErrorLog.txt/keep"));
+}
+
+}  // namespace

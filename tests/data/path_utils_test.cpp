@@ -1,0 +1,125 @@
+#include "data/path_utils.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/backend.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+std::string ReadText(const TempFolder& folder, const char* name) {
+  auto bytes = folder.Read(name);
+  return {bytes.begin(), bytes.end()};
+}
+
+TEST(IsSafeRelativePathTest, RefusesPathsThatCouldLeaveTheirFolder) {
+  struct Case {
+    const char* path;
+    int32_t strict;
+    bool safe;
+  };
+  const Case cases[] = {
+      {"Save/SaveData01.sav", 0, true},
+      {"a\\b.txt", 1, true},
+      {"", 0, true},
+      {"...", 0, false},
+      {"..", 0, false},
+      {"../x", 0, false},
+      {"a/../b", 0, false},
+      {"..\\x", 0, false},
+      {"C:x", 0, false},
+      {"a%20b", 0, false},
+      {"//server/x", 0, false},
+      {"\\\\server\\x", 0, false},
+      {"/etc/passwd", 0, false},
+      {"\\x", 0, false},
+      {"a/./b", 0, false},
+      {"a.\\b", 0, false},
+      {"a.b/c", 1, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsSafeRelativePath(c.path, c.strict), c.safe) << c.path;
+}
+
+TEST(CreateDirectoryPathTest, CreatesEachFolderBelowTheBase) {
+  TempFolder folder;
+  char before[4096];
+  ASSERT_NE(getcwd(before, sizeof before), nullptr);
+  EXPECT_EQ(CreateDirectoryPath("a\\b\\c.txt", folder.Utf8()), "c.txt");
+  EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "a" / "b"));
+  EXPECT_EQ(CreateDirectoryPath("c.txt", folder.Utf8()), "c.txt");
+  // ".." is removed before anything is made, so nothing lands above the base.
+  EXPECT_EQ(CreateDirectoryPath("../../x/y.txt", folder.Utf8()), "y.txt");
+  EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "x"));
+  // An existing folder in another letter case is used.
+  EXPECT_EQ(CreateDirectoryPath("A/B/NEW/z.txt", folder.Utf8()), "z.txt");
+  EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "a" / "b" / "NEW"));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "A"));
+  char after[4096];
+  ASSERT_NE(getcwd(after, sizeof after), nullptr);
+  EXPECT_STREQ(before, after);
+}
+
+TEST(IsMovieFileNameTest, KnownExtensions) {
+  EXPECT_TRUE(IsMovieFileName("x.MP4"));
+  EXPECT_TRUE(IsMovieFileName(".avi"));
+  EXPECT_TRUE(IsMovieFileName("a.mpg"));
+  EXPECT_TRUE(IsMovieFileName("a.Ogv"));
+  EXPECT_FALSE(IsMovieFileName("x.mpeg"));
+  EXPECT_FALSE(IsMovieFileName("avi"));
+  EXPECT_FALSE(IsMovieFileName("x_mp4"));
+}
+
+TEST(WriteTextFileTest, WritesTextModeLineEndsAndReportsFailures) {
+  TempFolder folder;
+  PlatformHeadlessClearMessageBoxes();
+  EXPECT_TRUE(WriteTextFile("a\nb\r\n", folder.Utf8() + "out.txt"));
+  EXPECT_EQ(ReadText(folder, "out.txt"), "a\r\nb\r\r\n");
+  EXPECT_TRUE(WriteTextFile("new", folder.Utf8() + "OUT.TXT")) << "an existing file in another case is replaced";
+  EXPECT_EQ(ReadText(folder, "out.txt"), "new");
+  EXPECT_FALSE(WriteTextFile("x", folder.Utf8() + "no/such/folder.txt"));
+  auto boxes = PlatformHeadlessMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("no/such/folder.txt"), std::string::npos);
+}
+
+TEST(MoveFolderTest, MovesContentsAndLeavesDotEntries) {
+  TempFolder folder;
+  folder.Write("src/a.txt", std::string_view("A"));
+  folder.Write("src/sub/b.txt", std::string_view("B"));
+  folder.Write("src/.hidden", std::string_view("H"));
+  folder.Write("dst/a.txt", std::string_view("old"));
+  EXPECT_EQ(MoveFolder((folder.Utf8() + "src").c_str(), (folder.Utf8() + "dst").c_str()), 1);
+  EXPECT_EQ(ReadText(folder, "dst/a.txt"), "A");
+  EXPECT_EQ(ReadText(folder, "dst/sub/b.txt"), "B");
+  EXPECT_FALSE(folder.Exists("src/a.txt"));
+  EXPECT_FALSE(folder.Exists("src/sub"));
+  EXPECT_TRUE(folder.Exists("src/.hidden"));
+  EXPECT_FALSE(folder.Exists("dst/.hidden"));
+}
+
+TEST(MoveFolderTest, RefusesWhatCannotBeMoved) {
+  TempFolder folder;
+  folder.Write("src/a.txt", std::string_view("A"));
+  const std::string src = folder.Utf8() + "src";
+  EXPECT_EQ(MoveFolder(nullptr, src.c_str()), 0);
+  EXPECT_EQ(MoveFolder(src.c_str(), nullptr), 0);
+  EXPECT_EQ(MoveFolder((folder.Utf8() + "missing").c_str(), (folder.Utf8() + "x").c_str()), 0);
+  EXPECT_EQ(MoveFolder(src.c_str(), (folder.Utf8() + "SRC").c_str()), 0);
+  EXPECT_EQ(MoveFolder(src.c_str(), (src + "/inner").c_str()), 0) << "a target inside the source";
+  EXPECT_EQ(MoveFolder(src.c_str(), (src + "/x/../inner").c_str()), 0);
+  std::string longPath = folder.Utf8() + std::string(260, 'x');
+  EXPECT_EQ(MoveFolder(src.c_str(), longPath.c_str()), 0);
+  EXPECT_TRUE(folder.Exists("src/a.txt"));
+}
+
+TEST(ProgramFolderTest, EndsWithASeparator) {
+  std::string folder = GetProgramFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(folder.back(), '/');
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+
+}  // namespace
