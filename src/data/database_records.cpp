@@ -1,0 +1,208 @@
+// The database records and their readers and writers. The readers serve two
+// sources: the data read buffer (a .dat or .project being loaded) and, while
+// gDbSaveDirection is 1, the save buffer (the variable Database of a save).
+// No count read is trusted: each is bounded by the bytes that remain before
+// anything is sized from it.
+#include <algorithm>
+
+#include "data/data_reader.h"
+#include "data/database.h"
+#include "data/database_io.h"
+#include "state/save_buffer.h"
+
+namespace {
+
+// Rows without any cell take no bytes, so the bytes left cannot bound their
+// count; this does instead (far above anything the tool writes).
+constexpr int64_t kMaxRowsWithoutCells = 1000000;
+
+}  // namespace
+
+bool DbReadInt32(int32_t& value) {
+  if (gDbSaveDirection != 0) return SaveReadInt32(value);
+  value = ReadInt32();
+  return !gReadOverrun;
+}
+
+bool DbReadString(std::string& text) {
+  if (gDbSaveDirection != 0) {
+    if (!SaveReadString32(text)) return false;
+    if (gSaveVersion < 125) text = DbUpgradeSavedText(text);
+    return true;
+  }
+  text = ReadString();
+  return !gReadOverrun;
+}
+
+int64_t DbBytesLeft() { return gDbSaveDirection != 0 ? SaveBytesLeft() : ReadBytesLeft(); }
+
+bool DbReadCount(int32_t& count, int64_t bytesPerEntry) {
+  if (!DbReadInt32(count)) return false;
+  if (count < 0) return false;
+  return bytesPerEntry <= 0 || count <= DbBytesLeft() / bytesPerEntry;
+}
+
+void DbCountItemKinds(const std::vector<int32_t>& kinds, int32_t& numberCount, int32_t& stringCount) {
+  numberCount = 0;
+  stringCount = 0;
+  for (int32_t kind : kinds) {
+    if (IsDbNumberKind(kind)) ++numberCount;
+    else if (IsDbStringKind(kind)) ++stringCount;
+  }
+}
+
+DbDataRow::DbDataRow() : strings(1) {}
+
+DbDataRow::DbDataRow(int32_t numberCount, int32_t stringCount)
+    : numbers(static_cast<size_t>(std::max(numberCount, 0))), strings(static_cast<size_t>(std::max(stringCount, 0))) {}
+
+bool DbDataRow::Read(int32_t numberCount, int32_t stringCount) {
+  numbers.resize(static_cast<size_t>(numberCount));
+  strings.resize(static_cast<size_t>(stringCount));
+  if (gDbSaveDirection == 0) {
+    // The common road of a game load: the overrun flag is looked at once per row.
+    for (int32_t& number : numbers) number = ReadInt32();
+    for (std::string& text : strings) text = ReadString();
+    return !gReadOverrun;
+  }
+  for (int32_t& number : numbers) {
+    if (!DbReadInt32(number)) return false;
+  }
+  for (std::string& text : strings) {
+    if (!DbReadString(text)) return false;
+  }
+  return true;
+}
+
+bool DbDataRow::Write(int32_t numberCount, int32_t stringCount) {
+  if (numbers.size() < static_cast<size_t>(numberCount)) numbers.resize(static_cast<size_t>(numberCount), 0);
+  if (strings.size() < static_cast<size_t>(stringCount)) strings.resize(static_cast<size_t>(stringCount));
+  for (int32_t k = 0; k < numberCount; ++k) SaveWriteInt32(numbers[k]);
+  for (int32_t k = 0; k < stringCount; ++k) SaveWriteString32(strings[k]);
+  return true;
+}
+
+DbTypeData::DbTypeData() : itemKinds{kDbStringKindFirst}, rows(1) {}
+
+bool DbTypeData::Read() {
+  int32_t first = 0;
+  if (!DbReadInt32(first)) return false;
+  int32_t itemCount = first;
+  if (first < 0) {
+    recordTag = first;
+    if (first <= -2 && !DbReadInt32(nameSource)) return false;
+    if (!DbReadInt32(itemCount)) return false;
+  }
+  if (itemCount < 0 || itemCount > DbBytesLeft() / 4) return false;
+  itemKinds.resize(static_cast<size_t>(itemCount));
+  for (int32_t& kind : itemKinds) {
+    if (!DbReadInt32(kind)) return false;
+  }
+  int32_t numberCount = 0;
+  int32_t stringCount = 0;
+  DbCountItemKinds(itemKinds, numberCount, stringCount);
+  int32_t rowCount = 0;
+  if (!DbReadInt32(rowCount) || rowCount < 0) return false;
+  int64_t cellsPerRow = static_cast<int64_t>(numberCount) + stringCount;
+  int64_t maxRows = cellsPerRow > 0 ? DbBytesLeft() / (4 * cellsPerRow) : kMaxRowsWithoutCells;
+  if (rowCount > maxRows) return false;
+  // Rows are made at their final size (no allocation per row beyond its cells).
+  rows.clear();
+  rows.reserve(static_cast<size_t>(rowCount));
+  for (int32_t d = 0; d < rowCount; ++d) {
+    if (!rows.emplace_back(numberCount, stringCount).Read(numberCount, stringCount)) return false;
+  }
+  return true;
+}
+
+bool DbTypeData::Write() {
+  recordTag = -2;
+  SaveWriteInt32(recordTag);
+  SaveWriteInt32(nameSource);
+  SaveWriteInt32(static_cast<int32_t>(itemKinds.size()));
+  for (int32_t kind : itemKinds) SaveWriteInt32(kind);
+  int32_t numberCount = 0;
+  int32_t stringCount = 0;
+  DbCountItemKinds(itemKinds, numberCount, stringCount);
+  SaveWriteInt32(static_cast<int32_t>(rows.size()));
+  for (DbDataRow& row : rows) row.Write(numberCount, stringCount);
+  return true;
+}
+
+DbType::DbType()
+    : dataNames(1), itemNames(1), settingBytes(100, 0), itemTexts(1), itemStringLists(1), itemIntLists(1),
+      itemDefaults{0} {}
+
+namespace {
+
+bool ReadStringList(std::vector<std::string>& list) {
+  int32_t count = 0;
+  if (!DbReadCount(count, 4)) return false;
+  list.resize(static_cast<size_t>(count));
+  for (std::string& text : list) {
+    if (!DbReadString(text)) return false;
+  }
+  return true;
+}
+
+// Reads a count and then that many entries into list[0..], never past the
+// list's own size (the surplus entries are read and dropped).
+template <class ReadEntry>
+bool ReadIntoSizedList(int64_t bytesPerEntry, size_t listSize, ReadEntry readEntry) {
+  int32_t count = 0;
+  if (!DbReadCount(count, bytesPerEntry)) return false;
+  for (int32_t k = 0; k < count; ++k) {
+    if (!readEntry(static_cast<size_t>(k), static_cast<size_t>(k) < listSize)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool DbType::Read() {
+  if (!DbReadString(name)) return false;
+  if (!ReadStringList(itemNames)) return false;
+  if (!ReadStringList(dataNames)) return false;
+  if (!DbReadString(memo)) return false;
+  size_t itemCount = itemNames.size();
+  itemTexts.assign(itemCount, std::string());
+  itemStringLists.assign(itemCount, {});
+  itemIntLists.assign(itemCount, {});
+  itemDefaults.assign(itemCount, 0);
+  if (gDbFormatVersion == 0xc0) return true;
+
+  settingBytes.assign(100, 0);
+  int32_t byteCount = 0;
+  if (!DbReadCount(byteCount, 1)) return false;
+  for (int32_t k = 0; k < byteCount; ++k) {
+    uint8_t value = ReadByte();
+    if (gReadOverrun) return false;
+    if (k < 100) settingBytes[k] = value;
+  }
+  std::string scratchText;
+  if (!ReadIntoSizedList(4, itemCount, [&](size_t k, bool keep) {
+        return DbReadString(keep ? itemTexts[k] : scratchText);
+      }))
+    return false;
+  std::vector<std::string> scratchTexts;
+  if (!ReadIntoSizedList(4, itemCount, [&](size_t k, bool keep) {
+        return ReadStringList(keep ? itemStringLists[k] : scratchTexts);
+      }))
+    return false;
+  std::vector<int32_t> scratchInts;
+  if (!ReadIntoSizedList(4, itemCount, [&](size_t k, bool keep) {
+        std::vector<int32_t>& list = keep ? itemIntLists[k] : scratchInts;
+        int32_t count = 0;
+        if (!DbReadCount(count, 4)) return false;
+        list.resize(static_cast<size_t>(count));
+        for (int32_t& value : list) {
+          if (!DbReadInt32(value)) return false;
+        }
+        return true;
+      }))
+    return false;
+  int32_t scratchInt = 0;
+  return ReadIntoSizedList(4, itemCount, [&](size_t k, bool keep) {
+    return DbReadInt32(keep ? itemDefaults[k] : scratchInt);
+  });
+}
