@@ -1,0 +1,46 @@
+// One event command of a map event page or a common event, and the reading
+// of command lists from the data files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/move_route.h"
+
+// The code of the command that ends every loaded command list.
+constexpr int32_t kEndOfEventCode = -1;
+
+struct EventCommand {
+  // args[0] is the command code.
+  std::vector<int32_t> args{0};
+  // One byte; the interpreter reads it as a signed 8-bit level.
+  int32_t indent = 0;
+  std::vector<std::string> strings;
+  std::vector<std::u16string> wideStrings;  // not filled by the readers
+  // Empty, or exactly one route (move-route commands).
+  std::vector<MoveRoute> moveRoutes;
+  // Added by the common-event speed-up pass; empty after loading.
+  std::vector<int32_t> jumpTargets;
+  std::vector<int32_t*> resolvedOperands;
+
+  // Reads one command at gReadPos of the data read buffer into this one.
+  // A route flag of 0 or below leaves moveRoutes as it was. False when the
+  // command is damaged: a negative count, a refused route or a short buffer.
+  bool Read();
+
+  int32_t Code() const { return args.empty() ? 0 : args[0]; }
+};
+
+// A command list that holds only the end of the event: what an event page or
+// common event runs when it has no commands of its own.
+std::vector<EventCommand> MakeEndOfEventList();
+
+// Reads an int32 count and that many commands into `list` (replacing its
+// content) and sets the code of the last one to kEndOfEventCode. False when
+// the count is below 1 or larger than the bytes left can hold, or a command
+// is damaged; the list then holds the end of the event alone.
+bool ReadEventCommandList(std::vector<EventCommand>& list);
+
+// The same with the count already read.
+bool ReadEventCommands(std::vector<EventCommand>& list, int32_t count);

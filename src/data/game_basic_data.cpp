@@ -1,0 +1,173 @@
+#include "data/game_basic_data.h"
+
+#include <algorithm>
+
+#include "app/error_reporter.h"
+#include "catalogue/message_catalogue.h"
+#include "catalogue/message_format.h"
+#include "data/char_codes.h"
+#include "data/data_reader.h"
+#include "platform/platform.h"
+
+int16_t gDataVersion = 10000;
+int32_t gEditStamp = 0;
+GameBasicData gGameBasicData;
+int32_t gProgramVersion = 0;
+
+namespace {
+
+constexpr std::string_view kNotFoundText =
+    "基本情報データ %s が見つかりません。\r\n\r\n以下のどちらかの理由が考えられます。\r\n\r\n"
+    "・ファイルが存在しない。\r\n・暗号化ファイルとGame.exeのバージョンが異なる。";
+constexpr std::string_view kNewGameName = "新規ゲーム名";
+constexpr std::string_view kReadErrorCaption = "読み込みエラー";
+constexpr std::string_view kCorruptedText =
+    "基本情報データ Game.dat が破損しているか、この実行ファイルが古くて読み込めません";
+constexpr std::string_view kNewerDataText =
+    "編集されたゲームデータのバージョンよりGame.exeのバージョンの方が\r\n古いため、クラッシュする可能性があります。\r\n"
+    "その場合は新しいGame.exeを使用してください。\r\n\r\nゲームデータのバージョン:%s\r\nGame.exeのバージョン:%s";
+constexpr std::u16string_view kErrorCaption = u"エラー";
+
+// The last row of the language table that names a code page.
+constexpr int32_t kLastLanguageRow = 9;
+
+// The default edit stamp is drawn from the C runtime generator before
+// anything seeds it, so it always starts from the generator's initial state.
+int16_t DefaultEditStamp() {
+  uint32_t state = 1;
+  auto draw = [&state]() {
+    state = state * 214013u + 2531011u;
+    return static_cast<int32_t>((state >> 16) & 0x7FFF);
+  };
+  const int32_t first = draw();
+  const int32_t second = draw();
+  return static_cast<int16_t>(first % 10 > 4 ? 13000 + second % 6000 : 24500 + second % 6000);
+}
+
+template <typename T>
+void GrowTo(std::deque<T>& list, size_t count) {
+  if (list.size() < count) list.resize(count);
+}
+
+std::string VersionText(int32_t version) {
+  return FormatText("%d.%02d", {version / 100, version % 100});
+}
+
+int16_t Clamp16(int32_t v, int32_t lo, int32_t hi) { return static_cast<int16_t>(std::clamp(v, lo, hi)); }
+
+}  // namespace
+
+GameBasicData::GameBasicData() { FillDefaults(); }
+
+void GameBasicData::SetDefaults() {
+  FillDefaults();
+  strings[0] = GetMessageText(kNewGameName);
+}
+
+void GameBasicData::FillDefaults() {
+  static constexpr uint8_t kSettingDefaults[kSettingCount] = {
+      32, 8, 8, 1, 60, 1, 0, 3, 0, 0, 0, 6, 6, 0, 0, 4, 4, 1, 0, 1, 0, 0,
+      1,  1, 1, 1, 1,  1, 1, 1, 1, 1, 1, 1, 0};
+  GrowTo(settings, kSettingCount);
+  std::copy(std::begin(kSettingDefaults), std::end(kSettingDefaults), settings.begin());
+
+  GrowTo(shortValues, kShortValueCount);
+  shortValues[0] = 0;
+  for (int32_t i = 1; i <= 14; ++i) shortValues[i] = static_cast<int16_t>(1 << ((i - 1) / 2));
+  shortValues[15] = 10000;
+  shortValues[16] = 640;
+  shortValues[17] = 480;
+  shortValues[18] = 0;
+  shortValues[19] = 0;
+  shortValues[20] = 0;
+  shortValues[21] = DefaultEditStamp();
+  gDataVersion = shortValues[15];
+  gEditStamp = shortValues[21];
+
+  utf8 = -1;
+  GrowTo(strings, kStringCount);
+  GrowTo(wideStrings, kStringCount);
+  for (int32_t i = 0; i < kStringCount; ++i) {
+    strings[i].clear();
+    wideStrings[i].clear();
+  }
+}
+
+int32_t GameBasicData::Load(const std::string& path, uint8_t showMessages) {
+  if (!LoadReadBuffer(path)) {
+    if (showMessages == 1) {
+      PlatformMessageBox(FormatText(GetMessageText(kNotFoundText), {path}), GetMessageText(kReadErrorCaption),
+                         PlatformMessageBoxButtons::OkCancel);
+    }
+    return 0;
+  }
+  auto damaged = [&]() {
+    ReleaseReadBuffer();
+    gDataVersion = shortValues[15];
+    ReportError(1, GetMessageText(kCorruptedText), "", "");
+    // The error reporter stays silent while the game starts; the box makes
+    // sure a damaged file is seen.
+    if (showMessages == 1) {
+      PlatformMessageBox(GetMessageText(kCorruptedText), GetMessageText(kReadErrorCaption));
+    }
+    return 0;
+  };
+
+  DataFileHeaderInfo header;
+  if (!BeginDataFile(DataFileHeaderKind::GameDat, 'M', header)) return damaged();
+  utf8 = gReadTextIsUtf8 == 1 ? 1 : 0;
+
+  const int32_t settingCount = ReadInt32();
+  if (gReadOverrun || settingCount < 0 || settingCount > ReadBytesLeft()) return damaged();
+  GrowTo(settings, static_cast<size_t>(settingCount));
+  for (int32_t i = 0; i < settingCount; ++i) settings[i] = ReadByte();
+
+  // A text-encoding byte past the language table counts as its first row.
+  const int32_t encoding = static_cast<int8_t>(settings[17]);
+  gTextEncoding = encoding < 1 || encoding > kLastLanguageRow ? 1 : encoding;
+  gMessageLanguage = gTextEncoding >= 2 ? 1 : static_cast<int8_t>(settings[20]);
+
+  const int32_t stringCount = ReadInt32();
+  if (gReadOverrun || stringCount < 0 || stringCount > ReadBytesLeft() / 4) return damaged();
+  GrowTo(strings, static_cast<size_t>(stringCount));
+  GrowTo(wideStrings, static_cast<size_t>(stringCount));
+  for (int32_t i = 0; i < stringCount; ++i) strings[i] = ReadString();
+
+  const int32_t endOffset = ReadInt32();
+  ReadInt32();  // the entry count of the two tables the system does not use
+
+  const int32_t valueCount = ReadInt32();
+  if (gReadOverrun || valueCount < 0 || valueCount > ReadBytesLeft() / 2) return damaged();
+  GrowTo(shortValues, static_cast<size_t>(valueCount));
+  for (int32_t i = 0; i < valueCount; ++i) shortValues[i] = ReadInt16();
+
+  if (showMessages == 1 && shortValues[18] > gProgramVersion) {
+    const std::string text = FormatText(GetMessageText(kNewerDataText),
+                                        {VersionText(shortValues[18]), VersionText(gProgramVersion)});
+    PlatformMessageBoxWide(PlatformUtf8ToUtf16(text), GetMessageTextWide(kErrorCaption));
+  }
+
+  ReadInt32();  // the offsets of the two unused tables
+  ReadInt32();
+  if (gReadOverrun || endOffset < 0 || endOffset >= static_cast<int64_t>(gReadBuffer.size())) return damaged();
+  const uint8_t endByte = gReadBuffer[static_cast<size_t>(endOffset)];
+  if (endByte != 0xC2 && endByte != 0xC3) return damaged();
+  ReleaseReadBuffer();
+
+  for (int32_t i = 1; i <= 14; ++i) shortValues[i] = std::max<int16_t>(shortValues[i], 1);
+  shortValues[16] = Clamp16(shortValues[16], 100, 1920);
+  shortValues[17] = Clamp16(shortValues[17], 100, 1440);
+  for (int32_t i = 22; i <= 31; ++i) settings[i] = 1;
+  settings[23] = 0;
+  if (settings[21] == 0) {
+    // The screen is 20 x 15 cells; a cell size no screen can hold is kept
+    // within the stored sizes' range.
+    const int32_t cell = static_cast<int8_t>(settings[0]);
+    shortValues[16] = Clamp16(cell * 20, 100, 1920);
+    shortValues[17] = Clamp16(cell * 15, 100, 1440);
+  }
+  if (utf8 == 0 && shortValues[15] >= 10000) shortValues[15] = 229;
+  gDataVersion = shortValues[15];
+  gEditStamp = shortValues[21];
+  return 1;
+}
