@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/surface.h"
 
 class PlatformBackend {
  public:
@@ -18,6 +19,20 @@ class PlatformBackend {
                                                   PlatformMessageBoxButtons buttons) = 0;
   virtual int64_t NowUs() = 0;
   virtual void Wait(int32_t milliseconds) = 0;
+  // The back buffer changed size (PlatformSetScreenMode).
+  virtual void ScreenModeChanged(int32_t width, int32_t height) {}
+  // Shows a finished frame (PlatformFlipScreen).
+  virtual void Present(const PixelStore& frame) {}
+  // Opens the window (PlatformInit): 0 or -1.
+  virtual int32_t Init() { return 0; }
+  // Reads pending events into the device state (PlatformProcessMessages).
+  virtual void PumpEvents() {}
+  // The window settings of the device state changed.
+  virtual void ApplyWindowSettings() {}
+  virtual int32_t DisplayCount() { return 1; }
+  virtual int32_t RefreshRate() { return 60; }
+  virtual void WarpMouse(int32_t x, int32_t y) {}
+  virtual void* WindowHandle() { return nullptr; }
 };
 
 PlatformBackend& PlatformGetBackend();
@@ -32,6 +47,32 @@ PlatformBackend* CreateSdlBackend();
 // show it: "caption: text", line breaks as spaces.
 std::string PlatformMessageBoxLine(std::string_view textUtf8, std::string_view captionUtf8);
 
+// Headless back end: input comes from a script named by the environment
+// variable VARN_INPUT_SCRIPT (or handed to PlatformHeadlessLoadInputScript).
+// One event a line; "#" starts a comment; blank lines are skipped:
+//   <frame> <event> [arguments]
+// <frame> is the number of frames shown so far (PlatformFlipScreen calls):
+// the event applies at the first PlatformProcessMessages once that many
+// frames were shown, so frame 0 events apply at once. Events:
+//   key+ NAME / key- NAME        a key goes down / up (NAME as ESC, Z, UP,
+//                                F5, LSHIFT, SPACE, ENTER, 1, or #code)
+//   tap NAME                     down now, up one frame later
+//   mouse X Y                    the pointer moves (drawing-area pixels)
+//   button+ left|right|middle    a mouse button goes down (button- up)
+//   wheel N                      N wheel notches (forward positive)
+//   pad TYPE                     pad 1 connects (xbox360, xboxone, ps4,
+//                                ps5, switchpro, other) or "pad none"
+//   padbutton+ NAME / padbutton- NAME   a, b, x, y, back, start, lb, rb,
+//                                up, down, left, right, ls, rs, guide
+//   padaxis NAME VALUE           lx, ly, rx, ry, lt, rt (-32768..32767)
+//   touch+ ID X Y / touch- ID    a touch point goes down (or moves) / up
+//   active 0|1                   the window loses or gains the focus
+//   close                        the user closes the window
+//   answer ok|cancel|yes|no      queues the next message box's answer
+// A line that cannot be read is reported on standard error and skipped.
+bool PlatformHeadlessLoadInputScript(std::string_view text);
+void PlatformHeadlessResetDevices();
+
 // Headless back end: message boxes are recorded and answered from a queue
 // (then with the box's default: OK, or Yes for yes/no boxes); the clock is
 // virtual: it moves only by PlatformWait, by PlatformHeadlessAdvanceUs and by
@@ -45,3 +86,7 @@ void PlatformHeadlessQueueAnswer(PlatformMessageBoxAnswer answer);
 std::vector<HeadlessMessageBox> PlatformHeadlessMessageBoxes();
 void PlatformHeadlessClearMessageBoxes();
 void PlatformHeadlessAdvanceUs(int64_t microseconds);
+
+// The last frame the headless back end was shown (empty before the first).
+PixelStore PlatformHeadlessLastFrame();
+int32_t PlatformHeadlessPresentCount();

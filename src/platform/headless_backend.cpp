@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/backend.h"
+#include "platform/input_script.h"
 
 namespace {
 
@@ -11,6 +12,8 @@ struct HeadlessState {
   int64_t nowUs = 0;
   std::deque<PlatformMessageBoxAnswer> answers;
   std::vector<HeadlessMessageBox> boxes;
+  PixelStore lastFrame;
+  int32_t presents = 0;
 };
 
 HeadlessState& State() {
@@ -24,6 +27,10 @@ PlatformMessageBoxAnswer DefaultAnswer(PlatformMessageBoxButtons buttons) {
 
 class HeadlessBackend final : public PlatformBackend {
  public:
+  HeadlessBackend() { LoadInputScriptFromEnvironment(); }
+
+  void PumpEvents() override { PlayInputScript(PlatformHeadlessPresentCount()); }
+
   const char* Name() const override { return "headless"; }
 
   PlatformMessageBoxAnswer ShowMessageBox(std::string_view text, std::string_view caption,
@@ -51,6 +58,13 @@ class HeadlessBackend final : public PlatformBackend {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     s.nowUs += static_cast<int64_t>(milliseconds) * 1000;
+  }
+
+  void Present(const PixelStore& frame) override {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.lastFrame = frame;
+    ++s.presents;
   }
 };
 
@@ -81,4 +95,16 @@ void PlatformHeadlessAdvanceUs(int64_t microseconds) {
   auto& s = State();
   std::lock_guard lock(s.mutex);
   if (microseconds > 0) s.nowUs += microseconds;
+}
+
+PixelStore PlatformHeadlessLastFrame() {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  return s.lastFrame;
+}
+
+int32_t PlatformHeadlessPresentCount() {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  return s.presents;
 }

@@ -209,3 +209,23 @@ std::u16string PlatformUtf8ToUtf16(std::string_view text) {
   }
   return out;
 }
+
+// ---------------------------------------------------------------------------
+// Under LeakSanitizer: the system libraries behind the window and the fonts
+// keep process-wide caches that they never free (fontconfig's configuration,
+// the D-Bus connection SDL opens, the X and GL client libraries). They are
+// not leaks of ours; everything else still reports. (Kept in this file, which
+// every program links, so that the linker never drops it.)
+
+extern "C" const char* __lsan_default_suppressions();
+
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n"
+         "leak:libdbus-1.so\n"
+         "leak:libX11.so\n"
+         "leak:libGLX\n"
+         "leak:libGL.so\n"
+         "leak:libEGL\n"
+         "leak:swrast_dri.so\n"
+         "leak:libSDL2\n";
+}

@@ -1,7 +1,8 @@
 // The operations the player needs from its platform: handles, log, locks,
 // message boxes, clocks and ending the program. Each forwards to the back end
-// chosen once at start-up (see backend.h). Window, drawing, input and sound
-// operations are added beside these as their subsystems arrive.
+// chosen once at start-up (see backend.h). Images and drawing are declared in
+// graphics.h, fonts and text in fonts.h, the window and devices in window.h;
+// this header includes them all.
 #pragma once
 
 #include <cstdint>
@@ -106,3 +107,7 @@ void PlatformEnd();
 // UTF-16 <-> UTF-8 for the layer's own use (invalid units become U+FFFD).
 std::string PlatformUtf16ToUtf8(std::u16string_view text);
 std::u16string PlatformUtf8ToUtf16(std::string_view text);
+
+#include "platform/graphics.h"
+#include "platform/fonts.h"
+#include "platform/window.h"

@@ -1,26 +1,69 @@
-// The window back end. Until the window and its devices exist, message boxes
-// go to standard error as the headless back end writes them, and the clock is
-// the machine's monotonic clock.
+// The window back end (SDL2): the finished frame goes to a streaming texture
+// and is presented without vsync (the frame loop keeps its own time); events
+// become the device state. Message boxes use SDL, or standard error when no
+// display can show them.
+#include <SDL2/SDL.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/backend.h"
+#include "platform/devices.h"
+#include "platform/graphics.h"
+#include "platform/renderer.h"
 
 namespace {
+
+bool DisplayAvailable() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}
 
 class SdlBackend final : public PlatformBackend {
  public:
   SdlBackend() : start_(std::chrono::steady_clock::now()) {}
+  ~SdlBackend() override { Close(); }
 
   const char* Name() const override { return "sdl"; }
 
   PlatformMessageBoxAnswer ShowMessageBox(std::string_view text, std::string_view caption,
                                           PlatformMessageBoxButtons buttons) override {
+    const auto fallback =
+        buttons == PlatformMessageBoxButtons::YesNo ? PlatformMessageBoxAnswer::Yes : PlatformMessageBoxAnswer::Ok;
+    if (DisplayAvailable() && EnsureVideo()) {
+      std::string t(text), c(caption);
+      SDL_MessageBoxButtonData data[2];
+      int count = 0;
+      switch (buttons) {
+        case PlatformMessageBoxButtons::Ok:
+          data[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+                           static_cast<int>(PlatformMessageBoxAnswer::Ok), "OK"};
+          break;
+        case PlatformMessageBoxButtons::OkCancel:
+          data[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, static_cast<int>(PlatformMessageBoxAnswer::Ok),
+                           "OK"};
+          data[count++] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+                           static_cast<int>(PlatformMessageBoxAnswer::Cancel), "Cancel"};
+          break;
+        case PlatformMessageBoxButtons::YesNo:
+          data[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, static_cast<int>(PlatformMessageBoxAnswer::Yes),
+                           "Yes"};
+          data[count++] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, static_cast<int>(PlatformMessageBoxAnswer::No),
+                           "No"};
+          break;
+      }
+      SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, window_, c.c_str(), t.c_str(), count, data, nullptr};
+      int pressed = -1;
+      if (SDL_ShowMessageBox(&box, &pressed) == 0 && pressed >= 0) return static_cast<PlatformMessageBoxAnswer>(pressed);
+    }
     std::string line = PlatformMessageBoxLine(text, caption);
     std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
-    return buttons == PlatformMessageBoxButtons::YesNo ? PlatformMessageBoxAnswer::Yes : PlatformMessageBoxAnswer::Ok;
+    return fallback;
   }
 
   int64_t NowUs() override {
@@ -31,8 +74,291 @@ class SdlBackend final : public PlatformBackend {
     if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
   }
 
+  int32_t Init() override {
+    if (window_) return 0;
+    if (!EnsureVideo()) return -1;
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    int32_t w, h;
+    PlatformGetScreenSize(&w, &h);
+    const DeviceState& d = Devices();
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    window_ = SDL_CreateWindow(d.title.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(DisplayIndex()),
+                               SDL_WINDOWPOS_CENTERED_DISPLAY(DisplayIndex()), WindowWidth(w), WindowHeight(h), flags);
+    if (!window_) return -1;
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+      Close();
+      return -1;
+    }
+    ApplySettingsNow();
+    SDL_ShowWindow(window_);
+    return 0;
+  }
+
+  void ScreenModeChanged(int32_t, int32_t) override {
+    if (window_) ApplySettingsNow();
+  }
+
+  void Present(const PixelStore& frame) override {
+    if (!renderer_) return;
+    if (!texture_ || textureWidth_ != frame.width || textureHeight_ != frame.height ||
+        textureScaling_ != Devices().scalingMode) {
+      if (texture_) SDL_DestroyTexture(texture_);
+      SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, Devices().scalingMode == 0 ? "nearest" : "linear");
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, frame.width,
+                                   frame.height);
+      if (!texture_) return;
+      SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+      SDL_RenderSetLogicalSize(renderer_, frame.width, frame.height);
+      textureWidth_ = frame.width;
+      textureHeight_ = frame.height;
+      textureScaling_ = Devices().scalingMode;
+    }
+    // The pixel layout (R, G, B, A bytes) is the texture's RGBA32.
+    SDL_UpdateTexture(texture_, nullptr, frame.pixels.data(), frame.width * 4);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+  }
+
+  void PumpEvents() override {
+    if (!videoReady_) return;
+    DeviceState& d = Devices();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT:
+          d.closeRequested = true;
+          d.quit = true;
+          break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) d.active = true;
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            d.active = false;
+            std::fill(std::begin(d.keys), std::end(d.keys), 0);  // keys held while leaving stay up
+          }
+          break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+          if (uint8_t code = DirectInputCodeOfScancode(e.key.keysym.scancode))
+            d.keys[code] = e.type == SDL_KEYDOWN ? 1 : 0;
+          break;
+        case SDL_MOUSEMOTION:
+          d.mouseX = e.motion.x;
+          d.mouseY = e.motion.y;
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+          int32_t bit = e.button.button == SDL_BUTTON_LEFT    ? kPlatformMouseLeft
+                        : e.button.button == SDL_BUTTON_RIGHT  ? kPlatformMouseRight
+                        : e.button.button == SDL_BUTTON_MIDDLE ? kPlatformMouseMiddle
+                                                                : 0;
+          if (e.type == SDL_MOUSEBUTTONDOWN)
+            d.mouseButtons |= bit;
+          else
+            d.mouseButtons &= ~bit;
+          d.mouseX = e.button.x;
+          d.mouseY = e.button.y;
+          break;
+        }
+        case SDL_MOUSEWHEEL:
+          d.wheel += e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+          break;
+        case SDL_CONTROLLERDEVICEADDED:
+          OpenController(e.cdevice.which);
+          break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+          CloseController(e.cdevice.which);
+          break;
+        case SDL_CONTROLLERAXISMOTION:
+          if (PadDevice* p = PadOf(e.caxis.which))
+            if (e.caxis.axis < PadDevice::AxisCount) p->axes[e.caxis.axis] = e.caxis.value;
+          break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+          if (PadDevice* p = PadOf(e.cbutton.which))
+            if (e.cbutton.button < PadDevice::ButtonCount)
+              p->buttons[e.cbutton.button] = e.type == SDL_CONTROLLERBUTTONDOWN ? 1 : 0;
+          break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+          Touch(e.tfinger, e.type == SDL_FINGERUP);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+
+  void ApplyWindowSettings() override {
+    if (window_) ApplySettingsNow();
+  }
+
+  int32_t DisplayCount() override {
+    if (!DisplayAvailable() || !EnsureVideo()) return 1;
+    return std::max(1, SDL_GetNumVideoDisplays());
+  }
+
+  int32_t RefreshRate() override {
+    SDL_DisplayMode mode;
+    if (!DisplayAvailable() || !EnsureVideo() || SDL_GetCurrentDisplayMode(DisplayIndex(), &mode) != 0 ||
+        mode.refresh_rate <= 0)
+      return 60;
+    return mode.refresh_rate;
+  }
+
+  void WarpMouse(int32_t x, int32_t y) override {
+    if (!window_) return;
+    int32_t w, h, ww, wh;
+    PlatformGetScreenSize(&w, &h);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_WarpMouseInWindow(window_, w > 0 ? x * ww / w : x, h > 0 ? y * wh / h : y);
+  }
+
+  void* WindowHandle() override { return window_; }
+
  private:
+  bool EnsureVideo() {
+    if (videoReady_) return true;
+    if (videoFailed_) return false;
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      videoFailed_ = true;
+      return false;
+    }
+    videoReady_ = true;
+    return true;
+  }
+
+  int DisplayIndex() const {
+    int index = Devices().displayIndex;
+    int count = SDL_GetNumVideoDisplays();
+    return index >= 0 && index < count ? index : 0;
+  }
+
+  int WindowWidth(int32_t w) const { return std::max(1, static_cast<int>(w * Devices().scaleX + 0.5)); }
+  int WindowHeight(int32_t h) const { return std::max(1, static_cast<int>(h * Devices().scaleY + 0.5)); }
+
+  void ApplySettingsNow() {
+    const DeviceState& d = Devices();
+    SDL_SetWindowTitle(window_, d.title.c_str());
+    SDL_SetWindowResizable(window_, d.resizable ? SDL_TRUE : SDL_FALSE);
+    int32_t w, h;
+    PlatformGetScreenSize(&w, &h);
+    if (d.windowed) {
+      SDL_SetWindowFullscreen(window_, 0);
+      SDL_SetWindowSize(window_, WindowWidth(w), WindowHeight(h));
+    } else {
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    SDL_ShowCursor(d.mouseVisible ? SDL_ENABLE : SDL_DISABLE);
+    if (d.iconImage != -1) SetIcon(d.iconImage);
+  }
+
+  void SetIcon(int32_t image) {
+    ImageRecord* record = FindImage(image);
+    if (!record) return;
+    SurfaceView v = record->view.Clipped();
+    if (!v.Valid()) return;
+    std::vector<uint32_t> pixels(static_cast<size_t>(v.width) * v.height);
+    for (int32_t y = 0; y < v.height; ++y)
+      for (int32_t x = 0; x < v.width; ++x) pixels[static_cast<size_t>(y) * v.width + x] = v.At(x, y);
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), v.width, v.height, 32, v.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
+
+  void OpenController(int deviceIndex) {
+    SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+    if (!c) return;
+    for (int slot = 0; slot < 4; ++slot) {
+      if (controllers_[slot]) continue;
+      controllers_[slot] = c;
+      PadDevice& p = Devices().pads[slot];
+      p = PadDevice{};
+      p.connected = true;
+      switch (SDL_GameControllerGetType(c)) {
+        case SDL_CONTROLLER_TYPE_XBOX360: p.type = kPlatformPadXbox360; break;
+        case SDL_CONTROLLER_TYPE_XBOXONE: p.type = kPlatformPadXboxOne; break;
+        case SDL_CONTROLLER_TYPE_PS3: p.type = kPlatformPadDualShock3; break;
+        case SDL_CONTROLLER_TYPE_PS4: p.type = kPlatformPadDualShock4; break;
+        case SDL_CONTROLLER_TYPE_PS5: p.type = kPlatformPadDualSense; break;
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO: p.type = kPlatformPadSwitchPro; break;
+#if SDL_VERSION_ATLEAST(2, 24, 0)
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_LEFT: p.type = kPlatformPadJoyConL; break;
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_RIGHT: p.type = kPlatformPadJoyConR; break;
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_PAIR: p.type = kPlatformPadSwitchOther; break;
+#endif
+        default: p.type = kPlatformPadOther; break;
+      }
+      return;
+    }
+    SDL_GameControllerClose(c);  // four pads at most
+  }
+
+  void CloseController(SDL_JoystickID id) {
+    for (int slot = 0; slot < 4; ++slot) {
+      if (!controllers_[slot] || SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controllers_[slot])) != id)
+        continue;
+      SDL_GameControllerClose(controllers_[slot]);
+      controllers_[slot] = nullptr;
+      Devices().pads[slot] = PadDevice{};
+    }
+  }
+
+  PadDevice* PadOf(SDL_JoystickID id) {
+    for (int slot = 0; slot < 4; ++slot)
+      if (controllers_[slot] && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controllers_[slot])) == id)
+        return &Devices().pads[slot];
+    return nullptr;
+  }
+
+  void Touch(const SDL_TouchFingerEvent& f, bool up) {
+    auto& touches = Devices().touches;
+    auto it = std::find_if(touches.begin(), touches.end(), [&](const auto& t) { return t.id == f.fingerId; });
+    if (up) {
+      if (it != touches.end()) touches.erase(it);
+      return;
+    }
+    if (it == touches.end()) it = touches.insert(touches.end(), TouchDevicePoint{f.fingerId, 0, 0, 0});
+    int32_t w, h;
+    PlatformGetScreenSize(&w, &h);
+    it->x = static_cast<int32_t>(f.x * w);
+    it->y = static_cast<int32_t>(f.y * h);
+    it->device = static_cast<int32_t>(f.touchId);
+  }
+
+  void Close() {
+    for (auto& c : controllers_)
+      if (c) {
+        SDL_GameControllerClose(c);
+        c = nullptr;
+      }
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    // SDL's subsystems stay up until the process ends: quitting them unloads
+    // the display driver's libraries while their caches still live, and a
+    // later back end would load them again.
+  }
+
   std::chrono::steady_clock::time_point start_;
+  bool videoReady_ = false;
+  bool videoFailed_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int32_t textureWidth_ = 0, textureHeight_ = 0, textureScaling_ = -1;
+  SDL_GameController* controllers_[4] = {};
 };
 
 }  // namespace

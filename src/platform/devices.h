@@ -1,0 +1,69 @@
+// The device and window state that both back ends keep up to date and that
+// the Platform input and window operations read. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/window.h"
+
+// One game controller in the standard controller layout (SDL's): axes
+// -32768..32767 (left x, left y, right x, right y, left trigger, right
+// trigger; y down), buttons by index (A, B, X, Y, back, guide, start, left
+// stick, right stick, left shoulder, right shoulder, up, down, left, right).
+struct PadDevice {
+  enum Axis { LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight, AxisCount };
+  enum Button {
+    A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
+    DpadUp, DpadDown, DpadLeft, DpadRight, ButtonCount
+  };
+  bool connected = false;
+  int32_t type = kPlatformPadOther;
+  int16_t axes[AxisCount] = {};
+  uint8_t buttons[ButtonCount] = {};
+};
+
+struct TouchDevicePoint {
+  int64_t id = 0;
+  int32_t x = 0, y = 0;
+  int32_t device = 0;
+};
+
+struct DeviceState {
+  uint8_t keys[256] = {};
+  int32_t mouseX = 0, mouseY = 0;
+  int32_t mouseButtons = 0;
+  int32_t wheel = 0;
+  bool mouseVisible = true;
+  bool active = true;
+  bool closeRequested = false;
+  bool quit = false;
+  std::vector<TouchDevicePoint> touches;
+  PadDevice pads[4];
+  double deadZone = 0.0;
+
+  // Window settings (the window back end applies them).
+  std::string title;
+  bool windowed = true;
+  double scaleX = 1.0, scaleY = 1.0;
+  bool resizable = false;
+  int32_t scalingMode = 1;
+  int32_t displayIndex = -1;
+  bool runInBackground = false;
+  int32_t iconImage = -1;
+  bool initialised = false;
+};
+
+DeviceState& Devices();
+
+// Pad records synthesised from a PadDevice (shared by both back ends).
+int32_t PadButtonsWord(const PadDevice& pad, double deadZone);
+void PadDirectInputState(const PadDevice& pad, double deadZone, PlatformJoypadDirectInputState& out);
+bool PadXInputState(const PadDevice& pad, double deadZone, PlatformJoypadXInputState& out);
+
+// The DirectInput code of an SDL scancode; 0 for keys without one.
+uint8_t DirectInputCodeOfScancode(int32_t scancode);
+// The DirectInput code of a key name used by input scripts ("ESC", "Z",
+// "F5", "UP", "LSHIFT", "1", ...) or of a code written "#28"; -1 when unknown.
+int32_t DirectInputCodeOfName(std::string_view name);

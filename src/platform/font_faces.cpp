@@ -1,0 +1,221 @@
+// Face names to font files through fontconfig. Windows face names that games
+// ask for map to installed faces; private fonts of the game folder join as
+// application fonts.
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "platform/font_internal.h"
+#include "platform/fonts.h"
+
+namespace {
+
+struct FaceAlias {
+  const char* windowsName;
+  const char* targets;  // families tried in order, separated by '|'
+};
+
+// Gothic (sans) and Mincho (serif) faces of Japanese Windows, and the other
+// system faces the default-face chains name.
+constexpr const char* kJapaneseSans = "Noto Sans CJK JP|IPAGothic|IPAexGothic|VL Gothic|Noto Sans CJK";
+constexpr const char* kJapaneseSerif = "Noto Serif CJK JP|IPAMincho|IPAexMincho|Noto Sans CJK JP";
+constexpr FaceAlias kAliases[] = {
+    {"ＭＳ ゴシック", kJapaneseSans},
+    {"MS Gothic", kJapaneseSans},
+    {"ＭＳ Ｐゴシック", kJapaneseSans},
+    {"MS PGothic", kJapaneseSans},
+    {"MS UI Gothic", kJapaneseSans},
+    {"メイリオ", kJapaneseSans},
+    {"Meiryo", kJapaneseSans},
+    {"Meiryo UI", kJapaneseSans},
+    {"Yu Gothic", kJapaneseSans},
+    {"Yu Gothic UI", kJapaneseSans},
+    {"游ゴシック", kJapaneseSans},
+    {"ＭＳ 明朝", kJapaneseSerif},
+    {"MS Mincho", kJapaneseSerif},
+    {"ＭＳ Ｐ明朝", kJapaneseSerif},
+    {"MS PMincho", kJapaneseSerif},
+    {"Yu Mincho", kJapaneseSerif},
+    {"游明朝", kJapaneseSerif},
+    {"Malgun Gothic", "Noto Sans CJK KR|Noto Sans CJK JP"},
+    {"Gulim", "Noto Sans CJK KR|Noto Sans CJK JP"},
+    {"Batang", "Noto Serif CJK KR|Noto Sans CJK KR"},
+    {"Microsoft JhengHei", "Noto Sans CJK TC|Noto Sans CJK JP"},
+    {"微軟正黑體", "Noto Sans CJK TC|Noto Sans CJK JP"},
+    {"PMingLiu", "Noto Serif CJK TC|Noto Sans CJK TC"},
+    {"新細明體", "Noto Serif CJK TC|Noto Sans CJK TC"},
+    {"Microsoft YaHei", "Noto Sans CJK SC|Noto Sans CJK JP"},
+    {"SimHei", "Noto Sans CJK SC|Noto Sans CJK JP"},
+    {"黑体", "Noto Sans CJK SC|Noto Sans CJK JP"},
+    {"SimSun", "Noto Serif CJK SC|Noto Sans CJK SC"},
+    {"宋体", "Noto Serif CJK SC|Noto Sans CJK SC"},
+    {"Arial", "Liberation Sans|DejaVu Sans"},
+    {"Tahoma", "DejaVu Sans|Liberation Sans"},
+    {"Segoe UI", "DejaVu Sans|Liberation Sans"},
+    {"Times New Roman", "Liberation Serif|DejaVu Serif"},
+};
+
+std::string FoldCase(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+std::vector<std::string> Split(const char* list) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (const char* p = list; *p; ++p) {
+    if (*p == '|') {
+      out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += *p;
+    }
+  }
+  out.push_back(cur);
+  return out;
+}
+
+struct FaceState {
+  std::mutex mutex;
+  bool initialised = false;
+  std::vector<std::string> privateFonts;
+  std::map<std::string, FontFaceFile> cache;  // folded name -> file ("" when none)
+};
+
+FaceState& Faces() {
+  static FaceState state;
+  return state;
+}
+
+void EnsureInit(FaceState& f) {
+  if (f.initialised) return;
+  FcInit();
+  f.initialised = true;
+}
+
+// The installed font whose family is exactly `family` (case folded).
+bool MatchFamily(const std::string& family, FontFaceFile& out) {
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!match) return false;
+  bool found = false;
+  const std::string want = FoldCase(family);
+  FcChar8* name = nullptr;
+  for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+    if (FoldCase(reinterpret_cast<const char*>(name)) == want) {
+      found = true;
+      break;
+    }
+  }
+  if (found) {
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+      FcPatternGetInteger(match, FC_INDEX, 0, &index);
+      out.path = reinterpret_cast<const char*>(file);
+      out.index = index;
+      out.family = family;
+    } else {
+      found = false;
+    }
+  }
+  FcPatternDestroy(match);
+  return found;
+}
+
+FontFaceFile ResolveLocked(FaceState& f, std::string_view face) {
+  EnsureInit(f);
+  std::string key = FoldCase(face);
+  auto it = f.cache.find(key);
+  if (it != f.cache.end()) return it->second;
+  FontFaceFile file;
+  std::string name(face);
+  if (!name.empty() && name[0] == '@') name.erase(0, 1);  // vertical-writing prefix
+  if (!MatchFamily(name, file)) {
+    for (const auto& alias : kAliases) {
+      if (FoldCase(alias.windowsName) != FoldCase(name)) continue;
+      for (const auto& target : Split(alias.targets))
+        if (MatchFamily(target, file)) break;
+      break;
+    }
+  }
+  f.cache[key] = file;
+  return file;
+}
+
+}  // namespace
+
+FontFaceFile ResolveFontFace(std::string_view face) {
+  auto& f = Faces();
+  std::lock_guard lock(f.mutex);
+  return ResolveLocked(f, face);
+}
+
+FontFaceFile FallbackFontFace() {
+  auto& f = Faces();
+  std::lock_guard lock(f.mutex);
+  for (const auto& target : Split(kJapaneseSans)) {
+    FontFaceFile file = ResolveLocked(f, target);
+    if (!file.path.empty()) return file;
+  }
+  // Anything that covers Japanese.
+  EnsureInit(f);
+  FontFaceFile file;
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=ja"));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+    FcChar8* path = nullptr;
+    if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
+      file.path = reinterpret_cast<const char*>(path);
+      FcPatternGetInteger(match, FC_INDEX, 0, &file.index);
+      file.family = "fallback";
+    }
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pattern);
+  return file;
+}
+
+int32_t PlatformIsFontInstalled(std::string_view faceUtf8, int32_t) {
+  if (faceUtf8.empty()) return 0;
+  return ResolveFontFace(faceUtf8).path.empty() ? 0 : 1;
+}
+
+std::string PlatformResolveFontFamily(std::string_view faceUtf8) { return ResolveFontFace(faceUtf8).family; }
+
+int32_t PlatformAddPrivateFont(std::string_view pathUtf8) {
+  auto& f = Faces();
+  std::lock_guard lock(f.mutex);
+  EnsureInit(f);
+  std::string path(pathUtf8);
+  if (!FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str()))) return -1;
+  f.privateFonts.push_back(path);
+  f.cache.clear();  // names may resolve differently now
+  return 0;
+}
+
+int32_t PlatformRemovePrivateFont(std::string_view pathUtf8) {
+  auto& f = Faces();
+  std::lock_guard lock(f.mutex);
+  auto it = std::find(f.privateFonts.begin(), f.privateFonts.end(), std::string(pathUtf8));
+  if (it == f.privateFonts.end()) return -1;
+  f.privateFonts.erase(it);
+  // fontconfig can only drop every application font: add back the others.
+  FcConfigAppFontClear(nullptr);
+  for (const auto& path : f.privateFonts)
+    FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str()));
+  f.cache.clear();
+  return 0;
+}

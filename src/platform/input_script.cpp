@@ -1,0 +1,230 @@
+// The headless back end's input script (backend.h gives the format): parsed
+// once, then played into the device state frame by frame.
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include "platform/backend.h"
+#include "platform/devices.h"
+#include "platform/input_script.h"
+
+namespace {
+
+struct Script {
+  std::mutex mutex;
+  std::vector<InputScriptEvent> events;  // in frame order, stable
+  size_t next = 0;
+};
+
+Script& TheScript() {
+  static Script s;
+  return s;
+}
+
+bool ParseInt(const std::string& text, int64_t& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  long long v = std::strtoll(text.c_str(), &end, 10);
+  if (*end != '\0') return false;
+  out = v;
+  return true;
+}
+
+int PadButtonIndex(const std::string& name) {
+  static const char* kNames[] = {"a", "b", "x", "y", "back", "guide", "start", "ls", "rs", "lb", "rb",
+                                 "up", "down", "left", "right"};
+  for (int i = 0; i < PadDevice::ButtonCount; ++i)
+    if (name == kNames[i]) return i;
+  return -1;
+}
+
+int PadAxisIndex(const std::string& name) {
+  static const char* kNames[] = {"lx", "ly", "rx", "ry", "lt", "rt"};
+  for (int i = 0; i < PadDevice::AxisCount; ++i)
+    if (name == kNames[i]) return i;
+  return -1;
+}
+
+int32_t PadTypeOf(const std::string& name) {
+  if (name == "xbox360") return kPlatformPadXbox360;
+  if (name == "xboxone") return kPlatformPadXboxOne;
+  if (name == "ps3") return kPlatformPadDualShock3;
+  if (name == "ps4") return kPlatformPadDualShock4;
+  if (name == "ps5") return kPlatformPadDualSense;
+  if (name == "switchpro") return kPlatformPadSwitchPro;
+  if (name == "other") return kPlatformPadOther;
+  if (name == "none") return -1;
+  return -2;
+}
+
+int32_t MouseButtonOf(const std::string& name) {
+  if (name == "left") return kPlatformMouseLeft;
+  if (name == "right") return kPlatformMouseRight;
+  if (name == "middle") return kPlatformMouseMiddle;
+  return 0;
+}
+
+// Checks an event's arguments; false for a line that cannot be played.
+bool Valid(const InputScriptEvent& e) {
+  const auto& k = e.kind;
+  const auto& a = e.args;
+  int64_t n;
+  if (k == "key+" || k == "key-" || k == "tap") return a.size() == 1 && DirectInputCodeOfName(a[0]) >= 0;
+  if (k == "mouse") return a.size() == 2 && ParseInt(a[0], n) && ParseInt(a[1], n);
+  if (k == "button+" || k == "button-") return a.size() == 1 && MouseButtonOf(a[0]) != 0;
+  if (k == "wheel") return a.size() == 1 && ParseInt(a[0], n);
+  if (k == "pad") return a.size() == 1 && PadTypeOf(a[0]) != -2;
+  if (k == "padbutton+" || k == "padbutton-") return a.size() == 1 && PadButtonIndex(a[0]) >= 0;
+  if (k == "padaxis") return a.size() == 2 && PadAxisIndex(a[0]) >= 0 && ParseInt(a[1], n) && n >= -32768 && n <= 32767;
+  if (k == "touch+") return a.size() == 3 && ParseInt(a[0], n) && ParseInt(a[1], n) && ParseInt(a[2], n);
+  if (k == "touch-") return a.size() == 1 && ParseInt(a[0], n);
+  if (k == "active") return a.size() == 1 && (a[0] == "0" || a[0] == "1");
+  if (k == "close") return a.empty();
+  if (k == "answer") return a.size() == 1 && (a[0] == "ok" || a[0] == "cancel" || a[0] == "yes" || a[0] == "no");
+  return false;
+}
+
+void Apply(const InputScriptEvent& e, std::vector<InputScriptEvent>& later) {
+  DeviceState& d = Devices();
+  const auto& a = e.args;
+  const auto num = [&](size_t i) {
+    int64_t v = 0;
+    ParseInt(a[i], v);
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+  };
+  if (e.kind == "key+" || e.kind == "tap") {
+    d.keys[DirectInputCodeOfName(a[0])] = 1;
+    if (e.kind == "tap") later.push_back({e.frame + 1, "key-", a});
+  } else if (e.kind == "key-") {
+    d.keys[DirectInputCodeOfName(a[0])] = 0;
+  } else if (e.kind == "mouse") {
+    d.mouseX = num(0);
+    d.mouseY = num(1);
+  } else if (e.kind == "button+") {
+    d.mouseButtons |= MouseButtonOf(a[0]);
+  } else if (e.kind == "button-") {
+    d.mouseButtons &= ~MouseButtonOf(a[0]);
+  } else if (e.kind == "wheel") {
+    d.wheel += num(0);
+  } else if (e.kind == "pad") {
+    int32_t type = PadTypeOf(a[0]);
+    d.pads[0] = PadDevice{};
+    d.pads[0].connected = type >= 0;
+    d.pads[0].type = std::max(0, type);
+  } else if (e.kind == "padbutton+" || e.kind == "padbutton-") {
+    d.pads[0].buttons[PadButtonIndex(a[0])] = e.kind == "padbutton+" ? 1 : 0;
+  } else if (e.kind == "padaxis") {
+    d.pads[0].axes[PadAxisIndex(a[0])] = static_cast<int16_t>(num(1));
+  } else if (e.kind == "touch+") {
+    int64_t id = num(0);
+    auto it = std::find_if(d.touches.begin(), d.touches.end(), [&](const auto& t) { return t.id == id; });
+    if (it == d.touches.end()) it = d.touches.insert(d.touches.end(), TouchDevicePoint{id, 0, 0, 0});
+    it->x = num(1);
+    it->y = num(2);
+  } else if (e.kind == "touch-") {
+    int64_t id = num(0);
+    d.touches.erase(std::remove_if(d.touches.begin(), d.touches.end(), [&](const auto& t) { return t.id == id; }),
+                    d.touches.end());
+  } else if (e.kind == "active") {
+    d.active = a[0] == "1";
+  } else if (e.kind == "close") {
+    d.closeRequested = true;
+    d.quit = true;
+  } else if (e.kind == "answer") {
+    PlatformHeadlessQueueAnswer(a[0] == "ok"       ? PlatformMessageBoxAnswer::Ok
+                                : a[0] == "cancel" ? PlatformMessageBoxAnswer::Cancel
+                                : a[0] == "yes"    ? PlatformMessageBoxAnswer::Yes
+                                                   : PlatformMessageBoxAnswer::No);
+  }
+}
+
+}  // namespace
+
+std::vector<InputScriptEvent> ParseInputScript(std::string_view text, std::vector<std::string>* problems) {
+  std::vector<InputScriptEvent> events;
+  std::istringstream in{std::string(text)};
+  std::string line;
+  int lineNumber = 0;
+  while (std::getline(in, line)) {
+    ++lineNumber;
+    // "#" starts a comment, except where it begins a key code ("#28").
+    for (size_t pos = line.find('#'); pos != std::string::npos; pos = line.find('#', pos + 1)) {
+      bool wordStart = pos == 0 || line[pos - 1] == ' ' || line[pos - 1] == '\t';
+      bool code = pos + 1 < line.size() && std::isdigit(static_cast<unsigned char>(line[pos + 1]));
+      if (wordStart && !code) {
+        line.erase(pos);
+        break;
+      }
+    }
+    std::istringstream words(line);
+    std::string frameText;
+    if (!(words >> frameText)) continue;
+    InputScriptEvent e;
+    int64_t frame;
+    if (!ParseInt(frameText, frame) || frame < 0 || frame > INT32_MAX || !(words >> e.kind)) {
+      if (problems) problems->push_back("line " + std::to_string(lineNumber) + ": " + line);
+      continue;
+    }
+    e.frame = static_cast<int32_t>(frame);
+    for (std::string w; words >> w;) e.args.push_back(w);
+    if (!Valid(e)) {
+      if (problems) problems->push_back("line " + std::to_string(lineNumber) + ": " + line);
+      continue;
+    }
+    events.push_back(std::move(e));
+  }
+  std::stable_sort(events.begin(), events.end(), [](const auto& x, const auto& y) { return x.frame < y.frame; });
+  return events;
+}
+
+bool PlatformHeadlessLoadInputScript(std::string_view text) {
+  std::vector<std::string> problems;
+  auto events = ParseInputScript(text, &problems);
+  for (const auto& p : problems) std::fprintf(stderr, "input script: cannot read %s\n", p.c_str());
+  auto& s = TheScript();
+  std::lock_guard lock(s.mutex);
+  s.events = std::move(events);
+  s.next = 0;
+  return problems.empty();
+}
+
+void LoadInputScriptFromEnvironment() {
+  const char* path = std::getenv("VARN_INPUT_SCRIPT");
+  if (!path || !*path) return;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "input script: cannot open %s\n", path);
+    return;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  PlatformHeadlessLoadInputScript(text.str());
+}
+
+void PlayInputScript(int32_t frame) {
+  auto& s = TheScript();
+  std::lock_guard lock(s.mutex);
+  std::vector<InputScriptEvent> later;
+  while (s.next < s.events.size() && s.events[s.next].frame <= frame) Apply(s.events[s.next++], later);
+  if (!later.empty()) {
+    // Taps release in a later frame: merge them into the remaining events.
+    std::vector<InputScriptEvent> rest(s.events.begin() + static_cast<std::ptrdiff_t>(s.next), s.events.end());
+    rest.insert(rest.end(), later.begin(), later.end());
+    std::stable_sort(rest.begin(), rest.end(), [](const auto& x, const auto& y) { return x.frame < y.frame; });
+    s.events = std::move(rest);
+    s.next = 0;
+  }
+}
+
+void PlatformHeadlessResetDevices() {
+  Devices() = DeviceState{};
+  auto& s = TheScript();
+  std::lock_guard lock(s.mutex);
+  s.events.clear();
+  s.next = 0;
+}

@@ -1,0 +1,358 @@
+// The rasteriser: convex polygons scanned row by row at pixel centres, the
+// source sampled through the inverse of an affine map (nearest or bilinear),
+// and every pixel combined by BlendPixel.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/blend.h"
+#include "platform/renderer.h"
+
+namespace {
+
+struct Target {
+  SurfaceView view;
+  bool backBuffer = false;
+  const uint8_t* mask = nullptr;  // back-buffer mask, when enabled
+  int32_t maskWidth = 0, maskHeight = 0;
+};
+
+Target CurrentTarget() {
+  Target t;
+  t.view = CurrentTargetView(&t.backBuffer).Clipped();
+  auto& r = Renderer();
+  if (t.backBuffer && r.maskEnabled && !r.mask.empty()) {
+    t.mask = r.mask.data();
+    t.maskWidth = r.maskWidth;
+    t.maskHeight = r.maskHeight;
+  }
+  return t;
+}
+
+BlendSetup MakeSetup(bool transparent, const Target& t) {
+  auto& r = Renderer();
+  BlendSetup s;
+  s.mode = NormaliseBlendMode(r.blendMode);
+  s.param = static_cast<uint32_t>(std::clamp(r.blendParam, 0, 255));
+  s.br = static_cast<uint32_t>(std::clamp(r.brightR, 0, 255));
+  s.bg = static_cast<uint32_t>(std::clamp(r.brightG, 0, 255));
+  s.bb = static_cast<uint32_t>(std::clamp(r.brightB, 0, 255));
+  s.brightness = s.br != 255 || s.bg != 255 || s.bb != 255;
+  s.transparent = transparent;
+  s.targetAlpha = t.view.store && t.view.store->hasAlpha;
+  return s;
+}
+
+// Mask byte for target pixel (x, y) of the view; 255 outside the mask.
+inline uint32_t MaskAt(const Target& t, int32_t x, int32_t y) {
+  if (!t.mask) return 255;
+  int32_t mx = t.view.x + x, my = t.view.y + y;
+  if (mx < 0 || my < 0 || mx >= t.maskWidth || my >= t.maskHeight) return 0;
+  return t.mask[static_cast<size_t>(my) * t.maskWidth + mx];
+}
+
+// The half-open range of pixel columns whose centres lie inside the convex
+// polygon on the row whose centre is yc. False when the row misses it.
+bool PolygonSpan(const double* px, const double* py, int32_t n, double orient, double yc, double& xl, double& xr) {
+  xl = -1e300;
+  xr = 1e300;
+  for (int32_t i = 0; i < n; ++i) {
+    int32_t j = (i + 1) % n;
+    double ex = px[j] - px[i], ey = py[j] - py[i];
+    double a = -ey * orient;
+    double b = orient * (ex * (yc - py[i]) + ey * px[i]);
+    if (a > 0) {
+      xl = std::max(xl, -b / a);
+    } else if (a < 0) {
+      xr = std::min(xr, -b / a);
+    } else if (b < 0 || (b == 0 && ex * orient < 0)) {
+      return false;
+    }
+  }
+  return xl < xr;
+}
+
+double SignedArea(const double* px, const double* py, int32_t n) {
+  double s = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    int32_t j = (i + 1) % n;
+    s += px[i] * py[j] - px[j] * py[i];
+  }
+  return s;
+}
+
+// Calls fn(y, xBegin, xEnd) for each row of target pixels covered.
+template <class Fn>
+void ScanPolygon(const Target& t, const double* px, const double* py, int32_t n, Fn&& fn) {
+  double area = SignedArea(px, py, n);
+  if (!(std::fabs(area) > 1e-12)) return;
+  double orient = area > 0 ? 1.0 : -1.0;
+  double minY = *std::min_element(py, py + n), maxY = *std::max_element(py, py + n);
+  if (!std::isfinite(minY) || !std::isfinite(maxY)) return;
+  int32_t y0 = static_cast<int32_t>(std::max(0.0, std::ceil(minY - 0.5)));
+  int32_t y1 = static_cast<int32_t>(std::min<double>(t.view.height, std::ceil(maxY - 0.5)));
+  for (int32_t y = y0; y < y1; ++y) {
+    double xl, xr;
+    if (!PolygonSpan(px, py, n, orient, y + 0.5, xl, xr)) continue;
+    double bx = std::max(0.0, std::ceil(xl - 0.5));
+    double ex = std::min<double>(t.view.width, std::ceil(xr - 0.5));
+    if (bx >= ex) continue;
+    fn(y, static_cast<int32_t>(bx), static_cast<int32_t>(ex));
+  }
+}
+
+// Bilinear sample at source position (u, v) (pixel centres at +0.5), edges
+// clamped; colours weighed by alpha so transparent texels do not bleed.
+uint32_t SampleBilinear(const SurfaceView& s, double u, double v) {
+  double fu = u - 0.5, fv = v - 0.5;
+  double flu = std::floor(fu), flv = std::floor(fv);
+  int32_t x0 = static_cast<int32_t>(flu), y0 = static_cast<int32_t>(flv);
+  uint32_t wx = static_cast<uint32_t>((fu - flu) * 256.0), wy = static_cast<uint32_t>((fv - flv) * 256.0);
+  int32_t xa = std::clamp(x0, 0, s.width - 1), xb = std::clamp(x0 + 1, 0, s.width - 1);
+  int32_t ya = std::clamp(y0, 0, s.height - 1), yb = std::clamp(y0 + 1, 0, s.height - 1);
+  uint32_t p[4] = {s.At(xa, ya), s.At(xb, ya), s.At(xa, yb), s.At(xb, yb)};
+  uint32_t w[4] = {(256 - wx) * (256 - wy), wx * (256 - wy), (256 - wx) * wy, wx * wy};
+  uint64_t r = 0, g = 0, b = 0, a = 0;
+  for (int i = 0; i < 4; ++i) {
+    uint64_t wa = static_cast<uint64_t>(w[i]) * PixelA(p[i]);
+    r += wa * PixelR(p[i]);
+    g += wa * PixelG(p[i]);
+    b += wa * PixelB(p[i]);
+    a += wa;
+  }
+  if (!a) return 0;
+  return PackPixel(static_cast<uint32_t>((r + a / 2) / a), static_cast<uint32_t>((g + a / 2) / a),
+                   static_cast<uint32_t>((b + a / 2) / a), static_cast<uint32_t>((a + 32768) >> 16));
+}
+
+bool Invert(const AffineMap& m, double inv[6]) {
+  double det = m.ux * m.vy - m.vx * m.uy;
+  if (!(std::fabs(det) > 1e-12) || !std::isfinite(det)) return false;
+  // (x - ox, y - oy) = u * U + v * V
+  inv[0] = m.vy / det;
+  inv[1] = -m.vx / det;
+  inv[3] = -m.uy / det;
+  inv[4] = m.ux / det;
+  inv[2] = -(inv[0] * m.ox + inv[1] * m.oy);
+  inv[5] = -(inv[3] * m.ox + inv[4] * m.oy);
+  return true;
+}
+
+}  // namespace
+
+void DrawTexturedPolygon(const SurfaceView& sourceIn, const AffineMap& map, const double* px, const double* py,
+                         int32_t corners, bool transparent) {
+  SurfaceView source = sourceIn.Clipped();
+  if (!source.Valid() || corners < 3) return;
+  Target t = CurrentTarget();
+  if (!t.view.Valid()) return;
+  double inv[6];
+  if (!Invert(map, inv)) return;
+  BlendSetup setup = MakeSetup(transparent, t);
+  const bool bilinear = Renderer().filter != 0;
+  const int32_t sw = source.width, sh = source.height;
+  // The source is the same store as the target (drawing an image onto
+  // itself): read from a copy so the result does not depend on the order.
+  PixelStore copy;
+  if (source.store == t.view.store) {
+    copy = PixelStore(sw, sh, source.store->hasAlpha);
+    for (int32_t y = 0; y < sh; ++y)
+      for (int32_t x = 0; x < sw; ++x) copy.Row(y)[x] = source.At(x, y);
+    source.store = std::shared_ptr<PixelStore>(std::shared_ptr<PixelStore>(), &copy);
+    source.x = source.y = 0;
+  }
+  uint32_t fastParam = 0;
+  const bool fast = !bilinear && FastAlphaApplies(setup, t.mask != nullptr, fastParam);
+  const uint32_t opaqueBits = transparent ? 0u : 0xFF000000u;
+  ScanPolygon(t, px, py, corners, [&](int32_t y, int32_t xb, int32_t xe) {
+    uint32_t* row = t.view.store->Row(t.view.y + y) + t.view.x;
+    double yc = y + 0.5;
+    double u = inv[0] * (xb + 0.5) + inv[1] * yc + inv[2];
+    double v = inv[3] * (xb + 0.5) + inv[4] * yc + inv[5];
+    if (bilinear) {
+      for (int32_t x = xb; x < xe; ++x, u += inv[0], v += inv[3])
+        BlendPixel(row[x], SampleBilinear(source, u, v), setup, MaskAt(t, x, y));
+      return;
+    }
+    // Nearest: 32.32 fixed point along the span (sources are at most 16384
+    // pixels a side). A nudge of 1/2^20 pixel settles centres that fall
+    // exactly on a texel edge towards the texel that comes later on the
+    // target (right, then down), whatever rounding the doubles carry.
+    constexpr double kOne = 4294967296.0;
+    constexpr int64_t kNudge = int64_t{1} << 12;
+    const auto nudge = [](double alongX, double alongY) {
+      return (alongX != 0 ? alongX : alongY) < 0 ? -kNudge : kNudge;
+    };
+    int64_t uf = static_cast<int64_t>(std::floor(u * kOne)) + nudge(inv[0], inv[1]);
+    int64_t vf = static_cast<int64_t>(std::floor(v * kOne)) + nudge(inv[3], inv[4]);
+    const int64_t du = static_cast<int64_t>(std::llround(inv[0] * kOne));
+    const int64_t dv = static_cast<int64_t>(std::llround(inv[3] * kOne));
+    const uint32_t* base = source.store->pixels.data();
+    const size_t stride = static_cast<size_t>(source.store->width);
+    const size_t origin = static_cast<size_t>(source.y) * stride + static_cast<size_t>(source.x);
+    if (fast) {
+      // Gather a batch of texels, then blend them as one run.
+      uint32_t batch[64];
+      for (int32_t x = xb; x < xe;) {
+        const int32_t n = std::min<int32_t>(64, xe - x);
+        for (int32_t k = 0; k < n; ++k, uf += du, vf += dv) {
+          int32_t su = static_cast<int32_t>(std::clamp<int64_t>(uf >> 32, 0, sw - 1));
+          int32_t sv = static_cast<int32_t>(std::clamp<int64_t>(vf >> 32, 0, sh - 1));
+          batch[k] = base[origin + static_cast<size_t>(sv) * stride + static_cast<size_t>(su)];
+        }
+        BlendAlphaRun(row + x, batch, n, fastParam, opaqueBits);
+        x += n;
+      }
+      return;
+    }
+    for (int32_t x = xb; x < xe; ++x, uf += du, vf += dv) {
+      int32_t su = static_cast<int32_t>(std::clamp<int64_t>(uf >> 32, 0, sw - 1));
+      int32_t sv = static_cast<int32_t>(std::clamp<int64_t>(vf >> 32, 0, sh - 1));
+      uint32_t texel = base[origin + static_cast<size_t>(sv) * stride + static_cast<size_t>(su)] | opaqueBits;
+      BlendPixel(row[x], texel, setup, MaskAt(t, x, y));
+    }
+  });
+}
+
+void DrawTexturedImage(const SurfaceView& source, const AffineMap& m, bool transparent) {
+  if (!source.Valid()) return;
+  double w = source.width, h = source.height;
+  double px[4] = {m.ox, m.ox + m.ux * w, m.ox + m.ux * w + m.vx * h, m.ox + m.vx * h};
+  double py[4] = {m.oy, m.oy + m.uy * w, m.oy + m.uy * w + m.vy * h, m.oy + m.vy * h};
+  DrawTexturedPolygon(source, m, px, py, 4, transparent);
+}
+
+void DrawImageDirect(const SurfaceView& sourceIn, int32_t x, int32_t y, int32_t srcX, int32_t srcY, int32_t width,
+                     int32_t height, bool transparent, bool mirror) {
+  SurfaceView source = sourceIn.Clipped();
+  if (!source.Valid()) return;
+  // Keep the source rectangle inside the view.
+  if (srcX < 0) {
+    if (!mirror) x -= srcX;
+    width += srcX;
+    srcX = 0;
+  }
+  if (srcY < 0) {
+    y -= srcY;
+    height += srcY;
+    srcY = 0;
+  }
+  if (srcX + width > source.width) {
+    if (mirror) x += srcX + width - source.width;
+    width = source.width - srcX;
+  }
+  height = std::min(height, source.height - srcY);
+  if (width <= 0 || height <= 0) return;
+  Target t = CurrentTarget();
+  if (!t.view.Valid()) return;
+  if (source.store == t.view.store) {
+    // Overlapping copy within one store: go through the general path.
+    AffineMap m;
+    m.ox = mirror ? x + width : x;
+    m.oy = y;
+    m.ux = mirror ? -1 : 1;
+    SurfaceView part = source;
+    part.x += srcX;
+    part.y += srcY;
+    part.width = width;
+    part.height = height;
+    int32_t keep = Renderer().filter;
+    Renderer().filter = 0;
+    DrawTexturedImage(part, m, transparent);
+    Renderer().filter = keep;
+    return;
+  }
+  BlendSetup setup = MakeSetup(transparent, t);
+  int32_t x0 = std::max(0, x), x1 = std::min(t.view.width, x + width);
+  int32_t y0 = std::max(0, y), y1 = std::min(t.view.height, y + height);
+  if (x0 >= x1 || y0 >= y1) return;
+  const bool plainCopy = !t.mask && !setup.brightness && !setup.targetAlpha && setup.mode == 0 && !transparent;
+  uint32_t fastParam = 0;
+  const bool fast = !mirror && FastAlphaApplies(setup, t.mask != nullptr, fastParam);
+  const uint32_t opaqueBits = transparent ? 0u : 0xFF000000u;
+  for (int32_t ty = y0; ty < y1; ++ty) {
+    uint32_t* row = t.view.store->Row(t.view.y + ty) + t.view.x;
+    const uint32_t* src = source.store->Row(source.y + srcY + (ty - y)) + source.x + srcX;
+    if (!mirror) {
+      const uint32_t* s = src + (x0 - x);
+      if (plainCopy) {
+        for (int32_t tx = x0; tx < x1; ++tx) row[tx] = *s++ | 0xFF000000u;
+        continue;
+      }
+      if (fast) {
+        BlendAlphaRun(row + x0, s, x1 - x0, fastParam, opaqueBits);
+        continue;
+      }
+      if (!t.mask) {
+        for (int32_t tx = x0; tx < x1; ++tx) BlendPixel(row[tx], *s++, setup);
+        continue;
+      }
+      for (int32_t tx = x0; tx < x1; ++tx) BlendPixel(row[tx], *s++, setup, MaskAt(t, tx, ty));
+    } else {
+      for (int32_t tx = x0; tx < x1; ++tx) BlendPixel(row[tx], src[width - 1 - (tx - x)], setup, MaskAt(t, tx, ty));
+    }
+  }
+}
+
+void FillPolygon(uint32_t color, const double* px, const double* py, int32_t corners) {
+  Target t = CurrentTarget();
+  if (!t.view.Valid() || corners < 3) return;
+  BlendSetup setup = MakeSetup(false, t);
+  uint32_t src = (color & 0x00FFFFFFu) | 0xFF000000u;
+  // Colour codes are 0x00RRGGBB.
+  src = PackPixel((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF, 255);
+  ScanPolygon(t, px, py, corners, [&](int32_t y, int32_t xb, int32_t xe) {
+    uint32_t* row = t.view.store->Row(t.view.y + y) + t.view.x;
+    for (int32_t x = xb; x < xe; ++x) BlendPixel(row[x], src, setup, MaskAt(t, x, y));
+  });
+}
+
+void FillRect(uint32_t color, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  double px[4] = {double(x1), double(x2), double(x2), double(x1)};
+  double py[4] = {double(y1), double(y1), double(y2), double(y2)};
+  FillPolygon(color, px, py, 4);
+}
+
+void DrawCoverage(uint32_t color, const uint8_t* coverage, int32_t width, int32_t height, int32_t x, int32_t y) {
+  Target t = CurrentTarget();
+  if (!t.view.Valid() || width <= 0 || height <= 0) return;
+  BlendSetup setup = MakeSetup(true, t);
+  uint32_t src = PackPixel((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF, 255);
+  int32_t x0 = std::max(0, x), x1 = std::min(t.view.width, x + width);
+  int32_t y0 = std::max(0, y), y1 = std::min(t.view.height, y + height);
+  uint32_t fastParam = 0;
+  const bool fast = FastAlphaApplies(setup, t.mask != nullptr, fastParam);
+  const uint32_t rgb = src & 0x00FFFFFFu;
+  for (int32_t ty = y0; ty < y1; ++ty) {
+    uint32_t* row = t.view.store->Row(t.view.y + ty) + t.view.x;
+    const uint8_t* c = coverage + static_cast<size_t>(ty - y) * width - x;
+    if (fast) {
+      // The coverage is the source alpha of a pixel in the colour.
+      for (int32_t tx = x0; tx < x1; ++tx)
+        if (c[tx]) BlendAlphaFast(row[tx], rgb | (uint32_t{c[tx]} << 24), fastParam);
+      continue;
+    }
+    for (int32_t tx = x0; tx < x1; ++tx) {
+      uint32_t cov = c[tx];
+      if (!cov) continue;
+      if (t.mask) cov = Div255(cov * MaskAt(t, tx, ty));
+      BlendPixel(row[tx], src, setup, cov);
+    }
+  }
+}
+
+void DrawCoverageMapped(uint32_t color, const uint8_t* coverage, int32_t width, int32_t height,
+                        const AffineMap& map) {
+  if (width <= 0 || height <= 0) return;
+  // Coverage becomes the alpha of a temporary image in the colour.
+  auto store = std::make_shared<PixelStore>(width, height, true);
+  uint32_t rgb = PackPixel((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF, 0);
+  for (size_t i = 0; i < store->pixels.size(); ++i) store->pixels[i] = rgb | (uint32_t{coverage[i]} << 24);
+  SurfaceView view{store, 0, 0, width, height};
+  auto& r = Renderer();
+  int32_t keep = r.filter;
+  r.filter = 1;
+  DrawTexturedImage(view, map, true);
+  r.filter = keep;
+}

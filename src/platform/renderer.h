@@ -1,0 +1,88 @@
+// The software renderer's state and its core routines, shared by the image,
+// drawing, mask, filter and font files of the platform layer (and by tests
+// that read pixels back). The public operations are in graphics.h.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/surface.h"
+
+// The record behind an image handle.
+struct ImageRecord : PlatformHandleRecord {
+  SurfaceView view;
+  bool derived = false;
+  std::string Dump() const override;
+};
+
+struct SoftImageRecord : PlatformHandleRecord {
+  std::shared_ptr<PixelStore> store;
+};
+
+struct MaskRecord : PlatformHandleRecord {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint8_t> bytes;
+};
+
+struct RendererState {
+  std::shared_ptr<PixelStore> backBuffer;
+  int32_t target = -2;  // kPlatformBackBuffer or an image handle
+  int32_t blendMode = 0;
+  int32_t blendParam = 255;
+  int32_t brightR = 255, brightG = 255, brightB = 255;
+  int32_t filter = 0;
+  // Mask screen: one byte per back-buffer pixel; empty = none.
+  std::vector<uint8_t> mask;
+  int32_t maskWidth = 0, maskHeight = 0;
+  bool maskEnabled = false;
+  std::string lastImageError;
+  int32_t frameCount = 0;
+};
+
+RendererState& Renderer();
+// Registers the image, soft-image and mask handle kinds (once).
+void RegisterGraphicsHandleKinds();
+// The back buffer, made at 640 x 480 when no screen mode was set yet.
+std::shared_ptr<PixelStore> BackBuffer();
+
+ImageRecord* FindImage(int32_t handle);
+// The current draw target as a view; invalid when it has gone.
+SurfaceView CurrentTargetView(bool* isBackBuffer = nullptr);
+int32_t AddImage(std::shared_ptr<PixelStore> store, bool derived = false, int32_t x = 0, int32_t y = 0,
+                 int32_t width = -1, int32_t height = -1);
+
+// ---------------------------------------------------------------------------
+// Core drawing
+
+// dest = origin + u * axisU + v * axisV for a source point (u, v).
+struct AffineMap {
+  double ox = 0, oy = 0;
+  double ux = 1, uy = 0;
+  double vx = 0, vy = 1;
+};
+
+// Draws the source view through the map, covering the pixels whose centres
+// lie inside the polygon (dest coordinates, convex, either orientation).
+// Uses the current blend mode, brightness, filter and mask.
+void DrawTexturedPolygon(const SurfaceView& source, const AffineMap& map, const double* px, const double* py,
+                         int32_t corners, bool transparent);
+// Draws the whole source view as the parallelogram that the map makes of it.
+void DrawTexturedImage(const SurfaceView& source, const AffineMap& map, bool transparent);
+// Unscaled copy of (srcX, srcY, w, h) of the source to (x, y), nearest.
+void DrawImageDirect(const SurfaceView& source, int32_t x, int32_t y, int32_t srcX, int32_t srcY, int32_t width,
+                     int32_t height, bool transparent, bool mirror);
+// A solid colour polygon (colour code RGB, alpha 255 before blending).
+void FillPolygon(uint32_t color, const double* px, const double* py, int32_t corners);
+void FillRect(uint32_t color, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
+// Coverage drawing for text: `coverage` is width x height bytes 0..255 that
+// weigh the colour's alpha, placed with its top left at (x, y).
+void DrawCoverage(uint32_t color, const uint8_t* coverage, int32_t width, int32_t height, int32_t x, int32_t y);
+// The same through an affine map (scaled or rotated text), bilinear.
+void DrawCoverageMapped(uint32_t color, const uint8_t* coverage, int32_t width, int32_t height,
+                        const AffineMap& map);

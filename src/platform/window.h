@@ -1,0 +1,137 @@
+// The window and the input devices of the platform layer. The window back
+// end (SDL2) shows the finished frame and reads keyboard, mouse, game
+// controllers and touch; the headless back end plays input from a script
+// (backend.h describes its format).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// ---------------------------------------------------------------------------
+// Window
+
+// Opens the window with the settings made so far (headless: nothing to open).
+// 0, or -1 when no window can be made.
+int32_t PlatformInit();
+int32_t PlatformSetWindowTitle(std::u16string_view title);
+int32_t PlatformSetWindowTitleUtf8(std::string_view title);
+// 1 for a window, 0 for full screen (a desktop-sized window).
+int32_t PlatformSetWindowed(int32_t windowed);
+int32_t PlatformIsWindowed();
+// The window's size is the screen size times the scale (scaleY -1: same).
+int32_t PlatformSetWindowScale(double scaleX, double scaleY = -1.0);
+double PlatformGetWindowScale();
+int32_t PlatformSetWindowResizable(int32_t resizable, int32_t keepAspect = 1);
+int32_t PlatformSetWindowStyle(int32_t style);
+// The icon from a resource number (kept for start-up; there are no
+// resources here) or from an image handle.
+int32_t PlatformSetWindowIcon(int32_t resourceId);
+int32_t PlatformSetWindowIconImage(int32_t image);
+// 0 nearest-neighbour, 1 smooth scaling of the frame into the window.
+int32_t PlatformSetScreenScalingMode(int32_t mode, int32_t unused = 0);
+int32_t PlatformGetDisplayCount();
+// -1: the display under the mouse pointer.
+int32_t PlatformSetDisplayIndex(int32_t index);
+int32_t PlatformGetRefreshRate();
+// Handles the window's events; 0, or -1 once the program should end.
+int32_t PlatformProcessMessages();
+// 1 when the user asked to close the window; `reset` non-zero clears it.
+int32_t PlatformIsCloseRequested(int32_t reset = 0);
+int32_t PlatformIsWindowActive();
+int32_t PlatformSetRunInBackground(int32_t run);
+int32_t PlatformIsDisplayModeLost();
+void* PlatformGetWindowHandle();
+
+// Start-up settings of the original library that change nothing here; they
+// are accepted so that start-up can make its calls in order.
+int32_t PlatformSetUseDirectInput(int32_t use);
+int32_t PlatformSetUseHardware(int32_t use);
+int32_t PlatformSetUseDirect3D11(int32_t use);
+int32_t PlatformSetGraphicsApi(int32_t api);
+int32_t PlatformSetUseAlphaFile(int32_t use);
+int32_t PlatformSetUseTransColor(int32_t use);
+int32_t PlatformSetCharCode(int32_t codePage);
+int32_t PlatformSetHookResultUsed(int32_t used);
+int32_t PlatformSetWindowMessageHook(void* hook);
+int32_t PlatformSetDialogWindow(void* dialog);
+int32_t PlatformSetUseInputMethod(int32_t use);
+// Called after the graphics were lost and made again; never happens with the
+// software renderer, kept for start-up.
+int32_t PlatformSetRestoreCallback(void (*callback)());
+
+// ---------------------------------------------------------------------------
+// Keyboard: 256 entries by DirectInput scan code (1 Esc, 28 Enter, 57 Space,
+// 200 up, 203 left, 205 right, 208 down, ...), 1 = held.
+
+int32_t PlatformGetKeyboardState(uint8_t keys[256]);
+
+// ---------------------------------------------------------------------------
+// Mouse, in drawing-area pixels (the window's scale taken out).
+
+constexpr int32_t kPlatformMouseLeft = 1;
+constexpr int32_t kPlatformMouseRight = 2;
+constexpr int32_t kPlatformMouseMiddle = 4;
+
+int32_t PlatformGetMousePosition(int32_t* x, int32_t* y);
+// Moves the pointer to a drawing-area position.
+int32_t PlatformSetMousePosition(int32_t x, int32_t y);
+int32_t PlatformGetMouseButtons();
+// Wheel notches since the last call (forward positive); `clear` 0 keeps them.
+int32_t PlatformGetMouseWheel(int32_t clear = 1);
+int32_t PlatformGetMouseVisible();
+int32_t PlatformSetMouseVisible(int32_t visible);
+
+// ---------------------------------------------------------------------------
+// Game controllers. Pad numbers: 1 (or 4097, pad 1 with the keyboard) is the
+// first controller.
+
+// The pad in the DirectInput layout: axes -1000..1000, hats in hundredths of
+// a degree clockwise from up (-1 centred), buttons 0 or 128.
+struct PlatformJoypadDirectInputState {
+  int32_t x = 0, y = 0, z = 0;
+  int32_t rx = 0, ry = 0, rz = 0;
+  int32_t slider[2] = {0, 0};
+  int32_t pov[4] = {-1, -1, -1, -1};
+  uint8_t buttons[32] = {};
+};
+
+// The pad in the XInput layout: buttons 0 or 1 (up, down, left, right,
+// start, back, left thumb, right thumb, left shoulder, right shoulder, -, -,
+// A, B, X, Y), triggers 0..255, sticks -32768..32767 (y up).
+struct PlatformJoypadXInputState {
+  uint8_t buttons[16] = {};
+  uint8_t leftTrigger = 0, rightTrigger = 0;
+  int16_t thumbLX = 0, thumbLY = 0, thumbRX = 0, thumbRY = 0;
+};
+
+// Pad types: 0 other, 1 Xbox 360, 2 Xbox One, 3 DualShock 3, 4 DualShock 4,
+// 5 DualSense, 6 Joy-Con (L), 7 Joy-Con (R), 8 Switch Pro, 9 other Switch pad.
+constexpr int32_t kPlatformPadOther = 0;
+constexpr int32_t kPlatformPadXbox360 = 1;
+constexpr int32_t kPlatformPadXboxOne = 2;
+constexpr int32_t kPlatformPadDualShock3 = 3;
+constexpr int32_t kPlatformPadDualShock4 = 4;
+constexpr int32_t kPlatformPadDualSense = 5;
+constexpr int32_t kPlatformPadJoyConL = 6;
+constexpr int32_t kPlatformPadJoyConR = 7;
+constexpr int32_t kPlatformPadSwitchPro = 8;
+constexpr int32_t kPlatformPadSwitchOther = 9;
+
+// Bits: 1 down, 2 left, 4 right, 8 up, then 0x10 << k for button k + 1.
+int32_t PlatformGetJoypadButtons(int32_t pad);
+int32_t PlatformGetJoypadDirectInputState(int32_t pad, PlatformJoypadDirectInputState* state);
+// 0 when the pad reads as an XInput pad (and fills the state), else -1.
+int32_t PlatformGetJoypadXInputState(int32_t pad, PlatformJoypadXInputState* state);
+// -1 without a pad.
+int32_t PlatformGetJoypadType(int32_t pad);
+// 1 XInput, 0 another pad, -1 no pad.
+int32_t PlatformIsJoypadXInput(int32_t pad);
+// Stick travel below the zone (0..1) reads as 0.
+int32_t PlatformSetJoypadDeadZone(int32_t pad, double zone);
+int32_t PlatformGetJoypadCount();
+
+// ---------------------------------------------------------------------------
+// Touch points, in drawing-area pixels.
+
+int32_t PlatformGetTouchCount();
+int32_t PlatformGetTouchPoint(int32_t index, int32_t* x, int32_t* y, int32_t* id = nullptr, int32_t* device = nullptr);
