@@ -1,0 +1,175 @@
+// The run-time object that executes one event: a list of event commands of a
+// map event page or a common event, with every wait a command can start, the
+// call stack of event calls, the per-indent branch states, the loop stacks
+// and an open string input.
+//
+// Interpreters are held by value: one in Game_System (the main interpreter),
+// 0 or 1 per Game_Event and per CommonEventRunner, and the children of an
+// event call in childInterpreters.
+//
+// Copies. Copying copies every field deeply and commandList and
+// callerInterpreter as plain pointers, with three exceptions that keep a
+// copy from pointing into its source:
+// - the children of the copy name the copy as their caller;
+// - a commandList that points at the source's own commandCopy points at the
+//   copy's commandCopy (currentCommand follows it to the same index);
+// - the open string input stays with the source: a copy has none
+//   (stringInputHandle 0), so destroying a copy never closes it.
+// Moving carries the string input along, and the run state's pointers that
+// named the source (current interpreter, message and choice waiters) name
+// the destination.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "data/common_event.h"
+#include "data/event_command.h"
+
+struct Game_Interpreter;
+
+// The fields, in the record's order. Game_Interpreter adds the operations
+// and the copy rules above.
+struct Game_InterpreterRecord {
+  static constexpr int32_t kBranchStateCount = 500;
+
+  // 1 for the main interpreter and the common events it calls.
+  uint8_t isMainInterpreter = 0;
+  // 0 for a top-level interpreter; a called child has its caller's + 1.
+  int32_t callDepth = 0;
+  // Index of the current command in commandList; -1 after EndEvent.
+  int32_t line = 0;
+  // Waits: for the message or choice window, for moves, for a key.
+  uint8_t messageWait = 0;
+  uint8_t moveWait = 0;
+  uint8_t keyWait = 0;
+  // The map the running event belongs to.
+  int32_t mapId = 0;
+  // The map event being run, -1 none (a called common event keeps its
+  // caller's, so that self-variable operands reach that map event).
+  int32_t mapEvent = -1;
+  // The common event being run; -1 = the commands are a map event's.
+  int32_t commonEvent = -1;
+  // Key-input wait mode; above 0 = waiting.
+  int32_t keyWaitMode = 0;
+  // Frames still to wait.
+  int32_t waitFrames = 0;
+  // The call stack below this interpreter; the first element runs first.
+  std::list<Game_Interpreter> childInterpreters;
+  // The interpreter whose event call created this one; null at the top.
+  Game_Interpreter* callerInterpreter = nullptr;
+  // One value per indent level (see Game_Interpreter::GetBranchState).
+  std::array<int32_t, kBranchStateCount> branchStates{};
+  // The commands being run; null = idle.
+  const std::vector<EventCommand>* commandList = nullptr;
+  // The interpreter's own copy of a command list, for lists that must
+  // survive a change of their source.
+  std::vector<EventCommand> commandCopy;
+  // Main interpreter only: copies of the auto-start common events.
+  std::vector<CommonEvent> autoStartEvents;
+  // The common event this interpreter last called.
+  int32_t lastCalledCommonEvent = 0;
+  // Indent levels and remaining passes of the loops entered, innermost
+  // last; 2,000,000,000 passes = endless. The count list may hold more
+  // entries than the indent list; only the last entry of each is read.
+  std::vector<int32_t> loopIndentStack;
+  std::vector<int32_t> loopCountStack;
+  // Codes last seen by the key-input wait.
+  int32_t lastKeyCode = 0;
+  int32_t lastPadCode = 0;
+  // The open string input: its platform handle (0 none), target variable,
+  // maximum length (4..5000), starting text and no-cancel flag.
+  int32_t stringInputHandle = 0;
+  int32_t stringInputTarget = 0;
+  int32_t stringInputMaxLength = 0;
+  std::string stringInputText;
+  int32_t stringInputNoCancel = 0;
+  // Option operand of the key-input command.
+  int32_t keyInputOption = 0;
+  // Non-zero while a download this interpreter waits for runs.
+  int32_t downloadWait = 0;
+  // -1000 = no move-route wait.
+  int32_t moveRouteWait = -1000;
+  // 1 for a parallel common event's or map event's interpreter and its children.
+  int32_t isParallel = 0;
+  // The command being run.
+  const EventCommand* currentCommand = nullptr;
+  // A called event's return value: the caller's target ID (0 none) and the
+  // ID read when the called event has ended.
+  int32_t returnTarget = 0;
+  int32_t returnSource = 0;
+  // Wait until the map's scroll has finished.
+  uint8_t scrollWait = 0;
+};
+
+struct Game_Interpreter : Game_InterpreterRecord {
+  // A call from an interpreter whose callDepth is above this is refused.
+  static constexpr int32_t kMaxCallDepth = 500;
+  // How many branch states a reset or a start of a new list clears.
+  static constexpr int32_t kClearedBranchStates = 50;
+  // The loop count that stands for an endless loop.
+  static constexpr int32_t kEndlessLoopCount = 2000000000;
+
+  // An idle record: no commands, no children, moveRouteWait -1000.
+  Game_Interpreter() = default;
+  // Closes an open string input as a cancel does (the starting text is
+  // stored into its target), then releases the members, children included,
+  // and clears the run state's pointers to this interpreter.
+  ~Game_Interpreter();
+  Game_Interpreter(const Game_Interpreter& other);
+  Game_Interpreter(Game_Interpreter&& other) noexcept;
+  Game_Interpreter& operator=(const Game_Interpreter& other);
+  Game_Interpreter& operator=(Game_Interpreter&& other) noexcept;
+
+  // Forgets an open string input, depth 0, isMainInterpreter := isMain; the
+  // main interpreter rebuilds autoStartEvents from gCommonEvents; then Reset.
+  void Start(uint8_t isMain);
+  // Makes the interpreter idle. Keeps line, branch states from level 50 on
+  // and loopCountStack.
+  void Reset();
+  // Ends the running event: idle with line -1.
+  void EndEvent();
+
+  // Points the interpreter at a list from its start: commandList, line 0,
+  // the first 50 branch states 0.
+  void BeginCommands(const std::vector<EventCommand>* list);
+  // The first 50 branch states := 0.
+  void ClearBranchStates();
+  // The branch state of an indent level; levels outside 0..499 read 0 and
+  // are not written.
+  int32_t GetBranchState(int32_t indent) const;
+  void SetBranchState(int32_t indent, int32_t value);
+
+  // Loops: a push or pop changes both stacks together.
+  void PushLoop(int32_t indent, int32_t count);
+  void PopLoop();
+  bool InLoop() const { return !loopIndentStack.empty(); }
+  // The indent of the innermost loop (-1 without one).
+  int32_t LoopIndent() const { return loopIndentStack.empty() ? -1 : loopIndentStack.back(); }
+  // The innermost loop's remaining passes (null without one).
+  int32_t* LoopCount() { return loopCountStack.empty() ? nullptr : &loopCountStack.back(); }
+
+  // Whether this interpreter may call another event (callDepth <= 500).
+  bool CanCall() const { return callDepth <= kMaxCallDepth; }
+  // Makes a new child at the front of childInterpreters for an event call:
+  // reset, caller = this, isParallel inherited, callDepth this + 1 (for
+  // every kind of call), isMainInterpreter inherited for a common-event call
+  // and 0 for a map-event call, line 0 and the first 50 branch states 0.
+  // The caller then sets mapId, mapEvent, commonEvent and the commands.
+  // Null, and nothing made, when CanCall() is false.
+  Game_Interpreter* PushChild(bool commonEventCall);
+
+  // Idle: no commands to run.
+  bool IsIdle() const { return commandList == nullptr; }
+
+ private:
+  // After the record was copied or moved from `source`: children name this
+  // as their caller, and a list pointer into the source's own copy points
+  // into ours (currentCommand translated when the buffer was copied).
+  void RelinkAfterTransfer(const Game_Interpreter& source, bool bufferCopied);
+  // Closes an open string input as a cancel does.
+  void CloseStringInput();
+};

@@ -1,0 +1,28 @@
+#include "interpreter/interpreter_seams.h"
+
+namespace {
+
+bool NoMapEvent(int32_t) { return false; }
+void NoStringInput(int32_t) {}
+void NoStringWrite(Game_Interpreter&, int32_t, const std::string&) {}
+
+MapEventTurnRestorer gTurnRestorer = NoMapEvent;
+StringInputDeleter gStringInputDeleter = NoStringInput;
+InterpreterStringWriter gStringWriter = NoStringWrite;
+
+}  // namespace
+
+void SetMapEventTurnRestorer(MapEventTurnRestorer restorer) { gTurnRestorer = restorer ? restorer : NoMapEvent; }
+bool RestoreTurnedMapEvent(int32_t mapEventId) { return gTurnRestorer(mapEventId); }
+
+void SetStringInputDeleter(StringInputDeleter deleter) {
+  gStringInputDeleter = deleter ? deleter : NoStringInput;
+}
+void DeleteStringInput(int32_t handle) { gStringInputDeleter(handle); }
+
+void SetInterpreterStringWriter(InterpreterStringWriter writer) {
+  gStringWriter = writer ? writer : NoStringWrite;
+}
+void StoreInterpreterString(Game_Interpreter& interpreter, int32_t id, const std::string& text) {
+  gStringWriter(interpreter, id, text);
+}

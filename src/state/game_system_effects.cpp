@@ -1,0 +1,117 @@
+// The drawing-side operations of Game_System: colour tone, screen filters,
+// screenshots. The values are computed here; the drawing calls are left to
+// the presentation layer and marked where they belong.
+#include <algorithm>
+
+#include "platform/platform.h"
+#include "state/game_system.h"
+#include "state/shell_values.h"
+
+bool ColorToneBrightness(const std::array<int16_t, 3>& tone, int32_t rgb[3]) {
+  if (tone[0] > 0 && tone[1] > 0 && tone[2] > 0) return false;
+  for (size_t i = 0; i < 3; ++i) rgb[i] = tone[i] <= 0 ? 255 + tone[i] : 255;
+  return true;
+}
+
+bool ColorToneAddColor(const std::array<int16_t, 3>& tone, int32_t rgb[3]) {
+  if (tone[0] <= 0 && tone[1] <= 0 && tone[2] <= 0) return false;
+  for (size_t i = 0; i < 3; ++i) rgb[i] = std::clamp<int32_t>(tone[i], 0, 255);
+  return true;
+}
+
+bool ScreenFilterDrawnHsb(const ScreenFilterLayer& layer, int32_t hsb[3]) {
+  const int32_t values[3] = {layer.hue, layer.saturation, layer.brightness};
+  const int32_t starts[3] = {layer.startHue, layer.startSaturation, layer.startBrightness};
+  if (layer.hsbCountdown == layer.hsbLength) {
+    const bool anyValue = values[0] != 0 || values[1] != 0 || values[2] != 0;
+    if (layer.hueType != 1 && !(layer.hsbCountdown <= 0 && anyValue)) return false;
+    for (size_t i = 0; i < 3; ++i) hsb[i] = values[i];
+    return true;
+  }
+  for (size_t i = 0; i < 3; ++i) {
+    const int32_t delta = (starts[i] - values[i]) * layer.hsbCountdown;
+    hsb[i] = values[i] + (layer.hsbLength <= 0 ? delta : delta / layer.hsbLength);
+  }
+  return true;
+}
+
+bool ScreenFilterBlur(const ScreenFilterLayer& layer, int32_t* parameter, int32_t* width) {
+  const int32_t strength = layer.blur;
+  if (layer.blurCountdown == layer.blurLength) {
+    if (layer.blurCountdown > 0 || strength == 0) return false;
+    *parameter = strength * 100;
+    *width = strength < 9 ? 8 : 16;
+    return true;
+  }
+  const int32_t length = layer.blurLength <= 0 ? 1 : layer.blurLength;
+  const int32_t value = strength * 100 + (layer.startBlur - strength) * layer.blurCountdown * 100 / length;
+  *parameter = std::min(value, 1600);
+  *width = *parameter <= 800 ? 8 : 16;
+  return true;
+}
+
+void Game_System::ApplyColorTone(bool additivePass, bool reset, int32_t* outRgb) {
+  // Drawing, left to the presentation layer (no-ops until it exists): reset
+  // sets the draw brightness to 255, 255, 255; the additive pass fills the
+  // screen additively with ColorToneAddColor's colour; the multiplicative
+  // pass sets the draw brightness to ColorToneBrightness's values.
+  if (reset || additivePass) return;
+  int32_t rgb[3];
+  if (!ColorToneBrightness(toneCurrent, rgb)) return;
+  if (outRgb != nullptr) std::copy(rgb, rgb + 3, outRgb);
+}
+
+void Game_System::CreateFilterScreen() {
+  if (filterScreen == -1) filterScreen = PlatformMakeDrawTarget(gScreenWidth, gScreenHeight, 0);
+}
+
+void Game_System::ApplyScreenFilter(int32_t layer) {
+  // Drawing, left to the presentation layer (a no-op until it exists):
+  // layer 0 selects filterScreen as the draw target while filtersOn is set
+  // (else the back screen); layers 1 and 2, while filtersOn is 1, filter
+  // filterScreen with ScreenFilterDrawnHsb and ScreenFilterBlur of
+  // filterLayers[layer - 1], and layer 2 then draws filterScreen onto the
+  // back screen at (0, 0).
+  (void)layer;
+}
+
+namespace {
+
+// Captures the drawing area into the kept image (made when missing) and
+// makes a new graph of it in place of the old one.
+void CaptureKeptScreenshot(KeptImageHandle& image, KeptImageHandle& graph) {
+  if (image == -1) image = PlatformMakeSoftImage(gScreenWidth, gScreenHeight);
+  PlatformCaptureScreenToSoftImage(0, 0, gScreenWidth, gScreenHeight, image);
+  if (graph >= 1) PlatformDeleteHandle(graph);
+  graph = PlatformCreateImageFromSoftImage(image);
+}
+
+void RemakeGraph(const KeptImageHandle& image, KeptImageHandle& graph) {
+  if (image == -1) return;
+  if (graph >= 1) PlatformDeleteHandle(graph);
+  graph = PlatformCreateImageFromSoftImage(image);
+}
+
+}  // namespace
+
+int32_t Game_System::TakeScreenshot(int32_t kind) {
+  if (kind == 1) {
+    if (mapScreenshotGraph != -1 && !(retakeMapScreenshot == 1 && mapScreenshotTaken == 0)) return 0;
+    CaptureKeptScreenshot(mapScreenshotImage, mapScreenshotGraph);
+    retakeMapScreenshot = 0;
+    mapScreenshotTaken = 1;
+    return 1;
+  }
+  if (kind == 2) {
+    if (screenshotGraph != -1 && !(retakeScreenshot == 1 && screenshotTaken == 0)) return 0;
+    CaptureKeptScreenshot(screenshotImage, screenshotGraph);
+    retakeScreenshot = 0;
+    screenshotTaken = 1;
+    return 1;
+  }
+  if (kind == 99) {
+    RemakeGraph(mapScreenshotImage, mapScreenshotGraph);
+    RemakeGraph(screenshotImage, screenshotGraph);
+  }
+  return 0;
+}

@@ -1,0 +1,240 @@
+// The unsaved run state: the main state word that drives the outer loop,
+// working values of the interpreter, the message and choice windows,
+// transfers, the frame loop, sound, the title bar and the map drawing, and
+// the screen transition. One instance, gGameRunState.
+//
+// Program-wide names. Several values that other parts of the program know
+// by a global name are fields of gGameRunState; callers write the field:
+//   gReservedCommonEvent     gGameRunState.reservedCommonEvent
+//   gTransferPending         gGameRunState.transferPending
+//   gTransferTarget          gGameRunState.transferTarget
+//   gReloadPending           gGameRunState.reloadPending
+//   gFrozenScreen            gGameRunState.frozenScreen
+//   gMessageCloseRequest     gGameRunState.messageCloseRequest
+//   gChoiceCloseRequest      gGameRunState.choiceCloseRequest
+//   gMapRedraw               gGameRunState.mapRedraw
+//   gFrameStartTimes         gGameRunState.frameStartTimes
+//   gCharacterGraphicsDirty  gGameRunState.characterGraphicsDirty
+//   gStringInputOpen         gGameRunState.stringInputOpen
+//   gPanoramaReloadPending   gGameRunState.panoramaReloadPending
+//   gFogReloadPending        gGameRunState.fogReloadPending
+//   gFrameCommandCount       gGameRunState.frameCommandCount
+//   gReloadTilesAfterLoad    gGameRunState.reloadTilesAfterLoad
+//   gCurrentInterpreter      gGameRunState.currentInterpreter
+//   gMapRenderer             gGameRunState.mapRenderer
+//   gTileDrawCursor          gGameRunState.tileDrawCursor
+//
+// The drawing of the transition (DrawTransition's blend, the screen captures)
+// is done by the presentation layer; until it exists those steps are no-ops,
+// marked in run_state.cpp. The state changes around them are complete.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+struct Game_Interpreter;
+struct MapRenderer;
+
+// Selects the constructor a live global record uses before start-up: the
+// field defaults only, reading no other global (their own construction
+// order across files is not fixed). Start-up then builds the record.
+struct StaticInitTag {};
+
+// The operating system's version record, as the font sizing reads it.
+// Filled with the values of a current NT-family system.
+struct OsVersionInfo {
+  uint32_t size = 148;
+  uint32_t majorVersion = 10;
+  uint32_t minorVersion = 0;
+  uint32_t buildNumber = 19045;
+  uint32_t platformId = 2;  // the NT family
+  std::string servicePack;
+};
+
+struct Game_RunState {
+  // -1 quit, 0 reset to the title, 1 running.
+  int32_t mainState = 0;
+  // Text handed to the message window; not empty while a message is pending
+  // or shown.
+  std::string messageText;
+  // Emptied by the message command.
+  std::string furtherMessageText;
+  // Data-folder path of the current rule image; empty for a plain fade.
+  std::string transitionRuleFile;
+  // Not empty while choices are pending or shown.
+  std::string choiceText;
+  // The message command sets 1.
+  int32_t messageWaitKind = -1;
+  // The message command sets 0 when choices follow it.
+  int32_t messageFollowMode = 99;
+  // Set by the choices command from its option word and indent.
+  int32_t choiceCount = 0;
+  int32_t choiceCancelCase = 0;
+  int32_t choiceOptions = 0;
+  int32_t choiceIndent = -1;
+  // gReservedCommonEvent: the common event the main interpreter runs next; -1 none.
+  int32_t reservedCommonEvent = -1;
+  // 1 while a message or choice window is shown; no transition is prepared then.
+  uint8_t windowOpen = 0;
+  // gTransferPending.
+  uint8_t transferPending = 0;
+  // 1 while a transition is drawn.
+  uint8_t transitionRunning = 0;
+  // gTransferTarget.
+  std::array<int32_t, 3> transferTarget = {0, 0, 0};
+  // The transfer command's value.
+  int32_t transferValue = 0;
+  // The interpreters waiting for the message and for the choice.
+  Game_Interpreter* messageWaiter = nullptr;
+  Game_Interpreter* choiceWaiter = nullptr;
+  // 1 = choices shown together with a message.
+  int16_t choicesWithMessage = 0;
+  // 1 while the captured screen is held for a coming transition.
+  uint8_t transitionPrepared = 0;
+  // Interpreters wait while a transition runs.
+  uint8_t transitionWait = 0;
+  // 1 = the next transition is a plain fade, 0 = a wipe with the rule image.
+  uint8_t transitionPlainFade = 1;
+  // Frames left of the running transition.
+  int32_t transitionCountdown = 20;
+  // Length in frames of the next transition.
+  int32_t transitionFrames = 20;
+  // Image handle of the rule image for the next transition (0 none).
+  int32_t transitionRuleImage = 0;
+  // Screen-sized image holding the captured screen (CreateTransitionGraphs).
+  int32_t transitionGraph = -1;
+  // Set by the transfer command when its transition has two phases.
+  uint8_t transferTransition = 0;
+  // gReloadPending: a reload of the game data is pending.
+  uint8_t reloadPending = 0;
+  // gFrozenScreen: the second screen-sized image (CreateTransitionGraphs).
+  int32_t frozenScreen = -1;
+  // Message window value, also read as a system variable.
+  int32_t messageWindowValue = 0;
+  // Message and choice window flag.
+  uint8_t windowFlag = 0;
+  // gMessageCloseRequest.
+  uint8_t messageCloseRequest = 0;
+  // The title bar's refresh mode.
+  int32_t titleBarMode = 0;
+  // Choice window value, also read as a system variable.
+  int32_t choiceWindowValue = -1;
+  // gChoiceCloseRequest.
+  uint8_t choiceCloseRequest = 0;
+  // Frame loop value.
+  int32_t frameLoopValue = 0;
+  // gMapRedraw.
+  uint8_t mapRedraw = 0;
+  // gFrameStartTimes (microseconds); the first is the start of this frame.
+  std::array<int64_t, 4> frameStartTimes = {0, 0, 0, 0};
+  // Frame timing.
+  std::array<int64_t, 2> frameTimes = {0, 0};
+  // The operating system's version.
+  OsVersionInfo osVersion;
+  // A second copy of the message text, also read as a system string.
+  std::string messageTextCopy;
+  // gCharacterGraphicsDirty.
+  uint8_t characterGraphicsDirty = 0;
+  // The ten choice-text slots, also read as system strings.
+  std::array<std::string, 10> choiceTexts;
+  // gStringInputOpen.
+  int32_t stringInputOpen = 0;
+  // Sound values.
+  int32_t soundValue = -1;
+  uint8_t soundFlag = 0;
+  // Read as system variables.
+  std::array<int32_t, 2> systemValues = {0, 0};
+  // Sound manager and map sound values (not set by the original constructor;
+  // zero here).
+  std::array<int32_t, 6> soundMapValues = {0, 0, 0, 0, 0, 0};
+  // gPanoramaReloadPending, gFogReloadPending.
+  uint8_t panoramaReloadPending = 0;
+  uint8_t fogReloadPending = 0;
+  // Sound values, also written as system variables.
+  std::array<int32_t, 2> soundSystemValues = {0, 0};
+  // gFrameCommandCount: commands run this frame by all interpreters.
+  int32_t frameCommandCount = 0;
+  // Text drawing compatibility value: 1 for game data of version 202 or less.
+  int32_t textDrawCompat = 0;
+  // Sound value (not set by the original constructor; zero here).
+  int32_t soundValue2 = 0;
+  // 1 = clip the mouse cursor to the window.
+  int32_t cursorClip = 1;
+  // The clip function is available; while 0 the cursor is never clipped.
+  int32_t cursorClipEnabled = 0;
+  // Download value, also read as a system variable.
+  int32_t downloadValue = 0;
+  // gReloadTilesAfterLoad.
+  uint8_t reloadTilesAfterLoad = 0;
+  // The last error text, also read as a system string.
+  std::string lastErrorText;
+  // A flag of the map drawing.
+  uint8_t mapDrawFlag = 1;
+  // gCurrentInterpreter: the interpreter running a command, else null.
+  Game_Interpreter* currentInterpreter = nullptr;
+  // gMapRenderer.
+  MapRenderer* mapRenderer = nullptr;
+  // Frame loop value.
+  int32_t frameLoopValue2 = 0;
+  // gTileDrawCursor.
+  std::array<int32_t, 6> tileDrawCursor = {-99999, -99999, -99999, -99999, -99999, -99999};
+  // Play-time value, also read as a system variable.
+  int32_t playTimeValue = 0;
+  // The running transition: 1 plain fade, 0 rule wipe, -1 none.
+  int32_t activeFade = -1;
+  // The rule image the running transition uses (-1 none).
+  int32_t activeRuleImage = -1;
+  // Frames left as drawn (the countdown of the next frame).
+  int32_t transitionRemaining = -1;
+  // Length in frames of the running transition.
+  int32_t transitionTotal = -1;
+  // A function-key value.
+  int32_t functionKeyValue = 0;
+  // Two screen values, also written as system variables.
+  int32_t screenValue1 = 0;
+  int32_t screenValue2 = 0;
+  // The copy of a Game_System message-window setting the message command takes.
+  int32_t messageSettingCopy = 0;
+
+  // The construction values; textDrawCompat from gDataVersion.
+  Game_RunState();
+  explicit Game_RunState(StaticInitTag) {}
+
+  // Deletes and re-makes the two screen-sized images at the screen size
+  // rounded down to whole pixel-scale units; drops a reserved common event.
+  void CreateTransitionGraphs();
+  // Chooses the next transition: rule >= 0 a wipe with that System Database
+  // type 11 rule image, -2 reloads the current rule image (nothing else
+  // changes), any other negative a plain fade.
+  void SetTransition(int32_t rule, int32_t frames, uint8_t wait);
+  // Captures the screen for a coming transition unless a window is open or a
+  // transition runs.
+  void PrepareTransition();
+  // Starts the prepared transition (preparing it first when nothing is
+  // prepared). False while another transition still runs: the starter waits.
+  bool StartTransition();
+  // Once per frame: counts the running transition down by gFrameSpeed.
+  void CountDownTransition();
+  // At the end of every scene draw: draws the running transition and ends it
+  // (or starts its second phase) once it has run out.
+  void DrawTransition();
+  // Mode -1 keeps cursorClip, any other value sets it (clamped to 0..1);
+  // then clips the cursor to the window or releases it.
+  void ClipCursorToWindow(int32_t mode);
+  // True when ClipCursorToWindow would clip the cursor now.
+  bool CursorClipWanted() const;
+
+  // Clears every pointer that names `interpreter` (the current interpreter,
+  // the message and choice waiters). Called when an interpreter is destroyed.
+  void ForgetInterpreter(const Game_Interpreter* interpreter);
+  // Points every pointer that names `from` at `to` instead. Called when an
+  // interpreter's content moves to another object.
+  void ReplaceInterpreter(const Game_Interpreter* from, Game_Interpreter* to);
+};
+
+extern Game_RunState gGameRunState;
+
+// Replaces gGameRunState with a newly constructed run state (every start of
+// a game, and tests).
+void ResetRunState();

@@ -1,0 +1,9 @@
+#include "state/shell_values.h"
+
+int32_t gScreenWidth = 640;
+int32_t gScreenHeight = 480;
+int32_t gPixelScale = 1;
+int32_t gTileSize = 16;
+int32_t gFrameSpeed = 1;
+int32_t gFrameSkipSetting = 0;
+int32_t gWindowModeFlag = 1;

@@ -1,0 +1,22 @@
+// Values of the application shell that the run-time records read: the
+// drawing area, the pixel scale, the cell size, the frame speed and two
+// Game.ini settings. Start-up sets them; until it runs they hold the values
+// of a 640 x 480 game at 60 frames per second with 16-pixel cells.
+#pragma once
+
+#include <cstdint>
+
+// The drawing area in pixels.
+extern int32_t gScreenWidth;
+extern int32_t gScreenHeight;
+// 2 when the game's screen is 320 x 240, else 1.
+extern int32_t gPixelScale;
+// The cell size in pixels (16, 32, 40 or 48).
+extern int32_t gTileSize;
+// Frames of 1/60 s per game frame; wait counters fall by it each frame.
+extern int32_t gFrameSpeed;
+// The frame-skip setting read from Game.ini (clamped to 0..2 by
+// Game_System::Reset of the live state).
+extern int32_t gFrameSkipSetting;
+// The window mode read from Game.ini: -1, 0 or 1.
+extern int32_t gWindowModeFlag;
