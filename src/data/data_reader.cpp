@@ -148,8 +148,11 @@ void FinishDataFile(const DataFileHeaderInfo& info, const std::string& path) {
 }
 
 void ReleaseReadBuffer() {
+  // Loads come one after another at start-up and on every map change; keeping
+  // the storage of an ordinary file saves mapping fresh pages for the next.
+  constexpr size_t kKeptCapacity = size_t{64} << 20;
   gReadBuffer.clear();
-  gReadBuffer.shrink_to_fit();
+  if (gReadBuffer.capacity() > kKeptCapacity) gReadBuffer.shrink_to_fit();
   gReadPos = 0;
   gReadOverrun = false;
 }
