@@ -15,9 +15,9 @@ class GameBasicDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetGameFolder(folder_.Utf8());
-    gGameBasicData.SetDefaults();
     gTextEncoding = 1;
-    gMessageLanguage = 0;
+    gMessageLanguage = 0;  // before SetDefaults, which looks the default title up
+    gGameBasicData.SetDefaults();
     gProgramVersion = 0;
     PlatformHeadlessClearMessageBoxes();
   }
