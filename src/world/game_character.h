@@ -1,0 +1,169 @@
+// One figure on the map: the player, a follower or a map event. Positions
+// are in precise coordinates (half cells) and quarter pixels: a character
+// at precise (x, y) covers the half cells x..x+1 by y..y+1 and stands in
+// row y+1; at rest quarterX = 2 x gTileSize x x + 4 x offsetX.
+//
+// Identifiers: map events use their map-file id (0 or more), the player is
+// -2, followers 1..5 are -3..-7.
+//
+// A plain value record: copies and moves take every field, both routes and
+// all lists. `sprite` is a non-owning back link that drawing sets; the
+// character never follows it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/move_route.h"
+#include "state/run_state.h"
+
+struct CharacterSprite;
+
+// Set by the frame update around the first map update after a saved game
+// was loaded: page refreshes then keep the look restored from the save.
+extern uint8_t gKeepLoadedLook;
+
+struct Game_Character {
+  std::string graphicName;  // "" = none (then drawn only through tileGraphic)
+  int32_t id = -2;
+  int32_t x = 0;  // precise position, half cells
+  int32_t y = 0;
+  int32_t quarterX = 0;  // drawn position, quarter pixels
+  int32_t quarterY = 0;
+  int32_t tileGraphic = -1;  // -1 = drawn from graphicName; n >= 0 = chip n
+  int16_t opacity = 255;
+  int16_t blendKind = 0;  // 0 normal, 1 additive, 2 subtractive, 3 multiplicative
+  int16_t direction = 2;  // numeric-pad digit
+  int16_t pattern = 1;
+  int16_t basePattern = 1;
+  int16_t pageDirection = 2;
+  int16_t chipLayout = 0;  // 0 normal, 1 "T", 2 "TX", -1 "$"
+  uint8_t forcedRoute = 0;
+  uint8_t passThrough = 0;
+  uint8_t isPlayer = 0;
+  uint8_t eightDirectionChips = 0;
+  int16_t moveType = 0;        // 0 fixed, 1 custom route, 2 random, 3 approach
+  int16_t moveSpeed = 3;       // speed-table index 0..6
+  int16_t animationSpeed = 2;  // animation-table index 0..6
+  int16_t moveFrequency = 6;
+  int16_t animationPhase = 0;
+  int16_t animationBase = 1;
+  int32_t stopCounter = 0;  // 1/60 s standing since the last step or turn
+  int32_t jumpCounter = 0;
+  int32_t jumpPeak = 0;
+  int32_t waitFrames = 0;
+  int32_t directionBeforeEvent = 0;  // 0 = none
+  MoveRoute route;
+  MoveRoute savedRoute;
+  int16_t routeIndex = 0;
+  int16_t savedRouteIndex = 0;
+  uint8_t walkAnimation = 1;
+  uint8_t stepAnimation = 0;
+  uint8_t directionFixed = 0;
+  uint8_t drawOnTop = 0;
+  uint8_t eventRunning = 0;
+  int32_t moveUnit = 1;  // half cells per step: 1 or 2
+  uint8_t tall = 0;
+  uint8_t slideOnBlock = 0;
+  uint8_t slideThisStep = 0;
+  int16_t loadedShadow = -1;
+  uint8_t erased = 0;
+  uint8_t isFollower = 0;
+  uint8_t stepsChanged = 0;
+  uint8_t moving = 0;
+  uint8_t movingLastFrame = 0;
+  int32_t height = 0;  // pixels the figure is raised
+  std::vector<int32_t> savedInts;
+  int32_t cellWidth = 0;
+  int32_t cellHeight = 0;
+  int32_t flashColour = 0;
+  int32_t flashDuration = 1;
+  int32_t flashRemaining = 0;
+  int32_t shakeAmplitudeX = 0;
+  int32_t shakeAmplitudeY = 0;
+  int32_t shakeCount = 0;
+  int32_t shakeHalfPeriod = 1;
+  int32_t shakeCounter = 0;
+  int32_t drawOffsetX = 0;
+  int32_t drawOffsetY = 0;
+  int32_t blinkColour = 0;
+  int32_t blinkPeriod = 0;
+  int32_t blinkPhase = 0;
+  int32_t blinkMode = 0;
+  int32_t lastStepDirection = 0;
+  uint8_t movingTwoFramesAgo = 0;
+  std::vector<uint8_t> characterBytes = std::vector<uint8_t>(1, 0);  // [0] shadow number, 255 none
+  std::vector<int32_t> stepHistory;                                  // newest first
+  int32_t opacityShiftTarget = 0;
+  int32_t opacityShiftStart = 0;
+  int32_t opacityShiftRemaining = 0;
+  int32_t opacityShiftFrames = 0;
+  std::vector<std::string> overlayGraphics;  // slots 1..5, trailing empty ones removed
+  int32_t fixedCell = 0;
+  int32_t alwaysAnimate = 0;
+  int32_t overlaysChanged = 0;
+  uint8_t maskMode = 0;
+  CharacterSprite* sprite = nullptr;
+  int32_t offsetX = 0;  // pixels inside the half cell
+  int32_t offsetY = 0;
+  int32_t pixelMoved = 0;
+  int32_t crossedHalfCell = 0;
+  int32_t requestedPixelsX = 0;
+  int32_t requestedPixelsY = 0;
+  int32_t donePixelsX = 0;
+  int32_t donePixelsY = 0;
+  int32_t donePixelsXLast = 0;
+  int32_t donePixelsXBefore = 0;
+  int32_t donePixelsYLast = 0;
+  int32_t donePixelsYBefore = 0;
+  std::vector<int32_t> pixelTrackX;  // newest first
+  std::vector<int32_t> pixelTrackY;
+  uint8_t pixelTrackChanged = 0;
+  double animationTimer = 0.0;
+
+  // The defaults (id -2), SetGraphic(""), then ApplyGameSettings.
+  Game_Character();
+  // The field defaults only, for live globals before start-up builds them.
+  explicit Game_Character(StaticInitTag) {}
+  virtual ~Game_Character() = default;
+  Game_Character(const Game_Character&) = default;
+  Game_Character(Game_Character&&) = default;
+  Game_Character& operator=(const Game_Character&) = default;
+  Game_Character& operator=(Game_Character&&) = default;
+
+  // tall, moveUnit, the standing pattern and eightDirectionChips from the
+  // basic data's setting bytes 9, 8, 7 and 1.
+  void ApplyGameSettings();
+
+  // Places the character: unit 0 = cells, 1 = precise half cells. A place
+  // past the map's right or bottom edge is reported and pulled onto it.
+  void SetPosition(int32_t x, int32_t y, int32_t unit);
+
+  // Screen positions in game pixels: ScreenX the centre, ScreenY the bottom
+  // edge with jump arc and height, ScreenBaseY the base line without them.
+  int32_t ScreenX(bool wrapNegative) const;
+  int32_t ScreenY(bool wrapNegative) const;
+  int32_t ScreenBaseY() const;
+
+  // Sets graphicName and chipLayout (refused on an erased map event).
+  void SetGraphic(const std::string& name);
+  // Sets overlay slot 1..5 (clamped), refused like SetGraphic.
+  void SetOverlayGraphic(const std::string& name, int32_t slot);
+
+  // Between cells: the drawn position differs from the precise one (also
+  // stored in `moving`).
+  bool IsMoving();
+  bool IsJumping() const { return jumpCounter > 0; }
+  // No graphic file and no tile graphic.
+  bool IsInvisible() const { return graphicName.empty() && tileGraphic == -1; }
+
+  // The character record of a save file, through the save buffer. ReadSave
+  // takes the rows the file's save version has; false when the data runs
+  // out (fields read so far stay).
+  bool WriteSave() const;
+  bool ReadSave();
+
+  // Chooses and applies the active page of a map event; nothing here.
+  virtual void RefreshPage(int32_t keepCommands) {}
+};

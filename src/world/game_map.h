@@ -1,0 +1,139 @@
+// The current map: the map file's content, the tileset in force, the chip
+// tables that decide passability and drawing order, the map events, the
+// runners of parallel and always-running common events, and the view
+// (scroll, requested scroll, shake, zoom, loop flags, frame counter).
+//
+// Units: a cell is gTileSize pixels; precise coordinates count half cells
+// (0 .. 2W-1 by 0 .. 2H-1); positions and the scroll count quarter pixels
+// (a cell is gTileSize x 4). On a looping axis precise coordinates wrap
+// modulo 2W (2H) and quarter pixels modulo W x gTileSize x 4.
+//
+// Cell values: v < 100000 is base tile v (chip v + 32); otherwise autotile
+// n = v / 100000 - 1 (chip n, 0 = no tile) with four corner digits.
+//
+// The live map is gMap; saved game states hold copies (a plain value).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/map_file.h"
+#include "data/tileset.h"
+#include "world/common_event_runner.h"
+#include "world/game_event.h"
+
+// chipFlags bits.
+constexpr int32_t kChipBlockDown = 0x01;   // quarter mode: bottom-right quarter
+constexpr int32_t kChipBlockLeft = 0x02;   // quarter mode: bottom-left quarter
+constexpr int32_t kChipBlockRight = 0x04;  // quarter mode: top-right quarter
+constexpr int32_t kChipBlockUp = 0x08;     // quarter mode: top-left quarter
+constexpr int32_t kChipWall = 0x0F;        // all four: never passable
+constexpr int32_t kChipAbove = 0x10;       // drawn above characters
+constexpr int32_t kChipQuarterMode = 0x20;
+constexpr int32_t kChipFeetThrough = 0x40;
+constexpr int32_t kChipCounter = 0x80;
+constexpr int32_t kChipRowPriority = 0x100;
+constexpr int32_t kChipPassBelow = 0x200;  // the layer below decides as well
+
+// The map frame counter runs 0 .. kMapFrameCounterPeriod - 1.
+constexpr int32_t kMapFrameCounterPeriod = 2400000;
+
+struct Game_Map {
+  static constexpr int32_t kLayerCount = 3;
+
+  TileSet tileSet;
+  MapData mapData;
+  int32_t mapId = -1;   // -1 = no map
+  int32_t scrollX = 0;  // top-left of the view, quarter pixels
+  int32_t scrollY = 0;
+  int32_t scrollDirectionX = 0;  // requested scroll: 4 or 6
+  int32_t scrollDirectionY = 0;  // 8 or 2
+  int32_t scrollRemainingX = 0;
+  int32_t scrollRemainingY = 0;
+  int32_t scrollStepX = 4;
+  int32_t scrollStepY = 4;
+  std::string baseTileImage;
+  std::array<std::string, 31> autotileImages;  // [n - 1] = autotile n
+  uint8_t refreshEventsRequest = 0;
+  std::vector<uint8_t> chipTags;
+  std::vector<int32_t> chipFlags;
+  std::vector<int32_t> chipFlagsLoaded;
+  std::vector<Game_Event> events;  // map-file order
+  std::vector<CommonEventRunner> commonEventRunners;
+  int32_t frameCounter = 0;
+  uint8_t loopHorizontal = 0;
+  uint8_t loopVertical = 0;
+  int32_t shakePixelX = 0;  // screen pixels
+  int32_t shakePixelY = 0;
+  int32_t shakeAmplitudeX = 0;
+  int32_t shakeSpeedX = 0;
+  int32_t shakeAmplitudeY = 0;
+  int32_t shakeSpeedY = 0;
+  int32_t shakeDurationX = 0;
+  int32_t shakeDurationY = 0;
+  int32_t shakeOffsetX = 0;
+  int32_t shakeOffsetY = 0;
+  int32_t shakeDirectionX = 0;
+  int32_t shakeDirectionY = 0;
+  std::vector<int32_t> reservedValues;
+  std::vector<TileSet> tileSets = InitTileSetList();
+  int32_t zoomTargetX = 0;
+  int32_t zoomStartX = 0;
+  int32_t zoomTargetY = 0;
+  int32_t zoomStartY = 0;
+  int32_t zoomTarget = 100;  // percent
+  int32_t zoomStart = 100;
+  int32_t zoomFrames = 0;
+  int32_t zoomRemaining = 0;
+  int32_t zoomCurrentX = 0;
+  int32_t zoomCurrentY = 0;
+  int32_t zoomCurrent = 100;
+  std::map<std::string, int32_t> eventNameIndex;  // event name -> id
+
+  // Default tileset and 20 x 15 map, then Reset.
+  Game_Map();
+
+  // No map; scroll, zoom, shake and frame counter cleared; events and
+  // runners released. Map data, tileset, chip tables, loop flags, the
+  // scroll request and the name index stay.
+  void Reset();
+  // Loads map `mapId` with its tileset, chip tables, events, runners,
+  // panorama and loop settings. A map file that cannot be read ends the
+  // program (main state word -1).
+  void LoadMap(int32_t mapId);
+  // Replaces only the tile layers with those of the map file.
+  void ReloadTileLayers(int32_t mapId);
+  // Starts the map's BGM and BGS.
+  void PlayMapSounds();
+  // Re-evaluates every event's page and every runner's trigger.
+  void RefreshEvents();
+  int32_t Width() const { return mapData.header.width; }
+  int32_t Height() const { return mapData.header.height; }
+
+  // Tiles and passability (precise coordinates).
+  int32_t TileChipAt(int32_t x, int32_t y, unsigned layer) const;
+  bool CanPassTile(int32_t x, int32_t y, int32_t direction, int32_t spare, int32_t moveUnit, bool tall) const;
+  bool IsCellPassable(int32_t x, int32_t y) const;
+  bool IsCounterAt(int32_t x, int32_t y) const;
+  uint8_t TileTagAt(int32_t x, int32_t y) const;
+  // The flags of a chip; 0 for an index outside chipFlags.
+  int32_t ChipFlagsOf(int32_t chip) const;
+  // The tag of a chip; 0 for an index outside chipTags.
+  uint8_t ChipTagOf(int32_t chip) const;
+
+  // Requests a scroll by dx, dy quarter pixels at speed 0..8.
+  void StartScroll(int32_t dx, int32_t dy, int32_t speed);
+  // One frame of both shake axes.
+  void UpdateShake();
+  // The per-frame map update.
+  void Update();
+};
+
+extern Game_Map gMap;
+
+// Replaces gMap with a newly constructed map (every start of a game, and
+// tests).
+void RebuildMap();

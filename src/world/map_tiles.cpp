@@ -1,0 +1,168 @@
+// Tiles, chip flags and passability of the current map. Coordinates are
+// precise (half cells); every query wraps them into the map to read a cell.
+// A chip index that the chip tables do not cover (a negative tile value,
+// or a chip the tileset lists nothing for) is blocked, has no flags and no
+// tag.
+#include <algorithm>
+
+#include "data/game_basic_data.h"
+#include "world/game_map.h"
+
+namespace {
+
+constexpr int32_t kAutotileBase = 100000;
+constexpr int32_t kBaseTileChipOffset = 32;
+
+// (period + v mod period) mod period with a truncating remainder.
+int32_t Wrap(int32_t v, int32_t period) {
+  const int32_t r = v % period;
+  return r < 0 ? r + period : r;
+}
+
+// The bit of a chip's flags that blocks a quarter of the half cell (x, y).
+int32_t QuarterBit(int32_t x, int32_t y) {
+  const bool oddX = (x & 1) != 0;
+  const bool oddY = (y & 1) != 0;
+  if (!oddX) return oddY ? kChipBlockLeft : kChipBlockUp;
+  return oddY ? kChipBlockDown : kChipBlockRight;
+}
+
+// The direction bit of a step direction: 2 -> 0x01, 4 -> 0x02, 6 -> 0x04,
+// 8 -> 0x08; none for 0 and for values that shift out of the low four bits.
+int32_t DirectionBit(int32_t direction) {
+  const int32_t shift = direction / 2 - 1;
+  if (shift < 0 || shift > 3) return 0;
+  return 1 << shift;
+}
+
+}  // namespace
+
+int32_t Game_Map::TileChipAt(int32_t x, int32_t y, unsigned layer) const {
+  const int32_t w = mapData.header.width;
+  const int32_t h = mapData.header.height;
+  if (layer >= mapData.tileLayers.size() || w <= 0 || h <= 0) return 0;
+  const size_t column = static_cast<size_t>(Wrap(x, 2 * w) / 2);
+  const size_t row = static_cast<size_t>(Wrap(y, 2 * h) / 2);
+  const auto& columns = mapData.tileLayers[layer];
+  if (column >= columns.size() || row >= columns[column].size()) return 0;
+  const int32_t v = columns[column][row];
+  if (v < kAutotileBase) return v + kBaseTileChipOffset;
+  return v / kAutotileBase - 1;
+}
+
+int32_t Game_Map::ChipFlagsOf(int32_t chip) const {
+  if (chip < 0 || static_cast<size_t>(chip) >= chipFlags.size()) return 0;
+  return chipFlags[static_cast<size_t>(chip)];
+}
+
+uint8_t Game_Map::ChipTagOf(int32_t chip) const {
+  if (chip < 0 || static_cast<size_t>(chip) >= chipTags.size()) return 0;
+  return chipTags[static_cast<size_t>(chip)];
+}
+
+namespace {
+
+// The chip of the highest non-empty layer from `layer` down; chip 0 of
+// layer 0 when all are empty. `layer` is left at the layer read.
+int32_t TopChip(const Game_Map& map, int32_t x, int32_t y, int32_t& layer) {
+  int32_t chip = map.TileChipAt(x, y, static_cast<unsigned>(layer));
+  while (chip == 0 && layer >= 1) {
+    --layer;
+    chip = map.TileChipAt(x, y, static_cast<unsigned>(layer));
+  }
+  return chip;
+}
+
+bool ChipKnown(const Game_Map& map, int32_t chip) {
+  return chip >= 0 && static_cast<size_t>(chip) < map.chipFlags.size();
+}
+
+}  // namespace
+
+bool Game_Map::CanPassTile(int32_t x, int32_t y, int32_t direction, int32_t spare, int32_t moveUnit, bool tall) const {
+  const int32_t w = Width();
+  const int32_t h = Height();
+  if (loopHorizontal == 0 && (x < 0 || x >= 2 * w - 1)) return false;
+  if (loopVertical == 0 && (y < (tall ? -1 : 0) || y >= 2 * h - 1)) return false;
+  const int32_t d = DirectionBit(direction);
+  const bool oddX = (x & 1) != 0;
+  const bool oddY = (y & 1) != 0;
+  const int32_t feetY = y + 1;
+  for (int32_t column = 0; column < 2; ++column) {
+    const int32_t cx = x + column;
+    int32_t layer = 2;
+    int32_t chip = TopChip(*this, cx, feetY, layer);
+    for (;;) {
+      if (!ChipKnown(*this, chip)) return false;
+      const int32_t f = chipFlags[static_cast<size_t>(chip)];
+      if ((f & kChipQuarterMode) != 0) {
+        if (moveUnit == 2 && (f & kChipWall) != 0) return false;
+        if ((f & QuarterBit(cx, feetY)) != 0) return false;
+      } else {
+        if (direction == 6 && column == 0 && (f & kChipBlockRight) != 0 && oddX) return false;
+        if (direction == 4 && column == 1 && (f & kChipBlockLeft) != 0 && oddX) return false;
+        if (moveUnit == 2 && (f & d) != 0) return false;
+        if (moveUnit == 1 && (f & d) != 0) {
+          if ((direction == 6 || direction == 4) && column == 0 && !oddX) return false;
+          if (direction == 2 && !oddY) return false;
+          if (direction == 8 && oddY) return false;
+        }
+        if ((f & kChipWall) == kChipWall) return false;
+      }
+      if ((f & kChipPassBelow) == 0 || layer < 1) break;
+      --layer;
+      chip = TopChip(*this, cx, feetY, layer);
+    }
+  }
+  return true;
+}
+
+bool Game_Map::IsCellPassable(int32_t x, int32_t y) const {
+  const int32_t w = Width();
+  const int32_t h = Height();
+  if (loopHorizontal == 0 && (x < 0 || x >= 2 * w)) return false;
+  if (loopVertical == 0 && (y < 0 || y >= 2 * h)) return false;
+  int32_t layer = 2;
+  int32_t chip = TopChip(*this, x, y, layer);
+  for (;;) {
+    if (!ChipKnown(*this, chip)) return false;
+    const int32_t f = chipFlags[static_cast<size_t>(chip)];
+    if ((f & kChipWall) == kChipWall) return false;
+    if ((f & kChipPassBelow) == 0) {
+      if ((f & kChipQuarterMode) != 0) return (f & QuarterBit(x, y)) == 0;
+      if ((f & kChipAbove) == 0) return true;
+    }
+    if (layer < 1) return true;
+    --layer;
+    chip = TopChip(*this, x, y, layer);
+  }
+}
+
+bool Game_Map::IsCounterAt(int32_t x, int32_t y) const {
+  if (mapId == -1) return false;
+  const bool wholeCells = gGameBasicData.settings.size() > 8 && static_cast<int8_t>(gGameBasicData.settings[8]) != 0;
+  for (int32_t layer = 2; layer >= 0; --layer) {
+    const unsigned l = static_cast<unsigned>(layer);
+    if (wholeCells) {
+      if ((ChipFlagsOf(TileChipAt(x, y, l)) & kChipCounter) != 0) return true;
+      continue;
+    }
+    for (int32_t dy = 0; dy <= 1; ++dy) {
+      for (int32_t dx = -1; dx <= 1; ++dx) {
+        if ((ChipFlagsOf(TileChipAt(x + dx, y + dy, l)) & kChipCounter) != 0) return true;
+      }
+    }
+  }
+  return false;
+}
+
+uint8_t Game_Map::TileTagAt(int32_t x, int32_t y) const {
+  if (mapId == -1) return 0;
+  for (int32_t layer = 2; layer >= 0; --layer) {
+    const unsigned l = static_cast<unsigned>(layer);
+    const uint8_t a = ChipTagOf(TileChipAt(x, y + 1, l));
+    const uint8_t b = ChipTagOf(TileChipAt(x + 1, y + 1, l));
+    if (a != 0 || b != 0) return std::max(a, b);
+  }
+  return 0;
+}

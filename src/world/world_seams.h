@@ -1,0 +1,87 @@
+// What the map and its characters need from work that other parts of the
+// program provide (the interpreter's frame update and trigger check, the
+// variable store's map override, the load road, the common-event indexes,
+// character movement and move routes). Each is a hook with a placeholder
+// that the owning subsystem replaces at start-up with its real operation;
+// tests install their own. Passing nullptr restores the placeholder.
+#pragma once
+
+#include <cstdint>
+
+struct CommonEventRunner;
+struct Game_Character;
+struct Game_Event;
+struct Game_Interpreter;
+
+// One frame of an interpreter (Game_Interpreter::Update). Placeholder: nothing.
+using InterpreterUpdater = void (*)(Game_Interpreter& interpreter);
+void SetInterpreterUpdater(InterpreterUpdater hook);
+void UpdateInterpreter(Game_Interpreter& interpreter);
+
+// Starts or stops a runner's interpreter by its common event's trigger
+// (CheckCommonEventTrigger). Placeholder: nothing.
+using CommonEventTriggerCheck = void (*)(CommonEventRunner& runner);
+void SetCommonEventTriggerCheck(CommonEventTriggerCheck hook);
+void CheckCommonEventTrigger(CommonEventRunner& runner);
+
+// The variable store's map override: the next self-variable access reads
+// the self variables of that map. Placeholder: nothing.
+using VariableMapOverrideSetter = void (*)(int32_t mapId);
+void SetVariableMapOverrideSetter(VariableMapOverrideSetter hook);
+void SetVariableMapOverride(int32_t mapId);
+
+// Whether a save was loaded during this frame's event updates (gLoadAbort):
+// the map update then stops at once. Placeholder: false.
+using LoadAbortQuery = bool (*)();
+void SetLoadAbortQuery(LoadAbortQuery hook);
+bool LoadAbortRequested();
+
+// The location of the running event that error reports name
+// (gCurrentMapEvent, gCurrentCommonEvent, gCurrentLine of the interpreter).
+// A page refresh publishes its map event around the route check and puts
+// the previous location back. Placeholder: a location kept here.
+struct EventLocation {
+  int32_t mapEvent = -1;
+  int32_t commonEvent = -1;
+  int32_t line = -1;
+};
+using EventLocationGetter = EventLocation (*)();
+using EventLocationSetter = void (*)(const EventLocation& location);
+void SetEventLocationHooks(EventLocationGetter getter, EventLocationSetter setter);
+EventLocation GetEventLocation();
+void PublishEventLocation(const EventLocation& location);
+
+// The test-play reload's steps that belong to the interpreter and the outer
+// loop: emptying the record of imported common-event files and the
+// common-event name index, rebuilding that index from gCommonEvents, and the
+// speed-up pass over the common events. Placeholders: nothing.
+struct ReloadSeams {
+  void (*ClearImportedCommonEventIndex)() = nullptr;
+  void (*ClearCommonEventNameIndex)() = nullptr;
+  void (*RebuildCommonEventNameIndex)() = nullptr;
+  void (*OptimizeCommonEvents)() = nullptr;
+};
+void SetReloadSeams(const ReloadSeams& seams);
+const ReloadSeams& GetReloadSeams();
+
+// Character movement and move routes, which the map events call. Each
+// member left null does nothing (the passability test answers false).
+struct CharacterMovementSeams {
+  // Game_Character::Update: the per-frame movement, animation and effects.
+  void (*Update)(Game_Character& character) = nullptr;
+  // Game_Character::CheckMoveRoute: checks a newly installed route.
+  void (*CheckMoveRoute)(Game_Character& character) = nullptr;
+  // Game_Event::UpdateMoveRoute: the next step of a custom route.
+  void (*UpdateMoveRoute)(Game_Event& event) = nullptr;
+  // Game_Character::IsPassable(x, y, direction).
+  bool (*IsPassable)(Game_Character& character, int32_t x, int32_t y, int32_t direction) = nullptr;
+  // The one-step move of Game_Character in a direction (1..9) with its
+  // turn byte (Game_Character::MoveDown and its siblings).
+  void (*Step)(Game_Character& character, int32_t direction, uint8_t turn) = nullptr;
+  // Game_Character::MoveRandom and Game_Character::MoveTowardPlayer made
+  // with the event's step variants.
+  void (*MoveRandom)(Game_Event& event) = nullptr;
+  void (*MoveTowardPlayer)(Game_Event& event) = nullptr;
+};
+void SetCharacterMovementSeams(const CharacterMovementSeams& seams);
+const CharacterMovementSeams& GetCharacterMovementSeams();

@@ -1,0 +1,345 @@
+#include <gtest/gtest.h>
+
+#include "app/game_paths.h"
+#include "catalogue/message_catalogue.h"
+#include "data/char_codes.h"
+#include "data/common_event.h"
+#include "data/database.h"
+#include "data/game_basic_data.h"
+#include "platform/backend.h"
+#include "state/game_system.h"
+#include "state/run_state.h"
+#include "support/command_builder.h"
+#include "support/common_event_writer.h"
+#include "support/shell_values_guard.h"
+#include "support/tileset_writer.h"
+#include "support/world_game.h"
+#include "world/game_map.h"
+#include "world/game_player.h"
+#include "world/map_sound_seams.h"
+#include "world/reload_game_data.h"
+#include "world/world_seams.h"
+
+namespace {
+
+std::vector<std::string> gCalls;
+
+void Record(const std::string& call) { gCalls.push_back(call); }
+
+// The town: 30 x 20 cells, tileset 1, five events (two named "Gate").
+MapData TownMap() {
+  std::vector<MapEvent> events;
+  const char* names[] = {"Gate", "Shop", "Gate", "Inn", "Well"};
+  for (int32_t id = 0; id < 5; ++id) {
+    events.push_back(MakeTestEvent(id, names[id], 3 * id, 2 * id + 1, {MakeTestPage(0)}));
+  }
+  MapData map = MakeTestMap(30, 20, events, 1);
+  map.tileLayers[0][4][5] = 7;
+  return map;
+}
+
+class GameMapLoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetGameFolder(folder_.Utf8());
+    SetDataFolderName("Data/");
+    gTextEncoding = 1;
+    gMessageLanguage = 0;
+    gEditStamp = 13000;
+    PlatformHeadlessClearMessageBoxes();
+    gCommonEvents.clear();
+    RebuildMap();
+    RebuildPlayer();
+    gGameRunState.mainState = 1;
+    gGameRunState.panoramaReloadPending = 0;
+    gGameSystem.panoramaNumber = -1;
+    gGameSystem.panoramaFile.clear();
+    gCalls.clear();
+    SetCommonEventTriggerCheck([](CommonEventRunner& r) { Record("trigger " + std::to_string(r.commonEvent)); });
+    MapSoundSeams sound;
+    sound.PlaySound = [](int32_t kind, int32_t id, int32_t fade, int32_t position, int32_t tag) {
+      Record("play " + std::to_string(kind) + " " + std::to_string(id) + " fade " + std::to_string(fade));
+    };
+    sound.PlaySoundFile = [](int32_t kind, int32_t fade, int32_t, int32_t volume, int32_t, int32_t,
+                             const std::string& name) {
+      Record("file " + std::to_string(kind) + " " + name + " volume " + std::to_string(volume));
+      return name == "same.ogg" ? int32_t{-10} : int32_t{300};
+    };
+    sound.BaseVolume = [](int32_t kind) { return kind == 0 ? int32_t{80} : int32_t{60}; };
+    sound.SetBaseVolume = [](int32_t kind, int32_t v) {
+      Record("base " + std::to_string(kind) + " " + std::to_string(v));
+    };
+    sound.SoundFileVolume = [] { return int32_t{45}; };
+    sound.SettleMapVolume = [](int32_t kind, int32_t v) {
+      Record("settle " + std::to_string(kind) + " " + std::to_string(v));
+    };
+    sound.ResetSoundManager = [] { Record("sound reset"); };
+    SetMapSoundSeams(sound);
+
+    gMap.tileSets = {MakeTestTileSet(40, "MapChip/first.png"), MakeTestTileSet(50, "MapChip/town.png")};
+    gMap.tileSets[1].chipFlags[39] = 0x0F;
+    gMap.tileSets[1].chipTags[39] = 4;
+    WriteTestMap(folder_, "MapData/Town.mps", TownMap());
+    rows_ = {MapSettingsRow{}, MapSettingsRow{"MapData/Town.mps", 5, -3, 1, -1, "", "rain.ogg", ""}};
+    InstallMapSettings(rows_);
+  }
+  void TearDown() override {
+    SetCommonEventTriggerCheck(nullptr);
+    SetMapSoundSeams({});
+    SetReloadSeams({});
+    gCommonEvents.clear();
+    gSystemDatabase = Database();
+    gUserDatabase = Database();
+    gGameRunState.mainState = 0;
+    PlatformHeadlessClearMessageBoxes();
+    RebuildMap();
+  }
+
+  TempFolder folder_;
+  ShellValuesGuard shell_;
+  std::vector<MapSettingsRow> rows_;
+};
+
+TEST_F(GameMapLoadTest, LoadsTheMapWithItsTilesetAndEvents) {
+  gMap.zoomCurrent = 150;
+  gMap.shakeOffsetX = 30;
+  gMap.frameCounter = 99;
+  gMap.scrollX = 400;
+  gMap.StartScroll(100, 100, 3);
+  gMap.refreshEventsRequest = 1;
+  gMap.LoadMap(1);
+  EXPECT_EQ(gGameRunState.mainState, 1);
+  EXPECT_EQ(gMap.mapId, 1);
+  EXPECT_EQ(gMap.Width(), 30);
+  EXPECT_EQ(gMap.Height(), 20);
+  ASSERT_EQ(gMap.events.size(), 5u);
+  for (int32_t i = 0; i < 5; ++i) {
+    const Game_Event& ev = gMap.events[static_cast<size_t>(i)];
+    EXPECT_EQ(ev.id, i);
+    EXPECT_EQ(ev.mapId, 1);
+    EXPECT_EQ(ev.x, 6 * i);
+    EXPECT_EQ(ev.y, 4 * i + 2);
+  }
+  EXPECT_EQ(gMap.eventNameIndex, (std::map<std::string, int32_t>{{"Gate", 2}, {"Inn", 3}, {"Shop", 1}, {"Well", 4}}));
+  EXPECT_EQ(gMap.baseTileImage, "MapChip/town.png");
+  EXPECT_EQ(gMap.autotileImages[0], "MapChip/auto1.png");
+  EXPECT_EQ(gMap.autotileImages[30], "MapChip/auto31.png");
+  EXPECT_EQ(gMap.chipFlags, gMap.tileSets[1].chipFlags);
+  EXPECT_EQ(gMap.chipFlagsLoaded, gMap.tileSets[1].chipFlags);
+  EXPECT_EQ(gMap.chipTags, gMap.tileSets[1].chipTags);
+  EXPECT_FALSE(gMap.IsCellPassable(8, 10));  // tile 7 is chip 39, a wall
+  EXPECT_EQ(gMap.TileTagAt(8, 9), 4);
+  EXPECT_EQ(gMap.loopHorizontal, 1);
+  EXPECT_EQ(gMap.loopVertical, 0);
+  // The view starts at the top left, with no scroll request.
+  EXPECT_EQ(gMap.scrollX, 0);
+  EXPECT_EQ(gMap.scrollRemainingX, 0);
+  EXPECT_EQ(gMap.scrollStepX, 4);
+  EXPECT_EQ(gMap.scrollStepY, 4);
+  EXPECT_EQ(gMap.refreshEventsRequest, 0);
+  // Zoom, shake and the frame counter stay.
+  EXPECT_EQ(gMap.zoomCurrent, 150);
+  EXPECT_EQ(gMap.shakeOffsetX, 30);
+  EXPECT_EQ(gMap.frameCounter, 99);
+  // Music is the caller's business.
+  EXPECT_TRUE(gCalls.empty());
+
+  // A tileset number outside the list gives the default tileset.
+  MapData other = TownMap();
+  other.header.tileSet = 9;
+  WriteTestMap(folder_, "MapData/Town.mps", other);
+  gMap.LoadMap(1);
+  EXPECT_EQ(gMap.chipFlags, TileSet().chipFlags);
+  EXPECT_EQ(gMap.baseTileImage, "");
+}
+
+TEST_F(GameMapLoadTest, LoopModes) {
+  struct Case {
+    int32_t mode;
+    uint8_t horizontal, vertical;
+  };
+  for (const Case& c : {Case{0, 0, 0}, Case{1, 1, 0}, Case{2, 0, 1}, Case{3, 1, 1}, Case{4, 0, 0}, Case{-1, 0, 0}}) {
+    rows_[1].loop = c.mode;
+    InstallMapSettings(rows_);
+    gMap.LoadMap(1);
+    EXPECT_EQ(gMap.loopHorizontal, c.horizontal) << c.mode;
+    EXPECT_EQ(gMap.loopVertical, c.vertical) << c.mode;
+  }
+}
+
+TEST_F(GameMapLoadTest, PanoramaSettings) {
+  struct Case {
+    const char* what;
+    int32_t number;
+    const char* text;
+    int32_t items;
+    int32_t expectNumber;
+    const char* expectFile;
+    int32_t speedX, speedY, parallax;
+    uint8_t reload;
+  };
+  const Case cases[] = {
+      {"by number", 12, "", 8, 12, "old.png", 1, 2, 3, 0},
+      {"none", -1, "", 8, -1, "old.png", 1, 2, 3, 0},
+      {"other negative numbers keep it", -5, "", 8, 99, "old.png", 1, 2, 3, 0},
+      {"empty text", -3, "", 8, -1, "", 0, 0, 0, 0},
+      {"one line", -3, "sky.png", 8, -2, "sky.png", 0, 0, 0, 1},
+      {"four lines", -3, "sky.png\r\n 3\n-2x\n7\nextra", 8, -2, "sky.png", 3, -2, 7, 1},
+      {"no file name", -3, "\n5\n6\n7", 8, -1, "", 5, 6, 7, 0},
+      {"no text items", -3, "sky.png", 7, 99, "old.png", 1, 2, 3, 0},
+      {"no panorama item", 12, "", 4, 99, "old.png", 1, 2, 3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gGameSystem.panoramaNumber = 99;
+    gGameSystem.panoramaFile = "old.png";
+    gGameSystem.panoramaSpeedX = 1;
+    gGameSystem.panoramaSpeedY = 2;
+    gGameSystem.panoramaParallax = 3;
+    gGameRunState.panoramaReloadPending = 0;
+    rows_[1].panorama = c.number;
+    rows_[1].panoramaText = c.text;
+    InstallMapSettings(rows_, c.items);
+    gMap.LoadMap(1);
+    EXPECT_EQ(gGameSystem.panoramaNumber, c.expectNumber);
+    EXPECT_EQ(gGameSystem.panoramaFile, c.expectFile);
+    EXPECT_EQ(gGameSystem.panoramaSpeedX, c.speedX);
+    EXPECT_EQ(gGameSystem.panoramaSpeedY, c.speedY);
+    EXPECT_EQ(gGameSystem.panoramaParallax, c.parallax);
+    EXPECT_EQ(gGameRunState.panoramaReloadPending, c.reload);
+  }
+}
+
+TEST_F(GameMapLoadTest, RunnersAreBuiltOnceForParallelCommonEvents) {
+  ResizeCommonEvents(5);
+  gCommonEvents[1].condition = 0x22;
+  gCommonEvents[2].condition = 0x01;
+  gCommonEvents[3].condition = 0x13;
+  gCommonEvents[4].condition = 0x12;
+  gMap.LoadMap(1);
+  ASSERT_EQ(gMap.commonEventRunners.size(), 3u);
+  EXPECT_EQ(gMap.commonEventRunners[0].commonEvent, 1);
+  EXPECT_EQ(gMap.commonEventRunners[2].commonEvent, 4);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"trigger 1", "trigger 3", "trigger 4"}));
+  gCalls.clear();
+  gMap.LoadMap(1);
+  EXPECT_EQ(gMap.commonEventRunners.size(), 3u);
+  EXPECT_TRUE(gCalls.empty());
+  gMap.RefreshEvents();
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"trigger 1", "trigger 3", "trigger 4"}));
+  gMap.Reset();
+  EXPECT_TRUE(gMap.commonEventRunners.empty());
+}
+
+TEST_F(GameMapLoadTest, AMapThatCannotBeReadEndsTheGame) {
+  gMap.LoadMap(1);
+  rows_[0].file = "MapData/None.mps";
+  InstallMapSettings(rows_);
+  gMap.LoadMap(0);
+  EXPECT_EQ(gGameRunState.mainState, -1);
+  EXPECT_EQ(PlatformHeadlessMessageBoxes().size(), 1u);
+  EXPECT_EQ(gMap.Width(), 30);  // the map in memory is untouched
+  EXPECT_EQ(gMap.events.size(), 5u);
+
+  gGameRunState.mainState = 1;
+  folder_.Write("Data/MapData/Town.mps", std::string("damaged"));
+  gMap.ReloadTileLayers(1);
+  EXPECT_EQ(gGameRunState.mainState, -1);
+}
+
+TEST_F(GameMapLoadTest, ReloadTileLayersReplacesOnlyTheTiles) {
+  gMap.LoadMap(1);
+  gMap.events[2].x = 17;
+  MapData changed = TownMap();
+  changed.tileLayers[2][0][0] = 200000;
+  changed.events.clear();
+  WriteTestMap(folder_, "MapData/Town.mps", changed);
+  gMap.ReloadTileLayers(1);
+  EXPECT_EQ(gMap.TileChipAt(0, 0, 2), 1);
+  EXPECT_EQ(gMap.events.size(), 5u);
+  EXPECT_EQ(gMap.events[2].x, 17);
+  EXPECT_EQ(gMap.mapData.events.size(), 5u);
+
+  // A file of another size brings its size along, so the queries stay inside.
+  WriteTestMap(folder_, "MapData/Town.mps", MakeTestMap(4, 3, {}));
+  gMap.ReloadTileLayers(1);
+  EXPECT_EQ(gMap.Width(), 4);
+  EXPECT_EQ(gMap.Height(), 3);
+  EXPECT_EQ(gMap.TileChipAt(59, 39, 0), 0);
+}
+
+TEST_F(GameMapLoadTest, MapSoundsGoToTheSoundManager) {
+  gGameSystem.currentBgs = -3;
+  gMap.LoadMap(1);
+  gMap.PlayMapSounds();
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"play 0 5 fade 5", "settle 0 80", "file 1 rain.ogg volume 100",
+                                              "play 1 300 fade 5", "base 1 45", "settle 1 45"}));
+  EXPECT_EQ(gGameSystem.bgmPlay[0], 80);
+  EXPECT_EQ(gGameSystem.bgsPlay[0], 45);
+
+  // The same file again: nothing more is played; other numbers play nothing.
+  rows_[1].bgsText = "same.ogg";
+  rows_[1].bgm = -7;
+  InstallMapSettings(rows_);
+  gCalls.clear();
+  gMap.PlayMapSounds();
+  EXPECT_EQ(gCalls,
+            (std::vector<std::string>{"settle 0 80", "file 1 same.ogg volume 100", "base 1 45", "settle 1 45"}));
+
+  // Without the text items the by-text settings play nothing.
+  InstallMapSettings(rows_, 6);
+  gCalls.clear();
+  gMap.PlayMapSounds();
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"settle 0 80", "settle 1 60"}));
+}
+
+TEST_F(GameMapLoadTest, ReloadGameDataTakesUpNewDataAndKeepsTheView) {
+  // The game's files: both Databases, the common events, the tilesets.
+  rows_[1].panorama = 4;
+  WriteDatabaseFiles(folder_, "BasicData/SysDataBase", {MakeMapSettingsType(rows_)});
+  WriteDatabaseFiles(folder_, "BasicData/DataBase", {MakeDbTestType("U", {2000}, 1)});
+  std::vector<CommonEvent> common(2);
+  folder_.Write("Data/BasicData/CommonEvent.dat", BuildCommonEventDat(common));
+  std::vector<TileSet> sets = gMap.tileSets;
+  sets[1].chipTags[39] = 6;
+  folder_.Write("Data/BasicData/TileSetData.dat", BuildTileSetData(sets));
+  ReloadSeams seams;
+  seams.ClearImportedCommonEventIndex = [] { Record("clear imported"); };
+  seams.ClearCommonEventNameIndex = [] { Record("clear names"); };
+  seams.RebuildCommonEventNameIndex = [] { Record("names " + std::to_string(gCommonEvents.size())); };
+  seams.OptimizeCommonEvents = [] { Record("optimize"); };
+  SetReloadSeams(seams);
+
+  gMap.LoadMap(1);
+  gMap.events[0].x = 21;
+  gMap.scrollX = 100;
+  gMap.scrollY = 200;
+  gGameSystem.panoramaNumber = 8;
+  // The author changed common event 1 to run in parallel.
+  common[1].condition = 0x22;
+  folder_.Write("Data/BasicData/CommonEvent.dat", BuildCommonEventDat(common));
+  gCalls.clear();
+  ReloadGameData();
+
+  EXPECT_EQ(gGameRunState.mainState, 1);
+  EXPECT_EQ(gCalls,
+            (std::vector<std::string>{"clear imported", "clear names", "clear names", "names 2", "optimize",
+                                      "sound reset", "trigger 1", "play 0 5 fade 5", "settle 0 80",
+                                      "file 1 rain.ogg volume 100", "play 1 300 fade 5", "base 1 45", "settle 1 45"}));
+  ASSERT_EQ(gMap.commonEventRunners.size(), 1u);
+  EXPECT_EQ(gMap.scrollX, 100);
+  EXPECT_EQ(gMap.scrollY, 200);
+  EXPECT_EQ(gMap.events[0].x, 0);  // rebuilt from the file
+  EXPECT_EQ(gGameSystem.panoramaNumber, 4);
+  EXPECT_EQ(gMap.TileTagAt(8, 9), 6);
+  EXPECT_EQ(gSystemDatabase.userDb, &gUserDatabase);
+  EXPECT_TRUE(gGameSystem.mainInterpreter.IsIdle());
+  EXPECT_EQ(gGameSystem.mainInterpreter.isMainInterpreter, 1);
+
+  // Common events that cannot be read end the game.
+  folder_.Write("Data/BasicData/CommonEvent.dat", std::string("broken"));
+  ReloadGameData();
+  EXPECT_EQ(gGameRunState.mainState, -1);
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include "data/game_basic_data.h"
+#include "support/shell_values_guard.h"
+#include "support/world_game.h"
+#include "world/game_map.h"
+
+namespace {
+
+// A 10 x 8 map whose tileset has one base tile per flag word 0 .. 0x3FF:
+// the cell value f names chip f + 32, whose flags are f.
+class MapTilesTest : public ::testing::Test {
+ protected:
+  static constexpr int32_t kW = 10;
+  static constexpr int32_t kH = 8;
+  static constexpr int32_t kFlagWords = 0x400;
+
+  void SetUp() override {
+    RebuildMap();
+    gMap.mapData = MakeTestMap(kW, kH, {});
+    gMap.mapId = 1;
+    gMap.chipFlags.assign(32 + kFlagWords, 0);
+    gMap.chipTags.assign(32 + kFlagWords, 0);
+    for (int32_t f = 0; f < kFlagWords; ++f) gMap.chipFlags[static_cast<size_t>(32 + f)] = f;
+    savedSettings_ = gGameBasicData.settings;
+  }
+  void TearDown() override {
+    gGameBasicData.settings = savedSettings_;
+    RebuildMap();
+  }
+
+  // Sets a cell (in cells) of a layer to the base tile whose flags are f.
+  static void SetFlags(int32_t layer, int32_t cx, int32_t cy, int32_t f) { SetValue(layer, cx, cy, f); }
+  static void SetValue(int32_t layer, int32_t cx, int32_t cy, int32_t v) {
+    gMap.mapData.tileLayers[static_cast<size_t>(layer)][static_cast<size_t>(cx)][static_cast<size_t>(cy)] = v;
+  }
+  static void ClearLayer(int32_t layer) {
+    for (int32_t cx = 0; cx < kW; ++cx) {
+      for (int32_t cy = 0; cy < kH; ++cy) SetValue(layer, cx, cy, kEmptyTileValue);
+    }
+  }
+  // Fills a whole layer with the base tile of flags f.
+  static void FillFlags(int32_t layer, int32_t f) {
+    for (int32_t cx = 0; cx < kW; ++cx) {
+      for (int32_t cy = 0; cy < kH; ++cy) SetFlags(layer, cx, cy, f);
+    }
+  }
+
+  ShellValuesGuard shell_;
+  std::deque<uint8_t> savedSettings_;
+};
+
+TEST_F(MapTilesTest, TileChipAtDecodesCellValuesAndWrapsEveryMap) {
+  struct Case {
+    int32_t value, chip;
+  };
+  const Case cases[] = {{0, 32},     {5, 37},     {99999, 100031}, {100000, 0}, {104444, 0},
+                        {200000, 1}, {201234, 1}, {3104444, 30},   {-40, -8}};
+  for (const Case& c : cases) {
+    SetValue(1, 3, 2, c.value);
+    EXPECT_EQ(gMap.TileChipAt(6, 4, 1), c.chip) << c.value;
+    EXPECT_EQ(gMap.TileChipAt(7, 5, 1), c.chip) << c.value;
+  }
+  // Not looping, the coordinates still wrap to read a cell.
+  SetValue(0, kW - 1, kH - 1, 7);
+  EXPECT_EQ(gMap.TileChipAt(-1, -1, 0), 39);
+  EXPECT_EQ(gMap.TileChipAt(2 * kW - 1 + 2 * kW, -2 * kH - 1, 0), 39);
+  // A layer past the three reads as empty.
+  EXPECT_EQ(gMap.TileChipAt(0, 0, 3), 0);
+}
+
+TEST_F(MapTilesTest, CanPassTileRules) {
+  struct Case {
+    const char* what;
+    int32_t flags, x, y, direction, moveUnit;
+    bool tall, loopH, expected;
+  };
+  const Case cases[] = {
+      {"no flags", 0, 4, 4, 2, 1, false, false, true},
+      {"down blocked, whole cells", 0x01, 4, 4, 2, 2, false, false, false},
+      {"down blocked, whole cells, other way", 0x01, 4, 4, 4, 2, false, false, true},
+      {"down blocked, half cells, y even", 0x01, 4, 4, 2, 1, false, false, false},
+      {"down blocked, half cells, y odd", 0x01, 4, 5, 2, 1, false, false, true},
+      {"up blocked, half cells, y odd", 0x08, 4, 5, 8, 1, false, false, false},
+      {"up blocked, half cells, y even", 0x08, 4, 4, 8, 1, false, false, true},
+      {"right blocked, x odd, any mover", 0x04, 5, 4, 6, 0, false, false, false},
+      {"right blocked, x even, half cells", 0x04, 4, 4, 6, 1, false, false, false},
+      {"right blocked, x even, no unit", 0x04, 4, 4, 6, 0, false, false, true},
+      {"left blocked, x odd, any mover", 0x02, 5, 4, 4, 0, false, false, false},
+      {"left blocked, x even, half cells", 0x02, 4, 4, 4, 1, false, false, false},
+      {"left blocked, x even, no unit", 0x02, 4, 4, 4, 0, false, false, true},
+      {"wall, no direction", 0x0F, 4, 4, 0, 0, false, false, false},
+      {"quarter: bottom-right blocked, feet on odd row", 0x21, 4, 4, 2, 1, false, false, false},
+      {"quarter: bottom-right blocked, feet on even row", 0x21, 4, 5, 2, 1, false, false, true},
+      {"quarter: top-left blocked, feet on even row", 0x28, 4, 5, 2, 1, false, false, false},
+      {"quarter: any blocked quarter refuses whole cells", 0x21, 4, 5, 2, 2, false, false, false},
+      {"quarter: nothing blocked, whole cells", 0x20, 4, 4, 2, 2, false, false, true},
+      {"edge: last whole position", 0, 2 * kW - 2, 4, 6, 1, false, false, true},
+      {"edge: right half leaves the map", 0, 2 * kW - 1, 4, 6, 1, false, false, false},
+      {"edge: right half on a looping map", 0, 2 * kW - 1, 4, 6, 1, false, true, true},
+      {"edge: left of the map", 0, -1, 4, 4, 1, false, false, false},
+      {"edge: tall head above the map", 0, 4, -1, 8, 1, true, false, true},
+      {"edge: short character above the map", 0, 4, -1, 8, 1, false, false, false},
+      {"edge: feet below the map", 0, 4, 2 * kH - 1, 2, 1, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FillFlags(0, c.flags);
+    gMap.loopHorizontal = c.loopH ? 1 : 0;
+    EXPECT_EQ(gMap.CanPassTile(c.x, c.y, c.direction, 0, c.moveUnit, c.tall), c.expected);
+  }
+}
+
+TEST_F(MapTilesTest, LayersDecideTogether) {
+  // 0x200 over an empty layer falls through to chip 0.
+  FillFlags(1, 0x200 | 0x01);
+  EXPECT_FALSE(gMap.CanPassTile(4, 4, 2, 0, 2, false));  // its own bits still count
+  FillFlags(1, 0x200);
+  EXPECT_TRUE(gMap.CanPassTile(4, 4, 2, 0, 2, false));
+  gMap.chipFlags[0] = 0x0F;
+  EXPECT_FALSE(gMap.CanPassTile(4, 4, 2, 0, 2, false));
+  gMap.chipFlags[0] = 0;
+
+  // A chip drawn above characters over a wall.
+  FillFlags(0, 0x0F);
+  FillFlags(1, 0x10);
+  EXPECT_TRUE(gMap.CanPassTile(4, 4, 2, 0, 1, false));
+  EXPECT_FALSE(gMap.IsCellPassable(4, 4));
+  FillFlags(1, 0x210);
+  EXPECT_FALSE(gMap.CanPassTile(4, 4, 2, 0, 1, false));
+
+  // The top non-empty layer hides the ones below unless it passes down.
+  FillFlags(2, 0);
+  EXPECT_TRUE(gMap.CanPassTile(4, 4, 2, 0, 1, false));
+  EXPECT_TRUE(gMap.IsCellPassable(4, 4));
+
+  // Only the two columns under the feet row count.
+  ClearLayer(1);
+  ClearLayer(2);
+  FillFlags(0, 0);
+  SetFlags(0, 3, 3, 0x0F);  // the cell under (6..7, 6..7)
+  EXPECT_FALSE(gMap.CanPassTile(6, 5, 0, 0, 1, false));
+  EXPECT_FALSE(gMap.CanPassTile(5, 5, 0, 0, 1, false));
+  EXPECT_TRUE(gMap.CanPassTile(6, 4, 0, 0, 1, false));
+  EXPECT_TRUE(gMap.CanPassTile(8, 5, 0, 0, 1, false));
+}
+
+TEST_F(MapTilesTest, IsCellPassableQuarters) {
+  struct Case {
+    int32_t flags, x, y;
+    bool expected;
+  };
+  const Case cases[] = {
+      {0x20 | 0x01, 5, 5, false}, {0x20 | 0x01, 4, 5, true}, {0x20 | 0x02, 4, 5, false}, {0x20 | 0x04, 5, 4, false},
+      {0x20 | 0x08, 4, 4, false}, {0x20 | 0x08, 5, 4, true}, {0x01, 5, 5, true},  // direction mode blocks no half cell
+      {0x0F, 4, 4, false},        {0x2F, 4, 4, false},
+  };
+  for (const Case& c : cases) {
+    FillFlags(0, c.flags);
+    EXPECT_EQ(gMap.IsCellPassable(c.x, c.y), c.expected) << std::hex << c.flags << " " << c.x << "," << c.y;
+  }
+  // A negative coordinate on a looping map tests the quarter it wraps to.
+  FillFlags(0, 0x20 | 0x01);
+  gMap.loopHorizontal = gMap.loopVertical = 1;
+  EXPECT_FALSE(gMap.IsCellPassable(-1, -1));
+  EXPECT_TRUE(gMap.IsCellPassable(-2, -1));
+  gMap.loopHorizontal = gMap.loopVertical = 0;
+  EXPECT_FALSE(gMap.IsCellPassable(-1, 0));
+  EXPECT_FALSE(gMap.IsCellPassable(0, 2 * kH));
+  EXPECT_FALSE(gMap.IsCellPassable(2 * kW - 1, 2 * kH - 1));  // bottom-right quarter of the last cell
+}
+
+TEST_F(MapTilesTest, EveryFlagWordKeepsTheInvariants) {
+  // Bits that concern drawing and talking never change passability; a wall
+  // always blocks; a word without direction bits never blocks.
+  constexpr int32_t kNotPassability = 0x10 | 0x40 | 0x80 | 0x100;
+  for (int32_t f = 0; f < kFlagWords; ++f) {
+    FillFlags(0, f);
+    const int32_t plain = f & ~kNotPassability;
+    for (int32_t x : {4, 5}) {
+      for (int32_t y : {4, 5}) {
+        for (int32_t d : {0, 2, 4, 6, 8}) {
+          for (int32_t mu : {0, 1, 2}) {
+            const bool got = gMap.CanPassTile(x, y, d, 0, mu, false);
+            FillFlags(0, plain);
+            const bool reference = gMap.CanPassTile(x, y, d, 0, mu, false);
+            FillFlags(0, f);
+            ASSERT_EQ(got, reference) << std::hex << f << " " << x << "," << y << " d" << d << " mu" << mu;
+            if ((f & 0x0F) == 0x0F) {
+              ASSERT_FALSE(got) << std::hex << f;
+            }
+            if ((f & 0x0F) == 0) {
+              ASSERT_TRUE(got) << std::hex << f;
+            }
+          }
+        }
+        const bool cell = gMap.IsCellPassable(x, y);
+        if ((f & 0x0F) == 0x0F) {
+          ASSERT_FALSE(cell) << std::hex << f;
+        }
+        if ((f & 0x0F) == 0) {
+          ASSERT_TRUE(cell) << std::hex << f;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(MapTilesTest, ChipsOutsideTheTablesAreBlockedAndBare) {
+  gMap.chipTags[0] = 0;
+  for (int32_t value : {-40, -1000000, 90000}) {  // chips -8, below, and 90032 past the tables
+    SCOPED_TRACE(value);
+    FillFlags(0, 0);
+    SetValue(0, 2, 2, value);
+    EXPECT_FALSE(gMap.CanPassTile(4, 3, 2, 0, 1, false));
+    EXPECT_FALSE(gMap.IsCellPassable(4, 4));
+    EXPECT_FALSE(gMap.IsCounterAt(4, 4));
+    EXPECT_EQ(gMap.TileTagAt(4, 3), 0);
+    EXPECT_EQ(gMap.ChipFlagsOf(gMap.TileChipAt(4, 4, 0)), 0);
+  }
+}
+
+TEST_F(MapTilesTest, CounterLooksBesideTheHalfCell) {
+  gGameBasicData.settings[8] = 0;
+  SetFlags(0, 5, 5, 0x80);  // half cells 10..11 x 10..11
+  struct Case {
+    int32_t x, y;
+    bool halfCells, wholeCells;
+  };
+  const Case cases[] = {
+      {10, 10, true, true}, {9, 10, true, false},  {12, 10, true, false}, {13, 10, false, false},
+      {10, 9, true, false}, {10, 8, false, false}, {11, 11, true, true},
+  };
+  for (const Case& c : cases) {
+    gGameBasicData.settings[8] = 0;
+    EXPECT_EQ(gMap.IsCounterAt(c.x, c.y), c.halfCells) << c.x << "," << c.y;
+    gGameBasicData.settings[8] = 1;
+    EXPECT_EQ(gMap.IsCounterAt(c.x, c.y), c.wholeCells) << c.x << "," << c.y << " whole";
+  }
+  // On an upper layer too, under an empty chip.
+  SetFlags(0, 5, 5, 0);
+  SetFlags(2, 5, 5, 0x80);
+  EXPECT_TRUE(gMap.IsCounterAt(10, 10));
+  gMap.mapId = -1;
+  EXPECT_FALSE(gMap.IsCounterAt(10, 10));
+}
+
+TEST_F(MapTilesTest, TileTagAtTakesTheTopTaggedLayer) {
+  // Layers 2 and 1 hold tagged chips 40 (tag 3) and 41 (tag 7); layer 0 chip 42 (tag 9).
+  gMap.chipTags[40] = 3;
+  gMap.chipTags[41] = 7;
+  gMap.chipTags[42] = 9;
+  SetValue(2, 2, 3, 8);  // under x 4..5, feet row 7 -> cell (2, 3)
+  SetValue(1, 2, 3, 9);
+  SetValue(0, 3, 3, 10);               // the second half cell x + 1 = 6 -> cell 3
+  EXPECT_EQ(gMap.TileTagAt(4, 6), 3);  // layer 2: tag 3 and nothing: 3, lower layers unseen
+  EXPECT_EQ(gMap.TileTagAt(5, 6), 3);  // one tagged half on layer 2 is enough
+  SetValue(2, 3, 3, 9);
+  EXPECT_EQ(gMap.TileTagAt(5, 6), 7);  // the larger of the two on the top tagged layer
+  SetValue(2, 2, 3, 100000);
+  SetValue(2, 3, 3, 100000);
+  SetValue(1, 2, 3, 100000);
+  EXPECT_EQ(gMap.TileTagAt(4, 6), 0);  // no tag on any layer
+  EXPECT_EQ(gMap.TileTagAt(6, 6), 9);
+  gMap.mapId = -1;
+  EXPECT_EQ(gMap.TileTagAt(6, 6), 0);
+}
+
+}  // namespace
