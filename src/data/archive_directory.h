@@ -31,5 +31,17 @@ struct ArchiveDirectory {
 // The directory, its lock initialised and idle archives closed on first use.
 ArchiveDirectory& TheArchiveDirectory();
 
+// Holds the directory's lock for a scope.
+class ArchiveLock {
+ public:
+  explicit ArchiveLock(ArchiveDirectory& d) : d_(d) { PlatformLock(&d_.lock); }
+  ~ArchiveLock() { PlatformUnlock(&d_.lock); }
+  ArchiveLock(const ArchiveLock&) = delete;
+  ArchiveLock& operator=(const ArchiveLock&) = delete;
+
+ private:
+  ArchiveDirectory& d_;
+};
+
 // Lowers an archive's count (not below 0).
 void DropArchive(int32_t index);

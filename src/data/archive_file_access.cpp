@@ -29,17 +29,6 @@ bool EqualIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
 // The longest full path the mapping takes (UTF-16 units).
 constexpr size_t kMaxMappedPath = 1535;
 
-class ScopedLock {
- public:
-  explicit ScopedLock(ArchiveDirectory& d) : d_(d) { PlatformLock(&d_.lock); }
-  ~ScopedLock() { PlatformUnlock(&d_.lock); }
-  ScopedLock(const ScopedLock&) = delete;
-  ScopedLock& operator=(const ScopedLock&) = delete;
-
- private:
-  ArchiveDirectory& d_;
-};
-
 ArchiveDirectory& Storage() {
   static ArchiveDirectory* directory = new ArchiveDirectory;  // lives to the end of the process
   return *directory;
@@ -60,7 +49,7 @@ ArchiveDirectory& TheArchiveDirectory() {
   ArchiveDirectory& d = Storage();
   std::call_once(once, [&d]() {
     PlatformInitLock(&d.lock);
-    ScopedLock lock(d);
+    ArchiveLock lock(d);
     CloseIdleArchives(false);
   });
   return d;
@@ -163,13 +152,13 @@ int32_t MapArchivePath(std::u16string_view path, int32_t& archiveIndex, std::str
 
 int32_t PreloadArchive(std::string_view pathUtf8, int32_t async) {
   ArchiveDirectory& d = TheArchiveDirectory();
-  ScopedLock lock(d);
+  ArchiveLock lock(d);
   return AcquireArchive(FullPathOf(pathUtf8), -1, 1, async) < 0 ? -1 : 0;
 }
 
 int32_t ReleaseArchive(std::string_view pathUtf8) {
   ArchiveDirectory& d = TheArchiveDirectory();
-  ScopedLock lock(d);
+  ArchiveLock lock(d);
   int32_t index = FindOpenArchive(d, FullPathOf(pathUtf8));
   if (index < 0) return 0;
   DropArchive(index);
@@ -179,7 +168,7 @@ int32_t ReleaseArchive(std::string_view pathUtf8) {
 
 int32_t SetArchiveExtension(const char* extension) {
   ArchiveDirectory& d = TheArchiveDirectory();
-  ScopedLock lock(d);
+  ArchiveLock lock(d);
   std::u16string text = extension ? PlatformUtf8ToUtf16(extension) : std::u16string();
   d.extension = (text.size() >= 1 && text.size() <= 63) ? text : std::u16string();
   return 0;
@@ -187,7 +176,7 @@ int32_t SetArchiveExtension(const char* extension) {
 
 int32_t SetArchiveKeyString(const char* key) {
   ArchiveDirectory& d = TheArchiveDirectory();
-  ScopedLock lock(d);
+  ArchiveLock lock(d);
   if (!key) {
     d.keyStringSet = false;
     d.keyString.clear();
@@ -200,7 +189,7 @@ int32_t SetArchiveKeyString(const char* key) {
 
 int32_t SetArchivePriority(int32_t priority) {
   ArchiveDirectory& d = TheArchiveDirectory();
-  ScopedLock lock(d);
+  ArchiveLock lock(d);
   d.priority = priority;
   return 0;
 }
@@ -219,7 +208,7 @@ int32_t SetUseArchive(int32_t flag) {
 
 void ArchiveLayerEnd() {
   ArchiveDirectory& d = TheArchiveDirectory();
-  ScopedLock lock(d);
+  ArchiveLock lock(d);
   for (auto& slot : d.files) {
     if (!slot) continue;
     if (slot->inArchive) slot->stream.Close();
@@ -233,7 +222,7 @@ void ArchiveLayerEnd() {
 void ResetArchiveLayer() {
   ArchiveLayerEnd();
   ArchiveDirectory& d = TheArchiveDirectory();
-  ScopedLock lock(d);
+  ArchiveLock lock(d);
   d.extension.clear();
   d.priority = 0;
   d.keyStringSet = false;
@@ -246,20 +235,20 @@ void ResetArchiveLayer() {
 
 int32_t ArchiveOpenCount() {
   ArchiveDirectory& d = TheArchiveDirectory();
-  ScopedLock lock(d);
+  ArchiveLock lock(d);
   return d.archiveCount;
 }
 
 int32_t ArchiveReferenceCount(std::u16string_view path) {
   ArchiveDirectory& d = TheArchiveDirectory();
-  ScopedLock lock(d);
+  ArchiveLock lock(d);
   int32_t index = FindOpenArchive(d, ConvertFullPath(path));
   return index < 0 ? -1 : d.archives[index]->referenceCount;
 }
 
 bool ArchiveIsInMemory(std::u16string_view path) {
   ArchiveDirectory& d = TheArchiveDirectory();
-  ScopedLock lock(d);
+  ArchiveLock lock(d);
   int32_t index = FindOpenArchive(d, ConvertFullPath(path));
   return index >= 0 && d.archives[index]->reader.inMemory;
 }

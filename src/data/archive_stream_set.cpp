@@ -8,17 +8,6 @@ namespace {
 
 const StreamFunctions& Plain() { return PlainStreamFunctions(); }
 
-class ScopedLock {
- public:
-  explicit ScopedLock(ArchiveDirectory& d) : d_(d) { PlatformLock(&d_.lock); }
-  ~ScopedLock() { PlatformUnlock(&d_.lock); }
-  ScopedLock(const ScopedLock&) = delete;
-  ScopedLock& operator=(const ScopedLock&) = delete;
-
- private:
-  ArchiveDirectory& d_;
-};
-
 ArchiveFileSlot* SlotOf(StreamValue stream) {
   if ((stream & ~StreamValue{0x0FFFFFFF}) != kArchiveStreamTag) return nullptr;
   StreamValue index = stream & 0x0FFFFFFF;
@@ -50,7 +39,7 @@ bool OpenPlain(ArchiveFileSlot& slot, const char16_t* path, int32_t useCache, in
 StreamValue ArchiveOpen(const char16_t* path, int32_t useCache, int32_t, int32_t async) {
   ArchiveDirectory& d = TheArchiveDirectory();
   if (!path) return 0;
-  ScopedLock lock(d);
+  ArchiveLock lock(d);
   if (d.fileCount >= kArchiveFileTableSize) {
     PlatformWriteLog("同時に開けるファイルの数が限界を超えました\n");
     return 0;
@@ -75,7 +64,7 @@ StreamValue ArchiveOpen(const char16_t* path, int32_t useCache, int32_t, int32_t
 
 int32_t ArchiveClose(StreamValue stream) {
   ArchiveDirectory& d = TheArchiveDirectory();
-  ScopedLock lock(d);
+  ArchiveLock lock(d);
   ArchiveFileSlot* slot = SlotOf(stream);
   if (!slot) return -1;
   if (slot->inArchive) {
@@ -150,7 +139,7 @@ struct ArchiveFind {
 FindHandle ArchiveFindFirst(const char16_t* path, FileInfo* info) {
   ArchiveDirectory& d = TheArchiveDirectory();
   if (!path) return -1;
-  ScopedLock lock(d);
+  ArchiveLock lock(d);
   auto find = std::make_unique<ArchiveFind>();
   int32_t index = -1;
   std::string inner;
@@ -179,7 +168,7 @@ int32_t ArchiveFindNext(FindHandle handle, FileInfo* info) {
 int32_t ArchiveFindCloseOp(FindHandle handle) {
   if (handle == -1 || handle == 0) return -1;
   ArchiveDirectory& d = TheArchiveDirectory();
-  ScopedLock lock(d);
+  ArchiveLock lock(d);
   auto* find = reinterpret_cast<ArchiveFind*>(handle);
   if (find->inArchive) {
     ArchiveFindClose(find->archiveFind);
