@@ -1,0 +1,18 @@
+#include "state/live_load_seams.h"
+
+#include "platform/platform.h"
+
+namespace {
+
+void Nothing() {}
+void NothingWith(const Game_System&) {}
+void EndOrderly() { EndProgram(0); }
+
+}  // namespace
+
+LiveLoadSeams gLiveLoadSeams = {Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, NothingWith, NothingWith,
+                                EndOrderly};
+
+void ResetLiveLoadSeams() {
+  gLiveLoadSeams = {Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, NothingWith, NothingWith, EndOrderly};
+}

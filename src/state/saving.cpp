@@ -1,0 +1,321 @@
+#include "state/saving.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <fstream>
+#include <system_error>
+
+#include "app/error_reporter.h"
+#include "app/error_reporter_state.h"
+#include "app/game_paths.h"
+#include "catalogue/message_catalogue.h"
+#include "catalogue/message_format.h"
+#include "data/database.h"
+#include "data/path_resolver.h"
+#include "data/scrambler.h"
+#include "state/engine_seams.h"
+#include "state/game_state.h"
+#include "state/game_system.h"
+#include "state/game_variables.h"
+#include "state/live_load_seams.h"
+#include "state/replay_log.h"
+#include "state/run_state.h"
+#include "state/save_buffer.h"
+#include "state/save_cache.h"
+#include "state/save_file.h"
+#include "state/save_variables.h"
+#include "state/shell_values.h"
+#include "state/system_save_sections.h"
+#include "state/world_save_sections.h"
+#include "world/game_map.h"
+#include "world/game_player.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kOutsideFolderText1 =
+    "[セーブ処理] ﾃｽﾄ専用ｴﾗｰ:絶対ｱﾄﾞﾚｽ指定か上位ﾌｫﾙﾀﾞ指定(..)が行われています。";
+constexpr const char* kOutsideFolderText2 = "ゲームフォルダ外部にはファイル出力できません。";
+constexpr const char* kDiskFullText1 = "セーブ処理エラー：ハードディスク容量が足りませんでした";
+constexpr const char* kDiskFullText2 = "不要なデータを削除して、ファイル容量を増やしてください";
+constexpr const char* kAccessText =
+    "エラー：セーブデータが保存できませんでした、ファイルのアクセス権限を確認してください";
+constexpr const char* kDamagedText = "セーブデータが破損しています、.brokenファイルに置き換えました";
+constexpr const char* kNoMapOrDbText =
+    "マップならびに可変DB情報が保存されていないセーブデータをロードしました、ゲームを終了します";
+
+// Save files larger than this are not read into memory (no real save comes
+// near it; the buffer's positions are 32-bit).
+constexpr uintmax_t kLargestSaveFile = uintmax_t{512} << 20;
+
+SaveFreeSpaceSource gFreeSpaceSource = nullptr;
+int32_t gBusyDepth = 0;
+bool gFlushDeferred = false;
+
+// Marks the save buffer as in use for the lifetime of the object; a flush
+// asked for meanwhile runs when the outermost operation is over.
+class SaveBufferUse {
+ public:
+  SaveBufferUse() { ++gBusyDepth; }
+  ~SaveBufferUse() {
+    SaveReleaseBuffer();
+    if (--gBusyDepth == 0 && gFlushDeferred) {
+      gFlushDeferred = false;
+      FlushPendingSaves();
+    }
+  }
+  SaveBufferUse(const SaveBufferUse&) = delete;
+  SaveBufferUse& operator=(const SaveBufferUse&) = delete;
+};
+
+int64_t FreeBytes(const std::string& folder) {
+  if (gFreeSpaceSource != nullptr) return gFreeSpaceSource(folder);
+  std::error_code error;
+  fs::space_info info = fs::space(fs::path(folder), error);
+  if (error) return INT64_MAX;  // unknown: let the write itself tell
+  return static_cast<int64_t>(std::min<uintmax_t>(info.available, INT64_MAX));
+}
+
+bool WriteWholeFile(const fs::path& target, const std::vector<uint8_t>& bytes) {
+  fs::path folder = target.parent_path();
+  fs::path temporary;
+  std::error_code error;
+  for (int32_t k = 0; k < 100; ++k) {
+    fs::path candidate = target;
+    candidate += ".writing" + std::to_string(k);
+    if (!fs::exists(candidate, error)) {
+      temporary = candidate;
+      break;
+    }
+  }
+  if (temporary.empty()) return false;
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+      out.close();
+      fs::remove(temporary, error);
+      return false;
+    }
+  }
+  fs::rename(temporary, target, error);
+  if (error) {
+    fs::remove(temporary, error);
+    return false;
+  }
+  return true;
+}
+
+void ReportAccessFailure(bool reportErrors, const std::string& path) {
+  if (reportErrors) ReportError(0, GetMessageText(kAccessText), path, ErrorLocationText());
+}
+
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& realPath) {
+  std::error_code error;
+  fs::path file = fs::path(realPath);
+  if (!fs::is_regular_file(file, error)) return std::nullopt;
+  uintmax_t size = fs::file_size(file, error);
+  if (error) return std::nullopt;
+  if (size > kLargestSaveFile) return std::vector<uint8_t>();  // judged as too short to be a save
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  return bytes;
+}
+
+void ReportDamaged(const std::string& realPath, const std::string& detail) {
+  RenameAsideWithoutOverwrite(realPath, ".broken");
+  InvalidateFolderListing(fs::path(realPath).parent_path().generic_string());
+  ReportError(1, GetMessageText(kDamagedText), detail, "");
+}
+
+// Takes the live game down and reads the checked file (left unscrambled in
+// the save buffer) into the live objects.
+void ReadLiveGame(int32_t sectionsStart) {
+  gMap.commonEventRunners.clear();
+  gMap.events.clear();
+  gLiveLoadSeams.stopBackgroundSounds();
+  gLiveLoadSeams.releaseGraphics();
+  gReloadPending = 1;
+  gMap.Reset();
+  gLiveLoadSeams.rebuildFonts();
+  RebuildGameSystem();
+  RebuildGameVariables();
+  RebuildPlayer();
+  gVariableDatabase = Database();
+  if (gEngineSeams.testPlay() != 0) gLiveLoadSeams.reloadCommonEvents();
+  gGameSystem.frameSkipLevel = std::clamp(gGameSystem.frameSkipLevel, 0, 2);
+  gFrameSkipSetting = gGameSystem.frameSkipLevel;
+  static constexpr float kDrawRates[3] = {1.0f, 0.5f, 0.25f};
+  gGameSystem.drawRate = kDrawRates[gGameSystem.frameSkipLevel];
+  gLiveLoadSeams.clearSoundLists();
+  gLiveLoadSeams.reloadDatabases();
+
+  gSavePos = sectionsStart;
+  gSaveReadOverflow = 0;
+  ReadMapSave(gMap, true);
+  ReadGameSystemSave(gGameSystem, true);
+  ReadGameVariablesSave(gGameVariables, true);
+  gGameVariables.system = &gGameSystem;
+  ReadPlayerSave(gPlayer);
+  SavedPictureList pictures;
+  ReadPictureListSave(pictures);
+  gVariableDatabase.LoadFromSave();
+
+  gLiveLoadSeams.restoreInputPermissions(gGameSystem);
+  gMap.refreshEventsRequest = 1;
+  if (gPlayer.characterBytes.empty()) gPlayer.characterBytes.resize(1);
+  gPlayer.characterBytes[0] = static_cast<uint8_t>(gGameSystem.playerShadowNumber);
+  gGameRunState.SetTransition(gGameSystem.transitionRule, gGameSystem.transitionValue, gGameSystem.transitionFlag);
+  gLiveLoadSeams.applyFontFaces(gGameSystem);
+  if (gEngineSeams.testPlay() == 0) gGameRunState.titleBarMode = -10;
+  gReplayLog.ReadSave();
+}
+
+bool NameLeavesGameFolder(const std::string& name) {
+  return name.find(':') != std::string::npos || name.find("..") != std::string::npos;
+}
+
+}  // namespace
+
+void SetSaveFreeSpaceSource(SaveFreeSpaceSource source) { gFreeSpaceSource = source; }
+
+bool SaveBufferInUse() { return gBusyDepth > 0; }
+
+void DeferPendingSavesFlush() { gFlushDeferred = true; }
+
+std::string SaveFilePath(int32_t slot, const std::string& name) {
+  if (slot == 0) return gGameFolder + name;
+  return gGameFolder + FormatText("%s%.2i.sav", {name, slot});
+}
+
+bool SaveGame(int32_t slot, const std::string& name) {
+  if (gReplayPlaying != 0) return true;
+  if (slot == 0 && NameLeavesGameFolder(name)) {
+    if (gEngineSeams.testPlay() != 0) {
+      ReportError(1, GetMessageText(kOutsideFolderText1), GetMessageText(kOutsideFolderText2), ErrorLocationText());
+    }
+    return false;
+  }
+  std::string path = SaveFilePath(slot, name);
+  std::string key = SaveCacheKey(path);
+  Game_State& snapshot = gSaveCache.SnapshotFor(key);
+  snapshot.variables = gGameVariables;
+  snapshot.system = gGameSystem;
+  snapshot.map = gMap;
+  snapshot.player = gPlayer;
+  snapshot.pictures.Clear();
+  snapshot.variableDatabase = gVariableDatabase;
+  snapshot.PointVariablesAtOwnSystem();
+  gGameSystem.currentSaveNumber = slot;
+  return WriteSaveFile(gSaveCache, true, path);
+}
+
+bool WriteSaveFile(SaveCache& cache, bool reportErrors, const std::string& path) {
+  std::string key = SaveCacheKey(path);
+  Game_State& snapshot = cache.SnapshotFor(key);
+  SaveBufferUse use;
+  std::vector<uint8_t> bytes = BuildSaveFileBytes(snapshot);
+
+  fs::path target = fs::path(ResolvePathForWrite(path));
+  fs::path folder = target.parent_path();
+  std::error_code error;
+  if (!folder.empty()) fs::create_directories(folder, error);
+  InvalidateFolderListing(folder.generic_string());
+  if (FreeBytes(folder.generic_string()) < static_cast<int64_t>(bytes.size())) {
+    if (reportErrors) ReportError(1, GetMessageText(kDiskFullText1), GetMessageText(kDiskFullText2), ErrorLocationText());
+    return false;
+  }
+  if (!WriteWholeFile(target, bytes)) {
+    ReportAccessFailure(reportErrors, path);
+    return false;
+  }
+  InvalidateFolderListing(folder.generic_string());
+  cache.holdsFile[key] = true;
+  cache.knownMissing[key] = false;
+  cache.pending.erase(key);
+  return true;
+}
+
+bool LoadSaveFile(SaveCache& cache, int32_t slot, bool intoLive, bool replayRestart, const std::string& name) {
+  if (slot < 0) return false;
+  std::string path = SaveFilePath(slot, name);
+  std::string key = SaveCacheKey(path);
+  if (!intoLive && !replayRestart) {
+    if (cache.holdsFile[key]) return true;
+    if (cache.knownMissing[key]) return false;
+  }
+  cache.lastFileName = key;
+  std::optional<std::string> realPath = ResolveExistingPath(path);
+  std::optional<std::vector<uint8_t>> bytes;
+  if (realPath) bytes = ReadWholeFile(*realPath);
+  if (!bytes) {
+    cache.knownMissing[key] = true;
+    return false;
+  }
+  cache.knownMissing[key] = false;
+
+  SaveBufferUse use;
+  // Everything is read and checked in a scratch state first; the snapshot
+  // (or the live game) changes only when the whole file is good.
+  Game_State scratch;
+  auto existing = cache.snapshots.find(key);
+  if (existing != cache.snapshots.end()) scratch.replayLog = existing->second.replayLog;
+  scratch.SetSavedFlag(0);
+  gGameRunState.currentInterpreter = nullptr;
+  int32_t sectionsStart = 0;
+  SaveFileVerdict verdict = ParseSaveFileBytes(std::move(*bytes), scratch, *realPath, sectionsStart);
+  switch (verdict) {
+    case SaveFileVerdict::Good:
+      break;
+    case SaveFileVerdict::TooShort:
+    case SaveFileVerdict::ClosingMissing:
+    case SaveFileVerdict::Refused:
+      cache.SnapshotFor(key).ResetParts();
+      return false;
+    case SaveFileVerdict::Damaged:
+    case SaveFileVerdict::DamagedSections:
+    case SaveFileVerdict::SumMismatch:
+      cache.snapshots.erase(key);
+      cache.SnapshotFor(key);
+      cache.holdsFile[key] = false;
+      ReportDamaged(*realPath, verdict == SaveFileVerdict::Damaged ? std::string() : key);
+      return false;
+  }
+
+  if (intoLive && !replayRestart) {
+    if (scratch.variableDatabase.typeData.empty()) {
+      gReloadPending = 0;
+      gGameRunState.mainState = 1;
+      ReportError(1, GetMessageText(kNoMapOrDbText), ErrorLocationText(), "");
+      gGameRunState.mainState = -1;
+      SaveReleaseBuffer();
+      gLiveLoadSeams.shutdownGame();
+      return false;
+    }
+    ReadLiveGame(sectionsStart);
+    gGameSystem.currentSaveNumber = slot;
+    cache.Clear();
+    return true;
+  }
+
+  scratch.PointVariablesAtOwnSystem();
+  scratch.SetSavedFlag(1);
+  Game_State& snapshot = cache.SnapshotFor(key);
+  snapshot = std::move(scratch);
+  snapshot.PointVariablesAtOwnSystem();
+  cache.holdsFile[key] = true;
+  if (replayRestart) {
+    gGameRunState.mainState = 0;
+    gReplayPlaying = 1;
+    gReplayEnded = 0;
+    gReplayLog = snapshot.replayLog;
+  }
+  return true;
+}
