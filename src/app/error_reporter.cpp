@@ -6,14 +6,10 @@
 #include "app/error_reporter_state.h"
 #include "app/game_paths.h"
 #include "data/error_log.h"
-
-uint8_t gReloadPending = 0;
+#include "state/run_state.h"
 
 namespace {
 
-int32_t NoMainStateWord() { return 0; }
-
-MainStateWordSource gMainStateWordSource = NoMainStateWord;
 PendingSavesFlusher gPendingSavesFlusher = nullptr;
 
 // The first line loses everything up to and including the game folder's
@@ -31,15 +27,9 @@ std::string StripGameFolder(std::string_view text, bool anywhere) {
 
 }  // namespace
 
-void SetMainStateWordSource(MainStateWordSource source) {
-  gMainStateWordSource = source ? source : NoMainStateWord;
-}
-
-int32_t CurrentMainStateWord() { return gMainStateWordSource(); }
-
 void SetPendingSavesFlusher(PendingSavesFlusher flusher) { gPendingSavesFlusher = flusher; }
 
-bool ErrorReporterIsSilent() { return gReloadPending != 0 || CurrentMainStateWord() <= 0; }
+bool ErrorReporterIsSilent() { return gGameRunState.reloadPending != 0 || gGameRunState.mainState <= 0; }
 
 void ReportError(uint8_t flushSaves, std::string_view text1, std::string_view text2, std::string_view text3) {
   if (ErrorReporterIsSilent()) return;

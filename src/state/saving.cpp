@@ -142,7 +142,7 @@ void ReadLiveGame(int32_t sectionsStart) {
   gMap.events.clear();
   gLiveLoadSeams.stopBackgroundSounds();
   gLiveLoadSeams.releaseGraphics();
-  gReloadPending = 1;
+  gGameRunState.reloadPending = 1;
   gMap.Reset();
   gLiveLoadSeams.rebuildFonts();
   RebuildGameSystem();
@@ -291,7 +291,7 @@ bool LoadSaveFile(SaveCache& cache, int32_t slot, bool intoLive, bool replayRest
 
   if (intoLive && !replayRestart) {
     if (scratch.variableDatabase.typeData.empty()) {
-      gReloadPending = 0;
+      gGameRunState.reloadPending = 0;
       gGameRunState.mainState = 1;
       ReportError(1, GetMessageText(kNoMapOrDbText), ErrorLocationText(), "");
       gGameRunState.mainState = -1;

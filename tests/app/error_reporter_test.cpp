@@ -8,6 +8,7 @@
 #include "app/game_paths.h"
 #include "data/error_log.h"
 #include "support/temp_folder.h"
+#include "state/run_state.h"
 
 namespace {
 
@@ -15,13 +16,13 @@ class ErrorReporterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetGameFolder(folder.Utf8());
-    SetMainStateWordSource([] { return int32_t{1}; });
-    gReloadPending = 0;
+    gGameRunState.mainState = 1;
+    gGameRunState.reloadPending = 0;
   }
   void TearDown() override {
-    SetMainStateWordSource(nullptr);
+    gGameRunState.mainState = 0;
     SetPendingSavesFlusher(nullptr);
-    gReloadPending = 0;
+    gGameRunState.reloadPending = 0;
     SetGameFolder("");
   }
   std::string Log() const {
@@ -42,13 +43,11 @@ TEST_F(ErrorReporterTest, AppendsThreeLinesAndTheSeparator) {
 }
 
 TEST_F(ErrorReporterTest, SilentWhileReloadingOrNotRunning) {
-  gReloadPending = 1;
+  gGameRunState.reloadPending = 1;
   ReportError(1, "a", "b", "c");
-  gReloadPending = 0;
+  gGameRunState.reloadPending = 0;
   for (int32_t word : {0, -1}) {
-    static int32_t current;
-    current = word;
-    SetMainStateWordSource([] { return current; });
+    gGameRunState.mainState = word;
     EXPECT_TRUE(ErrorReporterIsSilent());
     ReportError(1, "a", "b", "c");
   }

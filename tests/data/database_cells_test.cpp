@@ -7,6 +7,7 @@
 #include "data/database.h"
 #include "support/database_writer.h"
 #include "support/temp_folder.h"
+#include "state/run_state.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ class DatabaseCellTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetGameFolder(folder_.Utf8());
-    SetMainStateWordSource([] { return int32_t{1}; });
+    gGameRunState.mainState = 1;
     gMessageLanguage = 0;
     gDbErrorFlag = 0;
     // Type 0: (number, string, unknown kind, number); type 1: one string item.
@@ -28,7 +29,7 @@ class DatabaseCellTest : public ::testing::Test {
     user_.kind = 0;
     variable_.kind = 1;
   }
-  void TearDown() override { SetMainStateWordSource(nullptr); }
+  void TearDown() override { gGameRunState.mainState = 0; }
 
   // The reports since the last call, each as its three texts.
   std::vector<std::vector<std::string>> TakeReports() {

@@ -10,6 +10,7 @@
 #include "support/data_file_writer.h"
 #include "support/database_writer.h"
 #include "support/temp_folder.h"
+#include "state/run_state.h"
 
 namespace {
 
@@ -19,12 +20,12 @@ class DatabaseCsvTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetGameFolder(folder_.Utf8());
-    SetMainStateWordSource([] { return int32_t{1}; });
+    gGameRunState.mainState = 1;
     gMessageLanguage = 0;
     gTextEncoding = 1;
     db_.kind = 1;
   }
-  void TearDown() override { SetMainStateWordSource(nullptr); }
+  void TearDown() override { gGameRunState.mainState = 0; }
 
   // A type with the given kinds and rows of zeros and empty texts.
   void UseType(const std::vector<int32_t>& kinds, int32_t rows) {

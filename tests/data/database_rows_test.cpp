@@ -9,6 +9,7 @@
 #include "platform/backend.h"
 #include "support/database_writer.h"
 #include "support/temp_folder.h"
+#include "state/run_state.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ class DatabaseRowsTest : public ::testing::Test {
   void SetUp() override {
     SetGameFolder(folder_.Utf8());
     SetDataFolderName("Data/");
-    SetMainStateWordSource([] { return int32_t{1}; });
+    gGameRunState.mainState = 1;
     gMessageLanguage = 0;
     gSystemDatabase = Database();
     gUserDatabase = Database();
@@ -27,7 +28,7 @@ class DatabaseRowsTest : public ::testing::Test {
                      gVariableDatabase.types);
   }
   void TearDown() override {
-    SetMainStateWordSource(nullptr);
+    gGameRunState.mainState = 0;
     gSystemDatabase = Database();
     gUserDatabase = Database();
     gVariableDatabase = Database();

@@ -11,6 +11,7 @@
 #include "platform/backend.h"
 #include "platform/platform.h"
 #include "support/temp_folder.h"
+#include "state/run_state.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ class IntegrityFailureTest : public ::testing::Test {
     PlatformHeadlessClearMessageBoxes();
   }
   void TearDown() override {
-    SetMainStateWordSource(nullptr);
+    gGameRunState.mainState = 0;
     SetGameFolder("");
   }
 
@@ -172,7 +173,7 @@ TEST_F(IntegrityFailureTest, TheUserLearnsOfItWhileTheReporterIsSilent) {
 }
 
 TEST_F(IntegrityFailureTest, WhileTheGameRunsItGoesThroughTheReporter) {
-  SetMainStateWordSource([] { return int32_t{1}; });
+  gGameRunState.mainState = 1;
   folder.Write("Data/x.dat", std::string_view("x"));
   EXPECT_EQ(FailCheck(folder.Utf8() + "Data/x.dat"), 1);
   EXPECT_TRUE(PlatformHeadlessMessageBoxes().empty());

@@ -11,6 +11,7 @@
 #include "state/random_source.h"
 #include "state/save_buffer.h"
 #include "support/temp_folder.h"
+#include "state/run_state.h"
 
 namespace {
 
@@ -20,13 +21,13 @@ class ReplayLogTest : public ::testing::Test {
     SetGameFolder(folder_.Utf8());
     language_ = gMessageLanguage;
     gMessageLanguage = 1;  // the reports are checked by their English texts
-    SetMainStateWordSource([] { return int32_t{1}; });
-    gReloadPending = 0;
+    gGameRunState.mainState = 1;
+    gGameRunState.reloadPending = 0;
     NextRandom(2, 4242);
     ResetReplayLog();
   }
   void TearDown() override {
-    SetMainStateWordSource(nullptr);
+    gGameRunState.mainState = 0;
     ResetReplayLog();
     gMessageLanguage = language_;
   }

@@ -7,6 +7,7 @@
 #include "catalogue/message_catalogue.h"
 #include "save_fixture.h"
 #include "support/save_file_writer.h"
+#include "state/run_state.h"
 
 namespace {
 
@@ -163,16 +164,16 @@ TEST_F(SavingTest, SnapshotReadsLeaveTheLiveGameAndLiveLoadsReplaceIt) {
   EXPECT_EQ(mouseCalls(), 0);
   EXPECT_EQ(GetVariable(2000005), 9);
 
-  gReloadPending = 0;
+  gGameRunState.reloadPending = 0;
   ASSERT_TRUE(LoadSaveFile(gSaveCache, 1, true, false, "Save/SaveData"));
   EXPECT_EQ(gMessageLanguage, 1);
   EXPECT_EQ(mouseCalls(), 1);
   EXPECT_EQ(GetVariable(2000005), 7);
   EXPECT_EQ(gGameSystem.currentSaveNumber, 1);
-  EXPECT_EQ(gReloadPending, 1);
+  EXPECT_EQ(gGameRunState.reloadPending, 1);
   EXPECT_TRUE(gSaveCache.snapshots.empty());
   gMessageLanguage = language;
-  gReloadPending = 0;
+  gGameRunState.reloadPending = 0;
 }
 
 TEST_F(SavingTest, ALiveLoadOfADamagedFileLeavesTheLiveGameAlone) {

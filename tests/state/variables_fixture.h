@@ -73,9 +73,8 @@ class VariablesTest : public ::testing::Test {
     savedEvents_ = gCommonEvents;
     gDataVersion = 320;
     SetGameFolder(folder_.Utf8());
-    SetMainStateWordSource([] { return int32_t{1}; });
-    gReloadPending = 0;
     ResetRunState();
+    gGameRunState.mainState = 1;  // running, so reports reach the error log
     RebuildGameSystem();
     ResizeCommonEvents(4);
     gUserDatabase = Database();
@@ -101,7 +100,7 @@ class VariablesTest : public ::testing::Test {
     RebuildGameVariables();
     RebuildGameSystem();
     ResetRunState();
-    SetMainStateWordSource(nullptr);
+    gGameRunState.mainState = 0;
     SetGameFolder("");
     CurrentWorld() = nullptr;
     CurrentSeamLog() = nullptr;

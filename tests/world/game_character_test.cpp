@@ -22,7 +22,7 @@ class GameCharacterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetGameFolder(folder_.Utf8());
-    SetMainStateWordSource([] { return int32_t{1}; });
+    gGameRunState.mainState = 1;
     gMessageLanguage = 0;
     RebuildMap();
     gMap.mapData = MakeTestMap(20, 15, {});
@@ -32,7 +32,7 @@ class GameCharacterTest : public ::testing::Test {
     gGameSystem.tileRowOption = 0;
   }
   void TearDown() override {
-    SetMainStateWordSource(nullptr);
+    gGameRunState.mainState = 0;
     gGameBasicData.settings = savedSettings_;
     gGameSystem.tileRowOption = 0;
     RebuildMap();
