@@ -77,6 +77,52 @@ void BM_RotatedZoomed1000(benchmark::State& state) {
 }
 BENCHMARK(BM_RotatedZoomed1000)->Unit(benchmark::kMillisecond);
 
+// The same 1,000 draws with the bilinear filter.
+void BM_RotatedZoomedBilinear1000(benchmark::State& state) {
+  SetUpScreen();
+  int32_t sprite = SpriteImage(64);
+  PlatformSetBlendMode(1, 255);
+  PlatformSetDrawFilter(1);
+  for (auto _ : state)
+    for (int i = 0; i < 1000; ++i)
+      PlatformDrawImageRotatedFast(static_cast<float>((i * 37) % 640), static_cast<float>((i * 53) % 480), 32.0f,
+                                   32.0f, 1.25f, 1.25f, 0.001f * i, sprite, 1);
+  PlatformSetDrawFilter(0);
+  PlatformSetBlendMode(0, 255);
+  PlatformDeleteHandle(sprite);
+}
+BENCHMARK(BM_RotatedZoomedBilinear1000)->Unit(benchmark::kMillisecond);
+
+// The other rotated forms, half-transparent blending, nearest then bilinear:
+// 1,000 draws mixing the integer form (mirrored), the centred float form and
+// a zoomed-out turn.
+void BM_RotatedFormsMixed1000(benchmark::State& state) {
+  SetUpScreen();
+  int32_t sprite = SpriteImage(64);
+  PlatformSetBlendMode(1, 160);
+  PlatformSetDrawFilter(static_cast<int32_t>(state.range(0)));
+  for (auto _ : state)
+    for (int i = 0; i < 1000; ++i) {
+      const int32_t x = (i * 37) % 640, y = (i * 53) % 480;
+      switch (i % 3) {
+        case 0:
+          PlatformDrawImageRotated(x, y, 32, 32, 1.25, 1.25, 0.7 + 0.003 * i, sprite, 1, 1, 0);
+          break;
+        case 1:
+          PlatformDrawImageRotatedF(static_cast<float>(x) + 0.25f, static_cast<float>(y) + 0.5f, 1.25,
+                                    -0.002 * i, sprite, 1, 0, 1);
+          break;
+        default:
+          PlatformDrawImageRotated(x, y, 16, 48, 1.5, 1.0, 2.0 + 0.001 * i, sprite, 1, 0, 0);
+          break;
+      }
+    }
+  PlatformSetDrawFilter(0);
+  PlatformSetBlendMode(0, 255);
+  PlatformDeleteHandle(sprite);
+}
+BENCHMARK(BM_RotatedFormsMixed1000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // 2,000 distinct CJK glyphs at size 24 with an edge: cold (new font each
 // time) and warm (the same font again).
 std::string CjkText(int from, int count) {

@@ -51,6 +51,20 @@ inline void BlendAlphaFast(uint32_t& dst, uint32_t src, uint32_t param) {
 // results bit for bit: a = 0 and a = 255 come out of the formula exactly).
 void BlendAlphaRun(uint32_t* dst, const uint32_t* src, int32_t count, uint32_t param, uint32_t opaqueBits);
 
+// BlendAlphaFast of pixels in the colour `rgb` (alpha byte 0) whose alpha is
+// the coverage byte, over a run; zero coverage leaves a pixel untouched.
+void BlendCoverageRun(uint32_t* dst, const uint8_t* coverage, int32_t count, uint32_t rgb, uint32_t param);
+
+// BlendAlphaFast of nearest texels over a run: pixel i takes the texel at
+// column (uf + i * du) >> 32, row (vf + i * dv) >> 32 of `texels` (row pitch
+// `stride`), with `opaqueBits` or'ed in. Every position must lie inside.
+void BlendNearestRun(uint32_t* dst, int32_t count, const uint32_t* texels, size_t stride, int64_t uf, int64_t vf,
+                     int64_t du, int64_t dv, uint32_t param, uint32_t opaqueBits);
+
+// The runs above use AVX2 where the processor has it (eight pixels at a
+// time) unless this is turned off; tests compare both forms.
+void SetBlendRunsUseAvx2(bool on);
+
 // Whether a draw may use BlendAlphaFast, and with which parameter.
 inline bool FastAlphaApplies(const BlendSetup& s, bool masked, uint32_t& param) {
   if (masked || s.brightness || s.targetAlpha) return false;

@@ -3,8 +3,10 @@
 // and every pixel combined by BlendPixel.
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "platform/blend.h"
+#include "platform/render_paths.h"
 #include "platform/renderer.h"
 
 namespace {
@@ -56,7 +58,7 @@ bool PolygonSpan(const double* px, const double* py, int32_t n, double orient, d
   xl = -1e300;
   xr = 1e300;
   for (int32_t i = 0; i < n; ++i) {
-    int32_t j = (i + 1) % n;
+    int32_t j = i + 1 == n ? 0 : i + 1;
     double ex = px[j] - px[i], ey = py[j] - py[i];
     double a = -ey * orient;
     double b = orient * (ex * (yc - py[i]) + ey * px[i]);
@@ -80,7 +82,10 @@ double SignedArea(const double* px, const double* py, int32_t n) {
   return s;
 }
 
-// Calls fn(y, xBegin, xEnd) for each row of target pixels covered.
+constexpr int32_t kScanBatch = 32;
+
+// Calls fn(y, xBegin, xEnd) for each row of target pixels covered, or
+// fn(rows, begins, ends, count) for each batch of such rows.
 template <class Fn>
 void ScanPolygon(const Target& t, const double* px, const double* py, int32_t n, Fn&& fn) {
   double area = SignedArea(px, py, n);
@@ -90,13 +95,29 @@ void ScanPolygon(const Target& t, const double* px, const double* py, int32_t n,
   if (!std::isfinite(minY) || !std::isfinite(maxY)) return;
   int32_t y0 = static_cast<int32_t>(std::max(0.0, std::ceil(minY - 0.5)));
   int32_t y1 = static_cast<int32_t>(std::min<double>(t.view.height, std::ceil(maxY - 0.5)));
-  for (int32_t y = y0; y < y1; ++y) {
-    double xl, xr;
-    if (!PolygonSpan(px, py, n, orient, y + 0.5, xl, xr)) continue;
-    double bx = std::max(0.0, std::ceil(xl - 0.5));
-    double ex = std::min<double>(t.view.width, std::ceil(xr - 0.5));
-    if (bx >= ex) continue;
-    fn(y, static_cast<int32_t>(bx), static_cast<int32_t>(ex));
+  // Spans are worked out for a batch of rows before any is drawn, so that
+  // the rows' divisions overlap instead of waiting on each row's pixels.
+  constexpr int32_t kBatch = kScanBatch;
+  int32_t rows[kBatch], begins[kBatch], ends[kBatch];
+  for (int32_t y = y0; y < y1;) {
+    int32_t found = 0;
+    const int32_t stop = std::min(y1, y + kBatch);
+    for (; y < stop; ++y) {
+      double xl, xr;
+      if (!PolygonSpan(px, py, n, orient, y + 0.5, xl, xr)) continue;
+      double bx = std::max(0.0, std::ceil(xl - 0.5));
+      double ex = std::min<double>(t.view.width, std::ceil(xr - 0.5));
+      if (bx >= ex) continue;
+      rows[found] = y;
+      begins[found] = static_cast<int32_t>(bx);
+      ends[found++] = static_cast<int32_t>(ex);
+    }
+    if constexpr (std::is_invocable_v<Fn&, const int32_t*, const int32_t*, const int32_t*, int32_t>) {
+      fn(static_cast<const int32_t*>(rows), static_cast<const int32_t*>(begins), static_cast<const int32_t*>(ends),
+         found);
+    } else {
+      for (int32_t k = 0; k < found; ++k) fn(rows[k], begins[k], ends[k]);
+    }
   }
 }
 
@@ -137,7 +158,92 @@ bool Invert(const AffineMap& m, double inv[6]) {
   return true;
 }
 
+bool gFastPaths = true;
+
+// floor(x) without a library call, the same value for every double.
+inline double FloorExact(double x) {
+  if (!(std::fabs(x) < 4503599627370496.0)) return std::floor(x);  // 2^52: already whole, or not finite
+  const double t = static_cast<double>(static_cast<int64_t>(x));
+  return t > x ? t - 1.0 : t;
+}
+
+// The source's pixels as a raw raster (view origin, row pitch, size).
+struct Raster {
+  const uint32_t* base = nullptr;
+  size_t stride = 0;
+  int32_t width = 0, height = 0;
+};
+
+Raster RasterOf(const SurfaceView& s) {
+  Raster r;
+  r.stride = static_cast<size_t>(s.store->width);
+  r.base = s.store->pixels.data() + static_cast<size_t>(s.y) * r.stride + static_cast<size_t>(s.x);
+  r.width = s.width;
+  r.height = s.height;
+  return r;
+}
+
+// SampleBilinear's result, computed without 64-bit divisions: the weights
+// add up to 65536, so with four equal alphas the quotient is a shift; else
+// the quotient n / a (n < 2^33, a < 2^24) goes through a double reciprocal,
+// which is off by less than 2^-43 while a fraction is at least 2^-24 from
+// the next whole number, so the nudged truncation is the exact floor.
+__attribute__((always_inline)) inline uint32_t SampleBilinearFast(const Raster& s, double u, double v) {
+  const double fu = u - 0.5, fv = v - 0.5;
+  const double flu = FloorExact(fu), flv = FloorExact(fv);
+  const int32_t x0 = static_cast<int32_t>(flu), y0 = static_cast<int32_t>(flv);
+  const uint32_t wx = static_cast<uint32_t>((fu - flu) * 256.0), wy = static_cast<uint32_t>((fv - flv) * 256.0);
+  const int32_t xa = std::clamp(x0, 0, s.width - 1), xb = std::clamp(x0 + 1, 0, s.width - 1);
+  const int32_t ya = std::clamp(y0, 0, s.height - 1), yb = std::clamp(y0 + 1, 0, s.height - 1);
+  const uint32_t* rowA = s.base + static_cast<size_t>(ya) * s.stride;
+  const uint32_t* rowB = s.base + static_cast<size_t>(yb) * s.stride;
+  const uint32_t p0 = rowA[xa], p1 = rowA[xb], p2 = rowB[xa], p3 = rowB[xb];
+  const uint32_t w0 = (256 - wx) * (256 - wy), w1 = wx * (256 - wy), w2 = (256 - wx) * wy, w3 = wx * wy;
+  const uint32_t a0 = PixelA(p0), a1 = PixelA(p1), a2 = PixelA(p2), a3 = PixelA(p3);
+  if (a0 == a1 && a1 == a2 && a2 == a3) {
+    if (!a0) return 0;
+    auto channel = [&](uint32_t shift) {
+      const uint32_t sum = w0 * ((p0 >> shift) & 0xFF) + w1 * ((p1 >> shift) & 0xFF) +
+                           w2 * ((p2 >> shift) & 0xFF) + w3 * ((p3 >> shift) & 0xFF);
+      return (sum + 32768) >> 16;
+    };
+    return PackPixel(channel(0), channel(8), channel(16), a0);
+  }
+  const uint32_t wa0 = w0 * a0, wa1 = w1 * a1, wa2 = w2 * a2, wa3 = w3 * a3;
+  const uint32_t a = wa0 + wa1 + wa2 + wa3;  // <= 65536 * 255
+  if (!a) return 0;
+  const double reciprocal = 1.0 / static_cast<double>(a);
+  const uint32_t half = a / 2;
+  auto channel = [&](uint32_t shift) {
+    // <= 65536 * 255 * 255 + a / 2 < 2^32
+    const uint32_t n = wa0 * ((p0 >> shift) & 0xFF) + wa1 * ((p1 >> shift) & 0xFF) + wa2 * ((p2 >> shift) & 0xFF) +
+                       wa3 * ((p3 >> shift) & 0xFF) + half;
+    return static_cast<uint32_t>(static_cast<double>(n) * reciprocal + 0x1p-30);
+  };
+  return PackPixel(channel(0), channel(8), channel(16), (a + 32768) >> 16);
+}
+
+// Nearest sampling along a span in 32.32 fixed point: pixel k takes texel
+// (clamp((uf + k du) >> 32), clamp((vf + k dv) >> 32)).
+struct NearestSpan {
+  int64_t uf, vf, du, dv;
+  int32_t sw, sh;
+  bool Inside(int32_t k) const {
+    const int64_t u = uf + du * k, v = vf + dv * k;
+    return u >= 0 && (u >> 32) < sw && v >= 0 && (v >> 32) < sh;
+  }
+  size_t Texel(const Raster& s, int32_t k) const {
+    const int64_t u = uf + du * k, v = vf + dv * k;
+    const int32_t su = static_cast<int32_t>(std::clamp<int64_t>(u >> 32, 0, sw - 1));
+    const int32_t sv = static_cast<int32_t>(std::clamp<int64_t>(v >> 32, 0, sh - 1));
+    return static_cast<size_t>(sv) * s.stride + static_cast<size_t>(su);
+  }
+};
+
 }  // namespace
+
+void SetRendererFastPaths(bool on) { gFastPaths = on; }
+bool RendererFastPaths() { return gFastPaths; }
 
 void DrawTexturedPolygon(const SurfaceView& sourceIn, const AffineMap& map, const double* px, const double* py,
                          int32_t corners, bool transparent) {
@@ -161,49 +267,96 @@ void DrawTexturedPolygon(const SurfaceView& sourceIn, const AffineMap& map, cons
     source.x = source.y = 0;
   }
   uint32_t fastParam = 0;
-  const bool fast = !bilinear && FastAlphaApplies(setup, t.mask != nullptr, fastParam);
+  const bool fastPaths = gFastPaths;
+  const bool fast = fastPaths && FastAlphaApplies(setup, t.mask != nullptr, fastParam);
   const uint32_t opaqueBits = transparent ? 0u : 0xFF000000u;
+  const Raster raster = RasterOf(source);
+  // Nearest: 32.32 fixed point along the span (sources are at most 16384
+  // pixels a side). A nudge of 1/2^20 pixel settles centres that fall
+  // exactly on a texel edge towards the texel that comes later on the
+  // target (right, then down), whatever rounding the doubles carry.
+  constexpr double kOne = 4294967296.0;
+  constexpr int64_t kNudge = int64_t{1} << 12;
+  const auto nudge = [](double alongX, double alongY) {
+    return (alongX != 0 ? alongX : alongY) < 0 ? -kNudge : kNudge;
+  };
+  const int64_t nudgeU = nudge(inv[0], inv[1]), nudgeV = nudge(inv[3], inv[4]);
+  const int64_t du = bilinear ? 0 : static_cast<int64_t>(std::llround(inv[0] * kOne));
+  const int64_t dv = bilinear ? 0 : static_cast<int64_t>(std::llround(inv[3] * kOne));
+  if (fast && !bilinear) {
+    // Each batch of rows: first the positions and the inside runs of every
+    // row (independent of one another, so they overlap), then the pixels.
+    constexpr int64_t kStepLimit = int64_t{1} << 44;
+    const bool smallSteps = du > -kStepLimit && du < kStepLimit && dv > -kStepLimit && dv < kStepLimit;
+    const uint32_t* texels = raster.base;
+    ScanPolygon(t, px, py, corners, [&](const int32_t* rows, const int32_t* begins, const int32_t* ends, int32_t count) {
+      int64_t ufs[kScanBatch], vfs[kScanBatch];
+      int32_t firsts[kScanBatch], lasts[kScanBatch];
+      for (int32_t k = 0; k < count; ++k) {
+        const double yc = rows[k] + 0.5;
+        const double u = inv[0] * (begins[k] + 0.5) + inv[1] * yc + inv[2];
+        const double v = inv[3] * (begins[k] + 0.5) + inv[4] * yc + inv[5];
+        ufs[k] = static_cast<int64_t>(FloorExact(u * kOne)) + nudgeU;
+        vfs[k] = static_cast<int64_t>(FloorExact(v * kOne)) + nudgeV;
+        // Clamping only matters at the ends of a span (positions inside
+        // the source form one run, the span being straight), and only
+        // while the steps are small enough that no position can wrap.
+        const NearestSpan span{ufs[k], vfs[k], du, dv, sw, sh};
+        const int32_t n = ends[k] - begins[k];
+        int32_t first = n, last = n;
+        if (smallSteps) {
+          first = 0;
+          while (first < n && !span.Inside(first)) ++first;
+          while (last > first && !span.Inside(last - 1)) --last;
+        }
+        firsts[k] = first;
+        lasts[k] = last;
+      }
+      for (int32_t k = 0; k < count; ++k) {
+        uint32_t* row = t.view.store->Row(t.view.y + rows[k]) + t.view.x + begins[k];
+        const NearestSpan span{ufs[k], vfs[k], du, dv, sw, sh};
+        const int32_t n = ends[k] - begins[k], first = firsts[k], last = lasts[k];
+        for (int32_t x = 0; x < first; ++x) BlendAlphaFast(row[x], texels[span.Texel(raster, x)] | opaqueBits, fastParam);
+        if (first < last)
+          BlendNearestRun(row + first, last - first, texels, raster.stride, span.uf + du * first,
+                          span.vf + dv * first, du, dv, fastParam, opaqueBits);
+        for (int32_t x = std::max(first, last); x < n; ++x)
+          BlendAlphaFast(row[x], texels[span.Texel(raster, x)] | opaqueBits, fastParam);
+      }
+    });
+    return;
+  }
   ScanPolygon(t, px, py, corners, [&](int32_t y, int32_t xb, int32_t xe) {
     uint32_t* row = t.view.store->Row(t.view.y + y) + t.view.x;
     double yc = y + 0.5;
     double u = inv[0] * (xb + 0.5) + inv[1] * yc + inv[2];
     double v = inv[3] * (xb + 0.5) + inv[4] * yc + inv[5];
     if (bilinear) {
-      for (int32_t x = xb; x < xe; ++x, u += inv[0], v += inv[3])
-        BlendPixel(row[x], SampleBilinear(source, u, v), setup, MaskAt(t, x, y));
-      return;
-    }
-    // Nearest: 32.32 fixed point along the span (sources are at most 16384
-    // pixels a side). A nudge of 1/2^20 pixel settles centres that fall
-    // exactly on a texel edge towards the texel that comes later on the
-    // target (right, then down), whatever rounding the doubles carry.
-    constexpr double kOne = 4294967296.0;
-    constexpr int64_t kNudge = int64_t{1} << 12;
-    const auto nudge = [](double alongX, double alongY) {
-      return (alongX != 0 ? alongX : alongY) < 0 ? -kNudge : kNudge;
-    };
-    int64_t uf = static_cast<int64_t>(std::floor(u * kOne)) + nudge(inv[0], inv[1]);
-    int64_t vf = static_cast<int64_t>(std::floor(v * kOne)) + nudge(inv[3], inv[4]);
-    const int64_t du = static_cast<int64_t>(std::llround(inv[0] * kOne));
-    const int64_t dv = static_cast<int64_t>(std::llround(inv[3] * kOne));
-    const uint32_t* base = source.store->pixels.data();
-    const size_t stride = static_cast<size_t>(source.store->width);
-    const size_t origin = static_cast<size_t>(source.y) * stride + static_cast<size_t>(source.x);
-    if (fast) {
-      // Gather a batch of texels, then blend them as one run.
+      if (!fastPaths) {
+        for (int32_t x = xb; x < xe; ++x, u += inv[0], v += inv[3])
+          BlendPixel(row[x], SampleBilinear(source, u, v), setup, MaskAt(t, x, y));
+        return;
+      }
+      if (!fast) {
+        for (int32_t x = xb; x < xe; ++x, u += inv[0], v += inv[3])
+          BlendPixel(row[x], SampleBilinearFast(raster, u, v), setup, MaskAt(t, x, y));
+        return;
+      }
+      // Sample a batch (the same sequence of positions), then blend it as a run.
       uint32_t batch[64];
       for (int32_t x = xb; x < xe;) {
         const int32_t n = std::min<int32_t>(64, xe - x);
-        for (int32_t k = 0; k < n; ++k, uf += du, vf += dv) {
-          int32_t su = static_cast<int32_t>(std::clamp<int64_t>(uf >> 32, 0, sw - 1));
-          int32_t sv = static_cast<int32_t>(std::clamp<int64_t>(vf >> 32, 0, sh - 1));
-          batch[k] = base[origin + static_cast<size_t>(sv) * stride + static_cast<size_t>(su)];
-        }
+        for (int32_t k = 0; k < n; ++k, u += inv[0], v += inv[3]) batch[k] = SampleBilinearFast(raster, u, v);
         BlendAlphaRun(row + x, batch, n, fastParam, opaqueBits);
         x += n;
       }
       return;
     }
+    int64_t uf = static_cast<int64_t>(FloorExact(u * kOne)) + nudgeU;
+    int64_t vf = static_cast<int64_t>(FloorExact(v * kOne)) + nudgeV;
+    const uint32_t* base = source.store->pixels.data();
+    const size_t stride = static_cast<size_t>(source.store->width);
+    const size_t origin = static_cast<size_t>(source.y) * stride + static_cast<size_t>(source.x);
     for (int32_t x = xb; x < xe; ++x, uf += du, vf += dv) {
       int32_t su = static_cast<int32_t>(std::clamp<int64_t>(uf >> 32, 0, sw - 1));
       int32_t sv = static_cast<int32_t>(std::clamp<int64_t>(vf >> 32, 0, sh - 1));
@@ -314,32 +467,48 @@ void FillRect(uint32_t color, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   FillPolygon(color, px, py, 4);
 }
 
-void DrawCoverage(uint32_t color, const uint8_t* coverage, int32_t width, int32_t height, int32_t x, int32_t y) {
+CoverageDraw::CoverageDraw() {
   Target t = CurrentTarget();
-  if (!t.view.Valid() || width <= 0 || height <= 0) return;
-  BlendSetup setup = MakeSetup(true, t);
-  uint32_t src = PackPixel((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF, 255);
-  int32_t x0 = std::max(0, x), x1 = std::min(t.view.width, x + width);
-  int32_t y0 = std::max(0, y), y1 = std::min(t.view.height, y + height);
-  uint32_t fastParam = 0;
-  const bool fast = FastAlphaApplies(setup, t.mask != nullptr, fastParam);
+  view_ = t.view;
+  mask_ = t.mask;
+  maskWidth_ = t.maskWidth;
+  maskHeight_ = t.maskHeight;
+  setup_ = MakeSetup(true, t);
+  fast_ = gFastPaths && FastAlphaApplies(setup_, mask_ != nullptr, fastParam_);
+}
+
+void CoverageDraw::Draw(uint32_t color, const uint8_t* coverage, int32_t width, int32_t height, int32_t x,
+                        int32_t y) const {
+  if (!view_.Valid() || width <= 0 || height <= 0) return;
+  Target t;
+  t.view = view_;
+  t.mask = mask_;
+  t.maskWidth = maskWidth_;
+  t.maskHeight = maskHeight_;
+  const uint32_t src = PackPixel((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF, 255);
+  const int32_t x0 = std::max(0, x), x1 = std::min(view_.width, x + width);
+  const int32_t y0 = std::max(0, y), y1 = std::min(view_.height, y + height);
+  if (x0 >= x1) return;
   const uint32_t rgb = src & 0x00FFFFFFu;
   for (int32_t ty = y0; ty < y1; ++ty) {
-    uint32_t* row = t.view.store->Row(t.view.y + ty) + t.view.x;
+    uint32_t* row = view_.store->Row(view_.y + ty) + view_.x;
     const uint8_t* c = coverage + static_cast<size_t>(ty - y) * width - x;
-    if (fast) {
+    if (fast_) {
       // The coverage is the source alpha of a pixel in the colour.
-      for (int32_t tx = x0; tx < x1; ++tx)
-        if (c[tx]) BlendAlphaFast(row[tx], rgb | (uint32_t{c[tx]} << 24), fastParam);
+      BlendCoverageRun(row + x0, c + x0, x1 - x0, rgb, fastParam_);
       continue;
     }
     for (int32_t tx = x0; tx < x1; ++tx) {
       uint32_t cov = c[tx];
       if (!cov) continue;
       if (t.mask) cov = Div255(cov * MaskAt(t, tx, ty));
-      BlendPixel(row[tx], src, setup, cov);
+      BlendPixel(row[tx], src, setup_, cov);
     }
   }
+}
+
+void DrawCoverage(uint32_t color, const uint8_t* coverage, int32_t width, int32_t height, int32_t x, int32_t y) {
+  CoverageDraw().Draw(color, coverage, width, height, x, y);
 }
 
 void DrawCoverageMapped(uint32_t color, const uint8_t* coverage, int32_t width, int32_t height,

@@ -5,6 +5,7 @@
 #include "platform/font_record.h"
 #include "platform/fonts.h"
 #include "platform/graphics.h"
+#include "platform/render_paths.h"
 #include "platform/renderer.h"
 
 namespace {
@@ -197,9 +198,11 @@ int32_t PlatformDrawTextWithFont(int32_t x, int32_t y, const char* text, uint32_
                                  uint32_t edgeColor, int32_t) {
   FontRecord* f = FindFont(font);
   if (!f || !text) return -1;
+  // Target and blend settings are looked up once for all the glyphs.
+  const CoverageDraw draw;
   DrawGlyphs(*f, text, color, edgeColor,
              [&](uint32_t col, const uint8_t* cov, int32_t w, int32_t h, int32_t left, int32_t top) {
-               DrawCoverage(col, cov, w, h, x + left, y + top);
+               draw.Draw(col, cov, w, h, x + left, y + top);
              });
   return 0;
 }

@@ -1,0 +1,249 @@
+// The renderer's fast paths (span runs, SSE2 and AVX2 blending, the faster
+// bilinear sampler, glyph rows) against the general per-pixel path: every
+// scene must come out byte for byte the same.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/blend.h"
+#include "platform/platform.h"
+#include "platform/render_paths.h"
+#include "platform/renderer.h"
+#include "support/image_files.h"
+
+namespace {
+
+int32_t ImageOf(const PixelStore& p) {
+  auto file = WritePngFile(p, 6);
+  return PlatformCreateImageFromMemory(file.data(), static_cast<int64_t>(file.size()));
+}
+
+// A background with every channel varying, so each blend shows.
+void PaintBackground() {
+  auto bb = BackBuffer();
+  for (int32_t y = 0; y < bb->height; ++y)
+    for (int32_t x = 0; x < bb->width; ++x)
+      bb->Row(y)[x] = PackPixel((x * 7 + y * 3) & 0xFF, (x * 2 + y * 9) & 0xFF, (x * 5 + 60) & 0xFF, 255);
+}
+
+// A sprite whose alpha takes every kind of value: 0, 255, runs of equal
+// alpha (the bilinear sampler's shortcut) and varying alpha.
+PixelStore Sprite(int32_t w, int32_t h) {
+  PixelStore p(w, h, true);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      uint32_t a = (x * 85 + y * 40) % 256;
+      if (y % 5 == 0) a = 255;
+      if (x % 7 == 3) a = 0;
+      if (y >= h / 2 && x < w / 3) a = 128;
+      p.Row(y)[x] = PackPixel((x * 37 + y * 11) & 0xFF, (x * 5 + y * 71) & 0xFF, (x * 113 + y * 3) & 0xFF, a);
+    }
+  return p;
+}
+
+enum class Paths { kGeneral, kSse2, kAvx2 };
+
+void UsePaths(Paths paths) {
+  SetRendererFastPaths(paths != Paths::kGeneral);
+  SetBlendRunsUseAvx2(paths == Paths::kAvx2);
+}
+
+class PlatformRenderPaths : public testing::Test {
+ protected:
+  void SetUp() override {
+    PlatformDeleteAllImages(0);
+    PlatformDeleteAllFonts();
+    PlatformDeleteMaskScreen();
+    PlatformSetScreenMode(96, 72);
+    PlatformSetDrawTarget(kPlatformBackBuffer);
+    PlatformSetBlendMode(0, 255);
+    PlatformSetDrawBrightness(255, 255, 255);
+    PlatformSetDrawFilter(0);
+  }
+  void TearDown() override {
+    UsePaths(Paths::kAvx2);
+    PlatformDeleteMaskScreen();
+    PlatformDeleteAllImages(0);
+    PlatformDeleteAllFonts();
+    PlatformSetBlendMode(0, 255);
+    PlatformSetDrawFilter(0);
+  }
+  // The back buffer after `draw` on the background, with the given paths.
+  template <class Draw>
+  std::vector<uint32_t> Render(Paths paths, Draw&& draw) {
+    UsePaths(paths);
+    PaintBackground();
+    draw();
+    UsePaths(Paths::kAvx2);
+    return BackBuffer()->pixels;
+  }
+  template <class Draw>
+  void ExpectSameOnEveryPath(const std::string& what, Draw&& draw) {
+    const std::vector<uint32_t> general = Render(Paths::kGeneral, draw);
+    EXPECT_EQ(Render(Paths::kSse2, draw), general) << what << " (SSE2)";
+    EXPECT_EQ(Render(Paths::kAvx2, draw), general) << what << " (AVX2 where the processor has it)";
+  }
+};
+
+struct RotatedCase {
+  float x, y;          // destination of the centre, sub-pixel and clipped positions among them
+  float scaleX, scaleY;
+  double angle;
+  int32_t reverseX, reverseY;
+};
+
+const RotatedCase kRotated[] = {
+    {48.0f, 36.0f, 1.0f, 1.0f, 0.0, 0, 0},         // unturned: texel edges on pixel centres
+    {48.25f, 36.5f, 1.25f, 1.25f, 0.3, 0, 0},      // the benchmark's kind of draw
+    {47.75f, 35.125f, 2.5f, 0.75f, -1.2, 1, 0},
+    {10.0f, 8.0f, 1.5f, 1.5f, 0.785398, 0, 1},     // clipped by the top-left corner
+    {90.5f, 70.5f, 1.0f, 2.0f, 2.0, 1, 1},         // clipped by the bottom-right corner
+    {48.0f, 36.0f, 0.3f, 0.3f, 3.14159, 0, 0},     // zoomed out: several texels a pixel
+    {48.0f, 36.0f, 3.0f, 3.0f, 1.5707963, 0, 0},   // a quarter turn, zoomed in
+    {-20.0f, 36.0f, 1.0f, 1.0f, 0.1, 0, 0},        // almost wholly off the left edge
+    {48.0f, 36.0f, 1e-7f, 1e-7f, 0.5, 0, 0},       // vanishing: huge source steps
+};
+
+struct BlendCase {
+  int32_t mode, param, filter, transparent;
+  int32_t bright;  // 255: none
+};
+
+const BlendCase kBlends[] = {
+    {1, 255, 0, 1, 255}, {1, 160, 0, 1, 255}, {0, 255, 0, 1, 255}, {1, 255, 0, 0, 255}, {0, 255, 0, 0, 255},
+    {1, 255, 1, 1, 255}, {1, 77, 1, 1, 255},  {0, 255, 1, 0, 255}, {2, 200, 0, 1, 255}, {10, 255, 1, 1, 255},
+    {1, 255, 0, 1, 128}, {4, 255, 1, 1, 200},
+};
+
+TEST_F(PlatformRenderPaths, RotatedDrawsMatchTheGeneralPathForEveryBlendAndFilter) {
+  // Widths around the eight- and four-pixel steps, so runs end in every way.
+  const int32_t wide = ImageOf(Sprite(37, 29)), narrow = ImageOf(Sprite(5, 3));
+  for (const BlendCase& b : kBlends)
+    for (const RotatedCase& r : kRotated)
+      for (int32_t image : {wide, narrow}) {
+        PlatformSetBlendMode(b.mode, b.param);
+        PlatformSetDrawFilter(b.filter);
+        PlatformSetDrawBrightness(b.bright, b.bright, b.bright);
+        ExpectSameOnEveryPath(
+            "mode " + std::to_string(b.mode) + "/" + std::to_string(b.param) + " filter " + std::to_string(b.filter) +
+                " at " + std::to_string(r.x) + "," + std::to_string(r.y) + " angle " + std::to_string(r.angle),
+            [&] {
+              PlatformDrawImageRotatedFast(r.x, r.y, 18.0f, 14.0f, r.scaleX, r.scaleY, static_cast<float>(r.angle),
+                                           image, b.transparent, r.reverseX, r.reverseY);
+            });
+      }
+}
+
+TEST_F(PlatformRenderPaths, OtherTexturedFormsMatchTheGeneralPath) {
+  const int32_t image = ImageOf(Sprite(21, 17));
+  for (int32_t filter : {0, 1})
+    for (int32_t param : {255, 90}) {
+      PlatformSetDrawFilter(filter);
+      PlatformSetBlendMode(1, param);
+      ExpectSameOnEveryPath("integer form", [&] { PlatformDrawImageRotated(30, 30, 3, 4, 1.7, 0.9, 0.4, image, 1, 1, 0); });
+      ExpectSameOnEveryPath("centred form", [&] { PlatformDrawImageRotatedF(50.5f, 20.25f, 2.2, -2.5, image, 1, 0, 1); });
+      ExpectSameOnEveryPath("stretched", [&] { PlatformDrawImageStretchedF(3.5f, 70.0f, 80.25f, 5.0f, image, 1); });
+      ExpectSameOnEveryPath("quad", [&] {
+        PlatformDrawImageQuadF(10, 10, 80, 4, 90, 60, 4, 66, image, 1);
+      });
+      ExpectSameOnEveryPath("tiled", [&] { PlatformDrawImageTiled(5, 6, 91, 70, 3, 2, 1.3, 0.6, image, 1); });
+    }
+}
+
+TEST_F(PlatformRenderPaths, MaskedAndAlphaTargetsKeepTheGeneralResults) {
+  const int32_t image = ImageOf(Sprite(33, 25));
+  PlatformSetBlendMode(1, 255);
+  // A mask screen turns the fast runs off; the result must not change.
+  ASSERT_EQ(PlatformCreateMaskScreen(), 0);
+  auto& mask = Renderer().mask;
+  for (size_t i = 0; i < mask.size(); ++i) mask[i] = static_cast<uint8_t>(i % 7 == 0 ? 0 : i % 5 == 0 ? 255 : i * 13);
+  PlatformSetMaskEnabled(1);
+  ExpectSameOnEveryPath("masked", [&] { PlatformDrawImageRotatedFast(40, 30, 16, 12, 1.3f, 1.3f, 0.5f, image, 1); });
+  PlatformDeleteMaskScreen();
+  // Onto an image with its own alpha.
+  const int32_t target = PlatformMakeDrawTarget(60, 50, 1);
+  ASSERT_GT(target, 0);
+  auto onTarget = [&](Paths paths) {
+    UsePaths(paths);
+    PlatformSetDrawTarget(target);
+    PlatformClearDrawTargetAll();
+    PlatformSetBlendMode(0, 255);
+    PlatformDrawImageStretched(0, 0, 60, 50, image, 1);  // a target alpha that varies
+    PlatformSetBlendMode(1, 255);
+    PlatformDrawImageRotatedFast(30, 25, 16, 12, 1.3f, 1.3f, 0.5f, image, 1);
+    PlatformSetDrawTarget(kPlatformBackBuffer);
+    UsePaths(Paths::kAvx2);
+    std::vector<uint32_t> out;
+    for (int32_t y = 0; y < 50; ++y)
+      for (int32_t x = 0; x < 60; ++x) out.push_back(PlatformGetImagePixel(target, x, y));
+    return out;
+  };
+  const auto general = onTarget(Paths::kGeneral);
+  EXPECT_EQ(onTarget(Paths::kSse2), general);
+  EXPECT_EQ(onTarget(Paths::kAvx2), general);
+}
+
+TEST_F(PlatformRenderPaths, TextWithAndWithoutEdgeMatchesTheGeneralPath) {
+  const std::string text = PlatformUtf16ToUtf8(u"Wg\u4E00\u4E8C\u6F22\u5B57 AV");
+  for (int32_t fontType : {0, 1, 2, 3}) {
+    const int32_t font = PlatformCreateFont("DejaVu Sans", 19, 6, fontType, -1, 2);
+    ASSERT_NE(font, -1);
+    for (int32_t param : {255, 128}) {
+      PlatformSetBlendMode(1, param);
+      // Clipped on the left and at the bottom as well as whole.
+      for (int32_t x : {-7, 3, 50})
+        ExpectSameOnEveryPath("font type " + std::to_string(fontType) + " at " + std::to_string(x), [&] {
+          PlatformDrawTextWithFont(x, x == 50 ? 60 : 4, text.c_str(), 0xF0A020, font, 0x2040FF);
+        });
+    }
+    PlatformDeleteHandle(font);
+  }
+}
+
+// The runs against BlendAlphaFast, the reference they stand in for, on
+// every length up to a few steps of eight (each ending of the loops).
+TEST(PlatformBlendRuns, CoverageAndNearestRunsEqualTheScalarBlend) {
+  uint32_t seed = 99;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  std::vector<uint8_t> coverage(40);
+  std::vector<uint32_t> texels(24 * 16), target(40);
+  for (uint32_t& t : texels) t = next();
+  for (bool avx2 : {false, true}) {
+    SetBlendRunsUseAvx2(avx2);
+    for (int32_t count = 0; count <= 27; ++count)
+      for (uint32_t param : {255u, 200u}) {
+        for (auto& c : coverage) {
+          const uint32_t r = next() % 4;
+          c = r == 0 ? 0 : r == 1 ? 255 : static_cast<uint8_t>(next() >> 8);
+        }
+        if (count >= 8) std::fill_n(coverage.begin(), 8, 0);     // a wholly empty step
+        if (count >= 16) std::fill_n(coverage.begin() + 8, 8, 255);  // a wholly covered one
+        for (auto& t : target) t = next() | 0xFF000000u;
+        std::vector<uint32_t> expected = target, got = target;
+        for (int32_t i = 0; i < count; ++i)
+          if (coverage[i]) BlendAlphaFast(expected[i], 0x123456u | (uint32_t{coverage[i]} << 24), param);
+        BlendCoverageRun(got.data(), coverage.data(), count, 0x123456u, param);
+        ASSERT_EQ(got, expected) << "coverage, count " << count << " avx2 " << avx2;
+
+        // Nearest: a slanted walk through a 24 x 16 source, 32.32 positions.
+        const int64_t uf = (int64_t{2} << 32) + 123456789, vf = (int64_t{1} << 32) + 987654321;
+        const int64_t du = (int64_t{1} << 31) + 77777, dv = (int64_t{1} << 30) / 3;
+        for (uint32_t opaque : {0u, 0xFF000000u}) {
+          expected = target;
+          got = target;
+          for (int32_t i = 0; i < count; ++i) {
+            const int64_t u = uf + du * i, v = vf + dv * i;
+            BlendAlphaFast(expected[i], texels[static_cast<size_t>(v >> 32) * 24 + static_cast<size_t>(u >> 32)] | opaque,
+                           param);
+          }
+          BlendNearestRun(got.data(), count, texels.data(), 24, uf, vf, du, dv, param, opaque);
+          ASSERT_EQ(got, expected) << "nearest, count " << count << " avx2 " << avx2;
+        }
+      }
+  }
+  SetBlendRunsUseAvx2(true);
+}
+
+}  // namespace
