@@ -9,19 +9,10 @@
 #include "interpreter/interpreter_seams.h"
 #include "state/game_system.h"
 #include "state/run_state.h"
+#include "support/field_rows.h"
 #include "support/shell_values_guard.h"
 
 namespace {
-
-struct FieldRow {
-  const char* name;
-  int64_t actual;
-  int64_t expected;
-};
-
-void ExpectRows(const std::vector<FieldRow>& rows) {
-  for (const FieldRow& row : rows) EXPECT_EQ(row.actual, row.expected) << row.name;
-}
 
 // What the hooks saw.
 std::vector<int32_t> gRestoreAsked;

@@ -8,19 +8,10 @@
 #include "data/common_event.h"
 #include "platform/platform.h"
 #include "state/run_state.h"
+#include "support/field_rows.h"
 #include "support/shell_values_guard.h"
 
 namespace {
-
-struct FieldRow {
-  const char* name;
-  int64_t actual;
-  int64_t expected;
-};
-
-void ExpectRows(const std::vector<FieldRow>& rows) {
-  for (const FieldRow& row : rows) EXPECT_EQ(row.actual, row.expected) << row.name;
-}
 
 class GameSystemTest : public ::testing::Test {
  protected:

@@ -7,15 +7,10 @@
 #include "interpreter/game_interpreter.h"
 #include "platform/platform.h"
 #include "state/game_system.h"
+#include "support/field_rows.h"
 #include "support/shell_values_guard.h"
 
 namespace {
-
-struct FieldRow {
-  const char* name;
-  int64_t actual;
-  int64_t expected;
-};
 
 class RunStateTest : public ::testing::Test {
  protected:
@@ -62,7 +57,7 @@ TEST_F(RunStateTest, ConstructionValues) {
       {"transitionRemaining", r.transitionRemaining, -1},
       {"transitionTotal", r.transitionTotal, -1},
   };
-  for (const FieldRow& row : rows) EXPECT_EQ(row.actual, row.expected) << row.name;
+  ExpectRows(rows);
   EXPECT_TRUE(r.messageText.empty());
   EXPECT_TRUE(r.choiceTexts[9].empty());
 }
