@@ -29,6 +29,7 @@
 #include "data/common_event.h"
 #include "data/event_command.h"
 
+struct Game_Character;
 struct Game_Interpreter;
 
 // The fields, in the record's order. Game_Interpreter adds the operations
@@ -164,6 +165,34 @@ struct Game_Interpreter : Game_InterpreterRecord {
 
   // Idle: no commands to run.
   bool IsIdle() const { return commandList == nullptr; }
+
+  // Operands: literals below 1,000,000 pass; the ranges that mean "this
+  // event" become absolute variable IDs; reads and writes go through the
+  // variable store with this event's map.
+  int32_t ReadValue(int32_t v);
+  std::string ReadString(int32_t id);
+  void SetNumber(int32_t id, int32_t value);
+  void SetString(int32_t id, const std::string& text);
+  // The character an operand names: -2 the player, -3..-7 its followers,
+  // -1 this map event, 0 and up a map event by id; null for none.
+  Game_Character* CharacterByNumber(int32_t operand);
+
+  // One frame of this interpreter.
+  void Update();
+  // Runs commands until one hands back: 1 = the current command finished,
+  // 0 = it runs again next frame.
+  uint8_t DispatchCommands();
+  // The main interpreter takes the next event to run when idle.
+  void StartNextEvent();
+
+  // Branches, loops and labels.
+  void BranchByVariable();
+  void BranchByString();
+  uint8_t SkipToSameIndent();
+  void LoopBreak();
+  void JumpToLabel();
+  // Argument i of the current command; a missing argument reads 0.
+  int32_t Arg(size_t i) const;
 
  private:
   // After the record was copied or moved from `source`: children name this

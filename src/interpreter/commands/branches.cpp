@@ -1,0 +1,266 @@
+// Branches, loops and labels in the form the authoring tool stores them:
+// bodies sit one indent level deeper than their structure commands.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "interpreter/commands/command_families.h"
+#include "interpreter/game_interpreter.h"
+
+namespace {
+
+constexpr int32_t kCaseTaken = -100;
+
+bool IsLoopEndCode(int32_t code) { return code == 498 || (code >= 498000 && code <= 498999); }
+
+// Comparison kinds shared by number branches: 7..15 never hold.
+bool CompareNumbers(int32_t a, int32_t b, int32_t kind) {
+  switch (kind) {
+    case 0: return a > b;
+    case 1: return a >= b;
+    case 2: return a == b;
+    case 3: return a <= b;
+    case 4: return a < b;
+    case 5: return a != b;
+    case 6: return (a & b) == b;
+    default: return false;
+  }
+}
+
+bool CompareStrings(const std::string& left, const std::string& right, uint32_t kind) {
+  switch (kind) {
+    case 0: return left == right;
+    case 1: return left != right;
+    case 2: return left.find(right) != std::string::npos;
+    case 3: return left.compare(0, right.size(), right) == 0;
+    default: return false;
+  }
+}
+
+int32_t ListSize(const Game_Interpreter& in) {
+  return in.commandList == nullptr ? 0 : static_cast<int32_t>(in.commandList->size());
+}
+
+const EventCommand& CommandAt(const Game_Interpreter& in, int32_t index) {
+  return (*in.commandList)[static_cast<size_t>(index)];
+}
+
+int32_t CurrentIndent(const Game_Interpreter& in) {
+  return in.currentCommand == nullptr ? 0 : in.currentCommand->indent;
+}
+
+// Moves line back to the nearest earlier command at `indent` (the loop's
+// start), so the body's first command runs next. False when there is none.
+bool JumpBackToIndent(Game_Interpreter& in, int32_t indent) {
+  for (int32_t j = in.line - 1; j >= 0 && j < ListSize(in); --j) {
+    if (CommandAt(in, j).indent == indent) {
+      in.line = j;
+      return true;
+    }
+  }
+  return false;
+}
+
+void CaseStart(Game_Interpreter& in) {
+  int32_t indent = CurrentIndent(in);
+  if (in.GetBranchState(indent) == in.Arg(1)) {
+    in.SetBranchState(indent, kCaseTaken);
+  } else {
+    in.SkipToSameIndent();
+  }
+}
+
+void LoopCount(Game_Interpreter& in) {
+  in.PushLoop(CurrentIndent(in), in.ReadValue(in.Arg(1)) - 1);
+  if (in.ReadValue(in.Arg(1)) < 1) in.LoopBreak();
+}
+
+void LoopEnd(Game_Interpreter& in) {
+  int32_t* count = in.LoopCount();
+  if (count == nullptr || *count < 1) {
+    in.PopLoop();
+    return;
+  }
+  *count -= 1;
+  // A loop end with no start before it leaves its loop instead.
+  if (!JumpBackToIndent(in, CurrentIndent(in))) in.PopLoop();
+}
+
+void LoopContinue(Game_Interpreter& in) {
+  int32_t* count = in.LoopCount();
+  if (count != nullptr && *count < 1) {
+    in.LoopBreak();
+    return;
+  }
+  if (!in.InLoop()) return;
+  if (count != nullptr) *count -= 1;
+  JumpBackToIndent(in, in.LoopIndent());
+}
+
+// Label names compare as stored.
+const std::string& FirstString(const EventCommand& command) {
+  static const std::string kEmpty;
+  return command.strings.empty() ? kEmpty : command.strings[0];
+}
+
+// An open loop met by the label scan, or a pop of the loop stacks.
+struct LoopOp {
+  bool pop = false;
+  int32_t indent = 0;
+  bool endless = false;
+};
+
+bool IsLabelScanLoopStart(int32_t code) { return code == 170 || code == 179 || code == 179000; }
+bool IsLabelScanLoopEnd(int32_t code) { return code == 498 || code == 498000 || code == 498001; }
+
+}  // namespace
+
+void Game_Interpreter::BranchByVariable() {
+  int32_t n = Arg(1) & 15;
+  int32_t taken = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    int32_t a = ReadValue(Arg(2 + 3 * i));
+    int32_t right = Arg(3 + 3 * i);
+    int32_t flags = Arg(4 + 3 * i);
+    int32_t b = (flags & 16) != 0 ? right : ReadValue(right);
+    if (CompareNumbers(a, b, flags & 15)) {
+      taken = i + 1;
+      break;
+    }
+  }
+  SetBranchState(CurrentIndent(*this), taken);
+}
+
+void Game_Interpreter::BranchByString() {
+  int32_t n = Arg(1) & 15;
+  int32_t taken = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    uint32_t w = static_cast<uint32_t>(Arg(2 + static_cast<size_t>(i)));
+    std::string left = ReadString(static_cast<int32_t>(w & 0xFFFFFFu));
+    std::string right;
+    if (((w >> 24) & 15u) == 0) {
+      if (currentCommand != nullptr && static_cast<size_t>(i) < currentCommand->strings.size()) {
+        right = currentCommand->strings[static_cast<size_t>(i)];
+      }
+    } else {
+      right = ReadString(Arg(2 + static_cast<size_t>(n + i)));
+    }
+    if (CompareStrings(left, right, w >> 28)) {
+      taken = i + 1;
+      break;
+    }
+  }
+  SetBranchState(CurrentIndent(*this), taken);
+}
+
+uint8_t Game_Interpreter::SkipToSameIndent() {
+  int32_t indent = CurrentIndent(*this);
+  int32_t size = ListSize(*this);
+  for (int32_t j = line + 1; j >= 0 && j < size; ++j) {
+    if (CommandAt(*this, j).indent == indent) {
+      line = j - 1;
+      return 1;
+    }
+  }
+  // No command at this level follows: go on with the list's last command
+  // (the end of the event) rather than past the list.
+  if (size > 0) line = size - 2;
+  return 1;
+}
+
+void Game_Interpreter::LoopBreak() {
+  if (!InLoop()) return;
+  int32_t indent = LoopIndent();
+  int32_t last = ListSize(*this) - 1;
+  for (int32_t j = line + 1; j >= 0 && j < last; ++j) {
+    const EventCommand& command = CommandAt(*this, j);
+    if (IsLoopEndCode(command.Code()) && command.indent == indent) {
+      PopLoop();
+      line = j;
+      return;
+    }
+  }
+}
+
+void Game_Interpreter::JumpToLabel() {
+  if (currentCommand == nullptr) return;
+  const std::string name = FirstString(*currentCommand);
+  const LoopOp kPop{true, 0, false};
+  std::vector<LoopOp> open;
+  std::deque<LoopOp> ops;
+  int32_t target = -1;
+  int32_t size = ListSize(*this);
+  enum { kBefore, kBackward, kForward } phase = kBefore;
+  for (int32_t j = 0; j < size; ++j) {
+    if (j == line) {
+      if (phase == kBackward) break;
+      phase = kForward;
+      continue;
+    }
+    const EventCommand& command = CommandAt(*this, j);
+    int32_t code = command.Code();
+    LoopOp start{false, command.indent, code == 170};
+    bool loopStart = IsLabelScanLoopStart(code);
+    // A loop end with no open loop (broken structure) is passed over.
+    bool loopEnd = IsLabelScanLoopEnd(code) && !open.empty();
+    bool label = code == 212 && FirstString(command) == name;
+    if (phase == kBefore) {
+      if (loopStart) {
+        open.push_back(start);
+      } else if (loopEnd) {
+        open.pop_back();
+      } else if (label) {
+        target = j;
+        phase = kBackward;
+      }
+    } else if (phase == kBackward) {
+      if (loopStart) {
+        open.push_back(start);
+        ops.push_front(kPop);
+      } else if (loopEnd) {
+        ops.push_front(open.back());
+        open.pop_back();
+      }
+    } else {
+      if (loopStart) {
+        open.push_back(start);
+        ops.push_back(start);
+      } else if (loopEnd) {
+        open.pop_back();
+        ops.push_back(kPop);
+      } else if (label) {
+        target = j;
+        break;
+      }
+    }
+  }
+  if (target < 0) return;
+  for (const LoopOp& op : ops) {
+    if (op.pop) {
+      PopLoop();
+    } else {
+      PushLoop(op.indent, op.endless ? kEndlessLoopCount : 0);
+    }
+  }
+  line = target;
+}
+
+CommandResult RunBranchCommand(Game_Interpreter& in, int32_t code) {
+  switch (code) {
+    case 111: in.BranchByVariable(); break;
+    case 112: in.BranchByString(); break;
+    case 401:
+    case 402:
+    case 420:
+    case 421: CaseStart(in); break;
+    case 499: in.SetBranchState(CurrentIndent(in), kCaseTaken); break;
+    case 170: in.PushLoop(CurrentIndent(in), Game_Interpreter::kEndlessLoopCount); break;
+    case 179: LoopCount(in); break;
+    case 498: LoopEnd(in); break;
+    case 171: in.LoopBreak(); break;
+    case 176: LoopContinue(in); break;
+    case 213: in.JumpToLabel(); break;
+    default: break;
+  }
+  return CommandResult::Continue;
+}

@@ -1,0 +1,32 @@
+// The command families the dispatcher hands codes to, and the result each
+// handler gives back to it.
+#pragma once
+
+#include <cstdint>
+
+struct Game_Interpreter;
+
+// How a handler ends: the dispatcher goes on with the next line
+// (Continue), or returns 1 (Done) or 0 (NotDone: the command runs again
+// next frame) to the frame update.
+enum class CommandResult : uint8_t { NotDone = 0, Done = 1, Continue = 2 };
+
+// Families whose handlers are still to come; each does nothing yet and
+// ends the way its commands end (given as `kind`).
+CommandResult RunMessageCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
+CommandResult RunVariableCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
+CommandResult RunStringCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
+CommandResult RunInputCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
+CommandResult RunMapCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
+CommandResult RunScreenCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
+CommandResult RunSystemCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
+CommandResult RunCallCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
+CommandResult RunSaveCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
+CommandResult RunDatabaseCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
+CommandResult RunPartyCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
+CommandResult RunSpecialTextCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
+// The prepared forms the common-event speed-up pass writes.
+CommandResult RunFastCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
+
+// Branches, loops and labels (source forms).
+CommandResult RunBranchCommand(Game_Interpreter& in, int32_t code);

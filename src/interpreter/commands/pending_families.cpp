@@ -1,0 +1,22 @@
+// Placeholders for the command families whose handlers are still to come:
+// each ends the way its commands end and changes nothing.
+#include "interpreter/commands/command_families.h"
+
+#define VARN_PENDING_FAMILY(Name)                                            \
+  CommandResult Name(Game_Interpreter& /*in*/, int32_t /*code*/, CommandResult kind) { return kind; }
+
+VARN_PENDING_FAMILY(RunMessageCommand)
+VARN_PENDING_FAMILY(RunVariableCommand)
+VARN_PENDING_FAMILY(RunStringCommand)
+VARN_PENDING_FAMILY(RunInputCommand)
+VARN_PENDING_FAMILY(RunMapCommand)
+VARN_PENDING_FAMILY(RunScreenCommand)
+VARN_PENDING_FAMILY(RunSystemCommand)
+VARN_PENDING_FAMILY(RunCallCommand)
+VARN_PENDING_FAMILY(RunSaveCommand)
+VARN_PENDING_FAMILY(RunDatabaseCommand)
+VARN_PENDING_FAMILY(RunPartyCommand)
+VARN_PENDING_FAMILY(RunSpecialTextCommand)
+VARN_PENDING_FAMILY(RunFastCommand)
+
+#undef VARN_PENDING_FAMILY

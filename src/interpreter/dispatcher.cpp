@@ -1,0 +1,177 @@
+// The dispatcher: runs the commands of one interpreter until one of them
+// hands control back to the frame update, and the one-line handlers.
+#include <string>
+
+#include "app/error_reporter.h"
+#include "interpreter/commands/command_families.h"
+#include "interpreter/game_interpreter.h"
+#include "state/game_system.h"
+#include "state/run_state.h"
+#include "world/world_seams.h"
+
+namespace {
+
+constexpr int32_t kFrameCommandLimit = 5000000;
+constexpr CommandResult kContinue = CommandResult::Continue;
+constexpr CommandResult kDone = CommandResult::Done;
+
+CommandResult RemovedSpeech() {
+  ReportError(1,
+              "【合成音声】＜エラー＞ VARN RPGエディターVer2.00より、合成音声機能は使用できなくなりました。",
+              "この処理は実行されません。", ErrorLocationText());
+  return kContinue;
+}
+
+CommandResult Wait(Game_Interpreter& in) {
+  int32_t v = in.ReadValue(in.Arg(1));
+  in.waitFrames = v < 0 ? 0 : in.ReadValue(in.Arg(1));
+  return kDone;
+}
+
+bool IsFastCode(int32_t code) {
+  return code == 103000 || (code >= 111000 && code <= 111006) || code == 171000 || code == 176000 ||
+         code == 179000 || (code >= 210000 && code <= 210041) || (code >= 250000 && code <= 250101) ||
+         code == 420000 || code == 498000 || code == 498001;
+}
+
+CommandResult RunCommand(Game_Interpreter& in, int32_t code) {
+  switch (code) {
+    case -1:
+    case 172:
+      in.EndEvent();
+      return kDone;
+    case 101:
+    case 102:
+      return RunMessageCommand(in, code, kDone);
+    case 106:
+    case 107:
+      return RunMessageCommand(in, code, kContinue);
+    case 103:
+    case 212:
+    case 1000:
+    case 1001:
+      return kContinue;
+    case 104:
+      gGameRunState.choiceCloseRequest = 1;
+      return kDone;
+    case 105:
+      gGameRunState.messageCloseRequest = 1;
+      return kDone;
+    case 111:
+    case 112:
+    case 170:
+    case 171:
+    case 176:
+    case 179:
+    case 213:
+    case 401:
+    case 402:
+    case 420:
+    case 421:
+    case 498:
+    case 499:
+      return RunBranchCommand(in, code);
+    case 121:
+    case 124:
+      return RunVariableCommand(in, code, kContinue);
+    case 122:
+      return RunStringCommand(in, code, kDone);
+    case 123:
+      return RunInputCommand(in, code, kDone);
+    case 125:
+    case 126:
+      return RunInputCommand(in, code, kContinue);
+    case 130:
+    case 173:
+    case 201:
+    case 242:
+      return RunMapCommand(in, code, kDone);
+    case 140:
+      return RunMapCommand(in, code, kContinue);
+    case 141:
+      return RemovedSpeech();
+    case 150:
+      return RunScreenCommand(in, code, kContinue);
+    case 151:
+    case 162:
+    case 280:
+    case 281:
+    case 290:
+      return RunScreenCommand(in, code, kDone);
+    case 160:
+    case 161:
+    case 177:
+    case 178:
+    case 211:
+    case 240:
+    case 241:
+      return RunSystemCommand(in, code, kDone);
+    case 174:
+      gGameRunState.mainState = 0;
+      in.EndEvent();
+      return kDone;
+    case 175:
+    case 210:
+    case 300:
+      return RunCallCommand(in, code, kDone);
+    case 180:
+      return Wait(in);
+    case 202:
+      in.moveWait = 1;
+      return kDone;
+    case 220:
+    case 221:
+    case 222:
+      return RunSaveCommand(in, code, kDone);
+    case 230:
+      gGameSystem.moveDuringEvents = 1;
+      return kDone;
+    case 231:
+      gGameSystem.moveDuringEvents = 0;
+      return kDone;
+    case 250:
+    case 251:
+    case 252:
+      return RunDatabaseCommand(in, code, kContinue);
+    case 260:
+    case 270:
+      return RunPartyCommand(in, code, kDone);
+    case 1002:
+      return kDone;
+    case 10001:
+      return RunSpecialTextCommand(in, code, kDone);
+    default:
+      if (IsFastCode(code)) return RunFastCommand(in, code, kContinue);
+      return kContinue;
+  }
+}
+
+}  // namespace
+
+int32_t Game_Interpreter::Arg(size_t i) const {
+  if (currentCommand == nullptr || i >= currentCommand->args.size()) return 0;
+  return currentCommand->args[i];
+}
+
+uint8_t Game_Interpreter::DispatchCommands() {
+  line -= 1;
+  if (gGameRunState.frameCommandCount >= kFrameCommandLimit) return 1;
+  for (;;) {
+    if (gGameRunState.reloadPending) return 1;
+    if (commandList == nullptr) return 1;
+    line += 1;
+    PublishEventLocation(EventLocation{mapEvent, commonEvent, line});
+    // A list without its closing command, or a jump outside it, ends the
+    // event instead of reading past the list.
+    if (line < 0 || static_cast<size_t>(line) >= commandList->size()) {
+      currentCommand = nullptr;
+      EndEvent();
+      return 1;
+    }
+    currentCommand = &(*commandList)[static_cast<size_t>(line)];
+    CommandResult result = RunCommand(*this, currentCommand->Code());
+    if (result != kContinue) return static_cast<uint8_t>(result);
+    gGameRunState.frameCommandCount += 1;
+    if (gGameRunState.frameCommandCount >= kFrameCommandLimit) return 1;
+  }
+}

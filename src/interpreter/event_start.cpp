@@ -1,0 +1,111 @@
+// How events start: the main interpreter takes the next event when idle,
+// and parallel common events get or lose their interpreter by trigger.
+#include <cstddef>
+
+#include "data/common_event.h"
+#include "interpreter/game_interpreter.h"
+#include "state/game_variables.h"
+#include "state/run_state.h"
+#include "interpreter/interpreter_hooks.h"
+#include "world/common_event_runner.h"
+#include "world/game_map.h"
+
+namespace {
+
+constexpr int32_t kFirstBranchStatesCleared = Game_Interpreter::kClearedBranchStates;
+
+bool ConditionHolds(int32_t a, int32_t b, int32_t kind) {
+  switch (kind) {
+    case 0: return a > b;
+    case 1: return a >= b;
+    case 2: return a == b;
+    case 3: return a <= b;
+    case 4: return a < b;
+    case 5: return a != b;
+    case 6: return (a & b) == b;
+    default: return false;
+  }
+}
+
+// The start condition of common event `number`, its variable read without
+// a map override; this-common-event IDs name the event's own self variable.
+bool CommonEventConditionHolds(const CommonEvent& event, int32_t number) {
+  int32_t id = event.conditionVariable;
+  if (ThisCommonEventSelfIds.Contains(id)) {
+    id = static_cast<int32_t>(15000000u + static_cast<uint32_t>(number) * 100u + static_cast<uint32_t>(id % 100));
+  }
+  return ConditionHolds(GetVariable(id), event.conditionValue, (event.condition >> 4) & 15);
+}
+
+void BeginCopiedList(Game_Interpreter& in) {
+  in.commandList = &in.commandCopy;
+  in.line = 0;
+  for (int32_t i = 0; i < kFirstBranchStatesCleared; ++i) in.SetBranchState(i, 0);
+}
+
+}  // namespace
+
+void Game_Interpreter::StartNextEvent() {
+  if (gMap.refreshEventsRequest) gMap.RefreshEvents();
+
+  int32_t reserved = gGameRunState.reservedCommonEvent;
+  if (reserved >= 0) {
+    gGameRunState.reservedCommonEvent = -1;
+    // A reservation of a number that names no common event is dropped.
+    if (static_cast<size_t>(reserved) < gCommonEvents.size()) {
+      commandCopy = gCommonEvents[static_cast<size_t>(reserved)].commands;
+      int32_t keptMapEvent = mapEvent;
+      Reset();
+      mapEvent = keptMapEvent;
+      mapId = gMap.mapId;
+      commonEvent = reserved;
+      BeginCopiedList(*this);
+      return;
+    }
+  }
+
+  for (Game_Event& event : gMap.events) {
+    if (!event.startRequest || event.erased != 0) continue;
+    if (event.trigger != 1) event.startRequest = 0;
+    commandCopy = event.commands;
+    Reset();
+    mapId = gMap.mapId;
+    mapEvent = event.id;
+    commonEvent = -1;
+    BeginCopiedList(*this);
+    return;
+  }
+
+  for (const CommonEvent& event : autoStartEvents) {
+    if ((event.condition & 15) != 1) continue;
+    if (!CommonEventConditionHolds(event, event.id)) continue;
+    commandCopy = event.commands;
+    int32_t number = event.id;
+    Reset();
+    mapId = gMap.mapId;
+    mapEvent = -1;
+    commonEvent = number;
+    BeginCopiedList(*this);
+    return;
+  }
+}
+
+void CheckCommonEventTriggerOf(CommonEventRunner& runner) {
+  bool shouldRun = false;
+  if (runner.commonEvent >= 0 && static_cast<size_t>(runner.commonEvent) < gCommonEvents.size()) {
+    const CommonEvent& event = gCommonEvents[static_cast<size_t>(runner.commonEvent)];
+    int32_t trigger = event.condition & 15;
+    shouldRun = trigger == 3 || (trigger == 2 && CommonEventConditionHolds(event, runner.commonEvent));
+  }
+  if (shouldRun && runner.interpreters.empty()) {
+    Game_Interpreter& in = runner.interpreters.emplace_back();
+    in.stringInputHandle = 0;
+    in.callDepth = 0;
+    in.isMainInterpreter = 0;
+    in.Reset();
+    in.commandList = nullptr;
+    in.isParallel = 1;
+  } else if (!shouldRun && !runner.interpreters.empty()) {
+    runner.interpreters.clear();
+  }
+}

@@ -1,0 +1,128 @@
+// One frame of an interpreter: the shared per-frame command cap, the call
+// in progress, the waits a command may have started, the start of the next
+// event and the run of commands.
+#include <cstdint>
+#include <string>
+
+#include "app/error_reporter.h"
+#include "catalogue/message_format.h"
+#include "data/database.h"
+#include "interpreter/game_interpreter.h"
+#include "platform/platform.h"
+#include "state/run_state.h"
+#include "state/shell_values.h"
+#include "world/game_map.h"
+#include "world/game_player.h"
+#include "world/world_seams.h"
+
+namespace {
+
+constexpr int32_t kFrameCommandLimit = 5000000;
+constexpr int32_t kCapPauseFrames = 3;
+
+// The shared counter passed the limit: report once and pause this
+// interpreter for three frames.
+void ReportCommandCap(Game_Interpreter& in) {
+  int64_t elapsed = (PlatformGetTimeUs() - gGameRunState.frameStartTimes[0]) / 1000;
+  std::string detail;
+  if (elapsed >= 17 * static_cast<int64_t>(gFrameSpeed)) {
+    detail = FormatText(
+        "1フレームの処理時間が %d msになっています、1フレームの処理はなるべく%dms以下にしてください",
+        {FormatArg(elapsed), FormatArg(16 * gFrameSpeed)});
+  }
+  ReportError(1, "1フレームあたりの処理が500万回を越えました！ 無限ループに入った疑いがあります", detail,
+              ErrorLocationText());
+  in.waitFrames = kCapPauseFrames;
+  gGameRunState.frameCommandCount = 0;
+}
+
+bool AnyForcedMove() {
+  if (gPlayer.forcedRoute) return true;
+  for (const Game_Character& follower : gPlayer.followers) {
+    if (follower.forcedRoute) return true;
+  }
+  for (const Game_Event& event : gMap.events) {
+    if (event.forcedRoute) return true;
+  }
+  return false;
+}
+
+void Publish(const Game_Interpreter& in) { PublishEventLocation(EventLocation{in.mapEvent, in.commonEvent, in.line}); }
+
+}  // namespace
+
+void Game_Interpreter::Update() {
+  if (LoadAbortRequested()) return;
+  Publish(*this);
+  for (;;) {
+    gGameRunState.frameCommandCount += 1;
+    if (gGameRunState.frameCommandCount > kFrameCommandLimit) ReportCommandCap(*this);
+
+    if (!childInterpreters.empty()) {
+      Game_Interpreter& child = childInterpreters.front();
+      child.Update();
+      if (LoadAbortRequested() || gGameRunState.mainState < 1) return;
+      if (childInterpreters.front().IsIdle()) {
+        if (returnTarget != 0) {
+          int32_t slot = returnSource % 100;
+          if (slot >= 5 && slot <= 9) {
+            SetString(returnTarget, ReadString(returnSource));
+          } else {
+            SetNumber(returnTarget, ReadValue(returnSource));
+          }
+          returnTarget = 0;
+          returnSource = 0;
+        }
+        childInterpreters.pop_front();
+      }
+      if (!childInterpreters.empty()) return;
+    }
+
+    if (downloadWait != 0 || messageWait) return;
+    if (gGameRunState.transitionRunning &&
+        (gGameRunState.transitionWait || gGameRunState.transferTransition)) {
+      return;
+    }
+    if (moveRouteWait != -1000) {
+      Game_Character* character = CharacterByNumber(Arg(1));
+      if (character != nullptr && character->forcedRoute) return;
+      moveRouteWait = -1000;
+    }
+    if (moveWait) {
+      if (AnyForcedMove()) return;
+      moveWait = 0;
+    }
+    if (scrollWait) {
+      if (gMap.scrollRemainingX > 0 || gMap.scrollRemainingY > 0) return;
+      scrollWait = 0;
+    }
+    if (waitFrames > 0) {
+      waitFrames -= gFrameSpeed;
+      return;
+    }
+    if ((gGameRunState.transferPending && gGameRunState.transferTarget[0] != gMap.mapId) ||
+        gGameRunState.mainState == 0) {
+      return;
+    }
+    if (commandList == nullptr) {
+      if (isMainInterpreter == 1 && callDepth == 0) StartNextEvent();
+      if (commandList == nullptr) return;
+    }
+
+    Publish(*this);
+    gMap.refreshEventsRequest = 1;
+    gGameRunState.currentInterpreter = this;
+
+    uint8_t r = DispatchCommands();
+    if (r == 0 || gGameRunState.mainState < 1) return;
+    if (gDbErrorFlag >= 1) {
+      ReportError(1,
+                  FormatText("Ev%d Common%d Line%d DBの存在しない部分を読みに行こうとしました",
+                             {FormatArg(mapEvent), FormatArg(commonEvent), FormatArg(line)}),
+                  "", "");
+      gDbErrorFlag = 0;
+    }
+    if (LoadAbortRequested()) return;
+    line += 1;
+  }
+}
