@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "platform/backend.h"
@@ -86,7 +87,17 @@ class SdlBackend final : public PlatformBackend {
                                SDL_WINDOWPOS_CENTERED_DISPLAY(DisplayIndex()), WindowWidth(w), WindowHeight(h), flags);
     if (!window_) return -1;
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ && IsSoftwareRasteriser(renderer_)) {
+      // A GL rasteriser on the CPU (a virtual display, a machine without a
+      // GPU driver) costs several ms a frame; SDL's own software renderer
+      // over the display's shared-memory images costs well under one.
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+    }
+    if (!renderer_) {
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!renderer_) {
       Close();
       return -1;
@@ -221,6 +232,25 @@ class SdlBackend final : public PlatformBackend {
   void* WindowHandle() override { return window_; }
 
  private:
+  // True when the accelerated renderer runs GL on a CPU rasteriser.
+  static bool IsSoftwareRasteriser(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return false;
+    std::string name = info.name;
+    if (name.rfind("opengl", 0) != 0) return false;
+    using GetStringFn = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetStringFn>(SDL_GL_GetProcAddress("glGetString"));
+    if (getString == nullptr) return false;
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* text = getString(kGlRenderer);
+    if (text == nullptr) return false;
+    std::string rasteriser = reinterpret_cast<const char*>(text);
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+      if (rasteriser.find(soft) != std::string::npos) return true;
+    }
+    return false;
+  }
+
   bool EnsureVideo() {
     if (videoReady_) return true;
     if (videoFailed_) return false;
