@@ -84,10 +84,14 @@ void ScrambleFileBuffer(uint8_t* buffer, size_t bufferSize, int32_t start, int32
 
   if (mode < 0 && sumByte) *sumByte = ByteSum8(buffer, first, last);
   for (int32_t k = 0; k < seedCount; ++k) {
-    CrtSrand(seeds[k]);
+    // The runtime generator stepped in a local (the thread's state is left
+    // where the same number of CrtRand calls would leave it).
+    uint32_t state = seeds[k];
     for (int64_t offset = first; offset < last; offset += kScrambleStrides[k]) {
-      buffer[offset] ^= static_cast<uint8_t>(CrtRand() >> kScrambleShift);
+      state = state * 214013u + 2531011u;
+      buffer[offset] ^= static_cast<uint8_t>(((state >> 16) & 0x7FFF) >> kScrambleShift);
     }
+    CrtSrand(state);
   }
   if (mode > 0 && sumByte && ByteSum8(buffer, first, last) != *sumByte) FailIntegrity(fileName);
 }

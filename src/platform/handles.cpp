@@ -29,8 +29,10 @@ struct HandleTable {
   std::array<HandleKind, kPlatformMaxHandleKinds> kinds;
 };
 
+// Never destroyed: records held by other globals (the game system's images)
+// are closed from their destructors at exit, in any order.
 HandleTable& Table() {
-  static HandleTable table;
+  static HandleTable& table = *new HandleTable;
   return table;
 }
 
