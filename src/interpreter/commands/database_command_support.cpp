@@ -1,0 +1,171 @@
+// The shared helpers of the database commands: option word, reports, text
+// expansion, name lookups and sign checks.
+#include "interpreter/commands/database_command_internal.h"
+
+#include "app/error_reporter.h"
+#include "catalogue/message_catalogue.h"
+#include "catalogue/message_format.h"
+#include "data/database_indexes.h"
+#include "data/event_command.h"
+#include "data/text_utils.h"
+#include "interpreter/game_interpreter.h"
+#include "world/text_escapes.h"
+
+namespace database_command_internal {
+
+namespace {
+
+// The entry of `index` for `name`, or null.
+const int32_t* Find(const DbNameIndex& index, const std::string& name) {
+  auto it = index.find(name);
+  return it == index.end() ? nullptr : &it->second;
+}
+
+// The per-type index of a slot's list, or null when the list does not cover
+// the type.
+const DbNameIndex* TypeIndex(const std::vector<DbNameIndex>& list, int32_t type) {
+  if (type < 0 || static_cast<size_t>(type) >= list.size()) return nullptr;
+  return &list[static_cast<size_t>(type)];
+}
+
+}  // namespace
+
+DbOptions DecodeDbOptions(int32_t word) {
+  uint32_t w = static_cast<uint32_t>(word);
+  DbOptions o;
+  o.form = static_cast<int32_t>(w & 0xF);
+  o.op = static_cast<int32_t>((w >> 4) & 0xF);
+  o.selector = static_cast<int32_t>((w >> 8) & 0xF);
+  o.direction = static_cast<int32_t>((w >> 12) & 0xF);
+  o.typeByName = (w & 0x10000) != 0;
+  o.dataByName = (w & 0x20000) != 0;
+  o.itemByName = (w & 0x40000) != 0;
+  return o;
+}
+
+void ReportDb(std::string_view text1, std::string_view text2, std::string_view text3) {
+  ReportError(1, text1, text2, text3);
+}
+
+std::string Message(std::string_view japaneseKey) { return GetMessageText(japaneseKey); }
+
+std::string ExpandForEvent(const Game_Interpreter& in, const std::string& text) {
+  TextEscapeOptions options;
+  options.commonEvent = in.commonEvent;
+  options.mapId = in.mapId;
+  options.mapEvent = in.mapEvent;
+  return ExpandTextEscapes(options, text);
+}
+
+void StoreDbText(Game_Interpreter& in, int32_t target, int32_t op, const std::string& text) {
+  if (op == 0) {
+    in.SetString(target, text);
+  } else if (op == 1) {
+    in.SetString(target, in.ReadString(target) + text);
+  }
+}
+
+bool HasNames(const EventCommand& command) { return command.strings.size() >= 4; }
+
+bool ResolveDbNames(const EventCommand& command, int32_t slot, DbNameFlags flags, int32_t& type, int32_t& data,
+                    int32_t& item) {
+  if (!HasNames(command) || slot < 0 || slot > 2) return true;
+  size_t s = static_cast<size_t>(slot);
+  if (flags.type) {
+    const std::string& name = command.strings[1];
+    const int32_t* found = Find(gDbTypeNameIndex[s], name);
+    if (found == nullptr) {
+      ReportDb(Message("【DB操作】 以下のタイプ名は存在しません"), name, ErrorLocationText());
+      return false;
+    }
+    type = *found;
+  }
+  if (flags.data) {
+    const std::string& name = command.strings[2];
+    const DbNameIndex* index = TypeIndex(gDbDataNameIndex[s], type);
+    const int32_t* found = index != nullptr ? Find(*index, name) : nullptr;
+    if (found == nullptr) {
+      ReportDb(FormatText(Message("【DB操作】 タイプ%d  には以下のデータ名は存在しません"), {type}), name,
+               ErrorLocationText());
+      return false;
+    }
+    data = *found;
+  }
+  if (flags.item) {
+    const std::string& name = command.strings[3];
+    const DbNameIndex* index = TypeIndex(gDbItemNameIndex[s], type);
+    const int32_t* found = index != nullptr ? Find(*index, name) : nullptr;
+    if (found == nullptr) {
+      ReportDb(FormatText(Message("【DB操作】 タイプ%d データ%d には以下の項目名は存在しません"), {type, data}), name,
+               ErrorLocationText());
+      return false;
+    }
+    item = *found;
+  }
+  return true;
+}
+
+void ReportNegativeData(int32_t data) {
+  ReportDb(FormatText(Message("DB操作：データ番号がマイナスです！ => データ %d"), {data}), ErrorLocationText(), "");
+}
+
+void ReportNegativeType() { ReportDb(Message("DB操作：タイプ番号がマイナスです！"), ErrorLocationText(), ""); }
+
+bool CheckWriteSigns(int32_t type, int32_t data, int32_t item) {
+  bool ok = true;
+  if (type < 0) {
+    ReportDb(Message("DB操作：タイプ番号がマイナスです！"), IntToText(type), ErrorLocationText());
+    ok = false;
+  }
+  if (data < 0) {
+    ReportNegativeData(data);
+    ok = false;
+  }
+  if (item < 0) {
+    ReportDb(Message("DB操作：内容番号がマイナスです！"), IntToText(item), ErrorLocationText());
+    ok = false;
+  }
+  return ok;
+}
+
+bool CheckReadSigns(int32_t type, int32_t data, int32_t item) {
+  bool ok = true;
+  if (type < 0) {
+    ReportNegativeType();
+    ok = false;
+  }
+  if (data < 0) {
+    ReportNegativeData(data);
+    ok = false;
+  }
+  if (item < 0) {
+    ReportDb(Message("DB操作：内容番号がマイナスです！"), ErrorLocationText(), "");
+    ok = false;
+  }
+  return ok;
+}
+
+}  // namespace database_command_internal
+
+namespace database_command_internal {
+
+bool ResolveRowCommandNames(const EventCommand& command, const DbOptions& options, int32_t& type, int32_t& data) {
+  int32_t unusedItem = 0;
+  return ResolveDbNames(command, options.selector, {options.typeByName, options.dataByName, false}, type, data,
+                        unusedItem);
+}
+
+bool CheckRowCommandSigns(int32_t type, int32_t data) {
+  bool ok = true;
+  if (type < 0) {
+    ReportNegativeType();
+    ok = false;
+  }
+  if (data < 0) {
+    ReportNegativeData(data);
+    ok = false;
+  }
+  return ok;
+}
+
+}  // namespace database_command_internal

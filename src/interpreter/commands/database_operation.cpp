@@ -1,0 +1,34 @@
+// The database operation command (code 250): operands and names, then a
+// write, a reset, or one of the reads.
+#include "interpreter/commands/database_command.h"
+#include "interpreter/commands/database_command_internal.h"
+#include "interpreter/game_interpreter.h"
+
+using namespace database_command_internal;
+
+uint8_t DbOperation(Game_Interpreter& in) {
+  if (in.currentCommand == nullptr) return 1;
+  const EventCommand& command = *in.currentCommand;
+  DbOptions o = DecodeDbOptions(in.Arg(4));
+  // Selectors 3..15 name no Database: such a command is ignored.
+  if (o.selector > kDbSelectorUser) return 1;
+
+  int32_t type = in.ReadValue(in.Arg(1));
+  int32_t data = in.ReadValue(in.Arg(2));
+  int32_t item = in.ReadValue(in.Arg(3));
+  if (!ResolveDbNames(command, o.selector, {o.typeByName, o.dataByName, o.itemByName}, type, data, item)) return 1;
+
+  if (o.direction == 0) {
+    if (ResetDbRowsByCommand(in, type, data)) return 1;
+    static const std::string kNoText;
+    const std::string* text = command.strings.empty() ? &kNoText : &command.strings[0];
+    WriteDbCell(in, {type, data, item, o.form, o.op, in.Arg(5), text});
+    return 1;
+  }
+  if (o.direction == 1) {
+    int32_t target = o.form == 1 ? in.ReadValue(in.Arg(5)) : in.Arg(5);
+    if (ReadDbNameOrCount(in, o, type, data, item, target)) return 1;
+    ReadDbCell(in, {o.selector, type, data, item, o.op, target});
+  }
+  return 1;
+}

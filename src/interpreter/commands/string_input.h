@@ -1,0 +1,43 @@
+// The player's typed string input that source kind 3 of the string operation
+// command opens. The input field itself (font, platform key input, drawing,
+// the end of the input in the per-frame update) belongs to the input issue;
+// this is its entry point, prepared with everything the command computes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct Game_Interpreter;
+
+struct StringInputRequest {
+  // The variable the typed text goes into.
+  int32_t target = 0;
+  // The field's maximum length in bytes, 4..5000 (already scaled by 1.5 for
+  // old or code-page games).
+  int32_t maxLength = 4;
+  // Bit 12 of the option word: the player may cancel.
+  bool cancelAllowed = false;
+  // Bit 13: the field starts with the target's text, each literal-backslash
+  // code turned back into a backslash, cut to maxLength at a character
+  // boundary. Empty without bit 13.
+  std::string initialText;
+  // The text the typed text is appended to (the target's text for the
+  // operations that read it first, else empty): stringInputText.
+  std::string startText;
+};
+
+// Opens the input for `in`. False when another interpreter's input is open:
+// the command then runs again next frame.
+//
+// Not built yet (input issue): the placeholder opens nothing, so the command
+// goes on as if the player had entered an empty text at once.
+bool OpenStringInput(Game_Interpreter& in, const StringInputRequest& request);
+
+// The field's maximum length for the requested one: x 1.5 (truncated) for
+// data versions below 230 or code-page games, then clamped into 4..5000.
+int32_t StringInputMaxLength(int32_t requested);
+
+// `text` with every literal-backslash code (0x01 0x02 0x01) turned back into
+// a backslash, then cut to at most maxBytes bytes without splitting a UTF-8
+// character or an internal text code.
+std::string StringInputInitialText(const std::string& text, int32_t maxBytes);

@@ -1,0 +1,72 @@
+// Helpers shared by the operations of the string operation command.
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "app/error_reporter.h"
+#include "catalogue/message_catalogue.h"
+#include "data/event_paths.h"
+#include "data/stream_functions.h"
+#include "interpreter/commands/string_operation.h"
+#include "interpreter/game_interpreter.h"
+#include "platform/platform.h"
+#include "state/engine_seams.h"
+
+namespace string_operation {
+
+bool IsTestPlay() { return gEngineSeams.testPlay() != 0; }
+
+std::string ExpandForEvent(const Game_Interpreter& in, const std::string& text) {
+  TextEscapeOptions options;
+  options.commonEvent = in.commonEvent;
+  options.mapId = in.mapId;
+  options.mapEvent = in.mapEvent;
+  return ExpandTextEscapes(options, text);
+}
+
+int32_t LeadingInteger(std::string_view text) {
+  size_t p = 0;
+  while (p < text.size() && (text[p] == ' ' || (text[p] >= '\t' && text[p] <= '\r'))) ++p;
+  bool negative = false;
+  if (p < text.size() && (text[p] == '+' || text[p] == '-')) negative = text[p++] == '-';
+  int64_t value = 0;
+  for (; p < text.size() && text[p] >= '0' && text[p] <= '9'; ++p) {
+    value = value * 10 + (text[p] - '0');
+    if (value > int64_t{INT_MAX} + 1) break;  // beyond every 32-bit value: the limit decides
+  }
+  if (negative) value = -value;
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int32_t>(value);
+}
+
+bool HasDriveOrParentStep(std::string_view name) {
+  return name.find(':') != std::string_view::npos || name.find("..") != std::string_view::npos;
+}
+
+void ReportAbsoluteOrParentPath() {
+  if (!IsTestPlay()) return;
+  ReportError(1, GetMessageText("[文字列操作] ﾃｽﾄ専用ｴﾗｰ:絶対ｱﾄﾞﾚｽ指定か上位ﾌｫﾙﾀﾞ指定(..)が行われています。"),
+              GetMessageText(kEventPathRefusedMessage), ErrorLocationText());
+}
+
+bool ReadWholeFile(const std::string& path, size_t limit, std::string& bytes, bool& truncated) {
+  int32_t handle = DataFileOpen(path, 0);
+  if (handle == 0) return false;
+  int64_t size = DataFileSize(path);
+  truncated = size > static_cast<int64_t>(limit);
+  size_t wanted = size <= 0 ? 0 : static_cast<size_t>(std::min<int64_t>(size, static_cast<int64_t>(limit)));
+  bytes.assign(wanted, '\0');
+  size_t got = 0;
+  while (got < wanted) {
+    int64_t n = DataFileRead(bytes.data() + got, static_cast<int64_t>(wanted - got), handle);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  bytes.resize(got);
+  PlatformCloseHandle(handle);
+  return true;
+}
+
+}  // namespace string_operation

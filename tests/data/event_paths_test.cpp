@@ -1,0 +1,108 @@
+#include "data/event_paths.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/game_paths.h"
+#include "state/run_state.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+class EventPathsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedFolder_ = gGameFolder;
+    SetGameFolder(game.Utf8());
+    gGameRunState.mainState = 1;
+    game.Write("Save/Slot.txt", "x");
+    game.Write("Data/BasicData/Game.dat", "x");
+  }
+  void TearDown() override {
+    gGameRunState.mainState = 0;
+    SetGameFolder(savedFolder_);
+  }
+  std::string Log() const {
+    if (!game.Exists("Game_ErrorLog.txt")) return "";
+    auto bytes = game.Read("Game_ErrorLog.txt");
+    return {bytes.begin(), bytes.end()};
+  }
+  TempFolder game;
+  TempFolder outside;
+  std::string savedFolder_;
+};
+
+TEST_F(EventPathsTest, ResolvesInsideTheGameFolderInAnyCaseAndSeparator) {
+  struct Case {
+    const char* path;
+    const char* expected;  // relative to the game folder
+  } cases[] = {
+      {"save\\slot.txt", "Save/Slot.txt"},
+      {"SAVE/SLOT.TXT", "Save/Slot.txt"},
+      {"data\\basicdata\\Game.dat", "Data/BasicData/Game.dat"},
+      {"save\\new\\deeper.txt", "Save/new/deeper.txt"},   // the rest kept as written
+      {".\\save\\\\slot.txt", "Save/Slot.txt"},           // "." and doubled separators dropped
+      {"save/", "Save"},
+      {"a..b.txt", "a..b.txt"},                            // ".." only refused as a component
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    auto result = ResolveEventPath(c.path);
+    ASSERT_TRUE(result.has_value()) << c.path;
+    EXPECT_EQ(*result, game.Utf8() + c.expected) << c.path;
+  }
+  EXPECT_EQ(Log(), "");
+}
+
+TEST_F(EventPathsTest, RefusesPathsThatLeaveTheGameFolder) {
+  const std::string absolute = outside.Utf8() + "x.txt";
+  const char* cases[] = {"/etc/passwd", "\\Save\\Slot.txt", "C:\\x.txt", "c:x.txt", "save\\..\\..\\x.txt",
+                         "..",          "../x",              "Save/..",  "save\\:stream"};
+  for (const char* path : cases) {
+    EXPECT_FALSE(ResolveEventPath(path).has_value()) << path;
+  }
+  EXPECT_FALSE(ResolveEventPath(absolute).has_value());
+  EXPECT_FALSE(ResolveEventPath(std::string("Save/a\0b", 8)).has_value());
+  // Each refusal is reported with the path message and the path.
+  const std::string log = Log();
+  EXPECT_NE(log.find("C:\\x.txt"), std::string::npos);
+  EXPECT_NE(log.find("save\\..\\..\\x.txt"), std::string::npos);
+  size_t reports = 0;
+  for (size_t p = log.find("--------------------"); p != std::string::npos;
+       p = log.find("--------------------", p + 1))
+    ++reports;
+  EXPECT_EQ(reports, std::size(cases) + 2);
+}
+
+TEST_F(EventPathsTest, RefusesLinksThatLeadOutside) {
+  outside.Write("secret.txt", "s");
+  std::filesystem::create_directory_symlink(outside.path(), game.path() / "Link");
+  std::filesystem::create_symlink(outside.path() / "secret.txt", game.path() / "file.txt");
+  std::filesystem::create_symlink(outside.path() / "missing.txt", game.path() / "dangling.txt");
+  std::filesystem::create_directory_symlink(game.path() / "Save", game.path() / "Inner");
+  EXPECT_FALSE(ResolveEventPath("link\\secret.txt").has_value());
+  EXPECT_FALSE(ResolveEventPath("link\\new.txt").has_value());
+  EXPECT_FALSE(ResolveEventPath("Link").has_value());
+  EXPECT_FALSE(ResolveEventPath("file.txt").has_value());
+  EXPECT_FALSE(ResolveEventPath("dangling.txt").has_value());
+  // A link that stays inside is followed.
+  auto inner = ResolveEventPath("inner\\slot.txt");
+  ASSERT_TRUE(inner.has_value());
+  EXPECT_EQ(*inner, game.Utf8() + "Inner/Slot.txt");
+}
+
+TEST_F(EventPathsTest, SilentRefusalAndTheCurrentFolderUntouched) {
+  char before[4096];
+  ASSERT_NE(::getcwd(before, sizeof before), nullptr);
+  EXPECT_FALSE(ResolveEventPath("../x", false).has_value());
+  EXPECT_TRUE(ResolveEventPath("Save/Slot.txt", false).has_value());
+  EXPECT_EQ(Log(), "");
+  char after[4096];
+  ASSERT_NE(::getcwd(after, sizeof after), nullptr);
+  EXPECT_STREQ(before, after);
+}
+
+}  // namespace

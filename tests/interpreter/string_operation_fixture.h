@@ -1,0 +1,75 @@
+// The fixture of the string operation command's tests: the variable store
+// of VariablesTest, a stand-in escape expander, and one command run at a time.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "interpreter/commands/string_operation.h"
+#include "interpreter/commands/string_query_seams.h"
+#include "interpreter/game_interpreter.h"
+#include "state/variables_fixture.h"
+#include "world/text_escapes.h"
+
+namespace string_operation_test {
+
+inline constexpr int32_t kNum0 = 2000000;
+inline constexpr int32_t kNum1 = 2000001;
+inline constexpr int32_t kStr0 = 3000000;  // the target in most cases
+inline constexpr int32_t kStr1 = 3000001;  // the source variable
+inline constexpr int32_t kStr5 = 3000005;
+inline constexpr int32_t kVariant = 0x40000;
+inline const std::string kBackslashCode("\x01\x02\x01", 3);
+
+inline int32_t Op(int32_t code) { return code << 8; }
+
+// A stand-in expander: "\v" becomes "7", and the context is recorded.
+inline TextEscapeOptions gLastOptions;
+inline int32_t gExpansions = 0;
+inline std::string TestExpander(const TextEscapeOptions& options, const std::string& text) {
+  gLastOptions = options;
+  ++gExpansions;
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, "\\v") == 0) {
+      out += '7';
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+class StringOperationTest : public VariablesTest {
+ protected:
+  void SetUp() override {
+    VariablesTest::SetUp();
+    SetTextEscapeExpander(TestExpander);
+    gExpansions = 0;
+    in_.mapId = 3;
+    in_.mapEvent = 4;
+    in_.commonEvent = -1;
+  }
+  void TearDown() override {
+    SetTextEscapeExpander(nullptr);
+    ResetStringQuerySeams();
+    VariablesTest::TearDown();
+  }
+  // Runs one command 122 with the arguments after the code.
+  uint8_t Run(std::vector<int32_t> args, std::vector<std::string> strings = {}) {
+    command_.args = {122};
+    command_.args.insert(command_.args.end(), args.begin(), args.end());
+    command_.strings = std::move(strings);
+    in_.currentCommand = &command_;
+    return StringOperation(in_);
+  }
+  std::string Str(int32_t id) { return GetStringVariable(id); }
+
+  Game_Interpreter in_;
+  EventCommand command_;
+};
+
+}  // namespace string_operation_test
