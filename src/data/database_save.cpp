@@ -6,13 +6,10 @@
 #include "data/database.h"
 #include "data/database_indexes.h"
 #include "data/database_load_internal.h"
+#include "data/text_code_upgrade.h"
 #include "state/save_buffer.h"
 
-std::string DbUpgradeSavedText(const std::string& text) {
-  // The old two-byte text codes are rewritten by the text subsystem's
-  // upgrade; until it is linked in, old-version texts pass unchanged.
-  return text;
-}
+std::string DbUpgradeSavedText(const std::string& text) { return UpgradeOldTextCodes(text); }
 
 bool Database::LoadFromSave() {
   layoutGeneration.Bump();

@@ -5,6 +5,7 @@
 #include "app/error_reporter.h"
 #include "interpreter/commands/command_families.h"
 #include "interpreter/game_interpreter.h"
+#include "state/engine_seams.h"
 #include "state/game_system.h"
 #include "state/run_state.h"
 #include "world/world_seams.h"
@@ -14,6 +15,8 @@ namespace {
 constexpr int32_t kFrameCommandLimit = 5000000;
 constexpr CommandResult kContinue = CommandResult::Continue;
 constexpr CommandResult kDone = CommandResult::Done;
+// The reset reason of a return to the title by an event.
+constexpr int32_t kResetToTitle = 2;
 
 CommandResult RemovedSpeech() {
   ReportError(1,
@@ -94,7 +97,6 @@ CommandResult RunCommand(Game_Interpreter& in, int32_t code) {
       return RunScreenCommand(in, code, kContinue);
     case 151:
     case 162:
-    case 280:
     case 281:
     case 290:
       return RunScreenCommand(in, code, kDone);
@@ -105,9 +107,11 @@ CommandResult RunCommand(Game_Interpreter& in, int32_t code) {
     case 211:
     case 240:
     case 241:
+    case 280:
       return RunSystemCommand(in, code, kDone);
     case 174:
       gGameRunState.mainState = 0;
+      if (gEngineSeams.setResetReason != nullptr) gEngineSeams.setResetReason(kResetToTitle);
       in.EndEvent();
       return kDone;
     case 175:

@@ -185,6 +185,18 @@ struct Game_Interpreter : Game_InterpreterRecord {
   // The main interpreter takes the next event to run when idle.
   void StartNextEvent();
 
+  // Event calls (codes 210 and 300) and the end of the game (175).
+  // CallEvent and LoadCommonFile always finish (1); EndGame never returns.
+  uint8_t CallEvent();
+  uint8_t LoadCommonFile();
+  [[noreturn]] void EndGame();
+  // Calls common event `n` (an existing number) with the current command's
+  // option word, arguments and return target: the arguments go into the
+  // callee's self variables, a new child runs it, and the return value is
+  // arranged. A caller deeper than kMaxCallDepth is refused with a report
+  // (the common-file command's report when `fromCommonFile`).
+  void CallCommonEvent(int32_t n, bool fromCommonFile);
+
   // Branches, loops and labels.
   void BranchByVariable();
   void BranchByString();

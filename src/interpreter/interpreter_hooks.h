@@ -8,5 +8,6 @@ struct CommonEventRunner;
 void CheckCommonEventTriggerOf(CommonEventRunner& runner);
 
 // Installs Game_Interpreter::Update and CheckCommonEventTriggerOf in the
-// map's seams (start-up and tests).
+// map's seams, and Game_Interpreter::SetString as the writer of a string
+// input that its interpreter's end closes (start-up and tests).
 void InstallInterpreterHooks();

@@ -31,3 +31,32 @@ void DeleteStringInput(int32_t handle);
 using InterpreterStringWriter = void (*)(Game_Interpreter& interpreter, int32_t id, const std::string& text);
 void SetInterpreterStringWriter(InterpreterStringWriter writer);
 void StoreInterpreterString(Game_Interpreter& interpreter, int32_t id, const std::string& text);
+
+// The platform text input of an open string input: its state (0 still
+// typing, 1 confirmed, 2 cancelled) and its typed text. Placeholder: the
+// input counts as confirmed with an empty text (no text input yet).
+struct StringInputPlatform {
+  int32_t (*state)(int32_t handle) = nullptr;
+  std::string (*text)(int32_t handle) = nullptr;
+};
+void SetStringInputPlatform(const StringInputPlatform& platform);
+int32_t StringInputState(int32_t handle);
+std::string StringInputText(int32_t handle);
+
+// This frame's flags of the input state that end an open string input:
+// Escape newly pressed, and the input update's second end flag.
+// Placeholder: neither (no input state yet).
+struct StringInputEndKeys {
+  bool escapePressed = false;
+  bool endRequested = false;
+};
+using StringInputEndKeysReader = StringInputEndKeys (*)();
+void SetStringInputEndKeysReader(StringInputEndKeysReader reader);
+StringInputEndKeys ReadStringInputEndKeys();
+
+// One check of a waiting key-input command (Game_Interpreter's key-input
+// wait): stores the code when one arrives and then ends the wait.
+// Placeholder: nothing (no key-input command yet).
+using KeyInputWaiter = void (*)(Game_Interpreter& interpreter);
+void SetKeyInputWaiter(KeyInputWaiter waiter);
+void WaitForKeyInputOf(Game_Interpreter& interpreter);

@@ -7,7 +7,10 @@
 #include "app/error_reporter.h"
 #include "catalogue/message_format.h"
 #include "data/database.h"
+#include "data/game_basic_data.h"
 #include "interpreter/game_interpreter.h"
+#include "interpreter/interpreter_seams.h"
+#include "state/game_system.h"
 #include "platform/platform.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
@@ -47,6 +50,58 @@ bool AnyForcedMove() {
   return false;
 }
 
+// The byte the typed text may not hold (it starts internal text codes) and
+// the code a typed backslash becomes, so that it reaches the variable as a
+// plain character.
+constexpr char kTextCodeByte = 0x01;
+constexpr char kLiteralBackslash[] = "\x01\x02\x01";
+// Platform text-input states.
+constexpr int32_t kInputTyping = 0;
+constexpr int32_t kInputCancelled = 2;
+
+std::string TypedTextForVariable(const std::string& typed) {
+  std::string text;
+  text.reserve(typed.size());
+  for (char c : typed) {
+    if (c == kTextCodeByte) continue;
+    if (c == '\\') {
+      text += kLiteralBackslash;
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
+// An open string input: false while the player is still typing (the
+// interpreter waits), true once it has ended this frame or none is open.
+bool ServeStringInput(Game_Interpreter& in) {
+  if (in.stringInputHandle == 0) return true;
+  const int32_t handle = in.stringInputHandle;
+  const StringInputEndKeys keys = ReadStringInputEndKeys();
+  // Escape ends the input only where cancelling is allowed (always for
+  // data of version 202 or older).
+  const bool escapeEnds = keys.escapePressed && (gDataVersion <= 202 || in.stringInputNoCancel == 0);
+  if (!escapeEnds && !keys.endRequested && StringInputState(handle) == kInputTyping) return false;
+  gGameRunState.stringInputOpen = 0;
+  // An Escape that may not cancel does not throw away a confirmed text.
+  if (!escapeEnds && StringInputState(handle) != kInputCancelled) {
+    gGameSystem.keyboardInputResult = 0;
+    const std::string typed = StringInputText(handle);
+    DeleteStringInput(handle);
+    in.stringInputText += TypedTextForVariable(typed);
+    in.SetString(in.stringInputTarget, in.stringInputText);
+    in.stringInputHandle = 0;
+  } else {
+    DeleteStringInput(handle);
+    gGameSystem.keyboardInputResult = -1;
+    in.SetString(in.stringInputTarget, in.stringInputText);
+    in.stringInputHandle = 0;
+    in.stringInputNoCancel = 0;
+  }
+  return true;
+}
+
 void Publish(const Game_Interpreter& in) { PublishEventLocation(EventLocation{in.mapEvent, in.commonEvent, in.line}); }
 
 }  // namespace
@@ -78,6 +133,7 @@ void Game_Interpreter::Update() {
       if (!childInterpreters.empty()) return;
     }
 
+    if (!ServeStringInput(*this)) return;
     if (downloadWait != 0 || messageWait) return;
     if (gGameRunState.transitionRunning &&
         (gGameRunState.transitionWait || gGameRunState.transferTransition)) {
@@ -95,6 +151,10 @@ void Game_Interpreter::Update() {
     if (scrollWait) {
       if (gMap.scrollRemainingX > 0 || gMap.scrollRemainingY > 0) return;
       scrollWait = 0;
+    }
+    if (keyWait || keyWaitMode > 0) {
+      WaitForKeyInputOf(*this);
+      return;
     }
     if (waitFrames > 0) {
       waitFrames -= gFrameSpeed;

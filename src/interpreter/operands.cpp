@@ -3,9 +3,11 @@
 #include <string>
 
 #include "app/error_reporter.h"
+#include "app/program_globals.h"
 #include "catalogue/message_format.h"
 #include "data/game_basic_data.h"
 #include "interpreter/game_interpreter.h"
+#include "interpreter/value_watch.h"
 #include "data/map_file.h"
 #include "state/game_variables.h"
 #include "world/game_map.h"
@@ -77,12 +79,14 @@ void Game_Interpreter::SetNumber(int32_t id, int32_t value) {
                 ErrorLocationText(), "");
   }
   int32_t resolved = ResolveNumberId(id, mapEvent, commonEvent);
+  if (gDebugWindowOpen >= 1) LogWatchedWrite(resolved, std::to_string(value), false);
   ApplyMapOverride(*this);
   SetVariable(resolved, value);
 }
 
 void Game_Interpreter::SetString(int32_t id, const std::string& text) {
   int32_t resolved = ResolveStringId(id, mapEvent, commonEvent);
+  if (gDebugWindowOpen >= 1) LogWatchedWrite(resolved, text, true);
   ApplyMapOverride(*this);
   SetStringVariable(resolved, nullptr, text);
 }

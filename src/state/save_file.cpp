@@ -1,6 +1,7 @@
 #include "state/save_file.h"
 
 #include <ctime>
+#include <utility>
 
 #include "app/error_reporter.h"
 #include "catalogue/message_catalogue.h"
@@ -112,7 +113,9 @@ std::vector<uint8_t> BuildSaveFileBytes(Game_State& state) {
   WriteGameStateSections(state);
   SaveWriteByte(SaveFileSentinel);
   length = gSavePos;
-  std::vector<uint8_t> bytes(gSaveBuffer.begin(), gSaveBuffer.begin() + length);
+  // The buffer becomes the file's bytes (no copy of a large save).
+  std::vector<uint8_t> bytes = std::move(gSaveBuffer);
+  bytes.resize(static_cast<size_t>(length));
   SaveReleaseBuffer();
 
   CrtSrand(static_cast<uint32_t>(SaveClockSeconds()));

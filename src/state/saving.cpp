@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <optional>
 #include <fstream>
+#include <list>
+#include <optional>
 #include <system_error>
 
 #include "app/error_reporter.h"
@@ -14,6 +15,10 @@
 #include "data/database.h"
 #include "data/path_resolver.h"
 #include "data/scrambler.h"
+#include "data/stream_functions.h"
+#include "interpreter/game_interpreter.h"
+#include "platform/graphics.h"
+#include "platform/platform.h"
 #include "state/engine_seams.h"
 #include "state/game_state.h"
 #include "state/game_system.h"
@@ -49,6 +54,18 @@ constexpr const char* kNoMapOrDbText =
 // Save files larger than this are not read into memory (no real save comes
 // near it; the buffer's positions are 32-bit).
 constexpr uintmax_t kLargestSaveFile = uintmax_t{512} << 20;
+
+// The work of the main interpreter that a live load replaced: kept until the
+// frame's interpreter run is over, because the interpreter that ran the load
+// command (the main interpreter or one of its called children) is still on
+// the call stack when the load returns. std::list keeps every element (and
+// the children's nodes moved along with them) at its address. Never destroyed
+// at exit: an interpreter's destructor reaches the run state, whose own
+// destruction order is not fixed against this file's.
+std::list<Game_Interpreter>& ReplacedInterpreters() {
+  static auto* replaced = new std::list<Game_Interpreter>();
+  return *replaced;
+}
 
 SaveFreeSpaceSource gFreeSpaceSource = nullptr;
 int32_t gBusyDepth = 0;
@@ -114,18 +131,23 @@ void ReportAccessFailure(bool reportErrors, const std::string& path) {
   if (reportErrors) ReportError(0, GetMessageText(kAccessText), path, ErrorLocationText());
 }
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& realPath) {
-  std::error_code error;
-  fs::path file = fs::path(realPath);
-  if (!fs::is_regular_file(file, error)) return std::nullopt;
-  uintmax_t size = fs::file_size(file, error);
-  if (error) return std::nullopt;
-  if (size > kLargestSaveFile) return std::vector<uint8_t>();  // judged as too short to be a save
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<size_t>(in.gcount()));
+// Reads a save through the data-file layer, so that a save inside a ".varn"
+// archive is found as well as a real file (in any letter case).
+std::optional<std::vector<uint8_t>> ReadWholeSave(const std::string& path) {
+  int32_t handle = DataFileOpen(path, 0);
+  if (handle == 0) return std::nullopt;
+  std::vector<uint8_t> bytes;
+  constexpr size_t kChunk = size_t{1} << 16;
+  for (;;) {
+    size_t at = bytes.size();
+    if (at > kLargestSaveFile) break;
+    bytes.resize(at + kChunk);
+    int64_t got = DataFileRead(bytes.data() + at, static_cast<int64_t>(kChunk), handle);
+    bytes.resize(at + static_cast<size_t>(std::max<int64_t>(got, 0)));
+    if (got <= 0) break;
+  }
+  PlatformCloseHandle(handle);
+  if (bytes.size() > kLargestSaveFile) return std::vector<uint8_t>();  // judged as too short to be a save
   return bytes;
 }
 
@@ -137,6 +159,28 @@ void ReportDamaged(const std::string& realPath, const std::string& detail) {
 
 // Takes the live game down and reads the checked file (left unscrambled in
 // the save buffer) into the live objects.
+// The main interpreter's work (its commands and its call chain) moves aside
+// and lives until the frame's interpreter run is over; the object in the
+// live system state stays where it is.
+void RetireMainInterpreterWork() {
+  ReplacedInterpreters().emplace_back(std::move(static_cast<Game_Interpreter&>(gGameSystem.mainInterpreter)));
+}
+
+// gGameSystem made new, as RebuildGameSystem makes it, except that its main
+// interpreter object is not destroyed (the load command may be running in
+// it): it is assigned a newly started main interpreter instead.
+void ReplaceLiveSystemState() {
+  if (gGameSystem.mapScreenshotImage >= 1) PlatformDeleteHandle(gGameSystem.mapScreenshotImage);
+  if (gGameSystem.screenshotImage >= 1) PlatformDeleteHandle(gGameSystem.screenshotImage);
+  Game_System fresh;
+  gGameSystem = fresh;  // the main interpreter slot and the kept images stay with the target
+  for (KeptImageHandle* kept : {&gGameSystem.filterScreen, &gGameSystem.mapScreenshotImage, &gGameSystem.screenshotImage,
+                                &gGameSystem.mapScreenshotGraph, &gGameSystem.screenshotGraph}) {
+    *kept = -1;
+  }
+  static_cast<Game_Interpreter&>(gGameSystem.mainInterpreter) = static_cast<const Game_Interpreter&>(fresh.mainInterpreter);
+}
+
 void ReadLiveGame(int32_t sectionsStart) {
   gMap.commonEventRunners.clear();
   gMap.events.clear();
@@ -145,7 +189,8 @@ void ReadLiveGame(int32_t sectionsStart) {
   gGameRunState.reloadPending = 1;
   gMap.Reset();
   gLiveLoadSeams.rebuildFonts();
-  RebuildGameSystem();
+  RetireMainInterpreterWork();
+  ReplaceLiveSystemState();
   RebuildGameVariables();
   RebuildPlayer();
   gVariableDatabase = Database();
@@ -189,6 +234,16 @@ void SetSaveFreeSpaceSource(SaveFreeSpaceSource source) { gFreeSpaceSource = sou
 bool SaveBufferInUse() { return gBusyDepth > 0; }
 
 void DeferPendingSavesFlush() { gFlushDeferred = true; }
+
+void ReleaseInterpretersReplacedByLoad() {
+  // Destroyed one by one, outside the list: a destructor may clear run-state
+  // pointers, and nothing here must see a half-emptied list.
+  std::list<Game_Interpreter> retired;
+  retired.swap(ReplacedInterpreters());
+  retired.clear();
+}
+
+size_t InterpretersReplacedByLoad() { return ReplacedInterpreters().size(); }
 
 std::string SaveFilePath(int32_t slot, const std::string& name) {
   if (slot == 0) return gGameFolder + name;
@@ -252,13 +307,15 @@ bool LoadSaveFile(SaveCache& cache, int32_t slot, bool intoLive, bool replayRest
     if (cache.knownMissing[key]) return false;
   }
   cache.lastFileName = key;
-  std::optional<std::string> realPath = ResolveExistingPath(path);
-  std::optional<std::vector<uint8_t>> bytes;
-  if (realPath) bytes = ReadWholeFile(*realPath);
+  std::optional<std::vector<uint8_t>> bytes = ReadWholeSave(path);
   if (!bytes) {
     cache.knownMissing[key] = true;
     return false;
   }
+  // The real file, for renaming it aside; a save read from an archive keeps
+  // the path as given (the rename then finds nothing to rename).
+  std::optional<std::string> realPath = ResolveExistingPath(path);
+  if (!realPath) realPath = path;
   cache.knownMissing[key] = false;
 
   SaveBufferUse use;

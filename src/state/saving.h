@@ -8,6 +8,7 @@
 // a write lands on the existing file of any letter case.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -30,7 +31,22 @@ bool WriteSaveFile(SaveCache& cache, bool reportErrors, const std::string& path)
 // game (the whole file is checked first: the live game is replaced only
 // when all of it is good); with replayRestart it starts an input replay
 // from the snapshot's log. False for a missing, damaged or foreign file.
+// Files are read through the data-file layer (real files or ".varn"
+// archives).
+//
+// A live load runs inside an event command, so the interpreter that runs it
+// must outlive the load: the main interpreter object stays in place (made a
+// newly started main interpreter), and its former work - its commands and
+// the whole chain of called children - is kept aside until the frame's
+// interpreter run is over. The frame update then calls
+// ReleaseInterpretersReplacedByLoad.
 bool LoadSaveFile(SaveCache& cache, int32_t slot, bool intoLive, bool replayRestart, const std::string& name);
+
+// Destroys the interpreters a live load replaced. Called once the frame's
+// interpreters have all returned (never from inside a command).
+void ReleaseInterpretersReplacedByLoad();
+// How many replaced interpreters are waiting for that release.
+size_t InterpretersReplacedByLoad();
 
 // The free bytes on the disk of `folder`; the default asks the file system.
 // nullptr restores it (tests inject a full disk).

@@ -103,6 +103,21 @@ void ReadChipFlags(SaveSectionReader& r, Game_Map& map) {
 
 bool WriteCharacter(const Game_Character& character) { return character.WriteSave(); }
 
+// Files before this version saved chip flags that the tileset's own replace.
+constexpr int16_t kTileSetInSaveVersion = 115;
+
+// The map's tileset is the one its header names (an unknown number gives the
+// default tileset, as a map load does) and its chip flags are that tileset's.
+void TakeChipFlagsFromTileSet(Game_Map& map) {
+  const int32_t number = map.mapData.header.tileSet;
+  if (number >= 0 && static_cast<size_t>(number) < map.tileSets.size()) {
+    map.tileSet = map.tileSets[static_cast<size_t>(number)];
+  } else {
+    map.tileSet = TileSet();
+  }
+  map.chipFlags = map.tileSet.chipFlags;
+}
+
 }  // namespace
 
 bool WriteMapSave(const Game_Map& map, int32_t doNotSaveTiles) {
@@ -169,7 +184,9 @@ bool ReadMapSave(Game_Map& map, bool loadMap) {
   if (!r.ok()) return false;
   map.reservedValues.assign(static_cast<size_t>(reserved), 0);
   for (int32_t& value : map.reservedValues) r.Int32(value);
-  return r.ok();
+  if (!r.ok()) return false;
+  if (gSaveVersion < kTileSetInSaveVersion) TakeChipFlagsFromTileSet(map);
+  return true;
 }
 
 bool WritePlayerSave(const Game_Player& player) {

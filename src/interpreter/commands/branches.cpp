@@ -6,6 +6,7 @@
 
 #include "interpreter/commands/command_families.h"
 #include "interpreter/game_interpreter.h"
+#include "interpreter/speedup.h"
 
 namespace {
 
@@ -246,6 +247,8 @@ void Game_Interpreter::JumpToLabel() {
 }
 
 CommandResult RunBranchCommand(Game_Interpreter& in, int32_t code) {
+  // The prepared forms the speed-up pass left on common-event commands.
+  if (RunPreparedBranchCommand(in, code)) return CommandResult::Continue;
   switch (code) {
     case 111: in.BranchByVariable(); break;
     case 112: in.BranchByString(); break;

@@ -6,17 +6,10 @@
   CommandResult Name(Game_Interpreter& /*in*/, int32_t /*code*/, CommandResult kind) { return kind; }
 
 VARN_PENDING_FAMILY(RunMessageCommand)
-VARN_PENDING_FAMILY(RunVariableCommand)
-VARN_PENDING_FAMILY(RunStringCommand)
 VARN_PENDING_FAMILY(RunInputCommand)
 VARN_PENDING_FAMILY(RunMapCommand)
 VARN_PENDING_FAMILY(RunScreenCommand)
-VARN_PENDING_FAMILY(RunSystemCommand)
-VARN_PENDING_FAMILY(RunCallCommand)
-VARN_PENDING_FAMILY(RunSaveCommand)
-VARN_PENDING_FAMILY(RunDatabaseCommand)
 VARN_PENDING_FAMILY(RunPartyCommand)
 VARN_PENDING_FAMILY(RunSpecialTextCommand)
-VARN_PENDING_FAMILY(RunFastCommand)
 
 #undef VARN_PENDING_FAMILY

@@ -1,0 +1,226 @@
+// Event calls: a page of a map event or a common event run as a subroutine
+// in a child interpreter, with number and string arguments and a return
+// value; and the end of the game.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "app/error_reporter.h"
+#include "app/shutdown.h"
+#include "catalogue/message_catalogue.h"
+#include "catalogue/message_format.h"
+#include "data/common_event.h"
+#include "data/map_file.h"
+#include "interpreter/commands/command_families.h"
+#include "interpreter/game_interpreter.h"
+#include "state/engine_seams.h"
+#include "state/game_variables.h"
+#include "state/run_state.h"
+#include "world/game_map.h"
+#include "world/text_escapes.h"
+
+namespace {
+
+// Operands from this value on name common events; below, map events.
+constexpr int32_t kCommonEventBase = 500000;
+// Operands from this value on are relative to the running common event:
+// 600,100 is the running one itself.
+constexpr int32_t kRelativeBase = 600000;
+constexpr int32_t kRelativeSelf = 600100;
+
+// The option word (args[2]).
+constexpr uint32_t kNumberCountMask = 0x0F;
+constexpr uint32_t kStringCountShift = 4;
+constexpr uint32_t kLiteralStringShift = 12;
+constexpr int32_t kLiteralStringBits = 8;
+constexpr uint32_t kWantsReturn = 1u << 24;
+
+// Self-variable slots of the callee: numbers from 0, strings from 5.
+constexpr int32_t kFirstStringSlot = 5;
+constexpr int64_t kCommonSelfBase = 15000000;
+
+bool TestPlay() { return gEngineSeams.testPlay != nullptr && gEngineSeams.testPlay() != 0; }
+
+// A common event's self variable; computed in 64 bits so that no number
+// wraps into another range (an ID outside the common self range reads 0).
+int32_t CommonSelfId(int64_t commonEvent, int64_t slot) {
+  int64_t id = kCommonSelfBase + commonEvent * 100 + slot;
+  if (id < CommonSelfVariableIds.first || id > CommonSelfVariableIds.last) return 0;
+  return static_cast<int32_t>(id);
+}
+
+// The caller's return target as the variable store addresses it; false
+// (after the report) when it names a map event's self variable and the
+// caller runs for no map event.
+bool MapReturnTarget(const Game_Interpreter& caller, int32_t target, int32_t& mapped) {
+  const uint32_t t = static_cast<uint32_t>(target);
+  if (ThisCommonEventSelfIds.Contains(target)) {
+    mapped = static_cast<int32_t>(15000000u + static_cast<uint32_t>(caller.commonEvent) * 100u + t % 100u);
+  } else if (ThisMapEventSelfIds.Contains(target)) {
+    if (caller.mapEvent == -1) {
+      ReportError(1,
+                  FormatText(GetMessageText("マップEvのセルフ変数に格納しようとしましたが、呼出元マップEvがありませんでした => %d"),
+                             {target}),
+                  ErrorLocationText(), "");
+      return false;
+    }
+    mapped = static_cast<int32_t>(1000000u + static_cast<uint32_t>(caller.mapEvent) * 10u + t % 10u);
+  } else if (ThisMapEventFieldIds.Contains(target)) {
+    mapped = static_cast<int32_t>(9100000u + static_cast<uint32_t>(caller.mapEvent) * 10u + t % 10u);
+  } else {
+    mapped = target;
+  }
+  return true;
+}
+
+// The report of a refused call at too great a depth.
+void ReportTooDeep(bool fromCommonFile, const std::string& detail) {
+  if (fromCommonFile) {
+    ReportError(1, GetMessageText("コモン挿入：500階層以上呼び出そうとしています！処理を見直してください。"),
+                ErrorLocationText(), "");
+  } else {
+    ReportError(1,
+                GetMessageText("【エラー】コモンイベント呼び出しが500階層を超えたため、以下のイベントは呼び出されませんでした。"),
+                detail, ErrorLocationText());
+  }
+}
+
+// `read` is the event operand's value (-1 = this event).
+void CallMapEvent(Game_Interpreter& in, int32_t read) {
+  const int32_t v = read == -1 ? in.mapEvent : read;
+  // The page operand is read once: a random operand must not pass the
+  // check with one value and choose the page with another.
+  const int32_t page = in.ReadValue(in.Arg(2));
+  const int32_t index = FindMapEventIndex(gMap.mapData, v);
+  const bool known = index >= 0 && static_cast<size_t>(index) < gMap.mapData.events.size();
+  const std::vector<EventPage>* pages = known ? &gMap.mapData.events[static_cast<size_t>(index)].pages : nullptr;
+  if (pages == nullptr || static_cast<int64_t>(page) >= static_cast<int64_t>(pages->size())) {
+    if (TestPlay()) {
+      ReportError(1, GetMessageText("【テストプレイ専用エラー】"),
+                  FormatText(GetMessageText("存在しないマップEv%d,ページ%dを呼び出そうとしました"),
+                             {read, int64_t{page} + 1}),
+                  "");
+    }
+    return;
+  }
+  if (!in.CanCall()) {
+    // Map-event calls count toward the depth as well, so that a page that
+    // calls itself ends in this report rather than in endless nesting.
+    ReportTooDeep(false, ErrorLocationText());
+    return;
+  }
+  Game_Interpreter* child = in.PushChild(false);
+  if (page < 0) {
+    // The event's active page as the map runs it (a map event of the map
+    // file may have no run-time event when the lists disagree).
+    const Game_Event* event =
+        static_cast<size_t>(index) < gMap.events.size() ? &gMap.events[static_cast<size_t>(index)] : nullptr;
+    if (event != nullptr && !event->commands.empty()) {
+      child->commandCopy = event->commands;
+    } else {
+      child->commandCopy = MakeEndOfEventList();
+    }
+  } else {
+    child->commandCopy = (*pages)[static_cast<size_t>(page)].commands;
+    if (child->commandCopy.empty()) child->commandCopy = MakeEndOfEventList();
+  }
+  child->mapId = gMap.mapId;
+  child->mapEvent = v;
+  child->commonEvent = -1;
+  child->BeginCommands(&child->commandCopy);
+}
+
+}  // namespace
+
+uint8_t Game_Interpreter::CallEvent() {
+  const int32_t v = ReadValue(Arg(1));
+  if (v < kCommonEventBase) {
+    CallMapEvent(*this, v);
+    return 1;
+  }
+  const int64_t count = static_cast<int64_t>(gCommonEvents.size());
+  int64_t n = v;
+  if (v >= kRelativeBase) {
+    int64_t t = int64_t{commonEvent} + (int64_t{v} - kRelativeSelf);
+    if (t > count - 1) t = count - 1;
+    if (t < 0) t = 0;
+    n = t;
+  } else {
+    n = v % kCommonEventBase;
+  }
+  if (n >= count) {
+    if (TestPlay()) {
+      ReportError(1, GetMessageText("【テストプレイ専用エラー】"),
+                  FormatText(GetMessageText("存在しないコモンEv%dを呼び出そうとしました"), {v % kCommonEventBase}), "");
+    }
+    return 1;
+  }
+  CallCommonEvent(static_cast<int32_t>(n), false);
+  return 1;
+}
+
+void Game_Interpreter::CallCommonEvent(int32_t n, bool fromCommonFile) {
+  const CommonEvent& event = gCommonEvents[static_cast<size_t>(n)];
+  if (!CanCall()) {
+    ReportTooDeep(fromCommonFile, FormatText(GetMessageText("コモンイベント %d [%s]"), {n, event.name}));
+    return;
+  }
+  const uint32_t option = static_cast<uint32_t>(Arg(2));
+  const int32_t numbers = static_cast<int32_t>(option & kNumberCountMask);
+  const int32_t strings = static_cast<int32_t>((option >> kStringCountShift) & kNumberCountMask);
+
+  // The arguments reach the callee's self variables before the child
+  // exists, so its first command sees them.
+  for (int32_t i = 0; i < numbers; ++i) {
+    SetVariable(CommonSelfId(n, i), ReadValue(Arg(static_cast<size_t>(3 + i))));
+  }
+  for (int32_t j = 0; j < strings; ++j) {
+    std::string text;
+    if (j < kLiteralStringBits && (option >> (kLiteralStringShift + static_cast<uint32_t>(j)) & 1u) != 0) {
+      const size_t s = static_cast<size_t>(j) + 1;
+      const std::string literal =
+          currentCommand != nullptr && s < currentCommand->strings.size() ? currentCommand->strings[s] : std::string();
+      TextEscapeOptions options;
+      options.commonEvent = commonEvent;
+      options.mapId = mapId;
+      options.mapEvent = mapEvent;
+      text = ExpandTextEscapes(options, literal);
+    } else {
+      text = ReadString(Arg(static_cast<size_t>(3 + numbers + j)));
+    }
+    SetStringVariable(CommonSelfId(n, kFirstStringSlot + j), nullptr, text);
+  }
+
+  lastCalledCommonEvent = n;
+  Game_Interpreter* child = PushChild(true);
+  child->mapId = gMap.mapId;
+  child->commonEvent = n;
+  child->mapEvent = mapEvent;
+  child->BeginCommands(&event.commands);
+
+  const int32_t slot = event.returnSlot;
+  if ((option & kWantsReturn) == 0 || slot < 0 || slot >= kCommonSelfSlotCount) return;
+  int32_t target = 0;
+  if (!MapReturnTarget(*this, Arg(static_cast<size_t>(3 + numbers + strings)), target)) return;
+  returnTarget = target;
+  returnSource = CommonSelfId(n, slot);
+}
+
+void Game_Interpreter::EndGame() {
+  gGameRunState.mainState = -1;
+  EndEvent();
+  ShutdownGame(0);
+}
+
+CommandResult RunCallCommand(Game_Interpreter& in, int32_t code, CommandResult kind) {
+  switch (code) {
+    case 175:
+      in.EndGame();
+    case 210:
+      return static_cast<CommandResult>(in.CallEvent());
+    case 300:
+      return static_cast<CommandResult>(in.LoadCommonFile());
+    default:
+      return kind;
+  }
+}

@@ -1,0 +1,314 @@
+// The fast codes the common-event speed-up pass writes: comment-run skips,
+// single-condition compares, loop breaks, continues, skips and ends, case
+// checks, calculations on resolved cells and database cell reads and writes.
+// A fast code without the targets and operands of its form (a data file may
+// hold any code) does nothing.
+#include <string>
+
+#include "app/error_reporter.h"
+#include "catalogue/message_catalogue.h"
+#include "catalogue/message_format.h"
+#include "data/database.h"
+#include "interpreter/commands/command_families.h"
+#include "interpreter/game_interpreter.h"
+#include "interpreter/speedup.h"
+#include "interpreter/speedup_internal.h"
+#include "state/run_state.h"
+#include "world/world_seams.h"
+
+namespace {
+
+constexpr int32_t kCaseTaken = -100;
+constexpr int32_t kFrameCommandLimit = 5000000;
+
+void PublishLocation(const Game_Interpreter& in) {
+  PublishEventLocation(EventLocation{in.mapEvent, in.commonEvent, in.line});
+}
+
+// The operand epoch, read once for a run of fast commands and again after
+// anything in it that may move cells (a row added, a source form run).
+uint32_t gRunEpoch = 0;
+
+bool EpochIsCurrent(const std::vector<int32_t>& targets, size_t slot) {
+  return static_cast<uint32_t>(targets[slot]) == gRunEpoch;
+}
+
+template <int32_t Kind>
+bool Holds(int32_t a, int32_t b) {
+  if constexpr (Kind == 0) return a > b;
+  if constexpr (Kind == 1) return a >= b;
+  if constexpr (Kind == 2) return a == b;
+  if constexpr (Kind == 3) return a <= b;
+  if constexpr (Kind == 4) return a < b;
+  if constexpr (Kind == 5) return a != b;
+  if constexpr (Kind == 6) return (a & b) == b;
+  return false;
+}
+
+template <int32_t Kind>
+CommandResult FastCompare(Game_Interpreter& in, CommandResult kind) {
+  const EventCommand& command = *in.currentCommand;
+  if (command.jumpTargets.size() < kCompareTargetCount || command.resolvedOperands.size() < 2) return kind;
+  if (!EpochIsCurrent(command.jumpTargets, kCompareEpochSlot) && !EnsurePreparedOperands(in)) {
+    PublishLocation(in);
+    CommandResult result = RunBranchCommand(in, 111);
+    gRunEpoch = PreparedOperandEpoch();
+    return result;
+  }
+  in.SetBranchState(command.indent, kCaseTaken);
+  int32_t* const* cells = command.resolvedOperands.data();
+  in.line = Holds<Kind>(*cells[0], *cells[1]) ? command.jumpTargets[6] : command.jumpTargets[10];
+  return kind;
+}
+
+// 32-bit two's-complement arithmetic: the fast forms wrap, never clamp.
+int32_t Wrap(uint32_t value) { return static_cast<int32_t>(value); }
+
+// A quotient truncated toward zero; -2,147,483,648 / -1 wraps. A divisor of
+// 0 (not written by the pass) leaves the value.
+int32_t WrappingDivide(int32_t a, int32_t r) {
+  if (r == 0) return a;
+  if (r == -1) return Wrap(0u - static_cast<uint32_t>(a));
+  return a / r;
+}
+
+template <int32_t Assignment, int32_t Calculation>
+CommandResult FastCalc(Game_Interpreter& in, CommandResult kind) {
+  const EventCommand& command = *in.currentCommand;
+  if (command.jumpTargets.size() < kCalcTargetCount || command.resolvedOperands.size() < 3) return kind;
+  if (!EpochIsCurrent(command.jumpTargets, kCalcEpochSlot) && !EnsurePreparedOperands(in)) {
+    PublishLocation(in);
+    CommandResult result = RunVariableCommand(in, 121, kind);
+    gRunEpoch = PreparedOperandEpoch();
+    return result;
+  }
+  int32_t* const* cells = command.resolvedOperands.data();
+  uint32_t b = static_cast<uint32_t>(*cells[1]);
+  uint32_t c = static_cast<uint32_t>(*cells[2]);
+  uint32_t r = Calculation == 0 ? b + c : Calculation == 1 ? b - c : b * c;
+  int32_t& a = *cells[0];
+  uint32_t x = static_cast<uint32_t>(a);
+  if constexpr (Assignment == 0) a = Wrap(r);
+  if constexpr (Assignment == 1) a = Wrap(x + r);
+  if constexpr (Assignment == 2) a = Wrap(x - r);
+  if constexpr (Assignment == 3) a = Wrap(x * r);
+  if constexpr (Assignment == 4) a = WrappingDivide(a, Wrap(r));
+  return kind;
+}
+
+// The database forms' operators on 32-bit wrapping numbers: 0 v, 1 +, 2 -,
+// 3 x, 4 / (nothing by 0), 5 remainder (by 0 stores 1, where the command
+// itself gives 0), 6 the larger, 7 the smaller; other operators do nothing.
+// The quotient -2,147,483,648 / -1 wraps and its remainder is 0.
+inline void ApplyFastDbOperator(int32_t op, int32_t& a, int32_t v) {
+  uint32_t x = static_cast<uint32_t>(a);
+  uint32_t y = static_cast<uint32_t>(v);
+  switch (op) {
+    case 0: a = v; break;
+    case 1: a = Wrap(x + y); break;
+    case 2: a = Wrap(x - y); break;
+    case 3: a = Wrap(x * y); break;
+    case 4: a = WrappingDivide(a, v); break;
+    case 5: a = v == 0 ? 1 : (v == -1 ? 0 : a % v); break;
+    case 6: a = a > v ? a : v; break;
+    case 7: a = a < v ? a : v; break;
+    default: break;
+  }
+}
+
+CommandResult FastDb(Game_Interpreter& in, bool read, CommandResult kind) {
+  const EventCommand& command = *in.currentCommand;
+  if (command.jumpTargets.size() < kDbTargetCount || command.resolvedOperands.size() < 4 ||
+      command.args.size() < 2) {
+    return kind;
+  }
+  if (!EpochIsCurrent(command.jumpTargets, kDbEpochSlot) && !EnsurePreparedOperands(in)) {
+    PublishLocation(in);
+    CommandResult result = RunDatabaseCommand(in, 250, kind);
+    gRunEpoch = PreparedOperandEpoch();
+    return result;
+  }
+  const std::vector<int32_t>& t = command.jumpTargets;
+  int32_t* const* cells = command.resolvedOperands.data();
+  Database& db = *reinterpret_cast<Database*>(cells[0]);
+  int32_t data = *cells[1];
+  if (data < 0) {
+    PublishLocation(in);
+    ReportError(1, FormatText(GetMessageText("DB操作：データ番号がマイナスです！ => データ %d"), {FormatArg(data)}),
+                ErrorLocationText(), "");
+    return kind;
+  }
+  size_t type = static_cast<size_t>(command.args[1]);
+  size_t row = static_cast<size_t>(data);
+  size_t index = static_cast<size_t>(t[1]);
+  auto cellOf = [&]() -> int32_t* {
+    if (type >= db.typeData.size()) return nullptr;
+    std::vector<DbDataRow>& rows = db.typeData[type].rows;
+    if (row >= rows.size() || index >= rows[row].numbers.size()) return nullptr;
+    return &rows[row].numbers[index];
+  };
+  int32_t* cell = cellOf();
+  if (read) {
+    int32_t source = cell != nullptr ? *cell : *cells[3];
+    ApplyFastDbOperator(t[2], *cells[2], source);
+    return kind;
+  }
+  if (cell == nullptr && t[4] == 0) {
+    // A row past the end is made first, up to the rows a cell ID can name;
+    // a larger data number would size a huge table and writes nothing.
+    if (data >= kVariableDbRowLimit) return kind;
+    PublishLocation(in);  // a missing type is reported
+    db.SetDataCount(static_cast<int32_t>(type), data + 1);
+    gRunEpoch = PreparedOperandEpoch();
+    cell = cellOf();
+  }
+  if (cell == nullptr) return kind;
+  ApplyFastDbOperator(t[2], *cell, *cells[2]);
+  return kind;
+}
+
+// Code 250000 + k (written by no pass here, run for compatibility).
+CommandResult FastAssign(Game_Interpreter& in, int32_t k, CommandResult kind) {
+  const EventCommand& command = *in.currentCommand;
+  if (command.resolvedOperands.size() < 2 || command.resolvedOperands[0] == nullptr ||
+      command.resolvedOperands[1] == nullptr) {
+    return kind;
+  }
+  int32_t& a = *command.resolvedOperands[0];
+  uint32_t b = static_cast<uint32_t>(*command.resolvedOperands[1]);
+  uint32_t x = static_cast<uint32_t>(a);
+  switch (k) {
+    case 0: a = Wrap(b); break;
+    case 1: a = Wrap(x + b); break;
+    case 2: a = Wrap(x - b); break;
+    case 3: a = Wrap(x * b); break;
+    default: break;
+  }
+  return kind;
+}
+
+// Runs the one fast command at `line`; any other code from 103000 on does
+// nothing, as in the dispatcher.
+[[gnu::always_inline]] inline CommandResult RunOneFastCommand(Game_Interpreter& in, int32_t code, CommandResult kind) {
+  if (code < 0) return kind;
+  const std::vector<int32_t>& t = in.currentCommand->jumpTargets;
+  // Two small dense switches (the code's thousands, then the rest) in
+  // place of one search over scattered codes.
+  int32_t family = code / 1000;
+  int32_t variant = code - family * 1000;
+  switch (family) {
+    case 103:
+      if (variant == 0 && !t.empty()) in.line = t[0];
+      return kind;
+    case 111:
+      switch (variant) {
+        case 0: return FastCompare<0>(in, kind);
+        case 1: return FastCompare<1>(in, kind);
+        case 2: return FastCompare<2>(in, kind);
+        case 3: return FastCompare<3>(in, kind);
+        case 4: return FastCompare<4>(in, kind);
+        case 5: return FastCompare<5>(in, kind);
+        case 6: return FastCompare<6>(in, kind);
+        default: return kind;
+      }
+    case 171:
+      if (variant == 0 && !t.empty()) {
+        in.line = t[0];
+        in.PopLoop();
+      }
+      return kind;
+    case 176:
+      if (variant == 0 && t.size() >= 2) {
+        int32_t* count = in.LoopCount();
+        if (count != nullptr && *count > 0) {
+          *count -= 1;
+          in.line = t[0];
+        } else {
+          in.line = t[1];
+          in.PopLoop();
+        }
+      }
+      return kind;
+    case 179:
+      if (variant == 0 && !t.empty()) in.line = t[0];
+      return kind;
+    case 210:
+      switch (variant) {
+        case 0: return FastCalc<0, 0>(in, kind);
+        case 1: return FastCalc<0, 1>(in, kind);
+        case 2: return FastCalc<0, 2>(in, kind);
+        case 10: return FastCalc<1, 0>(in, kind);
+        case 11: return FastCalc<1, 1>(in, kind);
+        case 12: return FastCalc<1, 2>(in, kind);
+        case 20: return FastCalc<2, 0>(in, kind);
+        case 21: return FastCalc<2, 1>(in, kind);
+        case 22: return FastCalc<2, 2>(in, kind);
+        case 30: return FastCalc<3, 0>(in, kind);
+        case 31: return FastCalc<3, 1>(in, kind);
+        case 32: return FastCalc<3, 2>(in, kind);
+        case 40: return FastCalc<4, 0>(in, kind);
+        case 41: return FastCalc<4, 1>(in, kind);
+        default: return kind;
+      }
+    case 250:
+      if (variant <= 3) return FastAssign(in, variant, kind);
+      if (variant == 100) return FastDb(in, false, kind);
+      if (variant == 101) return FastDb(in, true, kind);
+      return kind;
+    case 420:
+      if (variant == 0 && t.size() >= 2) {
+        int32_t indent = in.currentCommand->indent;
+        if (in.GetBranchState(indent) == in.Arg(1)) {
+          in.SetBranchState(indent, kCaseTaken);
+        } else {
+          in.line = t[1] - 1;
+        }
+      }
+      return kind;
+    case 498:
+      if (variant == 0 && !t.empty()) {
+        in.line = t[0];
+      } else if (variant == 1 && !t.empty()) {
+        int32_t* count = in.LoopCount();
+        if (count == nullptr || *count <= 0) {
+          in.PopLoop();
+        } else {
+          *count -= 1;
+          in.line = t[0];
+        }
+      }
+      return kind;
+    default:
+      return kind;
+  }
+}
+
+}  // namespace
+
+// Runs the fast command in hand and then, while the next command to run has
+// a code from 103000 on (a fast code, or a code that does nothing), that one, doing for each what the dispatcher does between
+// two commands (the reload check, the shared per-frame count and its cap);
+// the last one is counted by the dispatcher when this returns. The event
+// location is published where something may read it: before a report or a
+// source form runs, and once when the run of fast commands ends.
+CommandResult RunFastCommand(Game_Interpreter& in, int32_t code, CommandResult kind) {
+  if (in.currentCommand == nullptr) return kind;
+  gRunEpoch = PreparedOperandEpoch();
+  CommandResult result = RunOneFastCommand(in, code, kind);
+  bool chained = false;
+  while (result == CommandResult::Continue && in.commandList != nullptr && !gGameRunState.reloadPending &&
+         gGameRunState.frameCommandCount + 1 < kFrameCommandLimit) {
+    int32_t next = in.line + 1;
+    if (next < 0 || static_cast<size_t>(next) >= in.commandList->size()) break;
+    const EventCommand& command = (*in.commandList)[static_cast<size_t>(next)];
+    int32_t nextCode = command.Code();
+    if (nextCode < kFastSkip) break;
+    gGameRunState.frameCommandCount += 1;
+    in.line = next;
+    in.currentCommand = &command;
+    chained = true;
+    result = RunOneFastCommand(in, nextCode, kind);
+  }
+  if (chained) PublishLocation(in);
+  return result;
+}

@@ -1,0 +1,29 @@
+// The save-data commands: save, load (into the live game or as an input
+// replay), and the single-variable reads and writes of save files (codes
+// 220, 221, 222). The dispatcher reaches them through RunSaveCommand.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct Game_System;
+
+// Copies the input state's key-input permission flags into `system`'s
+// saved copy (keyInputPermissions), in the saved order: OK, cancel, sub,
+// down, left, right, up (each allowed then player-use), the 256 keyboard
+// codes, the mouse, the joypad. The input subsystem installs its own at
+// start-up; the placeholder leaves the copy as it is. nullptr restores it.
+using InputPermissionCapture = void (*)(Game_System& system);
+void SetInputPermissionCapture(InputPermissionCapture capture);
+
+// The file a save-data command names: "Save/SaveData" with a slot from a
+// number operand, or a name from a string operand (slot 0).
+struct SaveDataTarget {
+  std::string name = "Save/SaveData";
+  int32_t slot = 0;
+};
+
+// A name typed by the game as the file layer takes it: each internal
+// backslash code (0x01 0x02 0x01) becomes a backslash, then every run of
+// backslashes becomes one.
+std::string NormaliseSaveDataName(std::string name);

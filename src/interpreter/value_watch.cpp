@@ -1,0 +1,47 @@
+#include "interpreter/value_watch.h"
+
+#include "app/frame_pending.h"
+#include "app/program_globals.h"
+#include "catalogue/message_catalogue.h"
+#include "catalogue/message_format.h"
+#include "data/char_codes.h"
+#include "world/world_seams.h"
+
+std::set<int32_t> gValWatchIds;
+
+namespace {
+
+constexpr const char* kNumberHead = "# ValWatch=>  %d = %s";
+
+// The head of a string's line: the looked-up head without its "%d = %s"
+// part (the two formats differ between the languages).
+std::string StringHead() {
+  std::string head = GetMessageText(kNumberHead);
+  for (const char* part : {"%d = %s", "%d=%s"}) {
+    const size_t at = head.find(part);
+    if (at != std::string::npos) {
+      head.erase(at);
+      break;
+    }
+  }
+  return head;
+}
+
+}  // namespace
+
+std::string ValueWatchLine(int32_t id, const std::string& text, bool isString) {
+  std::string line = isString ? StringHead() + std::to_string(id) + " = " + text
+                              : FormatText(GetMessageText(kNumberHead), {id, text});
+  line += "\r\n    ";
+  line += " -->[";
+  const EventLocation where = GetEventLocation();
+  if (where.mapEvent != -1) line += FormatText("MapEv%d/", {where.mapEvent});
+  if (where.commonEvent != -1) line += FormatText(GetMessageText("ｺﾓﾝ%d/"), {where.commonEvent});
+  line += FormatText(GetMessageText("%d行]"), {where.line});
+  return line;
+}
+
+void LogWatchedWrite(int32_t id, const std::string& text, bool isString) {
+  if (gDebugWindowOpen < 1 || gValWatchIds.count(id) == 0) return;
+  AppendDebugText(Utf8ToCodePage(ValueWatchLine(id, text, isString), GameLocaleName()) + "\r\n");
+}

@@ -1,0 +1,229 @@
+// The input waits of the per-frame run: an open string input held until
+// it is confirmed, cancelled or ended, and a waiting key input. The Escape
+// key comes from the headless back end's input script, played frame by
+// frame; the text-input field is a fake whose state the test sets.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/game_basic_data.h"
+#include "interpreter/game_interpreter.h"
+#include "interpreter/interpreter_seams.h"
+#include "platform/backend.h"
+#include "platform/graphics.h"
+#include "platform/input_script.h"
+#include "platform/platform.h"
+#include "platform/window.h"
+#include "state/game_system.h"
+#include "state/variables_fixture.h"
+#include "support/command_builder.h"
+
+namespace {
+
+constexpr int32_t kProbe = 141;
+constexpr int32_t kStr0 = 3000000;
+constexpr int32_t kHandle = 7;
+constexpr uint8_t kEscapeCode = 0x01;
+
+// The fake text-input field and this frame's input flags.
+struct FakeInput {
+  int32_t state = 0;  // 0 typing, 1 confirmed, 2 cancelled
+  std::string typed;
+  int32_t deletions = 0;
+  bool escapeHeld = false;
+  bool escapePressed = false;  // newly this frame
+  bool endRequested = false;
+  int32_t keyWaitChecks = 0;
+  bool keyArrives = false;
+};
+FakeInput gFake;
+
+class InputWaitTest : public VariablesTest {
+ protected:
+  void SetUp() override {
+    VariablesTest::SetUp();
+    gFake = FakeInput();
+    gFrameSpeed = 1;
+    SetStringInputPlatform({[](int32_t) { return gFake.state; }, [](int32_t) { return gFake.typed; }});
+    SetStringInputDeleter([](int32_t handle) {
+      EXPECT_EQ(handle, kHandle);
+      ++gFake.deletions;
+    });
+    SetStringInputEndKeysReader([] { return StringInputEndKeys{gFake.escapePressed, gFake.endRequested}; });
+    SetKeyInputWaiter([](Game_Interpreter& in) {
+      ++gFake.keyWaitChecks;
+      if (gFake.keyArrives) in.keyWait = 0;
+    });
+    scriptBase_ = PlatformHeadlessPresentCount();
+  }
+  void TearDown() override {
+    in_ = Game_Interpreter();
+    SetStringInputPlatform({});
+    SetStringInputDeleter(nullptr);
+    SetStringInputEndKeysReader(nullptr);
+    SetKeyInputWaiter(nullptr);
+    PlatformHeadlessResetDevices();
+    VariablesTest::TearDown();
+  }
+
+  // The script's frames count from this test's first frame.
+  void LoadScript(const std::string& script) {
+    std::string shifted;
+    for (const InputScriptEvent& e : ParseInputScript(script, nullptr)) {
+      shifted += std::to_string(e.frame + scriptBase_) + " " + e.kind;
+      for (const std::string& a : e.args) shifted += " " + a;
+      shifted += "\n";
+    }
+    ASSERT_TRUE(PlatformHeadlessLoadInputScript(shifted));
+  }
+
+  // Opens a string input in front of a probe.
+  void OpenInput(const std::string& startText, int32_t noCancel) {
+    list_ = CommandBuilder().Add(kProbe).Build();
+    in_.BeginCommands(&list_);
+    in_.stringInputHandle = kHandle;
+    in_.stringInputTarget = kStr0;
+    in_.stringInputText = startText;
+    in_.stringInputNoCancel = noCancel;
+    gGameRunState.stringInputOpen = 1;
+    gGameSystem.keyboardInputResult = 1;
+  }
+
+  // One frame: the script's events of this frame reach the keyboard, the
+  // input flags are taken from it, the interpreter runs, the frame is shown.
+  void Frame() {
+    PlatformProcessMessages();
+    uint8_t keys[256] = {};
+    PlatformGetKeyboardState(keys);
+    const bool held = keys[kEscapeCode] != 0;
+    gFake.escapePressed = held && !gFake.escapeHeld;
+    gFake.escapeHeld = held;
+    gGameRunState.frameCommandCount = 0;
+    in_.Update();
+    PlatformFlipScreen();
+  }
+
+  std::vector<EventCommand> list_;
+  Game_Interpreter in_;
+  int32_t scriptBase_ = 0;
+};
+
+TEST_F(InputWaitTest, TypingHoldsTheEventAndAConfirmedTextIsStoredWithItsCodesMadeSafe) {
+  OpenInput("Name: ", 0);
+  gFake.typed = std::string("a\\b") + '\x01' + "c";
+  for (int32_t f = 0; f < 3; ++f) Frame();
+  EXPECT_TRUE(TakeReports().empty());
+  EXPECT_EQ(in_.stringInputHandle, kHandle);
+  EXPECT_EQ(GetStringVariable(kStr0), "");
+
+  gFake.state = 1;
+  Frame();
+  EXPECT_EQ(GetStringVariable(kStr0), "Name: a\x01\x02\x01" "bc");
+  EXPECT_EQ(in_.stringInputHandle, 0);
+  EXPECT_EQ(gGameRunState.stringInputOpen, 0);
+  EXPECT_EQ(gGameSystem.keyboardInputResult, 0);
+  EXPECT_EQ(gFake.deletions, 1);
+  EXPECT_EQ(TakeReports().size(), 1u);  // the next command runs in the same frame
+}
+
+TEST_F(InputWaitTest, EscapeFromTheInputScriptCancelsWhereCancellingIsAllowed) {
+  struct Case {
+    const char* name;
+    int16_t dataVersion;
+    int32_t noCancel;
+    bool ends;
+  };
+  const Case cases[] = {
+      {"cancel allowed", 320, 0, true},
+      {"cancel forbidden", 320, 1, false},
+      {"old data always cancels", 202, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gDataVersion = c.dataVersion;
+    gFake = FakeInput();
+    SetStringVariable(kStr0, nullptr, "");
+    OpenInput("Start", c.noCancel);
+    gFake.typed = "typed";
+    scriptBase_ = PlatformHeadlessPresentCount();
+    LoadScript("2 tap ESC\n");
+    for (int32_t f = 0; f < 2; ++f) Frame();
+    EXPECT_EQ(in_.stringInputHandle, kHandle);
+    Frame();  // Escape goes down in this frame
+    EXPECT_EQ(in_.stringInputHandle, c.ends ? 0 : kHandle);
+    if (c.ends) {
+      EXPECT_EQ(GetStringVariable(kStr0), "Start");  // the starting text, unchanged
+      EXPECT_EQ(gGameSystem.keyboardInputResult, -1);
+      EXPECT_EQ(in_.stringInputNoCancel, 0);
+      EXPECT_EQ(TakeReports().size(), 1u);
+    } else {
+      EXPECT_TRUE(TakeReports().empty());
+    }
+    Frame();
+    in_ = Game_Interpreter();
+    PlatformHeadlessResetDevices();
+  }
+}
+
+TEST_F(InputWaitTest, PlatformCancelEndFlagAndAForbiddenEscapeOverAConfirmedText) {
+  struct Case {
+    const char* name;
+    int32_t platformState;
+    bool escape;
+    bool end;
+    const char* stored;
+    int32_t result;
+  };
+  const Case cases[] = {
+      {"cancelled by the field", 2, false, false, "S:", -1},
+      {"the end flag takes the text typed so far", 0, false, true, "S:part", 0},
+      // Escape may not cancel this input: a text confirmed in the same frame
+      // is kept, not thrown away.
+      {"forbidden Escape with a confirmed text", 1, true, false, "S:part", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gFake = FakeInput();
+    OpenInput("S:", 1);
+    gFake.typed = "part";
+    gFake.state = c.platformState;
+    gFake.escapePressed = c.escape;
+    gFake.endRequested = c.end;
+    gGameRunState.frameCommandCount = 0;
+    in_.Update();
+    EXPECT_EQ(in_.stringInputHandle, 0);
+    EXPECT_EQ(GetStringVariable(kStr0), c.stored);
+    EXPECT_EQ(gGameSystem.keyboardInputResult, c.result);
+    EXPECT_EQ(gFake.deletions, 1);
+    EXPECT_EQ(TakeReports().size(), 1u);
+    in_ = Game_Interpreter();
+  }
+}
+
+TEST_F(InputWaitTest, AWaitingKeyInputIsCheckedOncePerFrameUntilItsCodeArrives) {
+  list_ = CommandBuilder().Add(kProbe).Build();
+  in_.BeginCommands(&list_);
+  in_.keyWait = 1;
+  for (int32_t f = 0; f < 3; ++f) Frame();
+  EXPECT_EQ(gFake.keyWaitChecks, 3);
+  EXPECT_TRUE(TakeReports().empty());
+
+  // The frame in which the code arrives ends there; the event goes on next.
+  gFake.keyArrives = true;
+  Frame();
+  EXPECT_EQ(gFake.keyWaitChecks, 4);
+  EXPECT_TRUE(TakeReports().empty());
+  Frame();
+  EXPECT_EQ(gFake.keyWaitChecks, 4);
+  EXPECT_EQ(TakeReports().size(), 1u);
+
+  // A key-input wait mode above 0 waits the same way.
+  in_.BeginCommands(&list_);
+  in_.keyWaitMode = 2;
+  Frame();
+  EXPECT_EQ(gFake.keyWaitChecks, 5);
+  EXPECT_TRUE(TakeReports().empty());
+}
+
+}  // namespace
