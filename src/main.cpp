@@ -1,13 +1,10 @@
-#include <cstdio>
-#include <exception>
+#include <string>
+#include <vector>
 
-#include "platform/platform.h"
+#include "app/run_game.h"
 
 int main(int argc, char** argv) {
-  try {
-    std::fprintf(stderr, "varn-player: the game shell is not built yet; nothing to play.\n");
-    return 0;
-  } catch (const ProgramEnd& end) {
-    return end.exitCode;
-  }
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+  return RunProgram(arguments);
 }

@@ -1,14 +1,35 @@
-// The error reporter: where errors found while the game runs are sent.
+// The error reporter: where errors found while the game runs are sent. A
+// report goes to the error log, is shown over the screen until the player
+// presses a key, joins the test-play debug text and becomes the last error
+// text the game can read (system string 54); then the game goes on.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+struct Game_Interpreter;
+
 // Reports an error with three texts (as a rule message, location and detail,
 // in the order each caller gives). With flushSaves set the pending saves are
-// written first. Appends the texts to the error log; returns in every case.
+// written first (the save writers pass 0). Silent while a reload is pending
+// or the game is not running. When the window is closed while the report is
+// shown (or the display is lost), the game ends: main state word -1 and the
+// frame's command counter at the cap.
 void ReportError(uint8_t flushSaves, std::string_view text1, std::string_view text2, std::string_view text3);
 
-// The location suffix of an event error for the running interpreter.
+// The location line of an event error: "Process mark:[" with the running
+// interpreter's map event, common event and line, and, when it was called by
+// another event, the chain of its callers.
 std::string ErrorLocationText();
+
+// The chain of calling events as text, one entry per interpreter ("Ev12  line3",
+// "Common5 line0"): with outward set from `interpreter` out to the outermost
+// caller (" <- " between entries), else from the outermost caller inward
+// along the first children (" -> "); each separator is followed by CR LF.
+// Empty for a null interpreter.
+std::string InterpreterChainText(const Game_Interpreter* interpreter, uint8_t outward);
+
+// Cuts a UTF-8 text at about byte `at` without splitting a character: the
+// cut moves back to the start of the character it would fall into.
+size_t Utf8CutPoint(std::string_view text, size_t at);

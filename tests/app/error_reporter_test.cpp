@@ -62,7 +62,6 @@ TEST_F(ErrorReporterTest, FlushesPendingSavesOnlyWhenAsked) {
   EXPECT_EQ(flushes, 0);
   ReportError(1, "a", "", "");
   EXPECT_EQ(flushes, 1);
-  EXPECT_EQ(ErrorLocationText(), "");
 }
 
 TEST_F(ErrorReporterTest, LogLinesKeepLineFeedsAsTextModeFilesDo) {

@@ -1,0 +1,86 @@
+// Steps of the frame loop, the frame update, the place transfer and the
+// error screen that belong to subsystems built later (input state, windows,
+// sound, pictures, far view, map drawing, download, function keys, title
+// bar, debug window, character drawing). Each is a function that does
+// nothing yet but tell the frame-step observer that it ran; the subsystem
+// that builds the operation replaces the body (or removes the function and
+// points its caller at the real one).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct CharacterSprite;
+
+// Told the name of every frame step as it runs (the steps of the frame
+// update and of the frame loop, real or pending). Null = no observer.
+using FrameStepObserver = void (*)(const char* step);
+void SetFrameStepObserver(FrameStepObserver observer);
+void NoteFrameStep(const char* step);
+
+// Input state (InputState::Update of gInput).
+void UpdateInputState();
+// Whether the pad's first hat may give directions (gInput's padHatUsable):
+// the frame loop clears it when the hat reads other than centred at start.
+void SetPadHatUsable(uint8_t usable);
+// The action keys as the devices report them, not the replayed ones
+// (gInput's rawConfirmHeld, rawCancelHeld, rawSubHeld): 0 confirm, 1
+// cancel, 2 sub. The frame loop's replay controls read them.
+uint8_t RawActionHeld(int32_t action);
+// Message and choice windows.
+void CloseMessageWindow();
+void CloseChoiceWindow();
+void UpdateMessageWindow();
+void UpdateChoiceWindow();
+void DrawMessageWindow();
+void DrawChoiceWindow();
+void LoadMessageWindowImage();
+void LoadChoiceCursorImage();
+// Sound: MIDI playback stopped, every SE stopped, the sound cache released
+// (1 = all, 0 = those not playing), per-frame fades.
+void StopMidiPlayback();
+void StopAllSe(int32_t fade);
+void ReleaseSoundCache(uint8_t all);
+void UpdateSounds();
+// Loads a sound played by file name into a spare row (LoadNamedSound) and
+// gives the handle the sound manager caches for it.
+int32_t LoadNamedSound(int32_t kind, int32_t row, const std::string& fileName);
+// The player's move step (move = 1) and input step (input = 1).
+void UpdatePlayer(uint8_t input, uint8_t move);
+// Followers stand on the player (Game_Player::GatherFollowers).
+void GatherFollowers();
+// Panorama and fog.
+void ScrollPanorama();
+void ScrollFog();
+// The internet download's per-frame poll.
+void PollDownload();
+// Pictures: the per-frame queue runner, the layers, a reloaded image file.
+void UpdatePictures();
+void DrawPictureLayer(int32_t layer);
+void ReloadPictureImageFile(const std::string& name);
+// The graphic cache.
+void ReleaseGraphicCache();
+// The map renderer: chip priorities and the chip-image tilesets.
+void RebuildChipPriorities();
+void LoadTilesetImages();
+// The map scene drawing (sprites, tiles, panorama, fog, draw order).
+void DrawMapScene();
+// A character sprite loads its chips again (CharacterSprite::LoadChip).
+void LoadSpriteChip(CharacterSprite& sprite);
+// A new sprite draws once (CharacterSprite::Draw) after it is built.
+void DrawSprite(CharacterSprite& sprite);
+// The text-input fields of running string-input commands.
+void DrawStringInputs();
+// Function keys, title bar and overlay, debug window.
+void HandleFunctionKeys();
+void UpdateTitleBar();
+void RefreshDebugWindow();
+// The debug text of test play (gDebugText): the error reporter appends its
+// reports in the game's code page.
+void AppendDebugText(const std::string& codePageText);
+
+// The work that a live load defers to the end of the frame's interpreter
+// run (the old interpreters replaced once none of them runs any more). The
+// frame update calls it right after the common-event runners; the save
+// system's hook is wired here.
+void RunEndOfFrameInterpreterWork();

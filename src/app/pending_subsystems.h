@@ -1,0 +1,44 @@
+// Operations of start-up, the outer loop and shutdown that belong to
+// subsystems not built yet (sound and MIDI, fonts and icons of the text
+// side, pictures, the graphic cache, screen masks, the input state, the
+// debug window, the internet download, the graphics restore). Each does
+// nothing yet; the subsystem that builds the operation replaces the body
+// (or removes the function and points its caller at the real one). The
+// frame loop's own pending steps are in app/frame_pending.h.
+#pragma once
+
+#include <cstdint>
+
+// Program globals of those subsystems, built in ConstructProgramGlobals.
+void ClearGraphicCacheLists();   // gGraphicHandles, gGraphicIndex, gGraphicDivX / Y
+void ConstructSoundManager();    // gSound and the sound manager's maps
+void ClearFontCacheLists();      // gFontCache, gIconHandles, gIconWidths, gIconHeights
+void ClearPictureLists();        // the picture image cache's lists and gPictures
+void ResetScreenMask();          // gScreenMask: no steps, no mask screen
+void ResetDownloadState();       // gDownload
+
+// Start-up.
+void PlatformSetOldVolumeCurve(int32_t old);
+// Loads the outside MIDI library when it is not loaded and opens the output
+// device; clears gMidiLoaded when the library is missing.
+void LoadMidiLibrary();
+void OpenDebugWindow();
+// Called after the graphics were lost and made again (never with the
+// software renderer).
+void RestoreGraphics();
+
+// The outer loop.
+void ClearScreenMasks();
+void ClearPictures(uint8_t alsoImageCache);  // Game_Pictures::Clear of gPictures
+void PlaySound(int32_t kind, int32_t id, int32_t fade, int32_t position, int32_t tag);
+void PlatformDeleteAllSounds(int32_t keepLog);
+void RebuildSoundManager();  // a freshly constructed SoundManager assigned to gSound
+void SizeSoundTables();
+void SetUpFonts();
+void LoadIcons();
+void ResetInputState();
+
+// Shutdown.
+void CloseDebugWindow();
+void AbortDownload();
+void ClearMidiList();  // MidiLibrary::ClearList

@@ -1,0 +1,134 @@
+#include "app/program_globals.h"
+
+#include "app/game_paths.h"
+#include "app/game_scene.h"
+#include "app/pending_subsystems.h"
+#include "catalogue/message_catalogue.h"
+#include "data/archive_file_access.h"
+#include "data/common_event.h"
+#include "data/database.h"
+#include "data/database_indexes.h"
+#include "data/game_basic_data.h"
+#include "state/game_system.h"
+#include "state/game_variables.h"
+#include "state/replay_log.h"
+#include "state/run_state.h"
+#include "state/save_cache.h"
+#include "state/shell_values.h"
+#include "world/game_map.h"
+#include "world/game_player.h"
+
+std::string gCommandLine;
+int32_t gTestPlay = 0;
+int32_t gTestOptions = 0;
+std::string gSystemLanguageName;
+std::vector<std::string> gPrivateFonts;
+std::vector<std::string> gPreloadedArchives;
+std::map<std::string, int32_t> gCommonEventNameIndex;
+std::map<std::string, int32_t> gImportedCommonEventIndex;
+std::string gDebugText;
+std::string gDatabaseFolder;
+std::string gArchiveExtension = ".varn";
+
+int32_t gSoftModeFlag = 0;
+int32_t gSEandBGM = 3;
+std::string gProxy;
+std::string gProxyPort;
+int32_t gScreenShotFlag = 1;
+int32_t gF12Reset = 1;
+int32_t gDisplayNumber = 0;
+int32_t gOldDirectXUse = 0;
+int32_t gClipBoardUse = 1;
+int32_t gMainTextToClipBoard = 0;
+int32_t gSelectedTextToClipBoardF2 = 0;
+
+int32_t gMidiLoaded = 0;
+void* gMidiModule = nullptr;
+std::array<int32_t, 4> gMonitorRect = {0, 0, 0, 0};
+uint8_t gDebugWindowOpen = 0;
+int32_t gTitleInfoMode = -10;
+int32_t gRunInBackgroundSetting = 0;
+uint8_t gFrameSkipApplied = 0;
+uint8_t gGameIniRead = 0;
+
+namespace {
+
+// Settings that have no constructor: in force before any object is built,
+// since the objects' constructors read them (the screen size, the cell size).
+void SetPlainSettings() {
+  gWindowModeFlag = 1;
+  gSEandBGM = 3;
+  gScreenShotFlag = gF12Reset = gClipBoardUse = 1;
+  gSoftModeFlag = gFrameSkipSetting = gDisplayNumber = gOldDirectXUse = 0;
+  gMainTextToClipBoard = gSelectedTextToClipBoardF2 = 0;
+  gFrameSpeed = 1;
+  gTileSize = 32;
+  gPixelScale = 1;
+  gScreenWidth = 640;
+  gScreenHeight = 480;
+  gMessageLanguage = 1;
+  gTestPlay = 0;
+  gTestOptions = 0;
+  gMidiLoaded = 0;
+  gMidiModule = nullptr;
+  gProgramVersion = 0;
+  gMonitorRect = {0, 0, 0, 0};
+  gDebugWindowOpen = 0;
+  gTitleInfoMode = -10;
+  gRunInBackgroundSetting = 0;
+  gFrameSkipApplied = 0;
+  gGameIniRead = 0;
+  gFrameLimit = 0;
+  gDbErrorFlag = 0;
+}
+
+}  // namespace
+
+void ConstructProgramGlobals() {
+  SetPlainSettings();
+  // The data-file layer as at program start: plain folders, no archive
+  // settings, nothing open.
+  ResetArchiveLayer();
+
+  gGameFolder.clear();
+  gDataFolder.clear();
+  gPrivateFonts.clear();
+  gCommandLine.clear();
+  gSystemLanguageName.clear();
+  gProxy.clear();
+  gProxyPort.clear();
+  gPreloadedArchives.clear();
+  gCommonEventNameIndex.clear();
+  gImportedCommonEventIndex.clear();
+  for (auto& index : gDbTypeNameIndex) index.clear();
+  for (auto& list : gDbDataNameIndex) list.clear();
+  for (auto& list : gDbItemNameIndex) list.clear();
+  gVariableDbInitialRowCounts.clear();
+  gVariableDbItemClasses.clear();
+  gVariableDbItemDefaults.clear();
+  gDebugText.clear();
+  ResetReplayLog();
+  RebuildGameVariables();
+  gDatabaseFolder.clear();
+  gDataFolderName = "Data/";
+  gArchiveExtension = ".varn";
+  ClearGraphicCacheLists();
+  gGameBasicData.SetDefaults();
+  gSystemDatabase = Database();
+  gUserDatabase = Database();
+  gVariableDatabase = Database();
+  gSystemDatabase.kind = 2;
+  gUserDatabase.kind = 0;
+  gCommonEvents.clear();
+  ResizeCommonEvents(1);
+  RebuildMap();
+  RebuildPlayer();
+  RebuildGameSystem();
+  ResetRunState();
+  ConstructSoundManager();
+  ClearFontCacheLists();
+  ClearPictureLists();
+  ResetScreenMask();
+  ResetDownloadState();
+  ResetSaveCache();
+}

@@ -1,0 +1,257 @@
+#include "app/run_game.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "app/frame_clock.h"
+#include "app/frame_pending.h"
+#include "app/game_paths.h"
+#include "app/game_scene.h"
+#include "app/pending_subsystems.h"
+#include "app/program_globals.h"
+#include "app/shutdown.h"
+#include "app/startup.h"
+#include "catalogue/message_catalogue.h"
+#include "data/common_event.h"
+#include "data/database.h"
+#include "data/database_indexes.h"
+#include "data/game_basic_data.h"
+#include "data/tileset.h"
+#include "interpreter/interpreter_hooks.h"
+#include "interpreter/speedup.h"
+#include "platform/platform.h"
+#include "state/engine_seams.h"
+#include "state/game_system.h"
+#include "state/game_variables.h"
+#include "state/random_source.h"
+#include "state/replay_log.h"
+#include "state/run_state.h"
+#include "state/save_cache.h"
+#include "state/save_variables.h"
+#include "state/shell_values.h"
+#include "state/system_variables.h"
+#include "world/game_character.h"
+#include "world/game_map.h"
+#include "world/game_player.h"
+#include "world/world_seams.h"
+
+namespace {
+
+void LinkDatabases() {
+  for (Database* db : {&gSystemDatabase, &gUserDatabase, &gVariableDatabase}) {
+    db->systemDb = &gSystemDatabase;
+    db->userDb = &gUserDatabase;
+    db->variableDb = &gVariableDatabase;
+  }
+}
+
+// The first of the ten spare rows of a sound type of the System Database.
+int32_t SpareSoundRow(int32_t type) {
+  const int32_t count = gSystemDatabase.GetDataCount(type);
+  return (count < 0 ? -1 : count + 1) - 10;
+}
+
+void ReleaseEveryGraphic(Game_Scene* scene) {
+  PlatformSetDrawTarget(-2);
+  ReleaseGraphicCache();
+  PlatformDeleteAllImages(0);
+  PlatformDeleteAllSoftImages();
+  ClearScreenMasks();
+  gGameRunState.CreateTransitionGraphs();
+  ClearPictures(1);
+  if (scene) scene->ReloadWindowImages();
+}
+
+// Lets go of the characters the scene's sprites draw, while they still
+// exist: the pass replaces the player, its followers and the map events.
+void DetachSceneSprites(Game_Scene& scene) {
+  auto detach = [](CharacterSprite& sprite) {
+    if (sprite.owner && sprite.owner->sprite == &sprite) sprite.owner->sprite = nullptr;
+    sprite.owner = nullptr;
+  };
+  detach(scene.playerSprite);
+  for (CharacterSprite& sprite : scene.followerSprites) detach(sprite);
+  for (CharacterSprite& sprite : scene.eventSprites) detach(sprite);
+}
+
+void LoadBasicDataAgain() {
+  if (gGameBasicData.Load(gGameFolder + gDataFolderName + "BasicData/" + "Game.dat", 0) == 0) {
+    gGameBasicData.Load(gGameFolder + "Game.dat", 1);
+  }
+  if (!gSystemLanguageName.empty() && gSystemLanguageName != "Japanese") gMessageLanguage = 1;
+  gScreenSmoothing = gGameBasicData.settings[18];
+  PlatformSetRunInBackground(gGameBasicData.settings[19]);
+  gRunInBackgroundSetting = gGameBasicData.settings[19];
+  PlatformSetMouseVisible(gGameSystem.mouseVisible);
+}
+
+void LoadCommonEventsAgain() {
+  gImportedCommonEventIndex.clear();
+  gCommonEventNameIndex.clear();
+  gCommonEvents.clear();
+  ResizeCommonEvents(1);
+  // The loader has shown its message when it fails.
+  if (!LoadCommonEvents("BasicData/CommonEvent.dat")) ShutdownGame(1);
+  RebuildCommonEventNameIndex();
+}
+
+void ResetSound() {
+  for (int32_t kind = 0; kind < 3; ++kind) PlaySound(kind, -1, 0, 0, -1);
+  for (int32_t i = 0; i < 3; ++i) UpdateSounds();
+  PlatformDeleteAllSounds(0);
+  RebuildSoundManager();
+  SizeSoundTables();
+  UpdateSounds();
+}
+
+void RestartReplayLog() {
+  if (!gReplayPlaying) {
+    gReplayLog = ReplayLog();
+  } else if (!gReplayLog.values.empty()) {
+    NextRandom(2, gReplayLog.values.front());
+  }
+}
+
+void RebuildLiveObjects() {
+  RebuildGameVariables();
+  RebuildGameSystem();
+  RebuildPlayer();
+  gPlayer.SetGraphic(gGameBasicData.strings.size() > 7 ? gGameBasicData.strings[7] : std::string());
+  RebuildMap();
+  ClearPictures(0);
+  ResetInputState();
+  gGameVariables.system = &gGameSystem;
+  for (int32_t n = 1; n <= 4; ++n) SetSystemVariable(gGameVariables, n, -1);
+  gPlayer.ApplyGameSettings();
+}
+
+void ApplyFrameSkip() {
+  gFrameSkipSetting = std::clamp(gFrameSkipSetting, 0, 2);
+  gGameSystem.frameSkipLevel = gFrameSkipSetting;
+  static constexpr float kDrawRates[3] = {1.0f, 0.5f, 0.25f};
+  gGameSystem.drawRate = kDrawRates[gFrameSkipSetting];
+  gFrameSkipApplied = 1;
+}
+
+// The start map and cell from the System Database; the first frame update
+// carries out this transfer, since there is no current map.
+void SetStartTransfer() {
+  gGameRunState.mainState = 1;
+  gMap.mapId = -1;
+  gGameRunState.transferPending = 0;
+  gGameRunState.transferTarget = {gSystemDatabase.GetNumber(7, 0, 0), gSystemDatabase.GetNumber(7, 0, 1) * 2,
+                                  gSystemDatabase.GetNumber(7, 0, 2) * 2};
+}
+
+// Leaves the state loop: the scene goes, the pending saves are written, and
+// a closed window ends the program at once.
+void LeaveStateLoop(std::unique_ptr<Game_Scene>& scene) {
+  scene.reset();
+  FlushPendingSaves();
+  if (PlatformIsCloseRequested(0)) ShutdownGame(0);
+}
+
+}  // namespace
+
+void RebuildCommonEventNameIndex() {
+  gCommonEventNameIndex.clear();
+  for (size_t i = 0; i < gCommonEvents.size(); ++i) {
+    const CommonEvent& event = gCommonEvents[i];
+    if (!event.name.empty()) gCommonEventNameIndex[event.name] = static_cast<int32_t>(i);
+  }
+}
+
+void InstallShellHooks() {
+  InstallInterpreterHooks();
+  InstallFrameSeams();
+  InstallPendingSavesFlusher();
+  gEngineSeams.testPlay = [] { return gTestPlay; };
+  gEngineSeams.proxyText = [](int32_t which) { return which == 0 ? gProxy : gProxyPort; };
+  gEngineSeams.setProxyText = [](int32_t which, const std::string& text) { (which == 0 ? gProxy : gProxyPort) = text; };
+  ReloadSeams reload;
+  reload.ClearImportedCommonEventIndex = [] { gImportedCommonEventIndex.clear(); };
+  reload.ClearCommonEventNameIndex = [] { gCommonEventNameIndex.clear(); };
+  reload.RebuildCommonEventNameIndex = RebuildCommonEventNameIndex;
+  reload.OptimizeCommonEvents = OptimizeCommonEvents;
+  SetReloadSeams(reload);
+}
+
+void RunOuterLoopPass(bool& firstPass) {
+  LoadBasicDataAgain();
+  LoadCommonEventsAgain();
+  SetStartupTitle(2);
+  ResetSound();
+  gLoadAbort = 0;
+  RestartReplayLog();
+  if (!firstPass || gTestPlay) LoadDatabases(false);
+  firstPass = false;
+  SetUpFonts();
+  LoadIcons();
+  gGameRunState.CreateTransitionGraphs();
+  // The fresh run state keeps the reload request of the reset that led here.
+  const uint8_t reloadPending = gGameRunState.reloadPending;
+  ResetRunState();
+  gGameRunState.reloadPending = reloadPending;
+  for (int32_t kind = 0; kind < 3; ++kind) {
+    gSoundSpareStart[static_cast<size_t>(kind)] = SpareSoundRow(kind + 1);
+    gSoundSpareCursor[static_cast<size_t>(kind)] = 0;
+  }
+  gVariableDatabase = Database();
+  gVariableDatabase.kind = 1;
+  gVariableDatabase.Load("BasicData/CDataBase");
+  RebuildLiveObjects();
+  ApplyFrameSkip();
+  ResetSaveCache();
+  SetStartTransfer();
+  gGameRunState.CreateTransitionGraphs();
+  LoadTileSets(gMap.tileSets);
+  if (gTestPlay) {
+    BuildDatabaseNameIndexes();
+    gTitleInfoMode = 1;
+  } else {
+    gTitleInfoMode = -10;
+  }
+  SetStartupTitle(3);
+  OptimizeCommonEvents();
+  SetStartupTitle(4);
+  gGameSystem.mainInterpreter.Start(1);
+  LinkDatabases();
+}
+
+bool RunGame(const std::vector<std::string>& arguments) {
+  std::unique_ptr<Game_Scene> scene;
+  if (!StartUp(arguments, scene)) return false;
+  bool firstPass = true;
+  for (;;) {
+    ReleaseEveryGraphic(scene.get());
+    DetachSceneSprites(*scene);
+    RunOuterLoopPass(firstPass);
+    scene->Reset();
+    for (;;) {
+      if (PlatformProcessMessages() != 0) {
+        LeaveStateLoop(scene);
+        return true;
+      }
+      scene->RunStateHandler(gGameRunState.mainState);
+      if (gGameRunState.mainState == 0) {
+        gGameRunState.reloadPending = 1;
+        break;
+      }
+      if (gGameRunState.mainState == -1) {
+        LeaveStateLoop(scene);
+        return true;
+      }
+    }
+  }
+}
+
+int32_t RunProgram(const std::vector<std::string>& arguments) {
+  try {
+    ConstructProgramGlobals();
+    InstallShellHooks();
+    const bool started = RunGame(arguments);
+    ShutdownGame(started ? 0 : 1);
+  } catch (const ProgramEnd& end) {
+    return end.exitCode;
+  }
+}

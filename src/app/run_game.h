@@ -1,0 +1,37 @@
+// The main routine: start-up, then the outer reset loop (which rebuilds the
+// whole game on the first run and on every reset to the title) and the
+// state loop (which runs the handler of the main state word).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Game_Scene;
+
+// Start-up, then the loops. Returns false after a start-up failure and true
+// when the state loop ended; the caller then runs ShutdownGame. Ends the
+// program itself when the window was closed or the common events cannot be
+// loaded.
+bool RunGame(const std::vector<std::string>& arguments);
+
+// One pass of the outer loop: every graphic released, the basic data and
+// the common events read again, every live game object replaced, the main
+// interpreter started. `firstPass` is cleared once the databases were
+// handled.
+void RunOuterLoopPass(bool& firstPass);
+
+// The whole program for a list of arguments (without the program name):
+// the program's globals built, RunGame, ShutdownGame. Returns the exit
+// status: 0 after an orderly shutdown, 1 after a start-up failure.
+int32_t RunProgram(const std::vector<std::string>& arguments);
+
+// Connects the shell's values and indexes to the subsystems that read them
+// (test play, the proxy texts, the common-event name index of the reload),
+// the interpreter to the map, and the pending-save flush to the error
+// reporter.
+void InstallShellHooks();
+
+// Empties gCommonEventNameIndex and fills it from gCommonEvents in number
+// order (a later event with the same name replaces the earlier).
+void RebuildCommonEventNameIndex();

@@ -1,0 +1,41 @@
+#include "app/shutdown.h"
+
+#include "app/game_ini.h"
+#include "app/game_paths.h"
+#include "app/pending_subsystems.h"
+#include "app/program_globals.h"
+#include "app/startup_files.h"
+#include "data/archive_file_access.h"
+#include "data/stream_functions.h"
+#include "platform/platform.h"
+#include "state/game_system.h"
+#include "state/shell_values.h"
+
+int32_t FrameSkipToWrite() { return gFrameSkipApplied ? gGameSystem.frameSkipLevel : gFrameSkipSetting; }
+
+void ShutdownGame(int32_t exitCode) {
+  if (gDebugWindowOpen) CloseDebugWindow();
+  // The download worker stops before anything it might use is released.
+  AbortDownload();
+  for (const std::string& path : gPreloadedArchives) ReleaseArchive(path);
+  gPreloadedArchives.clear();
+  PlatformDeleteMaskScreen();
+  PlatformDeleteAllImages(0);
+  PlatformDeleteAllSoftImages();
+  PlatformDeleteAllFonts();
+  PlatformDeleteAllSounds(0);
+  if (gMidiLoaded == 1) ClearMidiList();
+  // A start that failed before reading Game.ini takes the file's settings
+  // first, so that rewriting it keeps them.
+  if (!gGameIniRead) {
+    int32_t start = 0;
+    ReadGameIni(&start, &gSoftModeFlag, &gWindowModeFlag, &gSEandBGM, &gFrameSkipSetting);
+  }
+  WriteGameIni(0, FrameSkipToWrite());
+  PlatformWait(100);
+  // Fonts are removed under the names they were registered with.
+  UnregisterPrivateFonts();
+  ArchiveLayerEnd();
+  PlatformEnd();
+  EndProgram(exitCode);
+}

@@ -1,0 +1,204 @@
+#include "app/startup.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "app/game_ini.h"
+#include "app/game_paths.h"
+#include "app/game_scene.h"
+#include "app/pending_subsystems.h"
+#include "app/program_globals.h"
+#include "app/startup_files.h"
+#include "app/startup_text.h"
+#include "catalogue/message_catalogue.h"
+#include "data/database_indexes.h"
+#include "data/game_basic_data.h"
+#include "data/path_resolver.h"
+#include "data/stream_functions.h"
+#include "platform/platform.h"
+#include "state/game_system.h"
+#include "state/shell_values.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The display's colour depth in bits: the frame is always drawn in 32-bit
+// colour here.
+constexpr int32_t kDisplayColourDepth = 32;
+
+void LogLine(std::string_view japanese) {
+  if (gTestPlay) PlatformWriteLog(GetMessageText(japanese));
+}
+
+void ShowBox(std::string_view japaneseText, std::string_view japaneseCaption) {
+  PlatformMessageBox(GetMessageText(japaneseText), GetMessageText(japaneseCaption));
+}
+
+bool FileExists(const std::string& path) {
+  std::error_code error;
+  const std::optional<std::string> real = ResolveExistingPath(path);
+  return real && fs::is_regular_file(fs::path(*real), error);
+}
+
+// The screen from the basic data (the cell size, the screen size and its
+// snapping, the window settings).
+void SetScreen() {
+  const int32_t colourBits = kDisplayColourDepth == 16 ? 16 : 32;
+  const int32_t cell = static_cast<int8_t>(gGameBasicData.settings[0]);
+  if (cell == 48 || cell == 40 || cell == 32 || cell == 16) gTileSize = cell;
+  const ScreenSize size = ChooseScreenSize(gGameBasicData.shortValues[16], gGameBasicData.shortValues[17],
+                                           static_cast<int8_t>(gGameBasicData.settings[21]) >= 1);
+  gPixelScale = size.scale;
+  gScreenWidth = size.drawWidth;
+  gScreenHeight = size.drawHeight;
+  for (size_t i = 22; i <= 31 && i < gGameBasicData.settings.size(); ++i) gGameBasicData.settings[i] = 1;
+  PlatformSetScreenMode(gScreenWidth, gScreenHeight, colourBits, 60);
+  PlatformSetWindowResizable(1, 1);
+  PlatformSetScreenScalingMode(gGameBasicData.settings[18] == 1 ? 0 : 1, 0);
+}
+
+void DeleteErrorLog() {
+  const std::optional<std::string> real = ResolveExistingPath(gGameFolder + "Game_ErrorLog.txt");
+  if (!real) return;
+  std::error_code error;
+  fs::remove(fs::path(*real), error);
+  InvalidateFolderListing(gGameFolder);
+}
+
+}  // namespace
+
+int32_t ParseFrameLimit(const char* text) {
+  if (!text) return 0;
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || value <= 0) return 0;
+  return value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
+}
+
+void SetStartupTitle(int32_t stage) {
+  PlatformSetWindowTitleUtf8(StartupTitleText(stage));
+  if (stage >= 0) PlatformProcessMessages();
+}
+
+bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Scene>& scene) {
+  // 1-2: the command line.
+  gCommandLine = JoinCommandLine(arguments);
+  gTestPlay = 0;
+  gFrameLimit = ParseFrameLimit(std::getenv("VARN_FRAMES"));
+  const std::vector<std::string> words = CommandWordsFromArguments(arguments);
+  const CommandLineOptions options = ReadCommandWords(words);
+  gTestPlay = options.testPlay;
+  if (options.dataFolderNamed) gDataFolderName = options.dataFolderName;
+
+  // 3-7: the platform's settings and the message language.
+  PlatformSetLogEnabled(gTestPlay);
+  PlatformSetCharCode(65001);
+  gMessageLanguage = SystemLanguageName() == "Japanese" ? 0 : 1;
+  LogLine("Main 初期化開始\n");
+  PlatformSetUseDirectInput(1);
+  PlatformSetWindowIcon(100);
+  PlatformSetUseHardware(1);
+
+  // 8-10: the folders.
+  SetGameFolder(ChooseGameFolder(arguments));
+  if (gTestPlay && FileExists(gGameFolder + "Game_PosErrorStop.txt")) gTestOptions |= 1;
+  const std::string basicDataPath = gGameFolder + gDataFolderName + "BasicData/" + "Game.dat";
+
+  // 11-12: archives.
+  SetUseArchive(1);
+  ApplyDownloadedData();
+  if (!ProbeGameData()) return false;
+
+  // 13-18: the basic data.
+  gGameBasicData.Load(basicDataPath, 1);
+  PlatformSetUseAlphaFile(0);
+  PlatformSetOldVolumeCurve(gDataVersion <= 210);
+  gSystemLanguageName = SystemLanguageName();
+  // The basic data chose the message language; a system whose language is
+  // not Japanese gets English from here on, as on every outer-loop pass.
+  if (!gSystemLanguageName.empty() && gSystemLanguageName != "Japanese") gMessageLanguage = 1;
+  PlatformSetRunInBackground(1);
+  gMidiLoaded = 1;
+  for (size_t i : {15u, 16u}) {
+    if (static_cast<int8_t>(gGameBasicData.settings[i]) < 4) gGameBasicData.settings[i] = 4;
+  }
+  LogLine("ゲーム基本情報ファイル読み込み完了\n");
+
+  // 19-21: the screen, the frame speed and Game.ini.
+  SetScreen();
+  gFrameSpeed = 60 / std::max<int32_t>(1, static_cast<int8_t>(gGameBasicData.settings[4]));
+  gGameSystem.Reset();
+  int32_t startFlag = 1;
+  ReadGameIni(&startFlag, &gSoftModeFlag, &gWindowModeFlag, &gSEandBGM, &gFrameSkipSetting);
+
+  // 22-27: display and window.
+  if (kDisplayColourDepth == 24 && gWindowModeFlag == 1) {
+    gWindowModeFlag = 0;
+    ShowBox("24ビットカラーの画面モードでは、\r\nウィンドウモードでの起動ができません。\r\n強制的に全画面で起動します。",
+            "画面モード調整");
+  }
+  PlatformGetDisplayCount();
+  PlatformSetDisplayIndex(gDisplayNumber > 0 ? gDisplayNumber - 1 : -1);
+  PlatformSetWindowed(gWindowModeFlag == 1);
+  if (gOldDirectXUse == 1) PlatformSetGraphicsApi(1);
+  if (startFlag == 1) {
+    gWindowModeFlag = 1;
+    PlatformSetWindowed(1);
+    ShowBox(
+        "前回の起動失敗を検知しました。\r\nこのあと起動に失敗した場合は、【ゲームを閉じた後】、以下のどちらかをお試しく"
+        "ださい。\r\n\r\n-「Config」を起動し「グラフィック表示モード」を「ソフトウェアモード」にする。\r\n\r\n- また"
+        "は「Game.ini」を開き「SoftModeFlag」の行を「SoftModeFlag=1」に書き替える。",
+        "起動中です、初期化処理を行っています");
+  }
+  if (gSoftModeFlag == 1) {
+    PlatformSetUseHardware(0);
+    PlatformSetUseDirect3D11(0);
+  } else {
+    // Start=1 until start-up is through; the user's frame skip is kept.
+    WriteGameIni(1, gFrameSkipSetting);
+  }
+  PlatformSetWindowStyle(7);
+  SetStartupTitle(-1);
+  PlatformSetWindowScale(1.0, -1.0);
+
+  // 28-29: the platform.
+  if (PlatformInit() == -1) {
+    ShowBox(
+        "起動に失敗しました。\r\nすでにGame.exeが実行されている可能性があります。\r\n\r\n※タスクバー上にもGameを確認で"
+        "きない場合は、\r\n　Ctrl+Alt+Delの「タスクマネージャ」からGameプロセスを切ってください。",
+        "エラー");
+    WriteGameIni(0, gFrameSkipSetting);
+    return false;
+  }
+  SetStartupTitle(0);
+  for (int32_t i = 0; i < 11; ++i) PlatformWait(16);
+
+  // 30-34: fonts, archives, the error log.
+  RegisterPrivateFonts();
+  PreloadArchives(PreloadBudget());
+  PlatformGetWindowHandle();
+  PlatformSetWindowMessageHook(nullptr);
+  PlatformSetUseTransColor(0);
+  DeleteErrorLog();
+  PlatformGetRefreshRate();
+  PlatformSetHookResultUsed(0);
+  SetStartupTitle(1);
+
+  // 35-37: debug window, MIDI, start finished.
+  for (const std::string& word : words) {
+    if (word.empty()) break;
+    if (word == "Use_Debug_Window" && gWindowModeFlag != 0) OpenDebugWindow();
+  }
+  if (gGameBasicData.settings[3] == 1) LoadMidiLibrary();
+  WriteGameIni(0, gFrameSkipSetting);
+
+  // 38-41: databases and the scene.
+  LoadDatabases(false);
+  BuildDatabaseNameIndexes();
+  scene = std::make_unique<Game_Scene>();
+  PlatformSetRestoreCallback(RestoreGraphics);
+  LogLine("タイトル処理開始\n");
+  return true;
+}

@@ -1,0 +1,112 @@
+// The frame loop on the headless back end's virtual clock: which frames are
+// drawn, when frames start, and how the loop ends.
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "app/frame_fixture.h"
+
+namespace {
+
+class FrameLoopTest : public ::testing::Test {
+ protected:
+  // Runs the loop for `frames` frames (the frame limit ends it).
+  void Run(int32_t frames) {
+    gFrameLimit = frames;
+    scene_.RunFrames();
+  }
+  FrameFixture game_;
+  Game_Scene scene_;
+};
+
+TEST_F(FrameLoopTest, DrawRateDecidesWhichFramesAreDrawn) {
+  struct Case {
+    float drawRate;
+    const char* pattern;
+  };
+  for (const Case& c : {Case{1.0f, "DDDDDDDD"}, Case{0.5f, "-D-D-D-D"}, Case{0.25f, "---D---D"}}) {
+    RecordedSteps().clear();
+    gFramesRun = 0;
+    gGameRunState.mainState = 1;
+    gGameSystem.drawRate = c.drawRate;
+    Run(8);
+    EXPECT_EQ(FrameFixture::DrawPattern(), c.pattern) << "draw rate " << c.drawRate;
+  }
+}
+
+TEST_F(FrameLoopTest, AConstantlyLateGameDrawsEverySecondFrameAndFlipsOnlyDrawnFrames) {
+  // Every frame's work takes 40 ms of the 17 ms period.
+  SetInterpreterUpdater([](Game_Interpreter&) { PlatformHeadlessAdvanceUs(40000); });
+  const int32_t shownBefore = PlatformHeadlessPresentCount();
+  Run(9);
+  const std::string pattern = FrameFixture::DrawPattern();
+  EXPECT_EQ(pattern, "D-D-D-D-D");
+  EXPECT_EQ(pattern.find("--"), std::string::npos);
+  // A frame is shown at the start of the frame after it was drawn: the
+  // first four drawings, never a skipped frame.
+  EXPECT_EQ(PlatformHeadlessPresentCount() - shownBefore, 4);
+}
+
+TEST_F(FrameLoopTest, FramesSettleOnTheMicrosecondClockOnceTheRateIsMeasured) {
+  Run(150);
+  const auto starts = FrameFixture::FrameStarts();
+  ASSERT_EQ(starts.size(), 150u);
+  EXPECT_GE(gGameSystem.programFps, 54);
+  // The millisecond method keeps 17 + 17 + 16 ms at first; after a second
+  // the measured rate selects the precise method: 16,650 us after the start
+  // (plus the clock readings of the busy-wait).
+  for (size_t i = 120; i < starts.size(); ++i) {
+    const int64_t period = starts[i] - starts[i - 1];
+    EXPECT_GE(period, 16650) << "frame " << i;
+    EXPECT_LE(period, 16700) << "frame " << i;
+  }
+  for (size_t i = 4; i + 3 < 40; i += 3) {
+    const int64_t three = starts[i + 3] - starts[i];
+    EXPECT_NEAR(three, 50000, 1000) << "frames " << i << " to " << i + 3;
+  }
+}
+
+TEST_F(FrameLoopTest, ThirtyFramesPerSecondKeepTheMillisecondMethod) {
+  gFrameSpeed = 2;
+  Run(120);
+  const auto starts = FrameFixture::FrameStarts();
+  ASSERT_EQ(starts.size(), 120u);
+  EXPECT_LT(gGameSystem.programFps, 54);
+  EXPECT_EQ(scene_.nominalPeriodMs, 33);
+  EXPECT_EQ(scene_.threePeriodsMs, 100);
+  // Three periods take 100 ms, whatever the single frames take.
+  for (size_t i = 60; i + 3 < starts.size(); ++i) {
+    EXPECT_NEAR(starts[i + 3] - starts[i], 100000, 1000) << "frames " << i << " to " << i + 3;
+  }
+}
+
+TEST_F(FrameLoopTest, TheFrameLimitEndsTheRunThroughTheLeavingSteps) {
+  Run(5);
+  EXPECT_EQ(gFramesRun, 5);
+  EXPECT_EQ(gGameRunState.mainState, -1);
+  const auto names = FrameFixture::StepNames();
+  const std::vector<std::string> tail(names.end() - 5, names.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"Game_MessageWindow::Close", "Game_ChoiceWindow::Close", "GGS4Stop",
+                                            "StopSe", "ReleaseSoundCache(1)"}));
+}
+
+TEST_F(FrameLoopTest, TheEndOfAReplayResetsToTheTitleBeforeTheUpdate) {
+  gReplayPlaying = 1;
+  gReplayEnded = 1;
+  Run(5);
+  EXPECT_EQ(gGameRunState.mainState, 0);
+  EXPECT_EQ(gReplayPlaying, 0);
+  EXPECT_EQ(gReplayEnded, 0);
+  EXPECT_EQ(FrameFixture::StepNames(), (std::vector<std::string>{"InputState::Update", "Game_MessageWindow::Close",
+                                                                 "Game_ChoiceWindow::Close"}));
+}
+
+TEST_F(FrameLoopTest, ClosingTheWindowLeavesAtOnce) {
+  ASSERT_TRUE(PlatformHeadlessLoadInputScript(std::to_string(PlatformHeadlessPresentCount() + 2) + " close\n"));
+  Run(50);
+  EXPECT_EQ(gGameRunState.mainState, 1);
+  EXPECT_EQ(FrameFixture::DrawPattern(), "DDD");
+  for (const auto& name : FrameFixture::StepNames()) EXPECT_NE(name, "StopSe");
+}
+
+}  // namespace

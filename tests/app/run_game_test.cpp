@@ -1,0 +1,404 @@
+// Whole runs of the player on generated games, each in a child process:
+// start-up, the outer loop, the frame loop until the game ends itself or
+// the frame limit ends the run, and shutdown with Game.ini written.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <map>
+#include <sstream>
+
+#include "app/game_paths.h"
+#include "app/game_scene.h"
+#include "app/program_globals.h"
+#include "app/run_game.h"
+#include "app/startup_files.h"
+#include "catalogue/message_catalogue.h"
+#include "catalogue/message_format.h"
+#include "data/archive_key.h"
+#include "platform/backend.h"
+#include "state/game_system.h"
+#include "state/game_variables.h"
+#include "state/shell_values.h"
+#include "support/archive_writer.h"
+#include "support/child_process.h"
+#include "support/command_builder.h"
+#include "support/temp_folder.h"
+#include "support/test_game_writer.h"
+
+namespace {
+
+constexpr int32_t kVar0 = 2000000;
+constexpr int32_t kVar1 = 2000001;
+constexpr int32_t kVar2 = 2000002;
+constexpr int32_t kVar3 = 2000003;
+constexpr int32_t kStr0 = 3000000;
+constexpr int32_t kFrameLimit = 300;
+
+// What a child run reports: key=value lines, message boxes as
+// "box=caption|text" with line breaks as "\n".
+struct RunResult {
+  ChildRun child;
+  std::map<std::string, std::string> values;
+  std::vector<std::string> boxes;
+
+  int64_t Number(const std::string& key) const {
+    auto it = values.find(key);
+    return it == values.end() ? INT64_MIN : std::stoll(it->second);
+  }
+};
+
+std::string OneLine(std::string text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\r') continue;
+    if (c == '\n') {
+      out += "\\n";
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+std::string BoxLine(const std::string& caption, const std::string& text) { return OneLine(caption + "|" + text); }
+
+RunResult RunPlayer(const std::vector<std::string>& arguments, int32_t frames = kFrameLimit,
+                    const char* locale = "C.UTF-8") {
+  RunResult result;
+  result.child = RunInChild([&](std::string& report) {
+    ::alarm(120);  // a run that hangs ends the child
+    ::setenv("VARN_FRAMES", std::to_string(frames).c_str(), 1);
+    ::setenv("LC_ALL", locale, 1);
+    PlatformHeadlessClearMessageBoxes();
+    const int32_t status = RunProgram(arguments);
+    std::ostringstream out;
+    out << "status=" << status << "\nframes=" << gFramesRun << "\nV0=" << GetVariable(kVar0)
+        << "\nV1=" << GetVariable(kVar1) << "\nV2=" << GetVariable(kVar2) << "\nV3=" << GetVariable(kVar3)
+        << "\nwidth=" << gScreenWidth << "\nheight=" << gScreenHeight
+        << "\nscale=" << gPixelScale << "\ntile=" << gTileSize << "\nspeed=" << gFrameSpeed
+        << "\ntestPlay=" << gTestPlay << "\ndrawRate=" << gGameSystem.drawRate << "\n";
+    for (const HeadlessMessageBox& box : PlatformHeadlessMessageBoxes()) out << "box=" << BoxLine(box.caption, box.text) << "\n";
+    report = out.str();
+    return status;
+  });
+  std::istringstream in(result.child.report);
+  for (std::string line; std::getline(in, line);) {
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    if (line.compare(0, eq, "box") == 0) {
+      result.boxes.push_back(line.substr(eq + 1));
+    } else {
+      result.values[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+  }
+  return result;
+}
+
+// The message in a language, as the child shows it.
+std::string Message(std::string_view japanese, int32_t language) {
+  const int32_t saved = gMessageLanguage;
+  gMessageLanguage = language;
+  std::string text = GetMessageText(japanese);
+  gMessageLanguage = saved;
+  return text;
+}
+
+std::string ReadText(const TempFolder& folder, const std::string& file) {
+  const std::vector<uint8_t> bytes = folder.Read(file);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// Game.ini as the program writes it with every setting at its default but
+// these.
+std::string ExpectedGameIni(int32_t frameSkip, int32_t softMode = 0, int32_t windowMode = 1) {
+  return "[DEFAULT]\r\r\nStart=0\r\nSoftModeFlag=" + std::to_string(softMode) +
+         "\r\nWindowModeFlag=" + std::to_string(windowMode) +
+         "\r\nSEandBGM=3  # 0:No Sound 1:Only SE 2:Only BGM 3:SE+BGM ON\r\nFrameSkip=" + std::to_string(frameSkip) +
+         "\r\nProxy=\r\nProxyPort=\r\nScreenShotFlag=1\r\nF12_Reset=1\r\nDisplay_Number=0\r\nOld_DirectX_Use=0\r\n"
+         "ClipBoard_Use=1\r\nMainText_to_ClipBoard=0\r\nSelectedText_to_ClipBoard_F2=0\r\n";
+}
+
+// A game whose auto-start common event sets two variables, writes a text
+// file and ends the game.
+TestGame MakeEndingGame() {
+  TestGame game = MakeTestGame();
+  CommonEvent starter;
+  starter.name = "Starter";
+  starter.condition = (2 << 4) | 1;  // auto-start while V0 == 0
+  starter.conditionVariable = kVar0;
+  starter.conditionValue = 0;
+  starter.commands = CommandBuilder()
+                         .Add(121, {kVar0, 7, 0, 0})           // V0 = 7
+                         .Add(121, {kVar1, kVar0, 5, 0})       // V1 = V0 + 5
+                         .Add(122, {kStr0, 0 << 8, 0}, {"Finished"})             // S0 = "Finished"
+                         .Add(122, {kStr0, 6 << 8, 0, 0}, {"Out\\result.txt"})  // S0 into a text file
+                         .Add(175)                             // end of game
+                         .Add(0)
+                         .Commands();
+  game.commonEvents.push_back(starter);
+  return game;
+}
+
+void ExpectOrderlyEnd(const RunResult& run) {
+  ASSERT_TRUE(run.child.exited) << run.child.errors;
+  EXPECT_EQ(run.child.status, 0) << run.child.errors;
+  EXPECT_EQ(run.Number("V0"), 7);
+  EXPECT_EQ(run.Number("V1"), 12);
+  // The end-of-game command ended the run, not the frame limit.
+  EXPECT_LT(run.Number("frames"), kFrameLimit);
+  EXPECT_TRUE(run.boxes.empty()) << run.child.report;
+}
+
+TEST(RunGame, GeneratedGameRunsToItsEndAndWritesGameIni) {
+  TempFolder folder;
+  WriteGameFiles(folder.Utf8(), BuildTestGameFiles(MakeEndingGame()));
+  const RunResult run = RunPlayer({folder.Utf8()});
+  ExpectOrderlyEnd(run);
+  EXPECT_EQ(ReadText(folder, "Out/result.txt"), "Finished");
+  EXPECT_EQ(ReadText(folder, "Game.ini"), ExpectedGameIni(0));
+  EXPECT_FALSE(folder.Exists("Game_ErrorLog.txt")) << ReadText(folder, "Game_ErrorLog.txt");
+}
+
+TEST(RunGame, GeneratedGameRunsFromArchives) {
+  const struct {
+    const char* name;
+    uint32_t kind;
+    std::optional<std::string> key;
+    const char* archive;  // where the archive stands, relative to the game folder
+    const char* inside;   // the folder the archive stands for, relative to the data folder
+  } cases[] = {
+      {"kind 0, default key", 0, std::nullopt, "Data.varn", ""},
+      {"kind 300, the player's key", 300, std::string(kArchiveKeyKind300), "Data.varn", ""},
+      {"kind 314, the player's key", 314, std::string(kArchiveKeyKind314), "Data.varn", ""},
+      {"an archive inside the data folder", 0, std::nullopt, "Data/BasicData.varn", "BasicData/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    ArchiveWriterOptions options;
+    options.kind = c.kind;
+    options.keyString = c.key;
+    options.storage = ArchiveStorage::LzHuffman;
+    ArchiveWriter writer(options);
+    std::vector<GameFile> loose;
+    const std::string inside = c.inside;
+    for (const GameFile& file : BuildTestGameFiles(MakeEndingGame())) {
+      if (file.first.compare(0, inside.size(), inside) == 0) {
+        writer.AddFile(file.first.substr(inside.size()), file.second);
+      } else {
+        loose.push_back(file);
+      }
+    }
+    WriteGameFiles(folder.Utf8(), loose);
+    folder.Write(c.archive, writer.Build());
+    const RunResult run = RunPlayer({folder.Utf8()});
+    ExpectOrderlyEnd(run);
+    EXPECT_EQ(ReadText(folder, "Game.ini"), ExpectedGameIni(0));
+  }
+}
+
+TEST(RunGame, DataFolderNamedOnTheCommandLineInTestPlay) {
+  TempFolder folder;
+  WriteGameFiles(folder.Utf8(), BuildTestGameFiles(MakeEndingGame()), "GameData/");
+  const RunResult run = RunPlayer({folder.Utf8(), "-f", "GameData", "Test_Of_Main"});
+  ExpectOrderlyEnd(run);
+  EXPECT_EQ(run.Number("testPlay"), 1);
+}
+
+TEST(RunGame, GameIniBeforeAndAfterARun) {
+  const std::string bootFailure = BoxLine(
+      Message("起動中です、初期化処理を行っています", 1),
+      Message("前回の起動失敗を検知しました。\r\nこのあと起動に失敗した場合は、【ゲームを閉じた後】、以下のどちらかをお試"
+              "しください。\r\n\r\n-「Config」を起動し「グラフィック表示モード」を「ソフトウェアモード」にする。\r\n\r"
+              "\n- または「Game.ini」を開き「SoftModeFlag」の行を「SoftModeFlag=1」に書き替える。",
+              1));
+  const struct {
+    const char* name;
+    const char* before;  // nullptr: no Game.ini
+    std::string after;
+    bool bootFailureBox;
+  } cases[] = {
+      {"no file: the defaults", nullptr, ExpectedGameIni(0), false},
+      {"the frame skip in use is written", "FrameSkip=1\n", ExpectedGameIni(1), false},
+      {"a frame skip of 5 is used and written as 2", "FrameSkip=5\n", ExpectedGameIni(2), false},
+      {"Start=1 forces a window and tells the user", "[DEFAULT]\r\nStart = 1\r\nWindowModeFlag=0\r\nFrameSkip=2\r\n",
+       ExpectedGameIni(2), true},
+      {"software mode keeps its flag", "Start=1\nSoftModeFlag=1\n", ExpectedGameIni(0, 1), true},
+      {"full screen is kept", "WindowModeFlag=0\n", ExpectedGameIni(0, 0, 0), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    WriteGameFiles(folder.Utf8(), BuildTestGameFiles(MakeEndingGame()));
+    if (c.before) folder.Write("Game.ini", c.before);
+    const RunResult run = RunPlayer({folder.Utf8()});
+    ASSERT_TRUE(run.child.exited);
+    EXPECT_EQ(run.child.status, 0) << run.child.errors;
+    EXPECT_EQ(ReadText(folder, "Game.ini"), c.after);
+    if (c.bootFailureBox) {
+      ASSERT_EQ(run.boxes.size(), 1u) << run.child.report;
+      EXPECT_EQ(run.boxes[0], bootFailure);
+    } else {
+      EXPECT_TRUE(run.boxes.empty()) << run.child.report;
+    }
+  }
+}
+
+TEST(RunGame, MissingDataFolderStopsWithItsMessageAndKeepsTheFrameSkip) {
+  const struct {
+    const char* locale;
+    int32_t language;
+  } cases[] = {{"C.UTF-8", 1}, {"ja_JP.UTF-8", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    TempFolder folder;
+    folder.Write("Game.ini", "FrameSkip=1\nProxy=NO\n");
+    const RunResult run = RunPlayer({folder.Utf8()}, kFrameLimit, c.locale);
+    ASSERT_TRUE(run.child.exited);
+    EXPECT_EQ(run.child.status, 1);
+    ASSERT_EQ(run.boxes.size(), 1u) << run.child.report;
+    const std::string text =
+        FormatText(Message("以下のゲームデータのフォルダが見つかりませんでした、起動を中止します。\r\n\r\n %s", c.language),
+                   {folder.Utf8() + "Data/"});
+    EXPECT_EQ(run.boxes[0], BoxLine("Error!", text));
+    // Start=0, and the user's frame skip and proxy survive the failed start.
+    std::string expected = ExpectedGameIni(1);
+    expected.replace(expected.find("Proxy=\r\n"), 8, "Proxy=NO\r\n");
+    if (c.language == 0) {
+      expected.replace(expected.find("# 0:No Sound 1:Only SE 2:Only BGM 3:SE+BGM ON"), 45,
+                       "# 0:SE･BGMなし 1:SEのみ 2:BGMのみ 3:SE+BGMあり");
+    }
+    EXPECT_EQ(ReadText(folder, "Game.ini"), expected);
+  }
+}
+
+TEST(RunGame, UnusableArchivesStopWithTheirMessage) {
+  const std::string unknown =
+      "以下の暗号化データは、現在の Game.exe では\r\n動作させられない未知のバージョンのため読み込めません。\r\n起動を中断"
+      "します。\r\n\r\n %s";
+  const std::string mixed =
+      "以下の2つの暗号化データの種類が異なります。\r\n暗号化のバージョンが統一されていなければデータを読み込むことはで"
+      "きません。\r\n起動を中断します。\r\n\r\n %s\r\n\r\n %s";
+  const std::string unreadable = "以下のゲームデータの読み込みに失敗しました。起動を中止します。\r\n\r\n %s";
+  const std::string tooOld =
+      "以下のゲームデータが古すぎるバージョンで読み込めないか、\r\nゲームデータと認識できませんでした。起動を中止します。"
+      "\r\n\r\n %s";
+  auto archive = [](uint32_t kind) {
+    ArchiveWriterOptions options;
+    options.kind = kind;
+    ArchiveWriter writer(options);
+    writer.AddFile("x.txt", std::string_view("x"));
+    return writer.Build();
+  };
+  TempFolder folder;
+  const std::string root = folder.Utf8();
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+    std::string format;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"an archive of another kind", {{"Data.varn", archive(7)}}, unreadable, {root + "Data.varn"}},
+      {"no archive at all", {{"Data.varn", {'n', 'o', 'p', 'e'}}}, tooOld, {root + "Data.varn"}},
+      {"an unknown kind in the data folder", {{"Data/A.varn", archive(7)}}, unknown, {"Data/A.varn"}},
+      {"two kinds in the data folder", {{"Data/A.varn", archive(0)}, {"Data/B.varn", archive(300)}}, mixed,
+       {"Data/A.varn", "Data/B.varn"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder.path());
+    std::filesystem::create_directories(folder.path());
+    for (const auto& [file, bytes] : c.files) folder.Write(file, bytes);
+    const RunResult run = RunPlayer({root});
+    ASSERT_TRUE(run.child.exited);
+    EXPECT_EQ(run.child.status, 1);
+    ASSERT_EQ(run.boxes.size(), 1u) << run.child.report;
+    std::vector<FormatArg> args(c.args.begin(), c.args.end());
+    EXPECT_EQ(run.boxes[0], BoxLine("Error!", FormatText(Message(c.format, 1), args)));
+    EXPECT_NE(ReadText(folder, "Game.ini").find("Start=0\r\n"), std::string::npos);
+  }
+}
+
+TEST(RunGame, DamagedCommonEventsEndWithTheLoadersMessage) {
+  TempFolder folder;
+  std::vector<GameFile> files = BuildTestGameFiles(MakeEndingGame());
+  for (GameFile& file : files) {
+    if (file.first == "BasicData/CommonEvent.dat") file.second.resize(file.second.size() / 2);
+  }
+  WriteGameFiles(folder.Utf8(), files);
+  const RunResult run = RunPlayer({folder.Utf8()});
+  ASSERT_TRUE(run.child.exited) << run.child.errors;
+  EXPECT_NE(run.child.status, 0);
+  ASSERT_FALSE(run.boxes.empty()) << run.child.report;
+  EXPECT_NE(run.boxes.back().find("CommonEvent.dat"), std::string::npos) << run.boxes.back();
+  EXPECT_EQ(run.Number("frames"), 0);
+  EXPECT_NE(ReadText(folder, "Game.ini").find("Start=0\r\n"), std::string::npos);
+}
+
+TEST(RunGame, ScreenAndFrameSpeedFromTheBasicData) {
+  const struct {
+    const char* name;
+    uint8_t cell, snap, fps;
+    int16_t width, height;
+    int64_t drawWidth, drawHeight, scale, tile, speed;
+  } cases[] = {
+      {"16-pixel cells give 320 x 240, drawn doubled", 16, 0, 60, 640, 480, 640, 480, 2, 16, 1},
+      {"48-pixel cells give 960 x 720", 48, 0, 30, 640, 480, 960, 720, 1, 48, 2},
+      {"snapped to the nearest standard size", 32, 1, 60, 1000, 700, 960, 720, 1, 32, 1},
+      {"an unknown cell size keeps 32; 0 frames per second count as 1", 20, 1, 0, 800, 600, 800, 600, 1, 32, 60},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    TestGame game = MakeEndingGame();
+    game.gameDat.settings[0] = c.cell;
+    game.gameDat.settings[4] = c.fps;
+    game.gameDat.settings[21] = c.snap;
+    game.gameDat.values[16] = c.width;
+    game.gameDat.values[17] = c.height;
+    WriteGameFiles(folder.Utf8(), BuildTestGameFiles(game));
+    const RunResult run = RunPlayer({folder.Utf8()});
+    ASSERT_TRUE(run.child.exited) << run.child.errors;
+    EXPECT_EQ(run.Number("width"), c.drawWidth);
+    EXPECT_EQ(run.Number("height"), c.drawHeight);
+    EXPECT_EQ(run.Number("scale"), c.scale);
+    EXPECT_EQ(run.Number("tile"), c.tile);
+    EXPECT_EQ(run.Number("speed"), c.speed);
+  }
+}
+
+TEST(RunGame, ResetsToTheTitleRebuildTheGameAndTheRunGoesOn) {
+  TempFolder folder;
+  TestGame game = MakeTestGame();
+  CommonEvent resetter;
+  resetter.condition = (2 << 4) | 1;
+  resetter.conditionVariable = kVar0;
+  resetter.commands = CommandBuilder().Add(121, {kVar0, 1, 0, 0}).Add(174).Add(0).Commands();
+  game.commonEvents.push_back(resetter);
+  WriteGameFiles(folder.Utf8(), BuildTestGameFiles(game));
+  const RunResult run = RunPlayer({folder.Utf8()}, 40);
+  ASSERT_TRUE(run.child.exited) << run.child.errors;
+  EXPECT_EQ(run.child.status, 0) << run.child.errors;
+  EXPECT_EQ(run.Number("frames"), 40);
+  EXPECT_EQ(ReadText(folder, "Game.ini"), ExpectedGameIni(0));
+}
+
+TEST(RunGame, TheDemoGamePlaysWithoutErrors) {
+  TempFolder folder;
+  std::filesystem::copy(VARN_DEMO_DIR "/Data", folder.path() / "Data", std::filesystem::copy_options::recursive);
+  const RunResult run = RunPlayer({folder.Utf8()}, 120);
+  ASSERT_TRUE(run.child.exited) << run.child.errors;
+  EXPECT_EQ(run.child.status, 0) << run.child.errors;
+  EXPECT_EQ(run.Number("frames"), 120);
+  // The opening ran once; the parallel clock counted and waited.
+  EXPECT_EQ(run.Number("V1"), 1);
+  EXPECT_EQ(run.Number("V3"), 15);
+  EXPECT_GE(run.Number("V0"), 1);
+  EXPECT_LE(run.Number("V0"), 3);
+  EXPECT_TRUE(run.boxes.empty()) << run.child.report;
+  EXPECT_FALSE(folder.Exists("Game_ErrorLog.txt")) << ReadText(folder, "Game_ErrorLog.txt");
+}
+
+}  // namespace

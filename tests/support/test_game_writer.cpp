@@ -1,0 +1,82 @@
+#include "support/test_game_writer.h"
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "support/common_event_writer.h"
+#include "support/map_writer.h"
+#include "support/tileset_writer.h"
+#include "support/world_game.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int32_t kNumberItem = 1000;
+constexpr int32_t kStringItem = 2000;
+
+void AddDatabaseFiles(std::vector<GameFile>& files, const std::string& base, const std::vector<DbTestType>& types,
+                      const DataFileForm& form) {
+  std::vector<DbTypeData> data;
+  std::vector<DbType> definitions;
+  SplitDbTestTypes(types, data, definitions);
+  DatabaseDatForm datForm;
+  datForm.file = form;
+  files.emplace_back(base + ".dat", BuildDatabaseDat(data, datForm));
+  files.emplace_back(base + ".project", BuildDatabaseProject(definitions, true, form.utf8));
+}
+
+}  // namespace
+
+void SetDbTestNumber(DbTestType& type, int32_t row, int32_t item, int32_t value) {
+  const int32_t kind = type.data.itemKinds.at(static_cast<size_t>(item));
+  if (kind < 1000 || kind > 1999) throw std::invalid_argument("not a number item");
+  type.data.rows.at(static_cast<size_t>(row)).numbers.at(static_cast<size_t>(kind - 1000)) = value;
+}
+
+TestGame MakeTestGame(int32_t variables, int32_t startX, int32_t startY) {
+  TestGame game;
+  MapSettingsRow startMap;
+  startMap.file = "MapData/Start.mps";
+  game.systemTypes.push_back(MakeMapSettingsType({startMap}));
+  for (int32_t type = 1; type <= 15; ++type) {
+    const int32_t rows = type == kNormalVariableCountType ? variables : 1;
+    game.systemTypes.push_back(
+        MakeDbTestType("Type" + std::to_string(type), {kNumberItem, kNumberItem + 1, kNumberItem + 2, kStringItem},
+                       rows));
+  }
+  DbTestType& start = game.systemTypes[kStartPositionType];
+  SetDbTestNumber(start, 0, 0, 0);
+  SetDbTestNumber(start, 0, 1, startX);
+  SetDbTestNumber(start, 0, 2, startY);
+  game.userTypes.push_back(MakeDbTestType("Items", {kNumberItem, kStringItem}, 3));
+  game.variableTypes.push_back(MakeDbTestType("Party", {kNumberItem, kStringItem}, 3));
+  game.commonEvents.resize(1);
+  game.tileSets.push_back(MakeTestTileSet(32 + 8 * 8));
+  game.maps.emplace_back("MapData/Start.mps", MakeTestMap(20, 15, {}));
+  return game;
+}
+
+std::vector<GameFile> BuildTestGameFiles(const TestGame& game) {
+  std::vector<GameFile> files;
+  files.emplace_back("BasicData/Game.dat", BuildGameDat(game.gameDat, game.form));
+  AddDatabaseFiles(files, "BasicData/SysDataBase", game.systemTypes, game.form);
+  AddDatabaseFiles(files, "BasicData/DataBase", game.userTypes, game.form);
+  AddDatabaseFiles(files, "BasicData/CDataBase", game.variableTypes, game.form);
+  files.emplace_back("BasicData/CommonEvent.dat", BuildCommonEventDat(game.commonEvents, game.form));
+  files.emplace_back("BasicData/TileSetData.dat", BuildTileSetData(game.tileSets, game.form));
+  for (const auto& [file, map] : game.maps) files.emplace_back(file, BuildMapFile(map, game.form));
+  for (const GameFile& extra : game.extraFiles) files.push_back(extra);
+  return files;
+}
+
+void WriteGameFiles(const std::string& folder, const std::vector<GameFile>& files, const std::string& dataFolder) {
+  for (const auto& [relative, bytes] : files) {
+    const fs::path path = fs::path(folder + dataFolder + relative);
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+  }
+}

@@ -1,0 +1,140 @@
+// Writes the demo game that tools/play plays: a small town square with a
+// tileset and a hero drawn in code, and common events that count, wait and
+// branch. Written by the same writers the tests build their games with.
+//   varn_make_demo <game folder>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "platform/surface.h"
+#include "support/command_builder.h"
+#include "support/image_files.h"
+#include "support/test_game_writer.h"
+
+namespace {
+
+constexpr int32_t kTile = 32;
+constexpr int32_t kVar0 = 2000000;
+constexpr int32_t kVar1 = 2000001;
+constexpr int32_t kVar2 = 2000002;
+constexpr int32_t kVar3 = 2000003;
+
+uint32_t Rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a = 255) { return r | g << 8 | b << 16 | a << 24; }
+
+void FillBox(PixelStore& image, int32_t x0, int32_t y0, int32_t w, int32_t h, uint32_t colour) {
+  for (int32_t y = y0; y < y0 + h && y < image.height; ++y) {
+    for (int32_t x = x0; x < x0 + w && x < image.width; ++x) image.Row(y)[x] = colour;
+  }
+}
+
+// Eight columns of 32-pixel tiles: grass, path, water, wall, flowers.
+PixelStore MakeTiles() {
+  PixelStore image(8 * kTile, 2 * kTile, true, Rgba(0, 0, 0, 0));
+  const uint32_t colours[16] = {
+      Rgba(72, 160, 72),  Rgba(84, 172, 80),  Rgba(196, 170, 120), Rgba(60, 110, 200),
+      Rgba(120, 120, 130), Rgba(150, 90, 60), Rgba(96, 184, 96),   Rgba(210, 190, 140),
+      Rgba(72, 160, 72),  Rgba(72, 160, 72),  Rgba(72, 160, 72),   Rgba(72, 160, 72),
+      Rgba(72, 160, 72),  Rgba(72, 160, 72),  Rgba(72, 160, 72),   Rgba(72, 160, 72),
+  };
+  for (int32_t t = 0; t < 16; ++t) {
+    const int32_t x = (t % 8) * kTile;
+    const int32_t y = (t / 8) * kTile;
+    FillBox(image, x, y, kTile, kTile, colours[t]);
+    // A little texture so that the tiles read as tiles.
+    FillBox(image, x + 4 + (t * 7) % 20, y + 6 + (t * 5) % 18, 3, 3, Rgba(255, 255, 255, 80));
+    FillBox(image, x, y + kTile - 1, kTile, 1, Rgba(0, 0, 0, 40));
+  }
+  return image;
+}
+
+// Three steps in four directions: a hero in a blue coat.
+PixelStore MakeHero() {
+  PixelStore image(3 * kTile, 4 * kTile, true, Rgba(0, 0, 0, 0));
+  for (int32_t direction = 0; direction < 4; ++direction) {
+    for (int32_t step = 0; step < 3; ++step) {
+      const int32_t x = step * kTile;
+      const int32_t y = direction * kTile;
+      FillBox(image, x + 10, y + 4, 12, 10, Rgba(250, 210, 170));       // face
+      FillBox(image, x + 9, y + 2, 14, 4, Rgba(90, 60, 30));            // hair
+      FillBox(image, x + 8, y + 14, 16, 12, Rgba(40, 80, 200));         // coat
+      const int32_t stride = step == 1 ? 0 : (step == 0 ? -2 : 2);
+      FillBox(image, x + 10 + stride, y + 26, 4, 6, Rgba(50, 40, 40));  // legs
+      FillBox(image, x + 18 - stride, y + 26, 4, 6, Rgba(50, 40, 40));
+      if (direction != 3) FillBox(image, x + 12 + direction * 2, y + 8, 2, 2, Rgba(0, 0, 0));  // eyes
+    }
+  }
+  return image;
+}
+
+CommonEvent MakeEvent(const std::string& name, int32_t condition, int32_t variable, int32_t value,
+                      const CommandBuilder& commands) {
+  CommonEvent event;
+  event.name = name;
+  event.condition = condition;
+  event.conditionVariable = variable;
+  event.conditionValue = value;
+  event.commands = commands.Commands();
+  return event;
+}
+
+TestGame MakeDemo() {
+  TestGame game = MakeTestGame(100, 9, 7);
+  game.gameDat.strings[0] = "varn demo";
+  game.gameDat.strings[7] = "CharaChip/hero.png";
+
+  // The square: grass with a path across, water in one corner, walls round it.
+  MapData& map = game.maps[0].second;
+  for (int32_t x = 0; x < 20; ++x) {
+    for (int32_t y = 0; y < 15; ++y) {
+      int32_t tile = (x + y) % 5 == 0 ? 6 : 0;
+      if (y == 7 || x == 9) tile = 2;
+      if (x >= 15 && y >= 10) tile = 3;
+      if (x == 0 || y == 0 || x == 19 || y == 14) tile = 4;
+      map.tileLayers[0][static_cast<size_t>(x)][static_cast<size_t>(y)] = tile;
+    }
+  }
+  map.header.name = "Town square";
+
+  TileSet& tiles = game.tileSets[0];
+  tiles.name = "Town";
+  tiles.imageNames[0] = "MapChip/town.png";
+  tiles.chipFlags[32 + 3] = 0x0F;  // water and walls block every direction
+  tiles.chipFlags[32 + 4] = 0x0F;
+
+  // Common event 1 runs once at the start; 2 counts seconds for as long as
+  // the game runs.
+  game.commonEvents.push_back(MakeEvent("Opening", (2 << 4) | 1, kVar1, 0,
+                                        CommandBuilder()
+                                            .Add(121, {kVar1, 1, 0, 0})
+                                            .Add(121, {kVar2, 10, 0, 0})
+                                            .Add(180, {30})
+                                            .Add(121, {kVar3, kVar2, 5, 0})
+                                            .Add(0)));
+  game.commonEvents.push_back(MakeEvent("Clock", 3, kVar0, 0,
+                                        CommandBuilder()
+                                            .Add(121, {kVar0, 1, 0, 0x100})
+                                            .Add(180, {60})
+                                            .Add(0)));
+
+  game.extraFiles.emplace_back("MapChip/town.png", WritePngFile(MakeTiles(), 6));
+  game.extraFiles.emplace_back("CharaChip/hero.png", WritePngFile(MakeHero(), 6));
+  return game;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: varn_make_demo <game folder>\n");
+    return 2;
+  }
+  try {
+    std::string folder = argv[1];
+    if (folder.empty() || folder.back() != '/') folder.push_back('/');
+    WriteGameFiles(folder, BuildTestGameFiles(MakeDemo()));
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "varn_make_demo: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}
