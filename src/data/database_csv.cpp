@@ -27,23 +27,6 @@ int64_t RowLimit(const Database& db, int32_t t) {
   return std::max<int64_t>(kVariableDbRowLimit, db.GetDataCount(t));
 }
 
-// The C library's decimal conversion: leading blanks, a sign, the digits up
-// to the first other byte; 0 when there are none. Out-of-range values give
-// the nearest int32 limit.
-int32_t DecimalValue(std::string_view text) {
-  size_t p = 0;
-  while (p < text.size() && (text[p] == ' ' || (text[p] >= '\t' && text[p] <= '\r'))) ++p;
-  bool negative = false;
-  if (p < text.size() && (text[p] == '+' || text[p] == '-')) negative = text[p++] == '-';
-  int64_t value = 0;
-  for (; p < text.size() && text[p] >= '0' && text[p] <= '9'; ++p) {
-    value = value * 10 + (text[p] - '0');
-    if (value > static_cast<int64_t>(std::numeric_limits<int32_t>::max()) + 1) break;
-  }
-  if (negative) value = -value;
-  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
 
 enum class FieldState { Start, Quoted, Unquoted, AfterQuote };
 
@@ -136,7 +119,7 @@ int32_t Database::ImportDataFile(const std::string& path, int32_t t, int32_t fir
     if (store && field >= 0 && static_cast<size_t>(field) < classes.size() && row <= std::numeric_limits<int32_t>::max()) {
       int32_t d = static_cast<int32_t>(row);
       if (classes[static_cast<size_t>(field)] == 1) {
-        SetNumber(t, d, field, DecimalValue(work));
+        SetNumber(t, d, field, LeadingDecimalInteger(work));
       } else if (classes[static_cast<size_t>(field)] == 2) {
         SetString(t, d, field, utf8 ? work : CodePageToUtf8(work, nullptr, GameLocaleName()));
       }

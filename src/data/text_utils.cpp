@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -179,4 +180,22 @@ std::string TruncateToDisplayWidth(std::string_view text, uint32_t maxWidth, boo
   }
   if (appendDots && p < text.size()) out += "..";
   return out;
+}
+
+int32_t LeadingDecimalInteger(std::string_view text) {
+  size_t at = 0;
+  auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  while (at < text.size() && blank(text[at])) ++at;
+  bool negative = false;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+  int64_t value = 0;
+  constexpr int64_t kCap = int64_t{1} << 32;  // beyond either limit; digits past it change nothing
+  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+    value = value * 10 + (text[at] - '0');
+    if (value > kCap) value = kCap;
+  }
+  if (negative) value = -value;
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(value);
 }

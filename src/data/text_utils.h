@@ -23,6 +23,11 @@ std::string StripEscapes(std::string_view text);
 // a result stays intact through the next nine calls.
 const char* IntToText(int32_t value);
 
+// The C library's decimal conversion: leading blanks, a sign, the digits up
+// to the first other byte; 0 when there are none. Values beyond 32 bits give
+// the nearest limit.
+int32_t LeadingDecimalInteger(std::string_view text);
+
 // Every occurrence of `from` replaced by `to`, left to right; replaced text is
 // never searched again. An empty `from` leaves the text unchanged.
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);

@@ -4,6 +4,7 @@
 
 #include "data/common_event.h"
 #include "interpreter/game_interpreter.h"
+#include "interpreter/label_scan.h"
 #include "state/game_variables.h"
 #include "state/run_state.h"
 #include "interpreter/interpreter_hooks.h"
@@ -14,19 +15,6 @@ namespace {
 
 constexpr int32_t kFirstBranchStatesCleared = Game_Interpreter::kClearedBranchStates;
 
-bool ConditionHolds(int32_t a, int32_t b, int32_t kind) {
-  switch (kind) {
-    case 0: return a > b;
-    case 1: return a >= b;
-    case 2: return a == b;
-    case 3: return a <= b;
-    case 4: return a < b;
-    case 5: return a != b;
-    case 6: return (a & b) == b;
-    default: return false;
-  }
-}
-
 // The start condition of common event `number`, its variable read without
 // a map override; this-common-event IDs name the event's own self variable.
 bool CommonEventConditionHolds(const CommonEvent& event, int32_t number) {
@@ -34,7 +22,7 @@ bool CommonEventConditionHolds(const CommonEvent& event, int32_t number) {
   if (ThisCommonEventSelfIds.Contains(id)) {
     id = static_cast<int32_t>(15000000u + static_cast<uint32_t>(number) * 100u + static_cast<uint32_t>(id % 100));
   }
-  return ConditionHolds(GetVariable(id), event.conditionValue, (event.condition >> 4) & 15);
+  return NumberConditionHolds(GetVariable(id), event.conditionValue, (event.condition >> 4) & 15);
 }
 
 void BeginCopiedList(Game_Interpreter& in) {

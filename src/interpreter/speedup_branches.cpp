@@ -1,9 +1,9 @@
 // The speed-up pass's structure work: number branches with their case
 // starts, and jumps to labels with their loop-stack operations.
-#include <deque>
 #include <string>
 
 #include "interpreter/game_interpreter.h"
+#include "interpreter/label_scan.h"
 #include "interpreter/speedup.h"
 #include "interpreter/speedup_internal.h"
 
@@ -75,16 +75,6 @@ bool ResolveConditions(EventCommand& command, int32_t commonEvent, int32_t count
   return true;
 }
 
-// The loop-stack operations of a jump to a label, or a pop.
-struct LoopOp {
-  bool pop = false;
-  int32_t indent = 0;
-  bool endless = false;
-};
-
-bool IsLabelScanLoopStart(int32_t code) { return code == 170 || code == 179 || code == kFastJump; }
-bool IsLabelScanLoopEnd(int32_t code) { return code == 498 || code == kFastJumpBack || code == kFastLoopEnd; }
-
 const std::string& FirstString(const EventCommand& command) {
   static const std::string kEmpty;
   return command.strings.empty() ? kEmpty : command.strings[0];
@@ -151,61 +141,16 @@ void PrepareNumberBranch(std::vector<EventCommand>& list, size_t line, int32_t c
 
 void PrepareLabelJump(std::vector<EventCommand>& list, size_t line) {
   EventCommand& jump = list[line];
-  const std::string& name = FirstString(jump);
+  const std::string name = FirstString(jump);
   jump.jumpTargets.clear();
   // A name with a text escape is expanded at run time: the source form.
   if (name.find('\\') != std::string::npos) return;
-  const LoopOp kPop{true, 0, false};
-  std::vector<LoopOp> open;
-  std::deque<LoopOp> ops;
-  int32_t target = -1;
-  enum { kBefore, kBackward, kForward } phase = kBefore;
-  for (size_t j = 0; j < list.size(); ++j) {
-    if (j == line) {
-      if (phase == kBackward) break;
-      phase = kForward;
-      continue;
-    }
-    const EventCommand& command = list[j];
-    int32_t code = command.Code();
-    LoopOp start{false, command.indent, code == 170};
-    bool loopStart = IsLabelScanLoopStart(code);
-    bool loopEnd = IsLabelScanLoopEnd(code) && !open.empty();
-    bool label = code == 212 && FirstString(command) == name;
-    if (phase == kBefore) {
-      if (loopStart) {
-        open.push_back(start);
-      } else if (loopEnd) {
-        open.pop_back();
-      } else if (label) {
-        target = static_cast<int32_t>(j);
-        phase = kBackward;
-      }
-    } else if (phase == kBackward) {
-      if (loopStart) {
-        open.push_back(start);
-        ops.push_front(kPop);
-      } else if (loopEnd) {
-        ops.push_front(open.back());
-        open.pop_back();
-      }
-    } else {
-      if (loopStart) {
-        open.push_back(start);
-        ops.push_back(start);
-      } else if (loopEnd) {
-        open.pop_back();
-        ops.push_back(kPop);
-      } else if (label) {
-        target = static_cast<int32_t>(j);
-        break;
-      }
-    }
-  }
+  std::vector<LabelLoopOp> ops;
+  const int32_t target = ScanLabelJump(list, static_cast<int32_t>(line), name, ops);
   if (target < 0) return;
   std::vector<int32_t>& t = jump.jumpTargets;
   t = {1, target, static_cast<int32_t>(ops.size())};
-  for (const LoopOp& op : ops) {
+  for (const LabelLoopOp& op : ops) {
     if (op.pop) {
       t.insert(t.end(), {-1, -1});
     } else {

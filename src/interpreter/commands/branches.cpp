@@ -1,11 +1,11 @@
 // Branches, loops and labels in the form the authoring tool stores them:
 // bodies sit one indent level deeper than their structure commands.
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "interpreter/commands/command_families.h"
 #include "interpreter/game_interpreter.h"
+#include "interpreter/label_scan.h"
 #include "interpreter/speedup.h"
 
 namespace {
@@ -14,19 +14,6 @@ constexpr int32_t kCaseTaken = -100;
 
 bool IsLoopEndCode(int32_t code) { return code == 498 || (code >= 498000 && code <= 498999); }
 
-// Comparison kinds shared by number branches: 7..15 never hold.
-bool CompareNumbers(int32_t a, int32_t b, int32_t kind) {
-  switch (kind) {
-    case 0: return a > b;
-    case 1: return a >= b;
-    case 2: return a == b;
-    case 3: return a <= b;
-    case 4: return a < b;
-    case 5: return a != b;
-    case 6: return (a & b) == b;
-    default: return false;
-  }
-}
 
 bool CompareStrings(const std::string& left, const std::string& right, uint32_t kind) {
   switch (kind) {
@@ -104,16 +91,6 @@ const std::string& FirstString(const EventCommand& command) {
   return command.strings.empty() ? kEmpty : command.strings[0];
 }
 
-// An open loop met by the label scan, or a pop of the loop stacks.
-struct LoopOp {
-  bool pop = false;
-  int32_t indent = 0;
-  bool endless = false;
-};
-
-bool IsLabelScanLoopStart(int32_t code) { return code == 170 || code == 179 || code == 179000; }
-bool IsLabelScanLoopEnd(int32_t code) { return code == 498 || code == 498000 || code == 498001; }
-
 }  // namespace
 
 void Game_Interpreter::BranchByVariable() {
@@ -124,7 +101,7 @@ void Game_Interpreter::BranchByVariable() {
     int32_t right = Arg(3 + 3 * i);
     int32_t flags = Arg(4 + 3 * i);
     int32_t b = (flags & 16) != 0 ? right : ReadValue(right);
-    if (CompareNumbers(a, b, flags & 15)) {
+    if (NumberConditionHolds(a, b, flags & 15)) {
       taken = i + 1;
       break;
     }
@@ -184,59 +161,11 @@ void Game_Interpreter::LoopBreak() {
 }
 
 void Game_Interpreter::JumpToLabel() {
-  if (currentCommand == nullptr) return;
-  const std::string name = FirstString(*currentCommand);
-  const LoopOp kPop{true, 0, false};
-  std::vector<LoopOp> open;
-  std::deque<LoopOp> ops;
-  int32_t target = -1;
-  int32_t size = ListSize(*this);
-  enum { kBefore, kBackward, kForward } phase = kBefore;
-  for (int32_t j = 0; j < size; ++j) {
-    if (j == line) {
-      if (phase == kBackward) break;
-      phase = kForward;
-      continue;
-    }
-    const EventCommand& command = CommandAt(*this, j);
-    int32_t code = command.Code();
-    LoopOp start{false, command.indent, code == 170};
-    bool loopStart = IsLabelScanLoopStart(code);
-    // A loop end with no open loop (broken structure) is passed over.
-    bool loopEnd = IsLabelScanLoopEnd(code) && !open.empty();
-    bool label = code == 212 && FirstString(command) == name;
-    if (phase == kBefore) {
-      if (loopStart) {
-        open.push_back(start);
-      } else if (loopEnd) {
-        open.pop_back();
-      } else if (label) {
-        target = j;
-        phase = kBackward;
-      }
-    } else if (phase == kBackward) {
-      if (loopStart) {
-        open.push_back(start);
-        ops.push_front(kPop);
-      } else if (loopEnd) {
-        ops.push_front(open.back());
-        open.pop_back();
-      }
-    } else {
-      if (loopStart) {
-        open.push_back(start);
-        ops.push_back(start);
-      } else if (loopEnd) {
-        open.pop_back();
-        ops.push_back(kPop);
-      } else if (label) {
-        target = j;
-        break;
-      }
-    }
-  }
+  if (currentCommand == nullptr || commandList == nullptr) return;
+  std::vector<LabelLoopOp> ops;
+  const int32_t target = ScanLabelJump(*commandList, line, FirstString(*currentCommand), ops);
   if (target < 0) return;
-  for (const LoopOp& op : ops) {
+  for (const LabelLoopOp& op : ops) {
     if (op.pop) {
       PopLoop();
     } else {

@@ -2,25 +2,13 @@
 // four conditions (111 with targets), case starts with targets (401, 420)
 // and a jump to a label with its loop-stack operations (213 with targets).
 #include "interpreter/game_interpreter.h"
+#include "interpreter/label_scan.h"
 #include "interpreter/speedup.h"
 
 namespace {
 
 constexpr int32_t kCaseTaken = -100;
 constexpr int32_t kPopOperation = -1;
-
-bool Holds(int32_t a, int32_t b, int32_t kind) {
-  switch (kind) {
-    case 0: return a > b;
-    case 1: return a >= b;
-    case 2: return a == b;
-    case 3: return a <= b;
-    case 4: return a < b;
-    case 5: return a != b;
-    case 6: return (a & b) == b;
-    default: return false;
-  }
-}
 
 // Targets [1, n, kinds x4, case lines x4, else line, epoch]; two cells per
 // condition.
@@ -34,7 +22,7 @@ bool PreparedNumberBranch(Game_Interpreter& in) {
   in.SetBranchState(command.indent, kCaseTaken);
   const std::vector<int32_t*>& cells = command.resolvedOperands;
   for (size_t i = 0; i < count; ++i) {
-    if (Holds(*cells[2 * i], *cells[2 * i + 1], t[2 + i])) {
+    if (NumberConditionHolds(*cells[2 * i], *cells[2 * i + 1], t[2 + i])) {
       in.line = t[6 + i];
       return true;
     }

@@ -191,7 +191,7 @@ void Store(Run& run) {
   std::string result = run.cur + ExpandForEvent(run.in, run.src);
   int32_t target = TargetId(run.in, run.option);
   if (IsNumberVariableId(target)) {
-    run.in.SetNumber(target, LeadingInteger(result));
+    run.in.SetNumber(target, LeadingDecimalInteger(result));
   } else {
     run.in.SetString(target, result);
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/text_utils.h"
 #include "world/text_escapes.h"
 
 struct Game_Interpreter;
@@ -49,9 +50,6 @@ Next ReadFileAsBase64(Run& run);
 bool IsTestPlay();
 // The escape expansion in the running event's context, every option off.
 std::string ExpandForEvent(const Game_Interpreter& in, const std::string& text);
-// The leading decimal integer as the C library's atoi reads it (blanks, a
-// sign, digits); values beyond 32 bits give the nearest limit.
-int32_t LeadingInteger(std::string_view text);
 // True when the name holds ":" or "..", the names the command refuses
 // before anything else.
 bool HasDriveOrParentStep(std::string_view name);

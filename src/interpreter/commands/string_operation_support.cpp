@@ -25,21 +25,6 @@ std::string ExpandForEvent(const Game_Interpreter& in, const std::string& text) 
   return ExpandTextEscapes(options, text);
 }
 
-int32_t LeadingInteger(std::string_view text) {
-  size_t p = 0;
-  while (p < text.size() && (text[p] == ' ' || (text[p] >= '\t' && text[p] <= '\r'))) ++p;
-  bool negative = false;
-  if (p < text.size() && (text[p] == '+' || text[p] == '-')) negative = text[p++] == '-';
-  int64_t value = 0;
-  for (; p < text.size() && text[p] >= '0' && text[p] <= '9'; ++p) {
-    value = value * 10 + (text[p] - '0');
-    if (value > int64_t{INT_MAX} + 1) break;  // beyond every 32-bit value: the limit decides
-  }
-  if (negative) value = -value;
-  if (value > INT_MAX) return INT_MAX;
-  if (value < INT_MIN) return INT_MIN;
-  return static_cast<int32_t>(value);
-}
 
 bool HasDriveOrParentStep(std::string_view name) {
   return name.find(':') != std::string_view::npos || name.find("..") != std::string_view::npos;

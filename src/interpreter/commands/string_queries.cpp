@@ -41,7 +41,7 @@ std::string MapEventIdFromName(const std::string& name) {
 }
 
 std::string MapEventNameFromId(const std::string& argument) {
-  const int32_t id = LeadingInteger(argument);
+  const int32_t id = LeadingDecimalInteger(argument);
   const Game_Event* found = nullptr;
   for (const Game_Event& event : gMap.events)
     if (event.mapEvent.id == id) found = &event;  // the last one that matches
@@ -54,12 +54,12 @@ std::string CommonEventIdFromName(const std::string& name) {
 }
 
 std::string PictureFileName(const std::string& argument) {
-  std::optional<std::string> name = gStringQuerySeams.pictureName(LeadingInteger(argument));
+  std::optional<std::string> name = gStringQuerySeams.pictureName(LeadingDecimalInteger(argument));
   return name ? *name : kNotFound;
 }
 
 std::string TileFileName(const std::string& argument) {
-  const int32_t n = LeadingInteger(argument);
+  const int32_t n = LeadingDecimalInteger(argument);
   if (n < 0 || static_cast<size_t>(n) >= gMap.tileSet.imageNames.size()) return kNotFound;
   return gMap.tileSet.imageNames[static_cast<size_t>(n)];
 }
@@ -71,7 +71,7 @@ std::string GraphicWithOverlays(const Game_Character& character) {
 }
 
 std::string MapEventFileName(Game_Interpreter& in, const std::string& argument) {
-  const int32_t n = LeadingInteger(argument);
+  const int32_t n = LeadingDecimalInteger(argument);
   if (n <= -2) {
     Game_Character* character = in.CharacterByNumber(n);
     return character ? GraphicWithOverlays(*character) : kNotFound;
@@ -104,7 +104,7 @@ std::string StringWidth(Game_Interpreter& in, const std::string& argument) {
 void CutToWidth(Run& run, const std::string& argument) {
   size_t close = run.src.find(">>");
   if (close == std::string::npos) return;
-  const int32_t width = LeadingInteger(argument);
+  const int32_t width = LeadingDecimalInteger(argument);
   std::string t = MeasuredText(run.in, run.src.substr(close + 2));
   run.src = TruncateToDisplayWidth(t, width < 0 ? 0u : static_cast<uint32_t>(width), false);
 }

@@ -26,6 +26,8 @@
 #include <optional>
 #include <string_view>
 
+#include "data/text_utils.h"
+
 struct EventCommand;
 struct Game_Interpreter;
 
@@ -135,7 +137,3 @@ int32_t VectorAngleTenths(int32_t y, int32_t z);
 // trunc(sin or cos of an angle in tenths of a degree, times 1000).
 int32_t SineThousandths(double tenths);
 int32_t CosineThousandths(double tenths);
-// The leading decimal integer of a text as the C library's atoi reads it
-// (blanks, a sign, digits); 0 without digits; out-of-range values give the
-// nearest 32-bit limit.
-int32_t LeadingDecimalInteger(std::string_view text);

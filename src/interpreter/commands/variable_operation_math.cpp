@@ -126,20 +126,3 @@ std::optional<int32_t> OperateInteger(int32_t assignment, int32_t calculation, i
   return AssignInteger(assignment, x, r, y, z, mode);
 }
 
-int32_t LeadingDecimalInteger(std::string_view text) {
-  size_t at = 0;
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
-  while (at < text.size() && blank(text[at])) ++at;
-  bool negative = false;
-  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
-  int64_t value = 0;
-  constexpr int64_t kCap = int64_t{1} << 32;  // beyond either limit; digits past it change nothing
-  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-    value = value * 10 + (text[at] - '0');
-    if (value > kCap) value = kCap;
-  }
-  if (negative) value = -value;
-  if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(value);
-}
