@@ -16,7 +16,8 @@ const std::string& FirstString(const EventCommand& command) {
 }  // namespace
 
 int32_t ScanLabelJump(const std::vector<EventCommand>& list, int32_t line, const std::string& name,
-                      std::vector<LabelLoopOp>& result) {
+                      std::vector<LabelLoopOp>& result,
+                      const std::function<std::string(const std::string&)>& expand) {
   const LabelLoopOp kPop{true, 0, false};
   std::vector<LabelLoopOp> open;
   std::deque<LabelLoopOp> ops;
@@ -35,7 +36,7 @@ int32_t ScanLabelJump(const std::vector<EventCommand>& list, int32_t line, const
     const bool loopStart = IsLoopStart(code);
     // A loop end with no open loop (broken structure) is passed over.
     const bool loopEnd = IsLoopEnd(code) && !open.empty();
-    const bool label = code == 212 && FirstString(command) == name;
+    const bool label = code == 212 && (expand ? expand(FirstString(command)) : FirstString(command)) == name;
     if (phase == kBefore) {
       if (loopStart) {
         open.push_back(start);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,10 @@ struct LabelLoopOp {
 // first one after it), -1 when there is none; `ops` receives the loop-stack operations in the order they apply.
 // Loops are counted by the source codes and their prepared forms alike; a
 // loop end with no open loop is passed over.
+// Label names are compared as `expand` gives them (as stored when empty).
 int32_t ScanLabelJump(const std::vector<EventCommand>& list, int32_t line, const std::string& name,
-                      std::vector<LabelLoopOp>& ops);
+                      std::vector<LabelLoopOp>& ops,
+                      const std::function<std::string(const std::string&)>& expand = nullptr);
 
 // The comparison kinds of number branches: 0 >, 1 >=, 2 ==, 3 <=, 4 <, 5 !=,
 // 6 all bits of b set in a; 7..15 never hold.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "interpreter/commands/command_families.h"
+#include "interpreter/event_text.h"
 #include "interpreter/game_interpreter.h"
 #include "interpreter/label_scan.h"
 #include "interpreter/speedup.h"
@@ -123,6 +124,7 @@ void Game_Interpreter::BranchByString() {
     } else {
       right = ReadString(Arg(2 + static_cast<size_t>(n + i)));
     }
+    right = ExpandForEvent(*this, right);
     if (CompareStrings(left, right, w >> 28)) {
       taken = i + 1;
       break;
@@ -163,7 +165,9 @@ void Game_Interpreter::LoopBreak() {
 void Game_Interpreter::JumpToLabel() {
   if (currentCommand == nullptr || commandList == nullptr) return;
   std::vector<LabelLoopOp> ops;
-  const int32_t target = ScanLabelJump(*commandList, line, FirstString(*currentCommand), ops);
+  const auto expand = [this](const std::string& text) { return ExpandForEvent(*this, text); };
+  const int32_t target = ScanLabelJump(*commandList, line, ExpandForEvent(*this, FirstString(*currentCommand)), ops,
+                                       expand);
   if (target < 0) return;
   for (const LabelLoopOp& op : ops) {
     if (op.pop) {

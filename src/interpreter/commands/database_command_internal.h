@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "interpreter/event_text.h"
+
 struct EventCommand;
 struct Game_Interpreter;
 
@@ -27,9 +29,6 @@ DbOptions DecodeDbOptions(int32_t word);
 void ReportDb(std::string_view text1, std::string_view text2, std::string_view text3);
 // The catalogue text of a Japanese key.
 std::string Message(std::string_view japaneseKey);
-
-// The text with its escapes expanded as the running event sees them.
-std::string ExpandForEvent(const Game_Interpreter& in, const std::string& text);
 
 // Stores a text into a string variable: operator 0 assigns, 1 appends to the
 // current text, any other operator does nothing.

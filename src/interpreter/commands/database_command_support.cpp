@@ -49,14 +49,6 @@ void ReportDb(std::string_view text1, std::string_view text2, std::string_view t
 
 std::string Message(std::string_view japaneseKey) { return GetMessageText(japaneseKey); }
 
-std::string ExpandForEvent(const Game_Interpreter& in, const std::string& text) {
-  TextEscapeOptions options;
-  options.commonEvent = in.commonEvent;
-  options.mapId = in.mapId;
-  options.mapEvent = in.mapEvent;
-  return ExpandTextEscapes(options, text);
-}
-
 void StoreDbText(Game_Interpreter& in, int32_t target, int32_t op, const std::string& text) {
   if (op == 0) {
     in.SetString(target, text);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "data/text_utils.h"
+#include "interpreter/event_text.h"
 #include "world/text_escapes.h"
 
 struct Game_Interpreter;
@@ -48,8 +49,6 @@ Next ReadFileAsBase64(Run& run);
 
 // Shared helpers.
 bool IsTestPlay();
-// The escape expansion in the running event's context, every option off.
-std::string ExpandForEvent(const Game_Interpreter& in, const std::string& text);
 // True when the name holds ":" or "..", the names the command refuses
 // before anything else.
 bool HasDriveOrParentStep(std::string_view name);

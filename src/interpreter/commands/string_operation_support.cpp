@@ -17,15 +17,6 @@ namespace string_operation {
 
 bool IsTestPlay() { return gEngineSeams.testPlay() != 0; }
 
-std::string ExpandForEvent(const Game_Interpreter& in, const std::string& text) {
-  TextEscapeOptions options;
-  options.commonEvent = in.commonEvent;
-  options.mapId = in.mapId;
-  options.mapEvent = in.mapEvent;
-  return ExpandTextEscapes(options, text);
-}
-
-
 bool HasDriveOrParentStep(std::string_view name) {
   return name.find(':') != std::string_view::npos || name.find("..") != std::string_view::npos;
 }
