@@ -1,5 +1,7 @@
 #include "world/world_seams.h"
 
+EventLocation gEventLocation;
+
 namespace {
 
 void NoInterpreterUpdate(Game_Interpreter&) {}
@@ -11,11 +13,6 @@ InterpreterUpdater gInterpreterUpdater = NoInterpreterUpdate;
 CommonEventTriggerCheck gTriggerCheck = NoTriggerCheck;
 VariableMapOverrideSetter gMapOverrideSetter = NoMapOverride;
 LoadAbortQuery gLoadAbortQuery = NoLoadAbort;
-EventLocation gKeptLocation;
-EventLocation KeptLocation() { return gKeptLocation; }
-void KeepLocation(const EventLocation& location) { gKeptLocation = location; }
-EventLocationGetter gLocationGetter = KeptLocation;
-EventLocationSetter gLocationSetter = KeepLocation;
 ReloadSeams gReloadSeams;
 CharacterMovementSeams gMovementSeams;
 
@@ -33,12 +30,6 @@ void SetVariableMapOverride(int32_t mapId) { gMapOverrideSetter(mapId); }
 void SetLoadAbortQuery(LoadAbortQuery hook) { gLoadAbortQuery = hook ? hook : NoLoadAbort; }
 bool LoadAbortRequested() { return gLoadAbortQuery(); }
 
-void SetEventLocationHooks(EventLocationGetter getter, EventLocationSetter setter) {
-  gLocationGetter = getter ? getter : KeptLocation;
-  gLocationSetter = setter ? setter : KeepLocation;
-}
-EventLocation GetEventLocation() { return gLocationGetter(); }
-void PublishEventLocation(const EventLocation& location) { gLocationSetter(location); }
 
 void SetReloadSeams(const ReloadSeams& seams) { gReloadSeams = seams; }
 const ReloadSeams& GetReloadSeams() { return gReloadSeams; }

@@ -39,17 +39,16 @@ bool LoadAbortRequested();
 // The location of the running event that error reports name
 // (gCurrentMapEvent, gCurrentCommonEvent, gCurrentLine of the interpreter).
 // A page refresh publishes its map event around the route check and puts
-// the previous location back. Placeholder: a location kept here.
+// the previous location back. The dispatcher publishes it before every
+// command, so it is a plain store.
 struct EventLocation {
   int32_t mapEvent = -1;
   int32_t commonEvent = -1;
   int32_t line = -1;
 };
-using EventLocationGetter = EventLocation (*)();
-using EventLocationSetter = void (*)(const EventLocation& location);
-void SetEventLocationHooks(EventLocationGetter getter, EventLocationSetter setter);
-EventLocation GetEventLocation();
-void PublishEventLocation(const EventLocation& location);
+extern EventLocation gEventLocation;
+inline EventLocation GetEventLocation() { return gEventLocation; }
+inline void PublishEventLocation(const EventLocation& location) { gEventLocation = location; }
 
 // The test-play reload's steps that belong to the interpreter and the outer
 // loop: emptying the record of imported common-event files and the

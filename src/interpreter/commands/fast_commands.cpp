@@ -286,7 +286,9 @@ CommandResult FastAssign(Game_Interpreter& in, int32_t k, CommandResult kind) {
 }  // namespace
 
 // Runs the fast command in hand and then, while the next command to run has
-// a code from 103000 on (a fast code, or a code that does nothing), that one, doing for each what the dispatcher does between
+// a code from 103000 on (a fast code, or a code that does nothing) or is a
+// branch end or a prepared case start, that one, doing for each what the
+// dispatcher does between
 // two commands (the reload check, the shared per-frame count and its cap);
 // the last one is counted by the dispatcher when this returns. The event
 // location is published where something may read it: before a report or a
@@ -302,12 +304,15 @@ CommandResult RunFastCommand(Game_Interpreter& in, int32_t code, CommandResult k
     if (next < 0 || static_cast<size_t>(next) >= in.commandList->size()) break;
     const EventCommand& command = (*in.commandList)[static_cast<size_t>(next)];
     int32_t nextCode = command.Code();
-    if (nextCode < kFastSkip) break;
+    // Branch ends and prepared case starts (source codes that report
+    // nothing) run here too, so that a prepared branch stays in the run.
+    const bool branchPart = nextCode == 499 || ((nextCode == 401 || nextCode == 420) && !command.jumpTargets.empty());
+    if (nextCode < kFastSkip && !branchPart) break;
     gGameRunState.frameCommandCount += 1;
     in.line = next;
     in.currentCommand = &command;
     chained = true;
-    result = RunOneFastCommand(in, nextCode, kind);
+    result = branchPart ? RunBranchCommand(in, nextCode) : RunOneFastCommand(in, nextCode, kind);
   }
   if (chained) PublishLocation(in);
   return result;
