@@ -54,7 +54,14 @@ void Game_Interpreter::StartNextEvent() {
 
   for (Game_Event& event : gMap.events) {
     if (!event.startRequest || event.erased != 0) continue;
-    if (event.trigger != 1) event.startRequest = 0;
+    if (event.trigger != 1) {
+      event.startRequest = 0;
+      if (!event.eventRunning) {
+        event.directionBeforeEvent = event.direction;
+        event.TurnTowardPlayer();
+        event.eventRunning = 1;
+      }
+    }
     commandCopy = event.commands;
     Reset();
     mapId = gMap.mapId;

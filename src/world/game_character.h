@@ -148,6 +148,11 @@ struct Game_Character {
 
   // Sets graphicName and chipLayout (refused on an erased map event).
   void SetGraphic(const std::string& name);
+  // Faces the player (the player's cell rounded by its pixel offset; the
+  // shortest way on looping axes), unless the direction is fixed or the two
+  // stand on one cell; diagonals within a 1:3 ratio only with
+  // eight-direction chips.
+  void TurnTowardPlayer();
   // Sets overlay slot 1..5 (clamped), refused like SetGraphic.
   void SetOverlayGraphic(const std::string& name, int32_t slot);
 
