@@ -125,7 +125,10 @@ int32_t GameBasicData::Load(const std::string& path, uint8_t showMessages) {
   // A text-encoding byte past the language table counts as its first row.
   const int32_t encoding = static_cast<int8_t>(settings[17]);
   gTextEncoding = encoding < 1 || encoding > kLastLanguageRow ? 1 : encoding;
-  gMessageLanguage = gTextEncoding >= 2 ? 1 : static_cast<int8_t>(settings[20]);
+  // Messages exist in Japanese (0) and English (1); any other byte would
+  // turn every message into the error string, so it counts as English.
+  const int32_t language = static_cast<int8_t>(settings[20]);
+  gMessageLanguage = gTextEncoding >= 2 || language != 0 ? 1 : 0;
 
   const int32_t stringCount = ReadInt32();
   if (gReadOverrun || stringCount < 0 || stringCount > ReadBytesLeft() / 4) return damaged();

@@ -127,7 +127,7 @@ struct Game_RunState {
   // gMapRedraw.
   uint8_t mapRedraw = 0;
   // gFrameStartTimes (microseconds); the first is the start of this frame.
-  std::array<int64_t, 4> frameStartTimes = {0, 0, 0, 0};
+  std::array<int64_t, 5> frameStartTimes = {0, 0, 0, 0, 0};
   // Frame timing.
   std::array<int64_t, 2> frameTimes = {0, 0};
   // The operating system's version.

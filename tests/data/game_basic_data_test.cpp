@@ -111,6 +111,8 @@ TEST_F(GameBasicDataTest, LanguageScreenAndVersionRules) {
       {"encoding 3 makes English", {{17, 3}, {20, 0}}, {}, true, 3, 1, 640, 480, 10000},
       {"Japanese with English messages", {{17, 1}, {20, 1}}, {}, true, 1, 1, 640, 480, 10000},
       {"encoding past the table is row 1", {{17, 12}, {20, 0}}, {}, true, 1, 0, 640, 480, 10000},
+      {"an unknown message language is English", {{17, 1}, {20, 7}}, {}, true, 1, 1, 640, 480, 10000},
+      {"a negative message language is English", {{17, 1}, {20, 0xFF}}, {}, true, 1, 1, 640, 480, 10000},
       {"cell 16", {{0, 16}}, {}, true, 1, 0, 320, 240, 10000},
       {"cell 48", {{0, 48}}, {}, true, 1, 0, 960, 720, 10000},
       {"stored size clamped", {{21, 1}}, {{16, 2000}, {17, 50}}, true, 1, 0, 1920, 100, 10000},
