@@ -9,6 +9,7 @@
 #include "data/event_paths.h"
 #include "data/event_command.h"
 #include "data/path_utils.h"
+#include "data/text_code_escapes.h"
 #include "interpreter/commands/database_command.h"
 #include "interpreter/commands/database_command_internal.h"
 #include "interpreter/game_interpreter.h"
@@ -16,11 +17,6 @@
 using namespace database_command_internal;
 
 namespace {
-
-// Internal text codes turned back into the escapes they came from. The text
-// subsystem does not give one yet; file names rarely hold codes, so the text
-// passes unchanged until it does.
-std::string TextCodesToEscapes(const std::string& text) { return text; }
 
 // The file name may not lead outside the game folder: the plain checks of a
 // relative path, then the guard that also follows links on disk.
