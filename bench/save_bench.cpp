@@ -22,17 +22,6 @@ namespace {
 constexpr int32_t kSlot = 1;
 const std::string kName = "Save/SaveData";
 
-void SetType(Database& db, int32_t type, const std::vector<int32_t>& kinds, int32_t rows) {
-  DbTestType made = MakeDbTestType("T" + std::to_string(type), kinds, rows);
-  if (db.typeData.size() <= static_cast<size_t>(type)) {
-    db.typeData.resize(static_cast<size_t>(type) + 1);
-    db.types.resize(static_cast<size_t>(type) + 1);
-  }
-  db.typeData[static_cast<size_t>(type)] = made.data;
-  db.types[static_cast<size_t>(type)] = made.definition;
-  db.layoutGeneration.Bump();
-}
-
 // A large game: ten variable sets of 10,000 numbers, 5,000 strings, a
 // 200 x 200 map with 500 events, and a variable Database of 20 types of 500
 // rows with 16 number and 4 string items.
@@ -62,7 +51,7 @@ void SetUpLargeGame() {
   for (int32_t k = 0; k < 4; ++k) kinds.push_back(2000 + k);
   gVariableDatabase = Database();
   gVariableDatabase.kind = 1;
-  for (int32_t type = 0; type < 20; ++type) SetType(gVariableDatabase, type, kinds, 500);
+  for (int32_t type = 0; type < 20; ++type) PutDbTestType(gVariableDatabase, type, kinds, 500);
   // A load brings the saved variable Database up to the game's layout.
   folder->Write("Data/BasicData/CDataBase.project", BuildDatabaseProject(gVariableDatabase.types));
 

@@ -9,17 +9,6 @@
 
 namespace {
 
-void SetType(Database& db, int32_t type, const std::vector<int32_t>& kinds, int32_t rows) {
-  DbTestType made = MakeDbTestType("T", kinds, rows);
-  if (db.typeData.size() <= static_cast<size_t>(type)) {
-    db.typeData.resize(static_cast<size_t>(type) + 1);
-    db.types.resize(static_cast<size_t>(type) + 1);
-  }
-  db.typeData[static_cast<size_t>(type)] = made.data;
-  db.types[static_cast<size_t>(type)] = made.definition;
-  db.layoutGeneration.Bump();
-}
-
 // A game with 1000 normal variables, 8 common events and a user Database
 // type of 10 number items and 100 rows.
 void SetUpGame() {
@@ -31,7 +20,7 @@ void SetUpGame() {
   gSystemDatabase.types.assign(24, DbType());
   gSystemDatabase.typeData[14].itemKinds = {1000};
   gSystemDatabase.typeData[14].rows.assign(1000, DbDataRow(1, 0));
-  SetType(gUserDatabase, 0, {1000, 1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009}, 100);
+  PutDbTestType(gUserDatabase, 0, {1000, 1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009}, 100);
   gUserDatabase.kind = 0;
   RebuildGameVariables();
 }

@@ -141,14 +141,7 @@ class VariablesTest : public ::testing::Test {
   // Makes type `type` of a Database: the item kinds and `rows` rows whose
   // numbers are row * 100 + item and whose strings are "r<row>i<item>".
   static void FillType(Database& db, int32_t type, const std::vector<int32_t>& kinds, int32_t rows) {
-    DbTestType made = MakeDbTestType("T" + std::to_string(type), kinds, rows);
-    if (db.typeData.size() <= static_cast<size_t>(type)) {
-      db.typeData.resize(static_cast<size_t>(type) + 1);
-      db.types.resize(static_cast<size_t>(type) + 1);
-    }
-    db.typeData[static_cast<size_t>(type)] = made.data;
-    db.types[static_cast<size_t>(type)] = made.definition;
-    db.layoutGeneration.Bump();
+    PutDbTestType(db, type, kinds, rows);
   }
 
   FakeWorld& world() { return world_; }

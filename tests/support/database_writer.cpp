@@ -1,5 +1,7 @@
 #include "support/database_writer.h"
 
+#include <utility>
+
 namespace {
 
 void CountKinds(const std::vector<int32_t>& kinds, int32_t& numbers, int32_t& strings) {
@@ -121,4 +123,15 @@ void WriteDatabaseFiles(const TempFolder& folder, const std::string& base, const
   SplitDbTestTypes(types, data, defs);
   folder.Write("Data/" + base + ".dat", BuildDatabaseDat(data, form));
   folder.Write("Data/" + base + ".project", BuildDatabaseProject(defs, form.version != 0xc0, form.file.utf8));
+}
+
+void PutDbTestType(Database& db, int32_t type, const std::vector<int32_t>& kinds, int32_t rows) {
+  DbTestType made = MakeDbTestType("T" + std::to_string(type), kinds, rows);
+  if (db.typeData.size() <= static_cast<size_t>(type)) {
+    db.typeData.resize(static_cast<size_t>(type) + 1);
+    db.types.resize(static_cast<size_t>(type) + 1);
+  }
+  db.typeData[static_cast<size_t>(type)] = std::move(made.data);
+  db.types[static_cast<size_t>(type)] = std::move(made.definition);
+  db.layoutGeneration.Bump();
 }

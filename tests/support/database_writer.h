@@ -39,6 +39,10 @@ struct DbTestType {
 };
 DbTestType MakeDbTestType(const std::string& name, const std::vector<int32_t>& kinds, int32_t rows);
 
+// Puts such a type, named "T<type>", into slot `type` of a live Database
+// (growing its lists) and marks the layout changed.
+void PutDbTestType(Database& db, int32_t type, const std::vector<int32_t>& kinds, int32_t rows);
+
 // Splits test types into the two lists of a Database.
 void SplitDbTestTypes(const std::vector<DbTestType>& all, std::vector<DbTypeData>& data, std::vector<DbType>& defs);
 
