@@ -61,6 +61,18 @@ void BlendCoverageRun(uint32_t* dst, const uint8_t* coverage, int32_t count, uin
 void BlendNearestRun(uint32_t* dst, int32_t count, const uint32_t* texels, size_t stride, int64_t uf, int64_t vf,
                      int64_t du, int64_t dv, uint32_t param, uint32_t opaqueBits);
 
+// One run of BlendNearestRuns: its pixels and its first position.
+struct NearestRunJob {
+  uint32_t* dst;
+  int32_t count;
+  int64_t uf, vf;
+};
+
+// BlendNearestRun for each job in turn, all with the same source and steps;
+// one call for a batch of rows.
+void BlendNearestRuns(const NearestRunJob* jobs, int32_t jobCount, const uint32_t* texels, size_t stride, int64_t du,
+                      int64_t dv, uint32_t param, uint32_t opaqueBits);
+
 // The runs above use AVX2 where the processor has it (eight pixels at a
 // time) unless this is turned off; tests compare both forms.
 void SetBlendRunsUseAvx2(bool on);

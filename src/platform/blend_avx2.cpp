@@ -4,6 +4,8 @@
 // run never falls back to the narrower forms.
 #include "platform/blend_avx2.h"
 
+#include "platform/blend.h"
+
 #if defined(VARN_HAVE_AVX2_RUNS)
 
 #include <immintrin.h>
@@ -58,39 +60,94 @@ VARN_AVX2 inline __m256i CoverageSource(uint64_t eight, __m256i colour) {
                          colour);
 }
 
-// Nearest positions of eight pixels in 32.32 fixed point: pixels k .. k + 3
-// in (ua, va) and k + 4 .. k + 7 in (ub, vb), 64-bit lanes.
+// Nearest positions of eight pixels as texel indices in 32-bit lanes, in
+// pixel order. A 32.32 position is kept as its fraction (with the sign bit
+// flipped, so that a signed compare finds the carry out of an unsigned sum)
+// and the texel index of its whole parts. Every position lies inside the
+// source, so an index is row * pitch + column; sums that pass through values
+// outside wrap in 32 bits and come back.
 struct NearestLanes {
-  __m256i ua, va, ub, vb;
+  __m256i fracU, fracV, index;
 };
 
-// The texel indices of the eight pixels, in pixel order. Every position lies
-// inside the source, so the shifts see no sign.
-VARN_AVX2 inline __m256i NearestIndices(const NearestLanes& q, __m256i pitch) {
-  const __m256i ia = _mm256_add_epi64(_mm256_mul_epu32(_mm256_srli_epi64(q.va, 32), pitch), _mm256_srli_epi64(q.ua, 32));
-  const __m256i ib = _mm256_add_epi64(_mm256_mul_epu32(_mm256_srli_epi64(q.vb, 32), pitch), _mm256_srli_epi64(q.ub, 32));
-  const __m256i mixed =
-      _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(ia), _mm256_castsi256_ps(ib), _MM_SHUFFLE(2, 0, 2, 0)));
-  return _mm256_permute4x64_epi64(mixed, _MM_SHUFFLE(3, 1, 2, 0));
+// What stays the same for every run of a draw: the offsets of the eight
+// lanes from the first pixel (k * du and k * dv, split into fraction and
+// whole parts) and the step of eight pixels.
+struct NearestSteps {
+  __m256i laneFracU, laneFracV, laneIndex;
+  __m256i stepFracU, stepFracV, stepIndex;
+  __m256i pitch, one;
+
+  VARN_AVX2 NearestSteps(int64_t du, int64_t dv, size_t stride) {
+    const int64_t pitch64 = static_cast<int64_t>(stride);
+    alignas(32) int32_t fu[8], fv[8], ix[8];
+    for (int32_t k = 0; k < 8; ++k) {
+      const int64_t u = du * k, v = dv * k;
+      fu[k] = static_cast<int32_t>(static_cast<uint32_t>(u));
+      fv[k] = static_cast<int32_t>(static_cast<uint32_t>(v));
+      ix[k] = static_cast<int32_t>(static_cast<uint32_t>((v >> 32) * pitch64 + (u >> 32)));
+    }
+    laneFracU = _mm256_load_si256(reinterpret_cast<const __m256i*>(fu));
+    laneFracV = _mm256_load_si256(reinterpret_cast<const __m256i*>(fv));
+    laneIndex = _mm256_load_si256(reinterpret_cast<const __m256i*>(ix));
+    const int64_t su = 8 * du, sv = 8 * dv;
+    stepFracU = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(su)));
+    stepFracV = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(sv)));
+    stepIndex = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>((sv >> 32) * pitch64 + (su >> 32))));
+    pitch = _mm256_set1_epi32(static_cast<int32_t>(stride));
+    one = _mm256_set1_epi32(1);
+  }
+
+  // The index plus the carries of fractions that went from `from` to `to`.
+  VARN_AVX2 __m256i Carry(__m256i index, __m256i fromU, __m256i toU, __m256i fromV, __m256i toV) const {
+    const __m256i carryU = _mm256_cmpgt_epi32(fromU, toU), carryV = _mm256_cmpgt_epi32(fromV, toV);
+    return _mm256_add_epi32(index, _mm256_add_epi32(_mm256_and_si256(carryU, one), _mm256_and_si256(carryV, pitch)));
+  }
+
+  // The lanes of a run whose first pixel sits at (uf, vf).
+  VARN_AVX2 NearestLanes Start(int64_t uf, int64_t vf, size_t stride) const {
+    const __m256i fu = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(uf) ^ 0x80000000u));
+    const __m256i fv = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(vf) ^ 0x80000000u));
+    const __m256i base = _mm256_set1_epi32(
+        static_cast<int32_t>(static_cast<uint32_t>((vf >> 32) * static_cast<int64_t>(stride) + (uf >> 32))));
+    NearestLanes q;
+    q.fracU = _mm256_add_epi32(fu, laneFracU);
+    q.fracV = _mm256_add_epi32(fv, laneFracV);
+    q.index = Carry(_mm256_add_epi32(base, laneIndex), fu, q.fracU, fv, q.fracV);
+    return q;
+  }
+
+  VARN_AVX2 void Step(NearestLanes& q) const {
+    const __m256i nu = _mm256_add_epi32(q.fracU, stepFracU), nv = _mm256_add_epi32(q.fracV, stepFracV);
+    q.index = Carry(_mm256_add_epi32(q.index, stepIndex), q.fracU, nu, q.fracV, nv);
+    q.fracU = nu;
+    q.fracV = nv;
+  }
+};
+
+// Four texels in one register, each loaded straight into a vector lane.
+VARN_AVX2 inline __m128i FourTexels(const uint32_t* texels, uint32_t i0, uint32_t i1, uint32_t i2, uint32_t i3) {
+  const __m128i t0 = _mm_cvtsi32_si128(static_cast<int>(texels[i0]));
+  const __m128i t1 = _mm_cvtsi32_si128(static_cast<int>(texels[i1]));
+  const __m128i t2 = _mm_cvtsi32_si128(static_cast<int>(texels[i2]));
+  const __m128i t3 = _mm_cvtsi32_si128(static_cast<int>(texels[i3]));
+  return _mm_unpacklo_epi64(_mm_unpacklo_epi32(t0, t1), _mm_unpacklo_epi32(t2, t3));
 }
 
-inline int TexelAt(const uint32_t* texels, int32_t index) {
-  return static_cast<int>(texels[static_cast<uint32_t>(index)]);
-}
-
-// Single loads beat the gather instruction on several processors; the
-// indices go straight from the register (a round trip through memory would
-// stall on store forwarding).
+// The eight texels at the indices. The gather instruction and lane-by-lane
+// extraction are both slower on several processors: moving data between
+// vector and general registers is the narrow path, so the indices leave the
+// vector two at a time and the texels enter it as whole loads.
 VARN_AVX2 inline __m256i FetchTexels(const uint32_t* texels, __m256i index) {
   const __m128i il = _mm256_castsi256_si128(index), ih = _mm256_extracti128_si256(index, 1);
-  __m128i lo = _mm_cvtsi32_si128(TexelAt(texels, _mm_cvtsi128_si32(il)));
-  __m128i hi = _mm_cvtsi32_si128(TexelAt(texels, _mm_cvtsi128_si32(ih)));
-  lo = _mm_insert_epi32(lo, TexelAt(texels, _mm_extract_epi32(il, 1)), 1);
-  hi = _mm_insert_epi32(hi, TexelAt(texels, _mm_extract_epi32(ih, 1)), 1);
-  lo = _mm_insert_epi32(lo, TexelAt(texels, _mm_extract_epi32(il, 2)), 2);
-  hi = _mm_insert_epi32(hi, TexelAt(texels, _mm_extract_epi32(ih, 2)), 2);
-  lo = _mm_insert_epi32(lo, TexelAt(texels, _mm_extract_epi32(il, 3)), 3);
-  hi = _mm_insert_epi32(hi, TexelAt(texels, _mm_extract_epi32(ih, 3)), 3);
+  const uint64_t p0 = static_cast<uint64_t>(_mm_cvtsi128_si64(il));
+  const uint64_t p1 = static_cast<uint64_t>(_mm_extract_epi64(il, 1));
+  const uint64_t p2 = static_cast<uint64_t>(_mm_cvtsi128_si64(ih));
+  const uint64_t p3 = static_cast<uint64_t>(_mm_extract_epi64(ih, 1));
+  const __m128i lo = FourTexels(texels, static_cast<uint32_t>(p0), static_cast<uint32_t>(p0 >> 32),
+                                static_cast<uint32_t>(p1), static_cast<uint32_t>(p1 >> 32));
+  const __m128i hi = FourTexels(texels, static_cast<uint32_t>(p2), static_cast<uint32_t>(p2 >> 32),
+                                static_cast<uint32_t>(p3), static_cast<uint32_t>(p3 >> 32));
   return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
 }
 
@@ -134,34 +191,33 @@ VARN_AVX2 void CoverageRun(uint32_t* dst, const uint8_t* coverage, int32_t count
 }
 
 template <bool kFullParam>
-VARN_AVX2 void NearestRun(uint32_t* dst, int32_t count, const uint32_t* texels, size_t stride, int64_t uf, int64_t vf,
-                          int64_t du, int64_t dv, uint32_t param, uint32_t opaqueBits) {
-  const __m256i p = _mm256_set1_epi16(static_cast<int16_t>(param));
-  const __m256i opaque = _mm256_set1_epi32(static_cast<int32_t>(opaqueBits));
-  NearestLanes q;
-  q.ua = _mm256_set_epi64x(uf + 3 * du, uf + 2 * du, uf + du, uf);
-  q.va = _mm256_set_epi64x(vf + 3 * dv, vf + 2 * dv, vf + dv, vf);
-  q.ub = _mm256_add_epi64(q.ua, _mm256_set1_epi64x(4 * du));
-  q.vb = _mm256_add_epi64(q.va, _mm256_set1_epi64x(4 * dv));
-  const __m256i stepU = _mm256_set1_epi64x(8 * du), stepV = _mm256_set1_epi64x(8 * dv);
-  const __m256i pitch = _mm256_set1_epi64x(static_cast<int64_t>(stride));
+VARN_AVX2 inline void NearestRun(uint32_t* dst, int32_t count, const uint32_t* texels, size_t stride, int64_t uf,
+                                 int64_t vf, const NearestSteps& steps, __m256i p, __m256i opaque) {
+  NearestLanes q = steps.Start(uf, vf, stride);
   int32_t i = 0;
   for (; i + 8 <= count; i += 8) {
-    const __m256i s = _mm256_or_si256(FetchTexels(texels, NearestIndices(q, pitch)), opaque);
+    const __m256i s = _mm256_or_si256(FetchTexels(texels, q.index), opaque);
     Store8(dst + i, BlendEight<kFullParam>(s, Load8(dst + i), p));
-    q.ua = _mm256_add_epi64(q.ua, stepU);
-    q.va = _mm256_add_epi64(q.va, stepV);
-    q.ub = _mm256_add_epi64(q.ub, stepU);
-    q.vb = _mm256_add_epi64(q.vb, stepV);
+    steps.Step(q);
   }
   if (i < count) {
     // Lanes past the run read texel 0 (whatever their positions) and are
     // not stored.
     const __m256i lanes = FirstLanes(count - i);
-    const __m256i index = _mm256_and_si256(NearestIndices(q, pitch), lanes);
+    const __m256i index = _mm256_and_si256(q.index, lanes);
     const __m256i s = _mm256_or_si256(FetchTexels(texels, index), opaque);
     StoreSome(dst + i, lanes, BlendEight<kFullParam>(s, LoadSome(dst + i, lanes), p));
   }
+}
+
+template <bool kFullParam>
+VARN_AVX2 void NearestRuns(const NearestRunJob* jobs, int32_t jobCount, const uint32_t* texels, size_t stride,
+                           int64_t du, int64_t dv, uint32_t param, uint32_t opaqueBits) {
+  const NearestSteps steps(du, dv, stride);
+  const __m256i p = _mm256_set1_epi16(static_cast<int16_t>(param));
+  const __m256i opaque = _mm256_set1_epi32(static_cast<int32_t>(opaqueBits));
+  for (int32_t k = 0; k < jobCount; ++k)
+    NearestRun<kFullParam>(jobs[k].dst, jobs[k].count, texels, stride, jobs[k].uf, jobs[k].vf, steps, p, opaque);
 }
 
 }  // namespace
@@ -185,12 +241,12 @@ void BlendCoverageRunAvx2(uint32_t* dst, const uint8_t* coverage, int32_t count,
     CoverageRun<false>(dst, coverage, count, rgb, param);
 }
 
-void BlendNearestRunAvx2(uint32_t* dst, int32_t count, const uint32_t* texels, size_t stride, int64_t uf, int64_t vf,
-                         int64_t du, int64_t dv, uint32_t param, uint32_t opaqueBits) {
+void BlendNearestRunsAvx2(const NearestRunJob* jobs, int32_t jobCount, const uint32_t* texels, size_t stride,
+                          int64_t du, int64_t dv, uint32_t param, uint32_t opaqueBits) {
   if (param == 255)
-    NearestRun<true>(dst, count, texels, stride, uf, vf, du, dv, param, opaqueBits);
+    NearestRuns<true>(jobs, jobCount, texels, stride, du, dv, param, opaqueBits);
   else
-    NearestRun<false>(dst, count, texels, stride, uf, vf, du, dv, param, opaqueBits);
+    NearestRuns<false>(jobs, jobCount, texels, stride, du, dv, param, opaqueBits);
 }
 
 #endif

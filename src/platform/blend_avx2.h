@@ -12,6 +12,7 @@
 bool BlendAvx2Available();
 void BlendAlphaRunAvx2(uint32_t* dst, const uint32_t* src, int32_t count, uint32_t param, uint32_t opaqueBits);
 void BlendCoverageRunAvx2(uint32_t* dst, const uint8_t* coverage, int32_t count, uint32_t rgb, uint32_t param);
-void BlendNearestRunAvx2(uint32_t* dst, int32_t count, const uint32_t* texels, size_t stride, int64_t uf, int64_t vf,
-                         int64_t du, int64_t dv, uint32_t param, uint32_t opaqueBits);
+struct NearestRunJob;
+void BlendNearestRunsAvx2(const NearestRunJob* jobs, int32_t jobCount, const uint32_t* texels, size_t stride,
+                          int64_t du, int64_t dv, uint32_t param, uint32_t opaqueBits);
 #endif

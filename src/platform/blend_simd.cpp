@@ -141,15 +141,26 @@ void BlendCoverageRun(uint32_t* dst, const uint8_t* coverage, int32_t count, uin
 
 void BlendNearestRun(uint32_t* dst, int32_t count, const uint32_t* texels, size_t stride, int64_t uf, int64_t vf,
                      int64_t du, int64_t dv, uint32_t param, uint32_t opaqueBits) {
+  const NearestRunJob job{dst, count, uf, vf};
+  BlendNearestRuns(&job, 1, texels, stride, du, dv, param, opaqueBits);
+}
+
+void BlendNearestRuns(const NearestRunJob* jobs, int32_t jobCount, const uint32_t* texels, size_t stride, int64_t du,
+                      int64_t dv, uint32_t param, uint32_t opaqueBits) {
 #if defined(VARN_HAVE_AVX2_RUNS)
-  if (UseAvx2()) return BlendNearestRunAvx2(dst, count, texels, stride, uf, vf, du, dv, param, opaqueBits);
+  if (UseAvx2()) return BlendNearestRunsAvx2(jobs, jobCount, texels, stride, du, dv, param, opaqueBits);
 #endif
-  int32_t i = 0;
+  for (int32_t k = 0; k < jobCount; ++k) {
+    uint32_t* dst = jobs[k].dst;
+    const int32_t count = jobs[k].count;
+    int64_t uf = jobs[k].uf, vf = jobs[k].vf;
+    int32_t i = 0;
 #if defined(__SSE2__)
-  i = param == 255 ? NearestRunSimd<true>(dst, count, texels, stride, uf, vf, du, dv, param, opaqueBits)
-                   : NearestRunSimd<false>(dst, count, texels, stride, uf, vf, du, dv, param, opaqueBits);
+    i = param == 255 ? NearestRunSimd<true>(dst, count, texels, stride, uf, vf, du, dv, param, opaqueBits)
+                     : NearestRunSimd<false>(dst, count, texels, stride, uf, vf, du, dv, param, opaqueBits);
 #endif
-  for (; i < count; ++i, uf += du, vf += dv)
-    BlendAlphaFast(dst[i], texels[static_cast<size_t>(vf >> 32) * stride + static_cast<size_t>(uf >> 32)] | opaqueBits,
-                   param);
+    for (; i < count; ++i, uf += du, vf += dv)
+      BlendAlphaFast(dst[i],
+                     texels[static_cast<size_t>(vf >> 32) * stride + static_cast<size_t>(uf >> 32)] | opaqueBits, param);
+  }
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
+#include <vector>
 
 #include "platform/blend.h"
 #include "platform/render_paths.h"
@@ -52,25 +53,35 @@ inline uint32_t MaskAt(const Target& t, int32_t x, int32_t y) {
   return t.mask[static_cast<size_t>(my) * t.maskWidth + mx];
 }
 
-// The half-open range of pixel columns whose centres lie inside the convex
-// polygon on the row whose centre is yc. False when the row misses it.
-bool PolygonSpan(const double* px, const double* py, int32_t n, double orient, double yc, double& xl, double& xr) {
-  xl = -1e300;
-  xr = 1e300;
+// One edge of a convex polygon, prepared for finding where rows cross it:
+// the pixel centre (x, yc) lies inside the edge's half-plane when
+// a * x + b(yc) >= 0, with b(yc) = orient * (ex * (yc - y0) + ey * x0).
+struct PolygonEdge {
+  double a, ex, ey, x0, y0, orient;
+  int32_t kind;  // 1: bounds the row on the left, -1: on the right, 0: parallel to the rows
+  bool openSide;  // for a parallel edge: whether b == 0 still counts as outside
+  double B(double yc) const { return orient * (ex * (yc - y0) + ey * x0); }
+};
+
+void PrepareEdges(const double* px, const double* py, int32_t n, double orient, PolygonEdge* edges) {
   for (int32_t i = 0; i < n; ++i) {
-    int32_t j = i + 1 == n ? 0 : i + 1;
-    double ex = px[j] - px[i], ey = py[j] - py[i];
-    double a = -ey * orient;
-    double b = orient * (ex * (yc - py[i]) + ey * px[i]);
-    if (a > 0) {
-      xl = std::max(xl, -b / a);
-    } else if (a < 0) {
-      xr = std::min(xr, -b / a);
-    } else if (b < 0 || (b == 0 && ex * orient < 0)) {
-      return false;
-    }
+    const int32_t j = i + 1 == n ? 0 : i + 1;
+    PolygonEdge& e = edges[i];
+    e.ex = px[j] - px[i];
+    e.ey = py[j] - py[i];
+    e.a = -e.ey * orient;
+    e.x0 = px[i];
+    e.y0 = py[i];
+    e.orient = orient;
+    e.kind = e.a > 0 ? 1 : e.a < 0 ? -1 : 0;
+    e.openSide = e.ex * orient < 0;
   }
-  return xl < xr;
+}
+
+// ceil(x) for 0 <= x < 2^31, without a branch on the value.
+inline int32_t CeilSmall(double x) {
+  const int32_t t = static_cast<int32_t>(x);
+  return t + static_cast<int32_t>(static_cast<double>(t) < x);
 }
 
 double SignedArea(const double* px, const double* py, int32_t n) {
@@ -85,7 +96,8 @@ double SignedArea(const double* px, const double* py, int32_t n) {
 constexpr int32_t kScanBatch = 32;
 
 // Calls fn(y, xBegin, xEnd) for each row of target pixels covered, or
-// fn(rows, begins, ends, count) for each batch of such rows.
+// fn(rows, begins, ends, count) for each batch of such rows. A row covers
+// the half-open range of pixel columns whose centres lie inside the polygon.
 template <class Fn>
 void ScanPolygon(const Target& t, const double* px, const double* py, int32_t n, Fn&& fn) {
   double area = SignedArea(px, py, n);
@@ -95,23 +107,63 @@ void ScanPolygon(const Target& t, const double* px, const double* py, int32_t n,
   if (!std::isfinite(minY) || !std::isfinite(maxY)) return;
   int32_t y0 = static_cast<int32_t>(std::max(0.0, std::ceil(minY - 0.5)));
   int32_t y1 = static_cast<int32_t>(std::min<double>(t.view.height, std::ceil(maxY - 0.5)));
-  // Spans are worked out for a batch of rows before any is drawn, so that
-  // the rows' divisions overlap instead of waiting on each row's pixels.
+  constexpr int32_t kMaxCorners = 16;
+  PolygonEdge edgeStore[kMaxCorners];
+  std::vector<PolygonEdge> edgeHeap;
+  PolygonEdge* edges = edgeStore;
+  if (n > kMaxCorners) {
+    edgeHeap.resize(static_cast<size_t>(n));
+    edges = edgeHeap.data();
+  }
+  PrepareEdges(px, py, n, orient, edges);
+  const double width = t.view.width;
+  // Spans are worked out for a batch of rows before any is drawn, edge by
+  // edge over the batch, so that the rows' divisions overlap instead of
+  // waiting on each row's pixels. Each row meets the edges in their order,
+  // as a row on its own would.
   constexpr int32_t kBatch = kScanBatch;
   int32_t rows[kBatch], begins[kBatch], ends[kBatch];
+  double xl[kBatch], xr[kBatch];
+  bool open[kBatch];
   for (int32_t y = y0; y < y1;) {
-    int32_t found = 0;
-    const int32_t stop = std::min(y1, y + kBatch);
-    for (; y < stop; ++y) {
-      double xl, xr;
-      if (!PolygonSpan(px, py, n, orient, y + 0.5, xl, xr)) continue;
-      double bx = std::max(0.0, std::ceil(xl - 0.5));
-      double ex = std::min<double>(t.view.width, std::ceil(xr - 0.5));
-      if (bx >= ex) continue;
-      rows[found] = y;
-      begins[found] = static_cast<int32_t>(bx);
-      ends[found++] = static_cast<int32_t>(ex);
+    const int32_t stop = std::min(y1, y + kBatch), count = stop - y;
+    for (int32_t k = 0; k < count; ++k) {
+      xl[k] = -1e300;
+      xr[k] = 1e300;
+      open[k] = true;
     }
+    for (int32_t i = 0; i < n; ++i) {
+      const PolygonEdge& e = edges[i];
+      if (e.kind > 0) {
+        for (int32_t k = 0; k < count; ++k) {
+          const double v = -e.B(y + k + 0.5) / e.a;
+          xl[k] = xl[k] < v ? v : xl[k];
+        }
+      } else if (e.kind < 0) {
+        for (int32_t k = 0; k < count; ++k) {
+          const double v = -e.B(y + k + 0.5) / e.a;
+          xr[k] = v < xr[k] ? v : xr[k];
+        }
+      } else {
+        for (int32_t k = 0; k < count; ++k) {
+          const double b = e.B(y + k + 0.5);
+          open[k] = open[k] && !(b < 0 || (b == 0 && e.openSide));
+        }
+      }
+    }
+    int32_t found = 0;
+    for (int32_t k = 0; k < count; ++k) {
+      if (!open[k] || !(xl[k] < xr[k])) continue;
+      // ceil(max(0, x)) == max(0, ceil(x)) and likewise for the far edge,
+      // so clamping first keeps the values small for CeilSmall.
+      const int32_t bx = CeilSmall(std::clamp(xl[k] - 0.5, 0.0, width));
+      const int32_t ex = CeilSmall(std::clamp(xr[k] - 0.5, 0.0, width));
+      if (bx >= ex) continue;
+      rows[found] = y + k;
+      begins[found] = bx;
+      ends[found++] = ex;
+    }
+    y = stop;
     if constexpr (std::is_invocable_v<Fn&, const int32_t*, const int32_t*, const int32_t*, int32_t>) {
       fn(static_cast<const int32_t*>(rows), static_cast<const int32_t*>(begins), static_cast<const int32_t*>(ends),
          found);
@@ -164,7 +216,15 @@ bool gFastPaths = true;
 inline double FloorExact(double x) {
   if (!(std::fabs(x) < 4503599627370496.0)) return std::floor(x);  // 2^52: already whole, or not finite
   const double t = static_cast<double>(static_cast<int64_t>(x));
-  return t > x ? t - 1.0 : t;
+  return t - static_cast<double>(t > x);
+}
+
+// static_cast<int64_t>(FloorExact(x)), with the correction taken as a 0 or
+// 1 in integer arithmetic so that no branch depends on the value.
+inline int64_t FloorToInt64(double x) {
+  if (!(std::fabs(x) < 4503599627370496.0)) return static_cast<int64_t>(std::floor(x));
+  const int64_t t = static_cast<int64_t>(x);
+  return t - static_cast<int64_t>(static_cast<double>(t) > x);
 }
 
 // The source's pixels as a raw raster (view origin, row pitch, size).
@@ -296,8 +356,8 @@ void DrawTexturedPolygon(const SurfaceView& sourceIn, const AffineMap& map, cons
         const double yc = rows[k] + 0.5;
         const double u = inv[0] * (begins[k] + 0.5) + inv[1] * yc + inv[2];
         const double v = inv[3] * (begins[k] + 0.5) + inv[4] * yc + inv[5];
-        ufs[k] = static_cast<int64_t>(FloorExact(u * kOne)) + nudgeU;
-        vfs[k] = static_cast<int64_t>(FloorExact(v * kOne)) + nudgeV;
+        ufs[k] = FloorToInt64(u * kOne) + nudgeU;
+        vfs[k] = FloorToInt64(v * kOne) + nudgeV;
         // Clamping only matters at the ends of a span (positions inside
         // the source form one run, the span being straight), and only
         // while the steps are small enough that no position can wrap.
@@ -312,17 +372,21 @@ void DrawTexturedPolygon(const SurfaceView& sourceIn, const AffineMap& map, cons
         firsts[k] = first;
         lasts[k] = last;
       }
+      // The ends outside the source pixel by pixel (clamped), the runs
+      // inside in one call; the parts of a row are apart, so the order
+      // does not matter.
+      NearestRunJob jobs[kScanBatch];
+      int32_t jobCount = 0;
       for (int32_t k = 0; k < count; ++k) {
         uint32_t* row = t.view.store->Row(t.view.y + rows[k]) + t.view.x + begins[k];
         const NearestSpan span{ufs[k], vfs[k], du, dv, sw, sh};
         const int32_t n = ends[k] - begins[k], first = firsts[k], last = lasts[k];
         for (int32_t x = 0; x < first; ++x) BlendAlphaFast(row[x], texels[span.Texel(raster, x)] | opaqueBits, fastParam);
-        if (first < last)
-          BlendNearestRun(row + first, last - first, texels, raster.stride, span.uf + du * first,
-                          span.vf + dv * first, du, dv, fastParam, opaqueBits);
+        if (first < last) jobs[jobCount++] = {row + first, last - first, span.uf + du * first, span.vf + dv * first};
         for (int32_t x = std::max(first, last); x < n; ++x)
           BlendAlphaFast(row[x], texels[span.Texel(raster, x)] | opaqueBits, fastParam);
       }
+      BlendNearestRuns(jobs, jobCount, texels, raster.stride, du, dv, fastParam, opaqueBits);
     });
     return;
   }
@@ -352,8 +416,8 @@ void DrawTexturedPolygon(const SurfaceView& sourceIn, const AffineMap& map, cons
       }
       return;
     }
-    int64_t uf = static_cast<int64_t>(FloorExact(u * kOne)) + nudgeU;
-    int64_t vf = static_cast<int64_t>(FloorExact(v * kOne)) + nudgeV;
+    int64_t uf = FloorToInt64(u * kOne) + nudgeU;
+    int64_t vf = FloorToInt64(v * kOne) + nudgeV;
     const uint32_t* base = source.store->pixels.data();
     const size_t stride = static_cast<size_t>(source.store->width);
     const size_t origin = static_cast<size_t>(source.y) * stride + static_cast<size_t>(source.x);

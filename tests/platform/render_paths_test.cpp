@@ -227,20 +227,30 @@ TEST(PlatformBlendRuns, CoverageAndNearestRunsEqualTheScalarBlend) {
         BlendCoverageRun(got.data(), coverage.data(), count, 0x123456u, param);
         ASSERT_EQ(got, expected) << "coverage, count " << count << " avx2 " << avx2;
 
-        // Nearest: a slanted walk through a 24 x 16 source, 32.32 positions.
-        const int64_t uf = (int64_t{2} << 32) + 123456789, vf = (int64_t{1} << 32) + 987654321;
-        const int64_t du = (int64_t{1} << 31) + 77777, dv = (int64_t{1} << 30) / 3;
-        for (uint32_t opaque : {0u, 0xFF000000u}) {
-          expected = target;
-          got = target;
-          for (int32_t i = 0; i < count; ++i) {
-            const int64_t u = uf + du * i, v = vf + dv * i;
-            BlendAlphaFast(expected[i], texels[static_cast<size_t>(v >> 32) * 24 + static_cast<size_t>(u >> 32)] | opaque,
-                           param);
+        // Nearest: slanted walks through a 24 x 16 source, 32.32 positions,
+        // forwards and backwards (the lanes carry fractions both ways).
+        struct Walk {
+          int64_t uf, vf, du, dv;
+        };
+        const Walk walks[] = {
+            {(int64_t{2} << 32) + 123456789, (int64_t{1} << 32) + 987654321, (int64_t{1} << 31) + 77777,
+             (int64_t{1} << 30) / 3},
+            {(int64_t{23} << 32) + 4000000000, (int64_t{15} << 32) + 5, -((int64_t{7} << 32) / 10),
+             -((int64_t{1} << 31) + 3)},
+            {(int64_t{0} << 32) + 1, (int64_t{15} << 32) + 4294967295, (int64_t{3} << 32) / 4 + 1, -((int64_t{1} << 32) / 2)},
+        };
+        for (const Walk& w : walks)
+          for (uint32_t opaque : {0u, 0xFF000000u}) {
+            expected = target;
+            got = target;
+            for (int32_t i = 0; i < count; ++i) {
+              const int64_t u = w.uf + w.du * i, v = w.vf + w.dv * i;
+              BlendAlphaFast(expected[i],
+                             texels[static_cast<size_t>(v >> 32) * 24 + static_cast<size_t>(u >> 32)] | opaque, param);
+            }
+            BlendNearestRun(got.data(), count, texels.data(), 24, w.uf, w.vf, w.du, w.dv, param, opaque);
+            ASSERT_EQ(got, expected) << "nearest, count " << count << " avx2 " << avx2 << " du " << w.du;
           }
-          BlendNearestRun(got.data(), count, texels.data(), 24, uf, vf, du, dv, param, opaque);
-          ASSERT_EQ(got, expected) << "nearest, count " << count << " avx2 " << avx2;
-        }
       }
   }
   SetBlendRunsUseAvx2(true);
