@@ -4,7 +4,12 @@
 
 SaveCache gSaveCache;
 
-std::string SaveCacheKey(std::string_view path) { return FoldAsciiCase(path); }
+std::string SaveCacheKey(std::string_view path) {
+  std::string key = FoldAsciiCase(path);
+  for (char& c : key)
+    if (c == '\\') c = '/';
+  return key;
+}
 
 Game_State& SaveCache::SnapshotFor(const std::string& key) {
   auto found = snapshots.find(key);

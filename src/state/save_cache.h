@@ -1,8 +1,8 @@
 // The save cache: one snapshot Game_State per save file met so far, keyed by
-// the full path with ASCII letters lower-cased, so that one key stands for
-// one file whatever letter case the game writes. Every save and load goes
-// through it, and single-variable save accesses read and change the
-// snapshots without loading them into the game.
+// the full path with ASCII letters lower-cased and "\" turned into "/", so
+// that one key stands for one file whatever letter case or separator the
+// game writes. Every save and load goes through it, and single-variable save
+// accesses read and change the snapshots without loading them into the game.
 #pragma once
 
 #include <map>
@@ -31,7 +31,7 @@ struct SaveCache {
 
 extern SaveCache gSaveCache;
 
-// The cache key of a path: ASCII letters lower-cased.
+// The cache key of a path: ASCII letters lower-cased, "\" made "/".
 std::string SaveCacheKey(std::string_view path);
 
 // Replaces gSaveCache with a new, empty cache (every start of a game).

@@ -40,6 +40,13 @@ TEST_F(SavingTest, SlotPathsAndLetterCaseVariantsNameOneFile) {
   EXPECT_EQ(gSaveCache.snapshots.size(), 1u);
   ResetSaveCache();
   EXPECT_EQ(ReadSaveVariable(3, 2000001, "Save/SaveData"), 12);
+  // A Windows separator names the same file: the cached snapshot read
+  // through the other spelling is the one just saved, not a stale copy.
+  SetVariable(2000001, 13);
+  ASSERT_TRUE(SaveGame(3, "Save\\SaveData"));
+  EXPECT_EQ(gSaveCache.snapshots.size(), 1u);
+  EXPECT_EQ(ReadSaveVariable(3, 2000001, "Save/SaveData"), 13);
+  EXPECT_EQ(FilesIn("Save"), 1u);
 }
 
 TEST_F(SavingTest, SlotZeroNamesLeavingTheGameFolderAreRefused) {
