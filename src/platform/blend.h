@@ -76,6 +76,8 @@ void BlendNearestRuns(const NearestRunJob* jobs, int32_t jobCount, const uint32_
 // The runs above use AVX2 where the processor has it (eight pixels at a
 // time) unless this is turned off; tests compare both forms.
 void SetBlendRunsUseAvx2(bool on);
+// Whether they do: turned on and the processor has it.
+bool BlendRunsUseAvx2();
 
 // Whether a draw may use BlendAlphaFast, and with which parameter.
 inline bool FastAlphaApplies(const BlendSetup& s, bool masked, uint32_t& param) {

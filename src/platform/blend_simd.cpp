@@ -113,6 +113,7 @@ inline bool UseAvx2() {
 }  // namespace
 
 void SetBlendRunsUseAvx2(bool on) { gUseAvx2 = on; }
+bool BlendRunsUseAvx2() { return UseAvx2(); }
 
 void BlendAlphaRun(uint32_t* dst, const uint32_t* src, int32_t count, uint32_t param, uint32_t opaqueBits) {
 #if defined(VARN_HAVE_AVX2_RUNS)

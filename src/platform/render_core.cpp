@@ -9,6 +9,7 @@
 #include "platform/blend.h"
 #include "platform/render_paths.h"
 #include "platform/renderer.h"
+#include "platform/sampling.h"
 
 namespace {
 
@@ -173,30 +174,6 @@ void ScanPolygon(const Target& t, const double* px, const double* py, int32_t n,
   }
 }
 
-// Bilinear sample at source position (u, v) (pixel centres at +0.5), edges
-// clamped; colours weighed by alpha so transparent texels do not bleed.
-uint32_t SampleBilinear(const SurfaceView& s, double u, double v) {
-  double fu = u - 0.5, fv = v - 0.5;
-  double flu = std::floor(fu), flv = std::floor(fv);
-  int32_t x0 = static_cast<int32_t>(flu), y0 = static_cast<int32_t>(flv);
-  uint32_t wx = static_cast<uint32_t>((fu - flu) * 256.0), wy = static_cast<uint32_t>((fv - flv) * 256.0);
-  int32_t xa = std::clamp(x0, 0, s.width - 1), xb = std::clamp(x0 + 1, 0, s.width - 1);
-  int32_t ya = std::clamp(y0, 0, s.height - 1), yb = std::clamp(y0 + 1, 0, s.height - 1);
-  uint32_t p[4] = {s.At(xa, ya), s.At(xb, ya), s.At(xa, yb), s.At(xb, yb)};
-  uint32_t w[4] = {(256 - wx) * (256 - wy), wx * (256 - wy), (256 - wx) * wy, wx * wy};
-  uint64_t r = 0, g = 0, b = 0, a = 0;
-  for (int i = 0; i < 4; ++i) {
-    uint64_t wa = static_cast<uint64_t>(w[i]) * PixelA(p[i]);
-    r += wa * PixelR(p[i]);
-    g += wa * PixelG(p[i]);
-    b += wa * PixelB(p[i]);
-    a += wa;
-  }
-  if (!a) return 0;
-  return PackPixel(static_cast<uint32_t>((r + a / 2) / a), static_cast<uint32_t>((g + a / 2) / a),
-                   static_cast<uint32_t>((b + a / 2) / a), static_cast<uint32_t>((a + 32768) >> 16));
-}
-
 bool Invert(const AffineMap& m, double inv[6]) {
   double det = m.ux * m.vy - m.vx * m.uy;
   if (!(std::fabs(det) > 1e-12) || !std::isfinite(det)) return false;
@@ -212,75 +189,12 @@ bool Invert(const AffineMap& m, double inv[6]) {
 
 bool gFastPaths = true;
 
-// floor(x) without a library call, the same value for every double.
-inline double FloorExact(double x) {
-  if (!(std::fabs(x) < 4503599627370496.0)) return std::floor(x);  // 2^52: already whole, or not finite
-  const double t = static_cast<double>(static_cast<int64_t>(x));
-  return t - static_cast<double>(t > x);
-}
-
 // static_cast<int64_t>(FloorExact(x)), with the correction taken as a 0 or
 // 1 in integer arithmetic so that no branch depends on the value.
 inline int64_t FloorToInt64(double x) {
   if (!(std::fabs(x) < 4503599627370496.0)) return static_cast<int64_t>(std::floor(x));
   const int64_t t = static_cast<int64_t>(x);
   return t - static_cast<int64_t>(static_cast<double>(t) > x);
-}
-
-// The source's pixels as a raw raster (view origin, row pitch, size).
-struct Raster {
-  const uint32_t* base = nullptr;
-  size_t stride = 0;
-  int32_t width = 0, height = 0;
-};
-
-Raster RasterOf(const SurfaceView& s) {
-  Raster r;
-  r.stride = static_cast<size_t>(s.store->width);
-  r.base = s.store->pixels.data() + static_cast<size_t>(s.y) * r.stride + static_cast<size_t>(s.x);
-  r.width = s.width;
-  r.height = s.height;
-  return r;
-}
-
-// SampleBilinear's result, computed without 64-bit divisions: the weights
-// add up to 65536, so with four equal alphas the quotient is a shift; else
-// the quotient n / a (n < 2^33, a < 2^24) goes through a double reciprocal,
-// which is off by less than 2^-43 while a fraction is at least 2^-24 from
-// the next whole number, so the nudged truncation is the exact floor.
-__attribute__((always_inline)) inline uint32_t SampleBilinearFast(const Raster& s, double u, double v) {
-  const double fu = u - 0.5, fv = v - 0.5;
-  const double flu = FloorExact(fu), flv = FloorExact(fv);
-  const int32_t x0 = static_cast<int32_t>(flu), y0 = static_cast<int32_t>(flv);
-  const uint32_t wx = static_cast<uint32_t>((fu - flu) * 256.0), wy = static_cast<uint32_t>((fv - flv) * 256.0);
-  const int32_t xa = std::clamp(x0, 0, s.width - 1), xb = std::clamp(x0 + 1, 0, s.width - 1);
-  const int32_t ya = std::clamp(y0, 0, s.height - 1), yb = std::clamp(y0 + 1, 0, s.height - 1);
-  const uint32_t* rowA = s.base + static_cast<size_t>(ya) * s.stride;
-  const uint32_t* rowB = s.base + static_cast<size_t>(yb) * s.stride;
-  const uint32_t p0 = rowA[xa], p1 = rowA[xb], p2 = rowB[xa], p3 = rowB[xb];
-  const uint32_t w0 = (256 - wx) * (256 - wy), w1 = wx * (256 - wy), w2 = (256 - wx) * wy, w3 = wx * wy;
-  const uint32_t a0 = PixelA(p0), a1 = PixelA(p1), a2 = PixelA(p2), a3 = PixelA(p3);
-  if (a0 == a1 && a1 == a2 && a2 == a3) {
-    if (!a0) return 0;
-    auto channel = [&](uint32_t shift) {
-      const uint32_t sum = w0 * ((p0 >> shift) & 0xFF) + w1 * ((p1 >> shift) & 0xFF) +
-                           w2 * ((p2 >> shift) & 0xFF) + w3 * ((p3 >> shift) & 0xFF);
-      return (sum + 32768) >> 16;
-    };
-    return PackPixel(channel(0), channel(8), channel(16), a0);
-  }
-  const uint32_t wa0 = w0 * a0, wa1 = w1 * a1, wa2 = w2 * a2, wa3 = w3 * a3;
-  const uint32_t a = wa0 + wa1 + wa2 + wa3;  // <= 65536 * 255
-  if (!a) return 0;
-  const double reciprocal = 1.0 / static_cast<double>(a);
-  const uint32_t half = a / 2;
-  auto channel = [&](uint32_t shift) {
-    // <= 65536 * 255 * 255 + a / 2 < 2^32
-    const uint32_t n = wa0 * ((p0 >> shift) & 0xFF) + wa1 * ((p1 >> shift) & 0xFF) + wa2 * ((p2 >> shift) & 0xFF) +
-                       wa3 * ((p3 >> shift) & 0xFF) + half;
-    return static_cast<uint32_t>(static_cast<double>(n) * reciprocal + 0x1p-30);
-  };
-  return PackPixel(channel(0), channel(8), channel(16), (a + 32768) >> 16);
 }
 
 // Nearest sampling along a span in 32.32 fixed point: pixel k takes texel
@@ -401,17 +315,17 @@ void DrawTexturedPolygon(const SurfaceView& sourceIn, const AffineMap& map, cons
           BlendPixel(row[x], SampleBilinear(source, u, v), setup, MaskAt(t, x, y));
         return;
       }
-      if (!fast) {
-        for (int32_t x = xb; x < xe; ++x, u += inv[0], v += inv[3])
-          BlendPixel(row[x], SampleBilinearFast(raster, u, v), setup, MaskAt(t, x, y));
-        return;
-      }
-      // Sample a batch (the same sequence of positions), then blend it as a run.
+      // Sample a batch (the same sequence of positions), then blend it as
+      // a run or pixel by pixel.
       uint32_t batch[64];
       for (int32_t x = xb; x < xe;) {
         const int32_t n = std::min<int32_t>(64, xe - x);
-        for (int32_t k = 0; k < n; ++k, u += inv[0], v += inv[3]) batch[k] = SampleBilinearFast(raster, u, v);
-        BlendAlphaRun(row + x, batch, n, fastParam, opaqueBits);
+        SampleBilinearRun(batch, n, raster, u, v, inv[0], inv[3]);
+        if (fast) {
+          BlendAlphaRun(row + x, batch, n, fastParam, opaqueBits);
+        } else {
+          for (int32_t k = 0; k < n; ++k) BlendPixel(row[x + k], batch[k], setup, MaskAt(t, x + k, y));
+        }
         x += n;
       }
       return;

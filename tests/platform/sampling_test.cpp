@@ -1,0 +1,104 @@
+// The bilinear sampler along runs (eight at a time with AVX2) against the
+// one-pixel form, and the one-pixel form against the renderer's general
+// sample: the same bits everywhere, the edges and clamps included.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/blend.h"
+#include "platform/renderer.h"
+#include "platform/sampling.h"
+
+namespace {
+
+struct Source {
+  int32_t width, height;
+};
+
+// Alphas of every kind: runs of one value (the shift form), 0 (no weight)
+// and varying ones (the reciprocal form).
+std::shared_ptr<PixelStore> Texture(int32_t width, int32_t height, uint32_t seed) {
+  auto store = std::make_shared<PixelStore>(width, height, true);
+  for (uint32_t& p : store->pixels) {
+    seed = seed * 1103515245u + 12345u;
+    const uint32_t kind = (seed >> 28) % 4;
+    const uint32_t rgb = (seed >> 3) & 0x00FFFFFFu;
+    const uint32_t alpha = kind == 0 ? 0 : kind == 1 ? 255 : kind == 2 ? 128 : (seed >> 20) & 0xFF;
+    p = rgb | (alpha << 24);
+  }
+  return store;
+}
+
+TEST(PlatformSampling, BilinearRunsEqualSingleSamplesAndTheGeneralSample) {
+  const Source sources[] = {{1, 1}, {2, 1}, {1, 3}, {37, 29}, {64, 64}};
+  struct Walk {
+    double u, v, du, dv;
+  };
+  const Walk walks[] = {
+      {0.25, 0.75, 0.8, 0.13},      // zoomed in, inside
+      {-3.3, -2.1, 0.37, 0.29},     // from outside the top left: clamped edges
+      {70.0, 40.0, -1.9, -0.7},     // from outside the bottom right, backwards
+      {10.5, 5.5, 1.0, 0.0},        // texel centres exactly: zero fractions
+      {5.0, 5.0, 3.25, 2.5},        // zoomed out, leaving the source
+      {-0.0, 0.5, 0.0, 0.125},      // a column, from negative zero
+  };
+  uint32_t seed = 7;
+  for (const Source& src : sources) {
+    auto store = Texture(src.width, src.height, ++seed);
+    const SurfaceView view{store, 0, 0, src.width, src.height};
+    const Raster raster = RasterOf(view);
+    for (const Walk& w : walks)
+      for (int32_t count : {0, 1, 7, 8, 9, 16, 23, 64}) {
+        std::vector<uint32_t> single(count);
+        double u = w.u, v = w.v;
+        for (int32_t k = 0; k < count; ++k, u += w.du, v += w.dv) {
+          single[k] = SampleBilinearFast(raster, u, v);
+          ASSERT_EQ(single[k], SampleBilinear(view, u, v)) << src.width << "x" << src.height << " at " << u << "," << v;
+        }
+        for (bool avx2 : {false, true}) {
+          SetBlendRunsUseAvx2(avx2);
+          std::vector<uint32_t> run(count + 1, 0xDEADBEEFu);
+          double ru = w.u, rv = w.v;
+          SampleBilinearRun(run.data(), count, raster, ru, rv, w.du, w.dv);
+          EXPECT_EQ(run[count], 0xDEADBEEFu) << "wrote past the run";
+          run.pop_back();
+          EXPECT_EQ(run, single) << src.width << "x" << src.height << " walk from " << w.u << "," << w.v << " count "
+                                 << count << " avx2 " << avx2;
+          EXPECT_EQ(ru, u);
+          EXPECT_EQ(rv, v);
+        }
+      }
+  }
+  SetBlendRunsUseAvx2(true);
+}
+
+// Texels and weights whose weighed quotient is a whole number that a plain
+// product with the reciprocal lands just below: the nudge keeps it exact.
+TEST(PlatformSampling, WholeQuotientsStayWhole) {
+  struct Case {
+    uint32_t alpha[4], red[4];
+    int32_t wx, wy;
+    uint32_t expectedRed;
+  };
+  const Case cases[] = {
+      {{255, 0, 255, 0}, {200, 0, 128, 254}, 145, 112, 169},
+      {{0, 0, 255, 255}, {128, 1, 1, 254}, 128, 192, 128},
+  };
+  for (const Case& c : cases) {
+    auto store = std::make_shared<PixelStore>(2, 2, true);
+    for (int32_t i = 0; i < 4; ++i) store->pixels[i] = PackPixel(c.red[i], 0, 0, c.alpha[i]);
+    const SurfaceView view{store, 0, 0, 2, 2};
+    const double u = 0.5 + c.wx / 256.0, v = 0.5 + c.wy / 256.0;
+    ASSERT_EQ(PixelR(SampleBilinear(view, u, v)), c.expectedRed);
+    for (bool avx2 : {false, true}) {
+      SetBlendRunsUseAvx2(avx2);
+      uint32_t run[9];
+      double ru = u, rv = v;
+      SampleBilinearRun(run, 9, RasterOf(view), ru, rv, 0.0, 0.0);
+      for (uint32_t sample : run) EXPECT_EQ(PixelR(sample), c.expectedRed) << "avx2 " << avx2;
+    }
+  }
+  SetBlendRunsUseAvx2(true);
+}
+
+}  // namespace
