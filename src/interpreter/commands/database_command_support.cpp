@@ -72,24 +72,25 @@ bool ResolveDbNames(const EventCommand& command, int32_t slot, DbNameFlags flags
     }
     type = *found;
   }
+  // A data or item name is looked up in its type's index.
+  auto findInType = [&](const auto& indexes, const std::string& name) -> const int32_t* {
+    const DbNameIndex* index = TypeIndex(indexes, type);
+    return index != nullptr ? Find(*index, name) : nullptr;
+  };
   if (flags.data) {
-    const std::string& name = command.strings[2];
-    const DbNameIndex* index = TypeIndex(gDbDataNameIndex[s], type);
-    const int32_t* found = index != nullptr ? Find(*index, name) : nullptr;
+    const int32_t* found = findInType(gDbDataNameIndex[s], command.strings[2]);
     if (found == nullptr) {
-      ReportDb(FormatText(Message("【DB操作】 タイプ%d  には以下のデータ名は存在しません"), {type}), name,
+      ReportDb(FormatText(Message("【DB操作】 タイプ%d  には以下のデータ名は存在しません"), {type}), command.strings[2],
                ErrorLocationText());
       return false;
     }
     data = *found;
   }
   if (flags.item) {
-    const std::string& name = command.strings[3];
-    const DbNameIndex* index = TypeIndex(gDbItemNameIndex[s], type);
-    const int32_t* found = index != nullptr ? Find(*index, name) : nullptr;
+    const int32_t* found = findInType(gDbItemNameIndex[s], command.strings[3]);
     if (found == nullptr) {
-      ReportDb(FormatText(Message("【DB操作】 タイプ%d データ%d には以下の項目名は存在しません"), {type, data}), name,
-               ErrorLocationText());
+      ReportDb(FormatText(Message("【DB操作】 タイプ%d データ%d には以下の項目名は存在しません"), {type, data}),
+               command.strings[3], ErrorLocationText());
       return false;
     }
     item = *found;
