@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/game_paths.h"
+#include "data/game_paths.h"
 #include "data/data_reader.h"
 #include "data/database.h"
 #include "data/database_indexes.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/game_paths.h"
+#include "data/game_paths.h"
 #include "data/database.h"
 #include "data/game_basic_data.h"
 #include "state/game_system.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_paths.h"
+#include "data/game_paths.h"
 #include "data/database.h"
 #include "data/database_indexes.h"
 #include "platform/backend.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_paths.h"
+#include "data/game_paths.h"
 #include "data/path_resolver.h"
 #include "data/common_event.h"
 #include "data/game_basic_data.h"

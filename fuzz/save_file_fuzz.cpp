@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_paths.h"
+#include "data/game_paths.h"
 #include "data/game_basic_data.h"
 #include "platform/backend.h"
 #include "platform/platform.h"

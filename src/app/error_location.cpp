@@ -2,7 +2,7 @@
 // chain of calling events.
 #include <string>
 
-#include "app/error_reporter.h"
+#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "interpreter/game_interpreter.h"

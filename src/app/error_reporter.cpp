@@ -1,12 +1,11 @@
 // The error reporter: the log, the box over the screen with its wait, the
 // debug text and the last error text. Reports are dropped while a reload is
 // pending or the game does not run.
-#include "app/error_reporter.h"
+#include "data/error_report.h"
 
 #include "app/error_reporter_screen.h"
-#include "app/error_reporter_state.h"
 #include "app/frame_pending.h"
-#include "app/game_paths.h"
+#include "data/game_paths.h"
 #include "app/program_globals.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "app/error_reporter.h"
+#include "data/error_report.h"
 #include "app/frame_pending.h"
 #include "catalogue/message_catalogue.h"
 #include "platform/backend.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/error_reporter.h"
+#include "data/error_report.h"
 #include "app/game_scene.h"
 #include "platform/platform.h"
 #include "state/engine_seams.h"

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/game_paths.h"
+#include "data/game_paths.h"
 #include "app/program_globals.h"
 #include "app/startup_text.h"
 #include "catalogue/message_catalogue.h"

@@ -1,6 +1,6 @@
 #include "app/program_globals.h"
 
-#include "app/game_paths.h"
+#include "data/game_paths.h"
 #include "app/game_scene.h"
 #include "app/pending_subsystems.h"
 #include "catalogue/message_catalogue.h"

@@ -5,7 +5,7 @@
 
 #include "app/frame_clock.h"
 #include "app/frame_pending.h"
-#include "app/game_paths.h"
+#include "data/game_paths.h"
 #include "app/game_scene.h"
 #include "app/pending_subsystems.h"
 #include "app/program_globals.h"

@@ -1,7 +1,7 @@
 #include "app/shutdown.h"
 
 #include "app/game_ini.h"
-#include "app/game_paths.h"
+#include "data/game_paths.h"
 #include "app/pending_subsystems.h"
 #include "app/program_globals.h"
 #include "app/startup_files.h"

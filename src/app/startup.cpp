@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "app/game_ini.h"
-#include "app/game_paths.h"
+#include "data/game_paths.h"
 #include "app/game_scene.h"
 #include "app/pending_subsystems.h"
 #include "app/program_globals.h"

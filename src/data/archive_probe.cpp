@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/game_paths.h"
+#include "data/game_paths.h"
 #include "data/archive_format.h"
 #include "data/crt_random.h"
 #include "data/data_reader.h"

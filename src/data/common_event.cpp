@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "app/game_paths.h"
+#include "data/game_paths.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/data_reader.h"

@@ -1,7 +1,7 @@
 // Cell access, counts and names of a Database. Reads never fail outright:
 // every bad number gives a fixed result, and only GetNumber and GetString
 // report (setting gDbErrorFlag). Writes check their ranges and return false.
-#include "app/error_reporter.h"
+#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/database.h"

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <limits>
 
-#include "app/error_reporter.h"
-#include "app/game_paths.h"
+#include "data/error_report.h"
+#include "data/game_paths.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/char_codes.h"

@@ -1,5 +1,5 @@
 // The Database record itself and its loader from the .dat and .project files.
-#include "app/game_paths.h"
+#include "data/game_paths.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/data_reader.h"

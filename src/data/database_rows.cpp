@@ -1,7 +1,7 @@
 // Row counts and row operations of the Databases, and loading all three.
 #include <algorithm>
 
-#include "app/error_reporter.h"
+#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/database.h"

@@ -2,7 +2,7 @@
 // it up to the current game's layout (types and items gained since the save).
 #include <algorithm>
 
-#include "app/game_paths.h"
+#include "data/game_paths.h"
 #include "data/database.h"
 #include "data/database_indexes.h"
 #include "data/database_load_internal.h"

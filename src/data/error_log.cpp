@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "app/game_paths.h"
+#include "data/game_paths.h"
 #include "data/path_resolver.h"
 
 std::string ErrorLogPath() {

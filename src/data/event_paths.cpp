@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/error_reporter.h"
-#include "app/game_paths.h"
+#include "data/error_report.h"
+#include "data/game_paths.h"
 #include "catalogue/message_catalogue.h"
 #include "data/path_resolver.h"
 

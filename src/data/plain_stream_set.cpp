@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_paths.h"
+#include "data/game_paths.h"
 #include "data/path_resolver.h"
 #include "data/stream_functions.h"
 #include "platform/platform.h"

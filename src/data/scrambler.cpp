@@ -8,8 +8,7 @@
 #include <cerrno>
 #include <optional>
 
-#include "app/error_reporter.h"
-#include "app/error_reporter_state.h"
+#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/crt_random.h"

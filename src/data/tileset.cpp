@@ -1,7 +1,7 @@
 #include "data/tileset.h"
 
-#include "app/error_reporter.h"
-#include "app/game_paths.h"
+#include "data/error_report.h"
+#include "data/game_paths.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/data_reader.h"

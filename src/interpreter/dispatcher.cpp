@@ -2,7 +2,7 @@
 // hands control back to the frame update, and the one-line handlers.
 #include <string>
 
-#include "app/error_reporter.h"
+#include "data/error_report.h"
 #include "interpreter/commands/command_families.h"
 #include "interpreter/game_interpreter.h"
 #include "state/engine_seams.h"

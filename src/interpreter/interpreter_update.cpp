@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/error_reporter.h"
+#include "data/error_report.h"
 #include "catalogue/message_format.h"
 #include "data/database.h"
 #include "data/game_basic_data.h"

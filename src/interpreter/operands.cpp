@@ -2,7 +2,7 @@
 // running event, resolved for this interpreter.
 #include <string>
 
-#include "app/error_reporter.h"
+#include "data/error_report.h"
 #include "app/program_globals.h"
 #include "catalogue/message_format.h"
 #include "data/game_basic_data.h"

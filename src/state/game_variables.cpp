@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "app/error_reporter.h"
+#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/common_event.h"

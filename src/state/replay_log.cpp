@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "app/error_reporter.h"
+#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "state/random_source.h"

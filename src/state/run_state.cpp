@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/game_paths.h"
+#include "data/game_paths.h"
 #include "data/database.h"
 #include "data/game_basic_data.h"
 #include "platform/platform.h"

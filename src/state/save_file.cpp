@@ -3,7 +3,7 @@
 #include <ctime>
 #include <utility>
 
-#include "app/error_reporter.h"
+#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/crt_random.h"

@@ -5,8 +5,7 @@
 #include <map>
 #include <system_error>
 
-#include "app/error_reporter.h"
-#include "app/error_reporter_state.h"
+#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "data/path_resolver.h"
 #include "state/game_variables.h"

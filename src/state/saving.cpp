@@ -7,9 +7,8 @@
 #include <optional>
 #include <system_error>
 
-#include "app/error_reporter.h"
-#include "app/error_reporter_state.h"
-#include "app/game_paths.h"
+#include "data/error_report.h"
+#include "data/game_paths.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/database.h"

@@ -1,7 +1,7 @@
 // The string side of the ID space: string variables, the string self
 // variables of common events, system strings, graphic file names of
 // characters and the string items of the databases.
-#include "app/error_reporter.h"
+#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "state/game_variables.h"

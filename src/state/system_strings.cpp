@@ -3,7 +3,7 @@
 // error. They always read and write the live objects.
 #include <array>
 
-#include "app/game_paths.h"
+#include "data/game_paths.h"
 #include "data/text_utils.h"
 #include "state/engine_seams.h"
 #include "state/game_system.h"

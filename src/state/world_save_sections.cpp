@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/error_reporter.h"
+#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "state/run_state.h"
 #include "state/save_buffer.h"

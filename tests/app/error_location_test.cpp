@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/error_reporter.h"
+#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "interpreter/game_interpreter.h"
 #include "state/run_state.h"

@@ -1,11 +1,10 @@
-#include "app/error_reporter.h"
+#include "data/error_report.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "app/error_reporter_state.h"
-#include "app/game_paths.h"
+#include "data/game_paths.h"
 #include "data/error_log.h"
 #include "support/temp_folder.h"
 #include "state/run_state.h"

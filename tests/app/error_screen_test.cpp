@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/error_reporter.h"
+#include "data/error_report.h"
 #include "app/frame_pending.h"
-#include "app/game_paths.h"
+#include "data/game_paths.h"
 #include "app/program_globals.h"
 #include "catalogue/message_catalogue.h"
 #include "interpreter/game_interpreter.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "app/game_ini.h"
-#include "app/game_paths.h"
+#include "data/game_paths.h"
 #include "app/program_globals.h"
 #include "catalogue/message_catalogue.h"
 #include "platform/backend.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/frame_fixture.h"
-#include "app/game_paths.h"
+#include "data/game_paths.h"
 #include "data/database.h"
 #include "support/temp_folder.h"
 #include "support/world_game.h"

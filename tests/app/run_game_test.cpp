@@ -9,7 +9,7 @@
 #include <map>
 #include <sstream>
 
-#include "app/game_paths.h"
+#include "data/game_paths.h"
 #include "app/game_scene.h"
 #include "app/program_globals.h"
 #include "app/run_game.h"

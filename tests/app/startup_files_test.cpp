@@ -2,7 +2,7 @@
 // data folder and the pre-loading of archives within the memory budget.
 #include <gtest/gtest.h>
 
-#include "app/game_paths.h"
+#include "data/game_paths.h"
 #include "app/program_globals.h"
 #include "app/startup_files.h"
 #include "data/archive_file_access.h"

@@ -1,7 +1,7 @@
 // The archive probe and the key stores.
 #include <gtest/gtest.h>
 
-#include "app/game_paths.h"
+#include "data/game_paths.h"
 #include "data/archive_format.h"
 #include "data/archive_probe.h"
 #include "support/archive_writer.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_paths.h"
+#include "data/game_paths.h"
 #include "data/char_codes.h"
 #include "data/scrambler.h"
 #include "data/stream_functions.h"

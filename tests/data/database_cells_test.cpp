@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/error_reporter.h"
-#include "app/error_reporter_state.h"
-#include "app/game_paths.h"
+#include "data/error_report.h"
+#include "data/game_paths.h"
 #include "catalogue/message_catalogue.h"
 #include "data/database.h"
 #include "support/database_writer.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/game_paths.h"
+#include "data/game_paths.h"
 #include "catalogue/message_catalogue.h"
 #include "data/char_codes.h"
 #include "data/database.h"

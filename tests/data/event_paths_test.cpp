@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/game_paths.h"
+#include "data/game_paths.h"
 #include "state/run_state.h"
 #include "support/temp_folder.h"
 

@@ -3,7 +3,7 @@
 // the tilesets and a map.
 #include <gtest/gtest.h>
 
-#include "app/game_paths.h"
+#include "data/game_paths.h"
 #include "catalogue/message_catalogue.h"
 #include "data/char_codes.h"
 #include "data/common_event.h"

@@ -5,8 +5,8 @@
 #include <numeric>
 #include <vector>
 
-#include "app/error_reporter_state.h"
-#include "app/game_paths.h"
+#include "data/error_report.h"
+#include "data/game_paths.h"
 #include "data/crt_random.h"
 #include "platform/backend.h"
 #include "platform/platform.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_paths.h"
+#include "data/game_paths.h"
 #include "platform/platform.h"
 #include "support/temp_folder.h"
 

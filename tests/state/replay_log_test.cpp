@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/error_reporter_state.h"
-#include "app/game_paths.h"
+#include "data/error_report.h"
+#include "data/game_paths.h"
 #include "catalogue/message_catalogue.h"
 #include "state/random_source.h"
 #include "state/save_buffer.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/error_reporter_state.h"
+#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "data/game_basic_data.h"
 #include "state/live_load_seams.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/game_paths.h"
+#include "data/game_paths.h"
 #include "state/game_variables.h"
 #include "state/system_variables.h"
 #include "state/variables_fixture.h"

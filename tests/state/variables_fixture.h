@@ -11,9 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/error_reporter.h"
-#include "app/error_reporter_state.h"
-#include "app/game_paths.h"
+#include "data/error_report.h"
+#include "data/game_paths.h"
 #include "data/common_event.h"
 #include "data/database.h"
 #include "data/game_basic_data.h"

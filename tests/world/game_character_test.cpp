@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "app/error_reporter_state.h"
-#include "app/game_paths.h"
+#include "data/error_report.h"
+#include "data/game_paths.h"
 #include "catalogue/message_catalogue.h"
 #include "data/game_basic_data.h"
 #include "state/game_system.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/error_reporter.h"
-#include "app/game_paths.h"
+#include "data/error_report.h"
+#include "data/game_paths.h"
 #include "catalogue/message_catalogue.h"
 #include "data/event_paths.h"
 #include "data/path_resolver.h"

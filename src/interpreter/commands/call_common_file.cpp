@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/error_reporter.h"
+#include "data/error_report.h"
 #include "app/program_globals.h"
 #include "catalogue/message_catalogue.h"
 #include "data/common_event.h"

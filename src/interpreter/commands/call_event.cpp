@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/error_reporter.h"
+#include "data/error_report.h"
 #include "app/shutdown.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"

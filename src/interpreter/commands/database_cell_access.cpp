@@ -2,7 +2,7 @@
 // the command and its prepared forms.
 #include <limits>
 
-#include "app/error_reporter.h"
+#include "data/error_report.h"
 #include "catalogue/message_format.h"
 #include "data/database.h"
 #include "interpreter/commands/database_command.h"

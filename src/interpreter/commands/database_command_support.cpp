@@ -2,7 +2,7 @@
 // expansion, name lookups and sign checks.
 #include "interpreter/commands/database_command_internal.h"
 
-#include "app/error_reporter.h"
+#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/database_indexes.h"

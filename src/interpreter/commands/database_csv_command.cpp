@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "app/error_reporter.h"
-#include "app/game_paths.h"
+#include "data/error_report.h"
+#include "data/game_paths.h"
 #include "data/database.h"
 #include "data/event_paths.h"
 #include "data/event_command.h"

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "app/error_reporter.h"
+#include "data/error_report.h"
 #include "catalogue/message_format.h"
 #include "data/database.h"
 #include "interpreter/commands/database_command.h"

@@ -1,7 +1,7 @@
 // The reset forms of the database operation command: a whole type of the
 // variable Database back to its loaded rows and defaults, or one row back to
 // its defaults.
-#include "app/error_reporter.h"
+#include "data/error_report.h"
 #include "catalogue/message_format.h"
 #include "data/database.h"
 #include "data/database_indexes.h"

@@ -2,7 +2,7 @@
 // variable Database, rows removed from it, or one row copied over another.
 #include <algorithm>
 
-#include "app/error_reporter.h"
+#include "data/error_report.h"
 #include "data/database.h"
 #include "data/database_indexes.h"
 #include "data/event_command.h"

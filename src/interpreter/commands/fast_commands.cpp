@@ -5,7 +5,7 @@
 // hold any code) does nothing.
 #include <string>
 
-#include "app/error_reporter.h"
+#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/database.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/error_reporter.h"
+#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "data/event_paths.h"
 #include "data/path_utils.h"

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "app/error_reporter.h"
+#include "data/error_report.h"
 #include "app/game_scene.h"
 #include "catalogue/message_catalogue.h"
 #include "data/path_utils.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/error_reporter.h"
+#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "data/event_command.h"
 #include "data/text_utils.h"

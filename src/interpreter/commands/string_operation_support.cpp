@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/error_reporter.h"
+#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "data/event_paths.h"
 #include "data/stream_functions.h"

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/error_reporter.h"
-#include "app/game_paths.h"
+#include "data/error_report.h"
+#include "data/game_paths.h"
 #include "catalogue/message_catalogue.h"
 #include "data/char_codes.h"
 #include "data/event_paths.h"

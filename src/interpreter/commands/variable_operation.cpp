@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/error_reporter.h"
+#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/event_command.h"

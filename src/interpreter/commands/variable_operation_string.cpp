@@ -3,7 +3,7 @@
 // the assignment += keeps the target's text in front.
 #include <string>
 
-#include "app/error_reporter.h"
+#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "interpreter/commands/variable_operation_internal.h"
 #include "interpreter/game_interpreter.h"

@@ -1,7 +1,9 @@
-// The error reporter: where errors found while the game runs are sent. A
-// report goes to the error log, is shown over the screen until the player
-// presses a key, joins the test-play debug text and becomes the last error
-// text the game can read (system string 54); then the game goes on.
+// The error reporter's entry points, declared here for every floor of the
+// program and implemented by the application shell. The error reporter is
+// where errors found while the game runs are sent: a report goes to the
+// error log, is shown over the screen until the player presses a key, joins
+// the test-play debug text and becomes the last error text the game can read
+// (system string 54); then the game goes on.
 #pragma once
 
 #include <cstdint>
@@ -33,3 +35,13 @@ std::string InterpreterChainText(const Game_Interpreter* interpreter, uint8_t ou
 // Cuts a UTF-8 text at about byte `at` without splitting a character: the
 // cut moves back to the start of the character it would fall into.
 size_t Utf8CutPoint(std::string_view text, size_t at);
+
+// What ReportError runs first when asked to flush the pending saves (none
+// until the save system installs FlushPendingSaves).
+using PendingSavesFlusher = void (*)();
+void SetPendingSavesFlusher(PendingSavesFlusher flusher);
+
+// True while ReportError drops every report: a reload of the game data is
+// pending (gGameRunState.reloadPending), or the main state word
+// (gGameRunState.mainState) is 0 or less, as during start-up.
+bool ErrorReporterIsSilent();

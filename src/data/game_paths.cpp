@@ -1,4 +1,4 @@
-#include "app/game_paths.h"
+#include "data/game_paths.h"
 
 #include <algorithm>
 
