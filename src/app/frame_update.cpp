@@ -18,6 +18,7 @@
 #include "state/shell_values.h"
 #include "world/game_character.h"
 #include "world/game_map.h"
+#include "world/game_player.h"
 #include "world/map_sound_seams.h"
 #include "world/world_seams.h"
 
@@ -149,6 +150,16 @@ void UpdateWindowsAndEffects(Game_Scene& scene) {
   if (PlatformIsWindowActive()) gGameRunState.ClipCursorToWindow(-1);
   NoteFrameStep("Game_System::UpdateTimers");
   gGameSystem.UpdateTimers();
+}
+
+// The player's move step (move = 1) and input step (input = 1).
+void UpdatePlayer(int32_t input, int32_t move) {
+  if (input != 0 && move != 0) {
+    NoteFrameStep("Game_Player::Update(1,1)");
+  } else {
+    NoteFrameStep(input != 0 ? "Game_Player::Update(1,0)" : "Game_Player::Update(0,1)");
+  }
+  gPlayer.Update(input, move);
 }
 
 // Returns false when the frame ends early (a load, a reload or the end).
