@@ -6,10 +6,10 @@
 
 #include "data/game_basic_data.h"
 #include "state/game_system.h"
+#include "state/input_state.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
 #include "world/game_map.h"
-#include "world/player_input.h"
 
 Game_Player gPlayer{StaticInitTag{}};
 
@@ -33,12 +33,13 @@ int32_t StepY(int32_t d, int32_t unit) {
   return 0;
 }
 
-bool Permitted(const PlayerKeys& keys, int32_t d) {
+// The player's own permission to step in a direction.
+bool Permitted(int32_t d) {
   switch (d) {
-    case 2: return keys.allowDown != 0;
-    case 4: return keys.allowLeft != 0;
-    case 6: return keys.allowRight != 0;
-    case 8: return keys.allowUp != 0;
+    case 2: return gInput.playerAllowed[kInputDown] != 0;
+    case 4: return gInput.playerAllowed[kInputLeft] != 0;
+    case 6: return gInput.playerAllowed[kInputRight] != 0;
+    case 8: return gInput.playerAllowed[kInputUp] != 0;
     default: return false;
   }
 }
@@ -97,19 +98,18 @@ bool Game_Player::InputAllowed() {
 }
 
 void Game_Player::ReadDirectionInput() {
-  const PlayerKeys keys = ReadPlayerKeys();
   const uint8_t turn = directionFixed == 0 ? 1 : 0;
   int32_t d = 0;
   const int32_t setting = MovementDirections();
   if (setting == 8) {
-    const int32_t v = keys.eightWay;
+    const int32_t v = gInput.dir8;
     if (v == 2 || v == 4 || v == 6 || v == 8) {
-      if (Permitted(keys, v)) d = v;
+      if (Permitted(v)) d = v;
     } else if (v == 1 || v == 3 || v == 7 || v == 9) {
       const int32_t h = (v == 1 || v == 7) ? 4 : 6;
       const int32_t vert = (v == 1 || v == 3) ? 2 : 8;
-      const bool hOk = Permitted(keys, h);
-      const bool vOk = Permitted(keys, vert);
+      const bool hOk = Permitted(h);
+      const bool vOk = Permitted(vert);
       if (hOk && vOk) {
         d = v;
       } else if (vOk) {
@@ -119,7 +119,7 @@ void Game_Player::ReadDirectionInput() {
       }
     }
   } else if (setting == 4) {
-    if (Permitted(keys, keys.fourWay)) d = keys.fourWay;
+    if (Permitted(gInput.dir4)) d = gInput.dir4;
   }
   if (d == 0) return;
   CheckEventsAt(x + StepX(d, moveUnit), y + StepY(d, moveUnit), 0);
@@ -255,8 +255,7 @@ void Game_Player::Update(int32_t inputPart, int32_t movePart) {
   }
 
   if (inputPart == 1 && InputAllowed()) {
-    const PlayerKeys keys = ReadPlayerKeys();
-    if (keys.allowAction != 0 && keys.actionPressed != 0) {
+    if (gInput.playerAllowed[kInputConfirm] != 0 && gInput.confirmPressed != 0) {
       static constexpr uint8_t kActionOnly[5] = {1, 0, 0, 0, 0};
       CheckEventsHere(kActionOnly);
       CheckEventsInFront(kActionOnly);

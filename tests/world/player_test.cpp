@@ -3,6 +3,7 @@
 
 #include "data/game_basic_data.h"
 #include "state/game_system.h"
+#include "state/input_state.h"
 #include "support/shell_values_guard.h"
 #include "support/world_game.h"
 #include "world/game_map.h"
@@ -25,8 +26,11 @@ class PlayerTest : public ::testing::Test {
     gGameSystem.partyLineUp = 1;
     gGameSystem.partySpacing = 2;
     gPlayer.SetPosition(5, 5, 0);
+    ResetInputState();
   }
   void TearDown() override {
+    ResetInputState();
+    gInput.dir4 = gInput.dir8 = 0;
     gGameBasicData.settings = savedSettings_;
     gGameSystem.partySpacing = 2;
     RebuildMap();
@@ -118,6 +122,43 @@ TEST_F(PlayerTest, MoveStepStartsTouchEventsItArrivesOn) {
   for (int frame = 0; frame < 40 && touch.startRequest == 0; ++frame) gPlayer.Update(0, 1);
   EXPECT_EQ(touch.startRequest, 1);
   EXPECT_FALSE(gPlayer.IsMoving());
+}
+
+TEST_F(PlayerTest, HoldingDownWalksTheHandComputedDistance) {
+  gGameBasicData.settings[2] = 4;
+  gTileSize = 32;
+  gMap.mapData = MakeTestMap(30, 30, {});
+  gPlayer.SetPosition(10, 10, 0);
+  gPlayer.moveUnit = 1;
+  gInput.dir4 = gInput.dir8 = 2;
+  // A half cell of 64 quarter pixels at 8 a frame: a step on frames 1, 9,
+  // ..., 73, the last one 7 frames under way at frame 80.
+  for (int frame = 1; frame <= 80; ++frame) {
+    gPlayer.Update(0, 1);
+    gPlayer.Update(1, 0);
+  }
+  EXPECT_EQ(gPlayer.x, 20);
+  EXPECT_EQ(gPlayer.y, 30);
+  EXPECT_EQ(gPlayer.quarterY, 29 * 64 + 56);
+  EXPECT_EQ(gPlayer.direction, 2);
+}
+
+TEST_F(PlayerTest, DiagonalKeysFollowTheStepPermissions) {
+  gGameBasicData.settings[2] = 8;
+  gInput.dir8 = 1;
+  gInput.playerAllowed[kInputDown] = 0;
+  const int32_t x0 = gPlayer.x;
+  const int32_t y0 = gPlayer.y;
+  gPlayer.Update(1, 0);
+  EXPECT_EQ(gPlayer.x, x0 - gPlayer.moveUnit);
+  EXPECT_EQ(gPlayer.y, y0);
+  RebuildPlayer();
+  gPlayer.SetPosition(5, 5, 0);
+  gPlayer.direction = 8;
+  gInput.playerAllowed[kInputLeft] = 0;
+  gPlayer.Update(1, 0);
+  EXPECT_EQ(gPlayer.x, x0);
+  EXPECT_EQ(gPlayer.direction, 8);
 }
 
 }  // namespace

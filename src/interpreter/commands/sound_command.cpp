@@ -2,9 +2,9 @@
 #include "data/text_code_escapes.h"
 #include "interpreter/commands/world_commands.h"
 #include "interpreter/game_interpreter.h"
+#include "presentation/text_escapes.h"
 #include "world/game_map.h"
 #include "world/map_sound_seams.h"
-#include "world/text_escapes.h"
 
 namespace {
 

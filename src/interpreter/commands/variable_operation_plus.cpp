@@ -14,6 +14,7 @@
 #include "platform/window.h"
 #include "state/engine_seams.h"
 #include "state/game_system.h"
+#include "state/input_state.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
 #include "world/game_map.h"
@@ -206,6 +207,10 @@ int32_t OtherItem(Game_Interpreter& in, int32_t item) {
     case 2:
     case 3:
     case 4: return -1;  // the sound manager's playing entries
+    case 7: return gInput.mouseLeftPressed != 0 ? 2 : (gInput.mouseLeftHeld != 0 ? 1 : 0);
+    case 8: return gInput.mouseRightPressed != 0 ? 2 : (gInput.mouseRightHeld != 0 ? 1 : 0);
+    case 9: return gInput.mouseMiddlePressed != 0 ? 2 : (gInput.mouseMiddleHeld != 0 ? 1 : 0);
+    case 10: return gInput.wheel;
     case 13: return -1;
     case 14: return in.mapEvent;
     case 15: return gMap.Width();
@@ -220,8 +225,7 @@ int32_t OtherItem(Game_Interpreter& in, int32_t item) {
       return inner.commonEvent >= 0 ? 500000 + inner.commonEvent : inner.mapEvent;
     }
     case 20:
-    case 21:
-      return gEngineSeams.mousePosition != nullptr ? gEngineSeams.mousePosition(item - 20) : 0;
+    case 21: return MousePosition(item - 20);
     case 24: {
       const int32_t b = SettingByte(15) % 100;
       return b >= 0 && b <= 10 ? kLanguages[b] : 0;
