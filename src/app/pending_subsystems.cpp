@@ -5,7 +5,6 @@ void ConstructSoundManager() {}
 void ClearFontCacheLists() {}
 void ClearPictureLists() {}
 void ResetScreenMask() {}
-void ResetDownloadState() {}
 
 void PlatformSetOldVolumeCurve(int32_t /*old*/) {}
 void LoadMidiLibrary() {}
@@ -23,5 +22,4 @@ void LoadIcons() {}
 void ResetInputState() {}
 
 void CloseDebugWindow() {}
-void AbortDownload() {}
 void ClearMidiList() {}

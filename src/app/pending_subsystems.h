@@ -15,7 +15,6 @@ void ConstructSoundManager();    // gSound and the sound manager's maps
 void ClearFontCacheLists();      // gFontCache, gIconHandles, gIconWidths, gIconHeights
 void ClearPictureLists();        // the picture image cache's lists and gPictures
 void ResetScreenMask();          // gScreenMask: no steps, no mask screen
-void ResetDownloadState();       // gDownload
 
 // Start-up.
 void PlatformSetOldVolumeCurve(int32_t old);
@@ -40,5 +39,4 @@ void ResetInputState();
 
 // Shutdown.
 void CloseDebugWindow();
-void AbortDownload();
 void ClearMidiList();  // MidiLibrary::ClearList
