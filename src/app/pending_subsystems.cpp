@@ -19,7 +19,6 @@ void RebuildSoundManager() {}
 void SizeSoundTables() {}
 void SetUpFonts() {}
 void LoadIcons() {}
-void ResetInputState() {}
 
 void CloseDebugWindow() {}
 void ClearMidiList() {}
