@@ -20,7 +20,7 @@
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/run_state.h"
-#include "world/text_escapes.h"
+#include "presentation/text_escapes.h"
 
 DownloadState::~DownloadState() {
   if (thread.joinable()) {

@@ -16,20 +16,11 @@
 #include "state/variables_fixture.h"
 #include "support/command_builder.h"
 #include "support/loopback_http_server.h"
-#include "world/text_escapes.h"
 
 namespace {
 
 constexpr int32_t kStr0 = 3000000;
 constexpr int32_t kStr1 = 3000001;
-
-// "\v" becomes the map id the expansion was asked for, to show that the
-// text was expanded with the calling event's context.
-std::string MapIdExpander(const TextEscapeOptions& options, const std::string& text) {
-  std::string out = text;
-  for (size_t at; (at = out.find("\\v")) != std::string::npos;) out.replace(at, 2, std::to_string(options.mapId));
-  return out;
-}
 
 class DownloadTest : public VariablesTest {
  protected:
@@ -40,13 +31,11 @@ class DownloadTest : public VariablesTest {
     gProxy = "NO";  // never the environment's proxy in a test
     gProxyPort.clear();
     gTestPlay = 0;
-    SetTextEscapeExpander(MapIdExpander);
   }
   void TearDown() override {
     ResetDownloadState();
     gProxy.clear();
     gTestPlay = 0;
-    SetTextEscapeExpander(nullptr);
     VariablesTest::TearDown();
   }
 
@@ -86,14 +75,17 @@ class DownloadTest : public VariablesTest {
 };
 
 TEST_F(DownloadTest, FileAndTextArriveWithTheirProgress) {
-  server_.Serve("/data.txt", LoopbackHttpServer::Ok("map \\v"));
+  server_.Serve("/data.txt", LoopbackHttpServer::Ok("map \\v[3]"));
+  SetVariable(2000003, 5);
   ASSERT_TRUE(Start(server_.Url("/data.txt?x=1"), "Data/net/a.txt", kStr0));
+  // The text is expanded when the main thread takes it over, with the
+  // variables as they stand then.
+  SetVariable(2000003, 7);
   Finish();
-  EXPECT_EQ(FileText("Data/net/a.txt"), "map \\v");
-  // The text is expanded with the calling event's context.
+  EXPECT_EQ(FileText("Data/net/a.txt"), "map \\v[3]");
   EXPECT_EQ(GetStringVariable(kStr0), "map 7");
-  EXPECT_EQ(Progress(0), 6);
-  EXPECT_EQ(Progress(1), 6);
+  EXPECT_EQ(Progress(0), 9);
+  EXPECT_EQ(Progress(1), 9);
   EXPECT_EQ(Progress(5), 1);
   EXPECT_EQ(GetSystemVariable(gGameVariables, 51), 200);
   EXPECT_TRUE(NoTempFiles());
@@ -298,8 +290,9 @@ TEST_F(DownloadCommandTest, PreparesAddressTargetAndResult) {
   server_.Serve("/q.txt?a%3Db+c", LoopbackHttpServer::Ok("not asked"));
   server_.Serve("/q.txt?a=b+c", LoopbackHttpServer::Ok("encoded"));
   gGameBasicData.utf8 = 1;
+  SetVariable(2000003, 3);
   // Query encoded, text to the string variable, the file to the expanded target.
-  Run({0, kStr1, 0x4 | 0x2 | 0x100}, {server_.Url("/q.txt?a=b c"), "Data/\\v.txt"});
+  Run({0, kStr1, 0x4 | 0x2 | 0x100}, {server_.Url("/q.txt?a=b c"), "Data/\\v[3].txt"});
   Finish();
   EXPECT_EQ(server_.Requests().back().requestLine, "GET /q.txt?a=b+c HTTP/1.1");
   EXPECT_EQ(GetStringVariable(kStr1), "encoded");

@@ -13,7 +13,7 @@
 #include "interpreter/commands/command_families.h"
 #include "interpreter/game_interpreter.h"
 #include "state/download.h"
-#include "world/text_escapes.h"
+#include "presentation/text_escapes.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ std::string ExpandValues(const Game_Interpreter& in, const std::string& text) {
   options.commonEvent = in.commonEvent;
   options.mapId = in.mapId;
   options.mapEvent = in.mapEvent;
-  options.scanOption = 1;
+  options.valuesOnly = 1;
   return ExpandTextEscapes(options, text);
 }
 
