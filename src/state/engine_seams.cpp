@@ -95,7 +95,6 @@ constexpr EngineSeams kPlaceholders{
     FieldKeyAssignment,
     FieldSetKeyAssignment,
     NoKeyName,
-    Nothing,           // clearFontCache
     NoProxy,
     IgnoreProxy,
     NoText,            // interpreterChainText
