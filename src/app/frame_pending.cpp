@@ -33,7 +33,6 @@ int32_t LoadNamedSound(int32_t, int32_t, const std::string&) {
 }
 void ScrollPanorama() { NoteFrameStep("Panorama::Scroll"); }
 void ScrollFog() { NoteFrameStep("Fog::Scroll"); }
-void PollDownload() { NoteFrameStep("PollDownload"); }
 void UpdatePictures() { NoteFrameStep("UpdatePictures"); }
 void DrawPictureLayer(int32_t layer) { NoteFrameStep(layer == 0 ? "DrawPictureLayer(0)" : "DrawPictureLayer(1)"); }
 void ReloadPictureImageFile(const std::string&) { NoteFrameStep("ReloadPictureImageFile"); }

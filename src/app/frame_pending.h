@@ -39,8 +39,6 @@ int32_t LoadNamedSound(int32_t kind, int32_t row, const std::string& fileName);
 // Panorama and fog.
 void ScrollPanorama();
 void ScrollFog();
-// The internet download's per-frame poll.
-void PollDownload();
 // Pictures: the per-frame queue runner, the layers, a reloaded image file.
 void UpdatePictures();
 void DrawPictureLayer(int32_t layer);

@@ -8,7 +8,6 @@
 VARN_PENDING_FAMILY(RunMessageCommand)
 VARN_PENDING_FAMILY(RunInputCommand)
 VARN_PENDING_FAMILY(RunScreenCommand)
-VARN_PENDING_FAMILY(RunPartyCommand)
 VARN_PENDING_FAMILY(RunSpecialTextCommand)
 
 #undef VARN_PENDING_FAMILY
