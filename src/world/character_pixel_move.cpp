@@ -144,6 +144,12 @@ void Game_Character::MoveByPixels(int32_t dx, int32_t dy) {
   const int32_t qy0 = quarterY;
   requestedPixelsX += dx;
   requestedPixelsY += dy;
+  // A move of more than two map widths (heights) is cut there: on a looping
+  // map nothing else would end it.
+  const int64_t limitX = std::max<int64_t>(1, int64_t{4} * gMap.Width() * std::max(gTileSize / 2, 1));
+  const int64_t limitY = std::max<int64_t>(1, int64_t{4} * gMap.Height() * std::max(gTileSize / 2, 1));
+  dx = static_cast<int32_t>(std::clamp<int64_t>(dx, -limitX, limitX));
+  dy = static_cast<int32_t>(std::clamp<int64_t>(dy, -limitY, limitY));
   const int32_t unit = moveUnit;
   moveUnit = 1;
   if (dx != 0) {
