@@ -45,9 +45,7 @@ void GatherFollowers() { NoteFrameStep("Game_Player::GatherFollowers"); }
 void ScrollPanorama() { NoteFrameStep("Panorama::Scroll"); }
 void ScrollFog() { NoteFrameStep("Fog::Scroll"); }
 void PollDownload() { NoteFrameStep("PollDownload"); }
-void UpdatePictures() { NoteFrameStep("UpdatePictures"); }
 void DrawPictureLayer(int32_t layer) { NoteFrameStep(layer == 0 ? "DrawPictureLayer(0)" : "DrawPictureLayer(1)"); }
-void ReloadPictureImageFile(const std::string&) { NoteFrameStep("ReloadPictureImageFile"); }
 void ReleaseGraphicCache() { NoteFrameStep("ReleaseGraphicCache"); }
 void RebuildChipPriorities() { NoteFrameStep("MapRenderer::RebuildChipPriorities"); }
 void LoadTilesetImages() { NoteFrameStep("MapRenderer::LoadTilesetImages"); }

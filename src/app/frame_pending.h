@@ -54,10 +54,8 @@ void ScrollPanorama();
 void ScrollFog();
 // The internet download's per-frame poll.
 void PollDownload();
-// Pictures: the per-frame queue runner, the layers, a reloaded image file.
-void UpdatePictures();
+// The picture layers.
 void DrawPictureLayer(int32_t layer);
-void ReloadPictureImageFile(const std::string& name);
 // The graphic cache.
 void ReleaseGraphicCache();
 // The map renderer: chip priorities and the chip-image tilesets.

@@ -3,7 +3,6 @@
 void ClearGraphicCacheLists() {}
 void ConstructSoundManager() {}
 void ClearFontCacheLists() {}
-void ClearPictureLists() {}
 void ResetScreenMask() {}
 void ResetDownloadState() {}
 
@@ -13,7 +12,6 @@ void OpenDebugWindow() {}
 void RestoreGraphics() {}
 
 void ClearScreenMasks() {}
-void ClearPictures(uint8_t /*alsoImageCache*/) {}
 void PlaySound(int32_t /*kind*/, int32_t /*id*/, int32_t /*fade*/, int32_t /*position*/, int32_t /*tag*/) {}
 void PlatformDeleteAllSounds(int32_t /*keepLog*/) {}
 void RebuildSoundManager() {}

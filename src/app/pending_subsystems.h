@@ -13,7 +13,6 @@
 void ClearGraphicCacheLists();   // gGraphicHandles, gGraphicIndex, gGraphicDivX / Y
 void ConstructSoundManager();    // gSound and the sound manager's maps
 void ClearFontCacheLists();      // gFontCache, gIconHandles, gIconWidths, gIconHeights
-void ClearPictureLists();        // the picture image cache's lists and gPictures
 void ResetScreenMask();          // gScreenMask: no steps, no mask screen
 void ResetDownloadState();       // gDownload
 
@@ -29,7 +28,6 @@ void RestoreGraphics();
 
 // The outer loop.
 void ClearScreenMasks();
-void ClearPictures(uint8_t alsoImageCache);  // Game_Pictures::Clear of gPictures
 void PlaySound(int32_t kind, int32_t id, int32_t fade, int32_t position, int32_t tag);
 void PlatformDeleteAllSounds(int32_t keepLog);
 void RebuildSoundManager();  // a freshly constructed SoundManager assigned to gSound

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "data/error_report.h"
+#include "presentation/game_pictures.h"
 #include "catalogue/message_catalogue.h"
 #include "state/run_state.h"
 #include "state/save_buffer.h"
@@ -236,19 +237,6 @@ bool ReadPlayerSave(Game_Player& player) {
   return r.ok();
 }
 
-bool WritePictureListSave(const SavedPictureList& pictures) {
-  SaveWriteInt16(static_cast<int16_t>(pictures.count));
-  return true;
-}
+bool WritePictureListSave(const Game_Pictures& pictures) { return pictures.WriteSave(); }
 
-bool ReadPictureListSave(SavedPictureList& pictures) {
-  int16_t count = 0;
-  if (!SaveReadInt16(count)) return false;
-  if (count < 0) return false;
-  if (count > 0) {
-    gSaveReadOverflow = 1;
-    return false;
-  }
-  pictures.count = 0;
-  return true;
-}
+bool ReadPictureListSave(Game_Pictures& pictures, bool live) { return pictures.ReadSave(live); }

@@ -25,6 +25,8 @@ CommandResult RunSaveCommand(Game_Interpreter& in, int32_t code, CommandResult k
 CommandResult RunDatabaseCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
 CommandResult RunPartyCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
 CommandResult RunSpecialTextCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
+// The picture command (150): show, move, erase, delay reset.
+CommandResult RunPictureCommand(Game_Interpreter& in);
 // The prepared forms the common-event speed-up pass writes.
 CommandResult RunFastCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
 
