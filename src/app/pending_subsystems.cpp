@@ -18,7 +18,6 @@ void RebuildSoundManager() {}
 void SizeSoundTables() {}
 void SetUpFonts() {}
 void LoadIcons() {}
-void ResetInputState() {}
 
 void CloseDebugWindow() {}
 void AbortDownload() {}

@@ -16,7 +16,7 @@
 #include "presentation/picture_shell.h"
 #include "presentation/picture_values.h"
 #include "presentation/picture_world.h"
-#include "world/text_escapes.h"
+#include "presentation/text_escapes.h"
 
 namespace {
 
