@@ -4,7 +4,6 @@ void ClearGraphicCacheLists() {}
 void ConstructSoundManager() {}
 void ClearPictureLists() {}
 void ResetScreenMask() {}
-void ResetDownloadState() {}
 
 void PlatformSetOldVolumeCurve(int32_t /*old*/) {}
 void LoadMidiLibrary() {}
@@ -19,5 +18,4 @@ void RebuildSoundManager() {}
 void SizeSoundTables() {}
 
 void CloseDebugWindow() {}
-void AbortDownload() {}
 void ClearMidiList() {}

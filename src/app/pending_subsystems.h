@@ -13,7 +13,6 @@ void ClearGraphicCacheLists();   // gGraphicHandles, gGraphicIndex, gGraphicDivX
 void ConstructSoundManager();    // gSound and the sound manager's maps
 void ClearPictureLists();        // the picture image cache's lists and gPictures
 void ResetScreenMask();          // gScreenMask: no steps, no mask screen
-void ResetDownloadState();       // gDownload
 
 // Start-up.
 void PlatformSetOldVolumeCurve(int32_t old);
@@ -35,5 +34,4 @@ void SizeSoundTables();
 
 // Shutdown.
 void CloseDebugWindow();
-void AbortDownload();
 void ClearMidiList();  // MidiLibrary::ClearList
