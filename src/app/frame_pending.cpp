@@ -31,17 +31,8 @@ int32_t LoadNamedSound(int32_t, int32_t, const std::string&) {
   NoteFrameStep("LoadNamedSound");
   return 0;
 }
-void UpdatePlayer(uint8_t input, uint8_t move) {
-  if (input && move) {
-    NoteFrameStep("Game_Player::Update(1,1)");
-  } else {
-    NoteFrameStep(input ? "Game_Player::Update(1,0)" : "Game_Player::Update(0,1)");
-  }
-}
-void GatherFollowers() { NoteFrameStep("Game_Player::GatherFollowers"); }
 void ScrollPanorama() { NoteFrameStep("Panorama::Scroll"); }
 void ScrollFog() { NoteFrameStep("Fog::Scroll"); }
-void PollDownload() { NoteFrameStep("PollDownload"); }
 void DrawPictureLayer(int32_t layer) { NoteFrameStep(layer == 0 ? "DrawPictureLayer(0)" : "DrawPictureLayer(1)"); }
 void ReleaseGraphicCache() { NoteFrameStep("ReleaseGraphicCache"); }
 void RebuildChipPriorities() { NoteFrameStep("MapRenderer::RebuildChipPriorities"); }

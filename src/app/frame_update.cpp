@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "app/download.h"
 #include "app/frame_pending.h"
 #include "app/game_scene.h"
 #include "data/common_event.h"
@@ -20,6 +21,7 @@
 #include "state/shell_values.h"
 #include "world/game_character.h"
 #include "world/game_map.h"
+#include "world/game_player.h"
 #include "world/map_sound_seams.h"
 #include "world/world_seams.h"
 
@@ -154,6 +156,16 @@ void UpdateWindowsAndEffects(Game_Scene& scene) {
   gGameSystem.UpdateTimers();
 }
 
+// The player's move step (move = 1) and input step (input = 1).
+void UpdatePlayer(int32_t input, int32_t move) {
+  if (input != 0 && move != 0) {
+    NoteFrameStep("Game_Player::Update(1,1)");
+  } else {
+    NoteFrameStep(input != 0 ? "Game_Player::Update(1,0)" : "Game_Player::Update(0,1)");
+  }
+  gPlayer.Update(input, move);
+}
+
 // Returns false when the frame ends early (a load, a reload or the end).
 bool RunUpdates(Game_Scene& scene) {
   if (gDataVersion > 230) {
@@ -161,6 +173,7 @@ bool RunUpdates(Game_Scene& scene) {
     UpdatePlayer(0, 1);
     ScrollPanorama();
     ScrollFog();
+    NoteFrameStep("PollDownload");
     PollDownload();
     UpdateMainInterpreter();
     UpdateCommonEventRunners();
@@ -178,6 +191,7 @@ bool RunUpdates(Game_Scene& scene) {
     UpdateWindowsAndEffects(scene);
     ScrollPanorama();
     ScrollFog();
+    NoteFrameStep("PollDownload");
     PollDownload();
   }
   return true;

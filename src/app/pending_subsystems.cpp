@@ -3,7 +3,6 @@
 void ClearGraphicCacheLists() {}
 void ConstructSoundManager() {}
 void ResetScreenMask() {}
-void ResetDownloadState() {}
 
 void PlatformSetOldVolumeCurve(int32_t /*old*/) {}
 void LoadMidiLibrary() {}
@@ -17,5 +16,4 @@ void RebuildSoundManager() {}
 void SizeSoundTables() {}
 
 void CloseDebugWindow() {}
-void AbortDownload() {}
 void ClearMidiList() {}

@@ -12,7 +12,6 @@
 void ClearGraphicCacheLists();   // gGraphicHandles, gGraphicIndex, gGraphicDivX / Y
 void ConstructSoundManager();    // gSound and the sound manager's maps
 void ResetScreenMask();          // gScreenMask: no steps, no mask screen
-void ResetDownloadState();       // gDownload
 
 // Start-up.
 void PlatformSetOldVolumeCurve(int32_t old);
@@ -33,5 +32,4 @@ void SizeSoundTables();
 
 // Shutdown.
 void CloseDebugWindow();
-void AbortDownload();
 void ClearMidiList();  // MidiLibrary::ClearList
