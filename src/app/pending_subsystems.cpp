@@ -1,6 +1,5 @@
 #include "app/pending_subsystems.h"
 
-void ClearGraphicCacheLists() {}
 void ConstructSoundManager() {}
 void ClearFontCacheLists() {}
 void ClearPictureLists() {}
@@ -10,7 +9,6 @@ void ResetDownloadState() {}
 void PlatformSetOldVolumeCurve(int32_t /*old*/) {}
 void LoadMidiLibrary() {}
 void OpenDebugWindow() {}
-void RestoreGraphics() {}
 
 void ClearScreenMasks() {}
 void ClearPictures(uint8_t /*alsoImageCache*/) {}
@@ -20,6 +18,7 @@ void RebuildSoundManager() {}
 void SizeSoundTables() {}
 void SetUpFonts() {}
 void LoadIcons() {}
+void ReloadPictureImages(int32_t /*mode*/) {}
 void ResetInputState() {}
 
 void CloseDebugWindow() {}

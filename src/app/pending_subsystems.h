@@ -10,7 +10,6 @@
 #include <cstdint>
 
 // Program globals of those subsystems, built in ConstructProgramGlobals.
-void ClearGraphicCacheLists();   // gGraphicHandles, gGraphicIndex, gGraphicDivX / Y
 void ConstructSoundManager();    // gSound and the sound manager's maps
 void ClearFontCacheLists();      // gFontCache, gIconHandles, gIconWidths, gIconHeights
 void ClearPictureLists();        // the picture image cache's lists and gPictures
@@ -23,9 +22,6 @@ void PlatformSetOldVolumeCurve(int32_t old);
 // device; clears gMidiLoaded when the library is missing.
 void LoadMidiLibrary();
 void OpenDebugWindow();
-// Called after the graphics were lost and made again (never with the
-// software renderer).
-void RestoreGraphics();
 
 // The outer loop.
 void ClearScreenMasks();
@@ -36,6 +32,9 @@ void RebuildSoundManager();  // a freshly constructed SoundManager assigned to g
 void SizeSoundTables();
 void SetUpFonts();
 void LoadIcons();
+// The picture image cache rebuilt after the display was lost (mode 0, the
+// same handles) or switched (mode 1, new handles).
+void ReloadPictureImages(int32_t mode);
 void ResetInputState();
 
 // Shutdown.
