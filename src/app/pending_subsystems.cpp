@@ -19,7 +19,6 @@ void SizeSoundTables() {}
 void SetUpFonts() {}
 void LoadIcons() {}
 void ReloadPictureImages(int32_t /*mode*/) {}
-void ResetInputState() {}
 
 void CloseDebugWindow() {}
 void AbortDownload() {}

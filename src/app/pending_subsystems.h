@@ -1,6 +1,6 @@
 // Operations of start-up, the outer loop and shutdown that belong to
 // subsystems not built yet (sound and MIDI, fonts and icons of the text
-// side, pictures, the graphic cache, screen masks, the input state, the
+// side, pictures, the graphic cache, screen masks, the
 // debug window, the internet download, the graphics restore). Each does
 // nothing yet; the subsystem that builds the operation replaces the body
 // (or removes the function and points its caller at the real one). The
@@ -35,7 +35,6 @@ void LoadIcons();
 // The picture image cache rebuilt after the display was lost (mode 0, the
 // same handles) or switched (mode 1, new handles).
 void ReloadPictureImages(int32_t mode);
-void ResetInputState();
 
 // Shutdown.
 void CloseDebugWindow();

@@ -24,6 +24,7 @@
 #include "state/engine_seams.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
+#include "state/input_state.h"
 #include "state/random_source.h"
 #include "state/replay_log.h"
 #include "state/run_state.h"
