@@ -4,6 +4,7 @@
 
 #include "app/frame_pending.h"
 #include "app/pending_subsystems.h"
+#include "presentation/font_cache.h"
 #include "presentation/graphic_cache.h"
 #include "state/run_state.h"
 

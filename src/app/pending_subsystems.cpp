@@ -1,7 +1,6 @@
 #include "app/pending_subsystems.h"
 
 void ConstructSoundManager() {}
-void ClearFontCacheLists() {}
 void ClearPictureLists() {}
 void ResetScreenMask() {}
 void ResetDownloadState() {}
@@ -16,8 +15,6 @@ void PlaySound(int32_t /*kind*/, int32_t /*id*/, int32_t /*fade*/, int32_t /*pos
 void PlatformDeleteAllSounds(int32_t /*keepLog*/) {}
 void RebuildSoundManager() {}
 void SizeSoundTables() {}
-void SetUpFonts() {}
-void LoadIcons() {}
 void ReloadPictureImages(int32_t /*mode*/) {}
 
 void CloseDebugWindow() {}

@@ -9,6 +9,7 @@
 #include "app/game_scene.h"
 #include "presentation/graphic_cache.h"
 #include "app/pending_subsystems.h"
+#include "presentation/font_cache.h"
 #include "app/program_globals.h"
 #include "app/shutdown.h"
 #include "app/startup.h"

@@ -98,7 +98,6 @@ constexpr EngineSeams kPlaceholders{
     FieldKeyAssignment,
     FieldSetKeyAssignment,
     NoKeyName,
-    Nothing,           // clearFontCache
     NoProxy,
     IgnoreProxy,
     NoText,            // interpreterChainText
