@@ -31,15 +31,6 @@ int32_t LoadNamedSound(int32_t, int32_t, const std::string&) {
   NoteFrameStep("LoadNamedSound");
   return 0;
 }
-void UpdatePlayer(uint8_t input, uint8_t move) {
-  if (input && move) {
-    NoteFrameStep("Game_Player::Update(1,1)");
-  } else {
-    NoteFrameStep(input ? "Game_Player::Update(1,0)" : "Game_Player::Update(0,1)");
-  }
-}
-void GatherFollowers() { NoteFrameStep("Game_Player::GatherFollowers"); }
-void PollDownload() { NoteFrameStep("PollDownload"); }
 void UpdatePictures() { NoteFrameStep("UpdatePictures"); }
 void DrawPictureLayer(int32_t layer) {
   static const char* const kNames[] = {"DrawPictureLayer(-2)", "DrawPictureLayer(-1)", "DrawPictureLayer(0)",

@@ -34,12 +34,6 @@ void UpdateSounds();
 // Loads a sound played by file name into a spare row (LoadNamedSound) and
 // gives the handle the sound manager caches for it.
 int32_t LoadNamedSound(int32_t kind, int32_t row, const std::string& fileName);
-// The player's move step (move = 1) and input step (input = 1).
-void UpdatePlayer(uint8_t input, uint8_t move);
-// Followers stand on the player (Game_Player::GatherFollowers).
-void GatherFollowers();
-// The internet download's per-frame poll.
-void PollDownload();
 // Pictures: the per-frame queue runner, the layers, a reloaded image file.
 void UpdatePictures();
 // Layers: -2 the pictures numbered -100,000 and lower (behind the tiles),

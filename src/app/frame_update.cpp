@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "app/download.h"
 #include "app/frame_pending.h"
 #include "app/game_scene.h"
 #include "data/common_event.h"
@@ -19,6 +20,7 @@
 #include "state/shell_values.h"
 #include "world/game_character.h"
 #include "world/game_map.h"
+#include "world/game_player.h"
 #include "world/map_sound_seams.h"
 #include "world/world_seams.h"
 
@@ -160,12 +162,23 @@ void ScrollFarViews(Game_Scene& scene) {
   scene.fog.Scroll();
 }
 
+// The player's move step (move = 1) and input step (input = 1).
+void UpdatePlayer(int32_t input, int32_t move) {
+  if (input != 0 && move != 0) {
+    NoteFrameStep("Game_Player::Update(1,1)");
+  } else {
+    NoteFrameStep(input != 0 ? "Game_Player::Update(1,0)" : "Game_Player::Update(0,1)");
+  }
+  gPlayer.Update(input, move);
+}
+
 // Returns false when the frame ends early (a load, a reload or the end).
 bool RunUpdates(Game_Scene& scene) {
   if (gDataVersion > 230) {
     UpdateMap();
     UpdatePlayer(0, 1);
     ScrollFarViews(scene);
+    NoteFrameStep("PollDownload");
     PollDownload();
     UpdateMainInterpreter();
     UpdateCommonEventRunners();
@@ -182,6 +195,7 @@ bool RunUpdates(Game_Scene& scene) {
     UpdatePlayer(1, 1);
     UpdateWindowsAndEffects(scene);
     ScrollFarViews(scene);
+    NoteFrameStep("PollDownload");
     PollDownload();
   }
   return true;

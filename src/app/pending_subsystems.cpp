@@ -3,7 +3,6 @@
 void ConstructSoundManager() {}
 void ClearPictureLists() {}
 void ResetScreenMask() {}
-void ResetDownloadState() {}
 
 void PlatformSetOldVolumeCurve(int32_t /*old*/) {}
 void LoadMidiLibrary() {}
@@ -18,5 +17,4 @@ void SizeSoundTables() {}
 void ReloadPictureImages(int32_t /*mode*/) {}
 
 void CloseDebugWindow() {}
-void AbortDownload() {}
 void ClearMidiList() {}

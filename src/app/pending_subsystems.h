@@ -12,7 +12,6 @@
 void ConstructSoundManager();    // gSound and the sound manager's maps
 void ClearPictureLists();        // the picture image cache's lists and gPictures
 void ResetScreenMask();          // gScreenMask: no steps, no mask screen
-void ResetDownloadState();       // gDownload
 
 // Start-up.
 void PlatformSetOldVolumeCurve(int32_t old);
@@ -34,5 +33,4 @@ void ReloadPictureImages(int32_t mode);
 
 // Shutdown.
 void CloseDebugWindow();
-void AbortDownload();
 void ClearMidiList();  // MidiLibrary::ClearList

@@ -65,5 +65,6 @@ void Game_Scene::PerformTransfer() {
     ReleaseGraphicCache();
     Reset();
   }
-  GatherFollowers();
+  NoteFrameStep("Game_Player::GatherFollowers");
+  gPlayer.GatherFollowers();
 }

@@ -1,6 +1,7 @@
 #include "app/program_globals.h"
 
 #include "data/game_paths.h"
+#include "app/download.h"
 #include "app/game_scene.h"
 #include "app/pending_subsystems.h"
 #include "presentation/font_cache.h"

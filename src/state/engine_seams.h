@@ -34,12 +34,6 @@ struct EngineSeams {
   void (*setTempo)(int32_t kind, int32_t tempo);
   void (*reapplyVolume)(int32_t kind);
 
-  // Download (gDownload). value: 0 bytes received, 1 bytes expected (-1 when
-  // unknown), 2 speed, 3 seconds elapsed, 4 seconds left, 5 state (-1
-  // failed, 0 running, 1 done).
-  int32_t (*downloadValue)(int32_t value);
-  void (*abortDownload)();
-
   // Input (gInput) and the mouse pointer.
   int32_t (*mousePosition)(int32_t axis);                  // drawing-area pixels; axis 0 x, 1 y
   // Moves the pointer on one axis to `value` drawing-area pixels and stores

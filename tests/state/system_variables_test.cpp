@@ -217,7 +217,7 @@ TEST_F(SystemVariablesTest, SoundDownloadAndWindowRowsReachTheirSubsystems) {
   SetVariable(kSys + 48, -1);
   SetVariable(kSys + 137, 10);    // at least 25
   SetVariable(kSys + 137, 1000);  // at most what fits: 1080 x 100 / 480
-  EXPECT_EQ(seams().calls, (std::vector<std::string>{"volume 0 80", "tempo 1 120", "abortDownload", "windowScale 25",
+  EXPECT_EQ(seams().calls, (std::vector<std::string>{"volume 0 80", "tempo 1 120", "windowScale 25",
                                                      "windowScale 225"}));
   EXPECT_EQ(GetVariable(kSys + 95), 80);
   EXPECT_EQ(gGameSystem.bgmPlay[0], 80);
