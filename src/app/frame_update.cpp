@@ -12,6 +12,7 @@
 #include "data/game_basic_data.h"
 #include "interpreter/speedup.h"
 #include "platform/platform.h"
+#include "presentation/graphic_cache.h"
 #include "presentation/picture_image_cache.h"
 #include "presentation/picture_range.h"
 #include "state/game_system.h"
@@ -68,6 +69,7 @@ void ServeReload(Game_Scene& scene) {
   gGameRunState.stringInputOpen = 0;
   gGameSystem.keyboardInputResult = -1;
   CloseChoiceWindow();
+  NoteFrameStep("ReleaseGraphicCache");
   ReleaseGraphicCache();
   scene.Reset();
   LoadChoiceCursorImage();
@@ -156,6 +158,13 @@ void UpdateWindowsAndEffects(Game_Scene& scene) {
   gGameSystem.UpdateTimers();
 }
 
+void ScrollFarViews(Game_Scene& scene) {
+  NoteFrameStep("Panorama::Scroll");
+  scene.panorama.Scroll();
+  NoteFrameStep("Fog::Scroll");
+  scene.fog.Scroll();
+}
+
 // The player's move step (move = 1) and input step (input = 1).
 void UpdatePlayer(int32_t input, int32_t move) {
   if (input != 0 && move != 0) {
@@ -171,8 +180,7 @@ bool RunUpdates(Game_Scene& scene) {
   if (gDataVersion > 230) {
     UpdateMap();
     UpdatePlayer(0, 1);
-    ScrollPanorama();
-    ScrollFog();
+    ScrollFarViews(scene);
     NoteFrameStep("PollDownload");
     PollDownload();
     UpdateMainInterpreter();
@@ -189,8 +197,7 @@ bool RunUpdates(Game_Scene& scene) {
     if (FrameAborted()) return false;
     UpdatePlayer(1, 1);
     UpdateWindowsAndEffects(scene);
-    ScrollPanorama();
-    ScrollFog();
+    ScrollFarViews(scene);
     NoteFrameStep("PollDownload");
     PollDownload();
   }
@@ -272,8 +279,9 @@ void Game_Scene::UpdateFrame() {
   gGameSystem.frameCounter = (gGameSystem.frameCounter + 1) % kFrameCounterPeriod;
   if (gGameRunState.mapRedraw) {
     gGameRunState.mapRedraw = 0;
-    RebuildChipPriorities();
-    if (gGameSystem.tileDrawMode == 1) LoadTilesetImages();
+    NoteFrameStep("MapRenderer::RebuildChipPriorities");
+    mapRenderer.RebuildChipPriorities();
+    if (gGameSystem.tileDrawMode == 1) mapRenderer.LoadTilesetImages();
   }
 
   if (!RunUpdates(*this)) return;
@@ -284,12 +292,12 @@ void Game_Scene::UpdateFrame() {
   starts[0] = PlatformGetTimeUs() - starts[0];
 
   // Quarter pixels to pixels, truncating towards zero.
-  mapRenderer.drawScrollX = gMap.scrollX / 4;
-  mapRenderer.drawScrollY = gMap.scrollY / 4;
+  mapRenderer.originX = gMap.scrollX / 4;
+  mapRenderer.originY = gMap.scrollY / 4;
 
   if (gGameRunState.characterGraphicsDirty) {
     const size_t n = std::min(eventSprites.size(), gMap.events.size());
-    for (size_t i = 0; i < n; ++i) LoadSpriteChip(eventSprites[i]);
+    for (size_t i = 0; i < n; ++i) eventSprites[i].LoadChip();
   }
 
   drewLastFrame = 0;

@@ -9,7 +9,6 @@
 #include <cstdint>
 
 // Program globals of those subsystems, built in ConstructProgramGlobals.
-void ClearGraphicCacheLists();   // gGraphicHandles, gGraphicIndex, gGraphicDivX / Y
 void ConstructSoundManager();    // gSound and the sound manager's maps
 void ResetScreenMask();          // gScreenMask: no steps, no mask screen
 
@@ -19,9 +18,6 @@ void PlatformSetOldVolumeCurve(int32_t old);
 // device; clears gMidiLoaded when the library is missing.
 void LoadMidiLibrary();
 void OpenDebugWindow();
-// Called after the graphics were lost and made again (never with the
-// software renderer).
-void RestoreGraphics();
 
 // The outer loop.
 void ClearScreenMasks();
