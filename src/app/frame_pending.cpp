@@ -51,7 +51,6 @@ void DrawMapScene() { NoteFrameStep("Game_Scene::DrawMap"); }
 void LoadSpriteChip(CharacterSprite&) { NoteFrameStep("CharacterSprite::LoadChip"); }
 void DrawSprite(CharacterSprite&) {}
 void DrawStringInputs() { NoteFrameStep("DrawStringInput"); }
-void HandleFunctionKeys() { NoteFrameStep("HandleFunctionKeys"); }
 void UpdateTitleBar() { NoteFrameStep("UpdateTitleBar"); }
 void RefreshDebugWindow() { NoteFrameStep("RefreshDebugWindow"); }
 void AppendDebugText(const std::string&) {}

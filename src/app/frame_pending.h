@@ -60,8 +60,7 @@ void LoadSpriteChip(CharacterSprite& sprite);
 void DrawSprite(CharacterSprite& sprite);
 // The text-input fields of running string-input commands.
 void DrawStringInputs();
-// Function keys, title bar and overlay, debug window.
-void HandleFunctionKeys();
+// Title bar and overlay, debug window.
 void UpdateTitleBar();
 void RefreshDebugWindow();
 // The debug text of test play (gDebugText): the error reporter appends its

@@ -75,8 +75,6 @@ void FieldSetKeyAssignment(int32_t code, int32_t slot, uint8_t keyboard, Game_Sy
 
 constexpr EngineSeams kPlaceholders{
     ReadZero,          // testPlay
-    ReadZero,          // resetReason
-    Ignore,            // setResetReason
     ReadOne,           // windowActive
     ReadZero,          // softwareDrawing
     NowMs,             // playClockSecondStartMs
