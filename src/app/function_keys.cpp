@@ -9,6 +9,7 @@
 #include "data/game_basic_data.h"
 #include "platform/platform.h"
 #include "presentation/font_cache.h"
+#include "presentation/graphic_cache.h"
 #include "state/input_state.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
