@@ -3,12 +3,12 @@
 #include "app/download.h"
 #include "app/frame_pending.h"
 #include "app/game_scene.h"
-#include "app/pending_subsystems.h"
 #include "app/program_globals.h"
 #include "catalogue/message_catalogue.h"
 #include "data/game_basic_data.h"
 #include "platform/platform.h"
 #include "presentation/font_cache.h"
+#include "presentation/game_pictures.h"
 #include "presentation/graphic_cache.h"
 #include "state/input_state.h"
 #include "state/run_state.h"
@@ -38,7 +38,7 @@ void ResetToTitle() {
   AbortDownload();
   ReleaseGraphicCache();
   gFontCache.Clear();
-  ClearPictures(1);
+  gPictures.Clear(true);
   LoadIcons();
   gGameRunState.mainState = 0;
   gGameRunState.reloadPending = 1;
