@@ -40,19 +40,6 @@ struct EngineSeams {
   int32_t (*downloadValue)(int32_t value);
   void (*abortDownload)();
 
-  // Input (gInput) and the mouse pointer.
-  int32_t (*mousePosition)(int32_t axis);                  // drawing-area pixels; axis 0 x, 1 y
-  // Moves the pointer on one axis to `value` drawing-area pixels and stores
-  // the position in the input state.
-  void (*moveMousePointer)(int32_t axis, int32_t value);
-  int32_t (*hasMouse)();
-  void (*showMousePointer)(int32_t shown);
-  // GetKeyAssignment / SetKeyAssignment / KeyAssignmentName. system null =
-  // the live gGameSystem.
-  int32_t (*getKeyAssignment)(int32_t slot, uint8_t keyboard, Game_System* system);
-  void (*setKeyAssignment)(int32_t code, int32_t slot, uint8_t keyboard, Game_System* system);
-  std::string (*keyAssignmentName)(int32_t slot, uint8_t keyboard);
-
   // Fonts: FontCache::Clear.
   void (*clearFontCache)();
 
@@ -61,11 +48,6 @@ struct EngineSeams {
   void (*setProxyText)(int32_t which, const std::string& text);
   // The chain of running interpreters from the outermost (system string 55).
   std::string (*interpreterChainText)();
-
-  // The first gamepad: its instance name and its platform pad type (-1 when
-  // there is no pad).
-  std::string (*padInstanceName)();
-  int32_t (*padType)();
 };
 
 extern EngineSeams gEngineSeams;

@@ -21,6 +21,7 @@
 #include "state/engine_seams.h"
 #include "state/game_state.h"
 #include "state/game_system.h"
+#include "state/input_state.h"
 #include "state/game_variables.h"
 #include "state/live_load_seams.h"
 #include "state/replay_log.h"
@@ -212,7 +213,7 @@ void ReadLiveGame(int32_t sectionsStart) {
   ReadPictureListSave(pictures);
   gVariableDatabase.LoadFromSave();
 
-  gLiveLoadSeams.restoreInputPermissions(gGameSystem);
+  RestoreInputPermissions(gGameSystem);
   gMap.refreshEventsRequest = 1;
   if (gPlayer.characterBytes.empty()) gPlayer.characterBytes.resize(1);
   gPlayer.characterBytes[0] = static_cast<uint8_t>(gGameSystem.playerShadowNumber);

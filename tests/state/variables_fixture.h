@@ -54,7 +54,6 @@ struct FakeWorld {
 struct SeamLog {
   std::vector<std::string> calls;
   int32_t testPlay = 0;
-  int32_t padType = -1;
   double windowScale = 1.0;
   int32_t desktopWidth = 0;
   int32_t desktopHeight = 0;
@@ -211,8 +210,6 @@ class VariablesTest : public ::testing::Test {
     s.reapplyVolume = [](int32_t k) { Log("reapply " + std::to_string(k)); };
     s.abortDownload = [] { Log("abortDownload"); };
     s.clearFontCache = [] { Log("clearFontCache"); };
-    s.padType = [] { return CurrentSeamLog()->padType; };
-    s.padInstanceName = [] { return std::string("Pad One"); };
   }
 
   FakeWorld world_;
