@@ -41,7 +41,6 @@ void UpdatePlayer(uint8_t input, uint8_t move) {
 void GatherFollowers() { NoteFrameStep("Game_Player::GatherFollowers"); }
 void ScrollPanorama() { NoteFrameStep("Panorama::Scroll"); }
 void ScrollFog() { NoteFrameStep("Fog::Scroll"); }
-void PollDownload() { NoteFrameStep("PollDownload"); }
 void UpdatePictures() { NoteFrameStep("UpdatePictures"); }
 void DrawPictureLayer(int32_t layer) { NoteFrameStep(layer == 0 ? "DrawPictureLayer(0)" : "DrawPictureLayer(1)"); }
 void ReloadPictureImageFile(const std::string&) { NoteFrameStep("ReloadPictureImageFile"); }

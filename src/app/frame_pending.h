@@ -43,8 +43,6 @@ void GatherFollowers();
 // Panorama and fog.
 void ScrollPanorama();
 void ScrollFog();
-// The internet download's per-frame poll.
-void PollDownload();
 // Pictures: the per-frame queue runner, the layers, a reloaded image file.
 void UpdatePictures();
 void DrawPictureLayer(int32_t layer);

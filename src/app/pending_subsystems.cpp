@@ -2,10 +2,8 @@
 
 void ClearGraphicCacheLists() {}
 void ConstructSoundManager() {}
-void ClearFontCacheLists() {}
 void ClearPictureLists() {}
 void ResetScreenMask() {}
-void ResetDownloadState() {}
 
 void PlatformSetOldVolumeCurve(int32_t /*old*/) {}
 void LoadMidiLibrary() {}
@@ -18,9 +16,6 @@ void PlaySound(int32_t /*kind*/, int32_t /*id*/, int32_t /*fade*/, int32_t /*pos
 void PlatformDeleteAllSounds(int32_t /*keepLog*/) {}
 void RebuildSoundManager() {}
 void SizeSoundTables() {}
-void SetUpFonts() {}
-void LoadIcons() {}
 
 void CloseDebugWindow() {}
-void AbortDownload() {}
 void ClearMidiList() {}

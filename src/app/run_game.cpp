@@ -8,6 +8,7 @@
 #include "data/game_paths.h"
 #include "app/game_scene.h"
 #include "app/pending_subsystems.h"
+#include "presentation/font_cache.h"
 #include "app/program_globals.h"
 #include "app/shutdown.h"
 #include "app/startup.h"

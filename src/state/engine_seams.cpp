@@ -8,7 +8,6 @@ int32_t ReadZero() { return 0; }
 int32_t ReadOne() { return 1; }
 void Ignore(int32_t) {}
 void IgnoreKind(int32_t, int32_t) {}
-void Nothing() {}
 
 int32_t NowMs() { return PlatformGetTimeMs(); }
 
@@ -17,7 +16,6 @@ void NoDesktop(int32_t* width, int32_t* height) {
   *width = 0;
   *height = 0;
 }
-int32_t NoDownloadValue(int32_t) { return 0; }
 std::string NoText() { return {}; }
 std::string NoProxy(int32_t) { return {}; }
 void IgnoreProxy(int32_t, const std::string&) {}
@@ -37,9 +35,6 @@ constexpr EngineSeams kPlaceholders{
     IgnoreKind,        // setPlayingVolume
     IgnoreKind,        // setTempo
     Ignore,            // reapplyVolume
-    NoDownloadValue,   // downloadValue
-    Nothing,           // abortDownload
-    Nothing,           // clearFontCache
     NoProxy,
     IgnoreProxy,
     NoText,            // interpreterChainText

@@ -1,15 +1,12 @@
 // What the system variables and system strings need from subsystems built
-// later: the application shell (settings, window, input, sound, download,
-// clock), the fonts and the gamepad. Each entry is a hook with a neutral
-// placeholder (nothing done, a neutral value read) that the owning
-// subsystem replaces at start-up with its real operation; tests install
-// their own. ResetEngineSeams puts the placeholders back.
+// later: the application shell (settings, window, sound, clock). Each entry
+// is a hook with a neutral placeholder (nothing done, a neutral value read)
+// that the owning subsystem replaces at start-up with its real operation;
+// tests install their own. ResetEngineSeams puts the placeholders back.
 #pragma once
 
 #include <cstdint>
 #include <string>
-
-struct Game_System;
 
 struct EngineSeams {
   // Application shell values.
@@ -33,15 +30,6 @@ struct EngineSeams {
   void (*setPlayingVolume)(int32_t kind, int32_t volume);
   void (*setTempo)(int32_t kind, int32_t tempo);
   void (*reapplyVolume)(int32_t kind);
-
-  // Download (gDownload). value: 0 bytes received, 1 bytes expected (-1 when
-  // unknown), 2 speed, 3 seconds elapsed, 4 seconds left, 5 state (-1
-  // failed, 0 running, 1 done).
-  int32_t (*downloadValue)(int32_t value);
-  void (*abortDownload)();
-
-  // Fonts: FontCache::Clear.
-  void (*clearFontCache)();
 
   // Settings of Game.ini read and written by system strings 20 and 21.
   std::string (*proxyText)(int32_t which);               // 0 address, 1 port

@@ -1,19 +1,15 @@
-// What a live load asks of subsystems built later (sound, graphics, fonts,
-// the common events, the databases and shutdown). Each is a hook with
-// a placeholder that does nothing; the owning subsystem installs its own at
+// What a live load asks of subsystems built later (sound, graphics, the
+// common events, the databases and shutdown). Each is a hook with a
+// placeholder that does nothing; the owning subsystem installs its own at
 // start-up. ResetLiveLoadSeams puts the placeholders back.
 #pragma once
-
-struct Game_System;
 
 struct LiveLoadSeams {
   void (*stopBackgroundSounds)();     // BGM and BGS stopped, no fade
   void (*releaseGraphics)();          // graphic cache, all images, transition graphs
-  void (*rebuildFonts)();             // fonts set up, font cache cleared, icons loaded
   void (*reloadCommonEvents)();       // test play: common events reloaded and re-optimised
   void (*clearSoundLists)();          // the sound manager's playing lists
   void (*reloadDatabases)();          // the three Databases and their name indexes
-  void (*applyFontFaces)(const Game_System& system);
   // The orderly end of the program (does not return).
   void (*shutdownGame)();
 };

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "catalogue/message_catalogue.h"
+#include "presentation/font_cache.h"
 #include "state/game_variables.h"
 #include "state/random_source.h"
 #include "state/shell_values.h"
@@ -164,10 +165,11 @@ TEST_F(SystemVariablesTest, KeyboardKeysSwapAndRefuseCodesOutOfRange) {
 
 TEST_F(SystemVariablesTest, FontThicknessClearsTheCacheOnlyWhenItChanges) {
   gGameSystem.fontThickness = 1;
+  gFontCache.createdCount = 7;
   SetVariable(kSys + 125, 0);
-  EXPECT_TRUE(seams().calls.empty());
+  EXPECT_EQ(gFontCache.createdCount, 7);
   SetVariable(kSys + 125, 6);
-  EXPECT_EQ(seams().calls, (std::vector<std::string>{"clearFontCache"}));
+  EXPECT_EQ(gFontCache.createdCount, 0);
 }
 
 TEST_F(SystemVariablesTest, ChoiceMarginsNeedDataVersion230) {
@@ -217,7 +219,7 @@ TEST_F(SystemVariablesTest, SoundDownloadAndWindowRowsReachTheirSubsystems) {
   SetVariable(kSys + 48, -1);
   SetVariable(kSys + 137, 10);    // at least 25
   SetVariable(kSys + 137, 1000);  // at most what fits: 1080 x 100 / 480
-  EXPECT_EQ(seams().calls, (std::vector<std::string>{"volume 0 80", "tempo 1 120", "abortDownload", "windowScale 25",
+  EXPECT_EQ(seams().calls, (std::vector<std::string>{"volume 0 80", "tempo 1 120", "windowScale 25",
                                                      "windowScale 225"}));
   EXPECT_EQ(GetVariable(kSys + 95), 80);
   EXPECT_EQ(gGameSystem.bgmPlay[0], 80);
