@@ -1,6 +1,5 @@
 #include "app/pending_subsystems.h"
 
-void ClearGraphicCacheLists() {}
 void ConstructSoundManager() {}
 void ClearPictureLists() {}
 void ResetScreenMask() {}
@@ -8,7 +7,6 @@ void ResetScreenMask() {}
 void PlatformSetOldVolumeCurve(int32_t /*old*/) {}
 void LoadMidiLibrary() {}
 void OpenDebugWindow() {}
-void RestoreGraphics() {}
 
 void ClearScreenMasks() {}
 void ClearPictures(uint8_t /*alsoImageCache*/) {}
@@ -16,6 +14,7 @@ void PlaySound(int32_t /*kind*/, int32_t /*id*/, int32_t /*fade*/, int32_t /*pos
 void PlatformDeleteAllSounds(int32_t /*keepLog*/) {}
 void RebuildSoundManager() {}
 void SizeSoundTables() {}
+void ReloadPictureImages(int32_t /*mode*/) {}
 
 void CloseDebugWindow() {}
 void ClearMidiList() {}

@@ -9,7 +9,6 @@
 #include <cstdint>
 
 // Program globals of those subsystems, built in ConstructProgramGlobals.
-void ClearGraphicCacheLists();   // gGraphicHandles, gGraphicIndex, gGraphicDivX / Y
 void ConstructSoundManager();    // gSound and the sound manager's maps
 void ClearPictureLists();        // the picture image cache's lists and gPictures
 void ResetScreenMask();          // gScreenMask: no steps, no mask screen
@@ -20,9 +19,6 @@ void PlatformSetOldVolumeCurve(int32_t old);
 // device; clears gMidiLoaded when the library is missing.
 void LoadMidiLibrary();
 void OpenDebugWindow();
-// Called after the graphics were lost and made again (never with the
-// software renderer).
-void RestoreGraphics();
 
 // The outer loop.
 void ClearScreenMasks();
@@ -31,6 +27,9 @@ void PlaySound(int32_t kind, int32_t id, int32_t fade, int32_t position, int32_t
 void PlatformDeleteAllSounds(int32_t keepLog);
 void RebuildSoundManager();  // a freshly constructed SoundManager assigned to gSound
 void SizeSoundTables();
+// The picture image cache rebuilt after the display was lost (mode 0, the
+// same handles) or switched (mode 1, new handles).
+void ReloadPictureImages(int32_t mode);
 
 // Shutdown.
 void CloseDebugWindow();
