@@ -170,10 +170,10 @@ void Game_Picture::RunQueue() {
 
   if (isStringPicture != 0) {
     textBlock.previousShownCount = textBlock.shownCount;
-    if (textBlock.waitingForKey == 0 && textBlock.waitFrames <= 0) {
+    if (textBlock.keyWaitStop == 0 && textBlock.pauseFrames <= 0) {
       textBlock.shownCount = std::min(kMaxShownCount, textBlock.shownCount + gFrameSpeed * textBlock.speed / 30.0);
     }
-    if (textBlock.waitFrames >= 1) textBlock.waitFrames -= gFrameSpeed;
+    if (textBlock.pauseFrames >= 1) textBlock.pauseFrames -= gFrameSpeed;
   }
 
   StepDown(flashFramesLeft);

@@ -1,3 +1,4 @@
+#include "app/program_globals.h"
 #include "state/system_variables.h"
 
 #include <gtest/gtest.h>
@@ -145,8 +146,9 @@ TEST_F(SystemVariablesTest, KeyboardKeysSwapAndRefuseCodesOutOfRange) {
   SetVariable(kSys + 53, 99);
   EXPECT_EQ(gGameSystem.subKeyCode, 200);
   EXPECT_TRUE(TakeReports().empty());  // only test play reports
-  seams().testPlay = 1;
+  gTestPlay = 1;
   SetVariable(kSys + 54, 356);
+  gTestPlay = 0;
   std::vector<ReportTexts> reports = TakeReports();
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0], (ReportTexts{GetMessageText("ERROR:キー設定(キーボード)で範囲外(100～355外)の値を与えました"), "", ""}));
