@@ -31,19 +31,7 @@ int32_t LoadNamedSound(int32_t, int32_t, const std::string&) {
   NoteFrameStep("LoadNamedSound");
   return 0;
 }
-void ScrollPanorama() { NoteFrameStep("Panorama::Scroll"); }
-void ScrollFog() { NoteFrameStep("Fog::Scroll"); }
-void UpdatePictures() { NoteFrameStep("UpdatePictures"); }
-void DrawPictureLayer(int32_t layer) { NoteFrameStep(layer == 0 ? "DrawPictureLayer(0)" : "DrawPictureLayer(1)"); }
-void ReloadPictureImageFile(const std::string&) { NoteFrameStep("ReloadPictureImageFile"); }
-void ReleaseGraphicCache() { NoteFrameStep("ReleaseGraphicCache"); }
-void RebuildChipPriorities() { NoteFrameStep("MapRenderer::RebuildChipPriorities"); }
-void LoadTilesetImages() { NoteFrameStep("MapRenderer::LoadTilesetImages"); }
-void DrawMapScene() { NoteFrameStep("Game_Scene::DrawMap"); }
-void LoadSpriteChip(CharacterSprite&) { NoteFrameStep("CharacterSprite::LoadChip"); }
-void DrawSprite(CharacterSprite&) {}
 void DrawStringInputs() { NoteFrameStep("DrawStringInput"); }
-void HandleFunctionKeys() { NoteFrameStep("HandleFunctionKeys"); }
 void UpdateTitleBar() { NoteFrameStep("UpdateTitleBar"); }
 void RefreshDebugWindow() { NoteFrameStep("RefreshDebugWindow"); }
 void AppendDebugText(const std::string&) {}
