@@ -17,7 +17,9 @@
 #include "state/input_state.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
+#include "world/character_sprite.h"
 #include "world/game_map.h"
+#include "world/map_renderer.h"
 #include "world/game_player.h"
 
 namespace {
@@ -103,9 +105,19 @@ int32_t CharacterItem(Game_Interpreter& in, int32_t operand, int32_t item) {
     case 17:
       if (event != nullptr && event->activePage < 0) return 0;
       return c->IsMoving() ? 1 : 0;
+    case 18:
+    case 19:
+    case 20: {
+      CharacterSprite* sprite = c->sprite;
+      if (sprite == nullptr) return 0;
+      sprite->LoadChip();
+      if (item == 20) return sprite->cell;
+      if (c->tileGraphic >= 0) return 1;
+      return item == 18 ? sprite->columns : 4;
+    }
     case 21: return c->sprite != nullptr ? c->offsetX : 0;
     case 22: return c->sprite != nullptr ? c->offsetY : 0;
-    default: return 0;  // 18..20 read the sprite's loaded sheet, drawn elsewhere
+    default: return 0;
   }
 }
 
@@ -186,10 +198,18 @@ int32_t PositionItem(Game_Interpreter& in, uint32_t options) {
       return ((f >> 4) & 1) | (((f >> 8) & 1) << 1) | (((f >> 9) & 1) << 2) | (((f >> 6) & 1) << 3) |
              (((f >> 7) & 1) << 4);
     }
-    default:
-      // 11..16 read the map renderer's autotile cells, which the map
-      // drawing provides.
-      return item >= 11 && item <= 16 ? -1 : 0;
+    case 11: case 12: case 13: case 14: case 15: case 16: {
+      const MapRenderer* renderer = gGameRunState.mapRenderer;
+      for (unsigned l = 3; l-- > 0;) {
+        const int32_t chip = gMap.TileChipAt(x, y, l);
+        if (chip < 1 || chip > 31) continue;
+        if (renderer == nullptr) return -1;
+        const int32_t v = renderer->QueryAutotileCell(item - 11, chip, x, y, l, half ? 1 : 0);
+        return item == 16 ? AdjustChip(v) : v;
+      }
+      return -1;
+    }
+    default: return 0;
   }
 }
 
