@@ -8,6 +8,7 @@
 
 #include "data/game_paths.h"
 #include "data/path_resolver.h"
+#include "data/path_utils.h"
 #include "data/stream_functions.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
@@ -94,7 +95,7 @@ void LoadIcons() {
   std::vector<IconEntry> icons;
   if (!ReadIconList(icons)) ListIconFolder(icons);
   for (const auto& [name, number] : icons) {
-    if (number < 0) continue;
+    if (number < 0 || !IsSafeRelativePath(name, 1)) continue;
     // Each icon owns its image, deleted by the next load of the icons.
     const int32_t image = PlatformLoadImage(gDataFolder + name);
     if (image == -1) continue;

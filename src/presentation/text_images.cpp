@@ -4,6 +4,7 @@
 
 #include "data/game_paths.h"
 #include "data/path_resolver.h"
+#include "data/path_utils.h"
 #include "platform/graphics.h"
 
 namespace {
@@ -29,7 +30,9 @@ int32_t LoadTextImage(const std::string& name, bool* firstFailure) {
     int32_t h = 0;
     if (it->second == -1 || PlatformGetImageSize(it->second, &w, &h) == 0) return it->second;
   }
-  const int32_t image = PlatformLoadImage(gDataFolder + path);
+  // A name that could leave the data folder is not read (a text may come
+  // from anywhere, the files it names may not).
+  const int32_t image = IsSafeRelativePath(path, 1) ? PlatformLoadImage(gDataFolder + path) : -1;
   if (image == -1 && firstFailure) *firstFailure = true;
   Kept()[key] = image;
   return image;

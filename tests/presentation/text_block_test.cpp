@@ -286,6 +286,10 @@ TEST_F(TextBlockTest, InlineImagesCutAndDivided) {
   EXPECT_EQ(measure("Picture/none.png"), 0);
   EXPECT_EQ(measure("Picture/none.png"), 0);
   EXPECT_EQ(TakeReports().size(), 1u);
+  // A name that could leave the data folder is not read.
+  EXPECT_EQ(measure("../Data/Picture/sheet.png"), 0);
+  EXPECT_EQ(measure("/etc/passwd"), 0);
+  EXPECT_EQ(TakeReports().size(), 2u);
 }
 
 TEST_F(TextBlockTest, GoldenBlockWithOutlineAndShadow) {
