@@ -94,7 +94,7 @@ CommandResult RunCommand(Game_Interpreter& in, int32_t code) {
     case 141:
       return RemovedSpeech();
     case 150:
-      return RunScreenCommand(in, code, kContinue);
+      return RunPictureCommand(in);
     case 151:
     case 162:
     case 290:

@@ -1,5 +1,7 @@
 #include "state/saving.h"
 
+#include "presentation/game_pictures.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -209,8 +211,8 @@ void ReadLiveGame(int32_t sectionsStart) {
   ReadGameVariablesSave(gGameVariables, true);
   gGameVariables.system = &gGameSystem;
   gPlayer.ReadSave();
-  SavedPictureList pictures;
-  ReadPictureListSave(pictures);
+  gPictures.Clear(true);
+  ReadPictureListSave(gPictures, true);
   gVariableDatabase.LoadFromSave();
 
   gLiveLoadSeams.restoreInputPermissions(gGameSystem);
@@ -265,7 +267,7 @@ bool SaveGame(int32_t slot, const std::string& name) {
   snapshot.system = gGameSystem;
   snapshot.map = gMap;
   snapshot.player = gPlayer;
-  snapshot.pictures.Clear();
+  snapshot.pictures = gPictures;
   snapshot.variableDatabase = gVariableDatabase;
   snapshot.PointVariablesAtOwnSystem();
   gGameSystem.currentSaveNumber = slot;
