@@ -5,6 +5,7 @@
 #include "app/frame_pending.h"
 #include "app/pending_subsystems.h"
 #include "presentation/font_cache.h"
+#include "platform/graphics.h"
 #include "presentation/graphic_cache.h"
 #include "state/run_state.h"
 
@@ -27,4 +28,11 @@ void BringBackGraphics(int32_t mode) {
 }  // namespace
 
 void RestoreGraphics() { BringBackGraphics(0); }
+
+void ReleaseGraphicsForLoad() {
+  PlatformSetDrawTarget(kPlatformBackBuffer);
+  ReleaseGraphicCache();
+  PlatformDeleteAllImages(0);
+  gGameRunState.CreateTransitionGraphs();
+}
 void ReloadGraphics() { BringBackGraphics(1); }
