@@ -7,6 +7,7 @@
 #include "presentation/font_cache.h"
 #include "platform/graphics.h"
 #include "presentation/graphic_cache.h"
+#include "presentation/picture_image_cache.h"
 #include "state/run_state.h"
 
 namespace {

@@ -1,7 +1,6 @@
 #include "app/pending_subsystems.h"
 
 void ConstructSoundManager() {}
-void ClearPictureLists() {}
 void ResetScreenMask() {}
 
 void PlatformSetOldVolumeCurve(int32_t /*old*/) {}
@@ -9,12 +8,10 @@ void LoadMidiLibrary() {}
 void OpenDebugWindow() {}
 
 void ClearScreenMasks() {}
-void ClearPictures(uint8_t /*alsoImageCache*/) {}
 void PlaySound(int32_t /*kind*/, int32_t /*id*/, int32_t /*fade*/, int32_t /*position*/, int32_t /*tag*/) {}
 void PlatformDeleteAllSounds(int32_t /*keepLog*/) {}
 void RebuildSoundManager() {}
 void SizeSoundTables() {}
-void ReloadPictureImages(int32_t /*mode*/) {}
 
 void CloseDebugWindow() {}
 void ClearMidiList() {}

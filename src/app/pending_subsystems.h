@@ -10,7 +10,6 @@
 
 // Program globals of those subsystems, built in ConstructProgramGlobals.
 void ConstructSoundManager();    // gSound and the sound manager's maps
-void ClearPictureLists();        // the picture image cache's lists and gPictures
 void ResetScreenMask();          // gScreenMask: no steps, no mask screen
 
 // Start-up.
@@ -22,14 +21,10 @@ void OpenDebugWindow();
 
 // The outer loop.
 void ClearScreenMasks();
-void ClearPictures(uint8_t alsoImageCache);  // Game_Pictures::Clear of gPictures
 void PlaySound(int32_t kind, int32_t id, int32_t fade, int32_t position, int32_t tag);
 void PlatformDeleteAllSounds(int32_t keepLog);
 void RebuildSoundManager();  // a freshly constructed SoundManager assigned to gSound
 void SizeSoundTables();
-// The picture image cache rebuilt after the display was lost (mode 0, the
-// same handles) or switched (mode 1, new handles).
-void ReloadPictureImages(int32_t mode);
 
 // Shutdown.
 void CloseDebugWindow();
