@@ -31,13 +31,7 @@ int32_t LoadNamedSound(int32_t, int32_t, const std::string&) {
   NoteFrameStep("LoadNamedSound");
   return 0;
 }
-void DrawPictureLayer(int32_t layer) {
-  static const char* const kNames[] = {"DrawPictureLayer(-2)", "DrawPictureLayer(-1)", "DrawPictureLayer(0)",
-                                       "DrawPictureLayer(1)"};
-  NoteFrameStep(kNames[layer < -2 ? 0 : layer > 1 ? 3 : layer + 2]);
-}
 void DrawStringInputs() { NoteFrameStep("DrawStringInput"); }
-void HandleFunctionKeys() { NoteFrameStep("HandleFunctionKeys"); }
 void UpdateTitleBar() { NoteFrameStep("UpdateTitleBar"); }
 void RefreshDebugWindow() { NoteFrameStep("RefreshDebugWindow"); }
 void AppendDebugText(const std::string&) {}

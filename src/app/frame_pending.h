@@ -34,14 +34,9 @@ void UpdateSounds();
 // Loads a sound played by file name into a spare row (LoadNamedSound) and
 // gives the handle the sound manager caches for it.
 int32_t LoadNamedSound(int32_t kind, int32_t row, const std::string& fileName);
-// The picture layers.
-// Layers: -2 the pictures numbered -100,000 and lower (behind the tiles),
-// -1 the pictures -99,999 to -1, 0 and 1 the layers over the map.
-void DrawPictureLayer(int32_t layer);
 // The text-input fields of running string-input commands.
 void DrawStringInputs();
-// Function keys, title bar and overlay, debug window.
-void HandleFunctionKeys();
+// Title bar and overlay, debug window.
 void UpdateTitleBar();
 void RefreshDebugWindow();
 // The debug text of test play (gDebugText): the error reporter appends its

@@ -13,6 +13,7 @@
 #include "interpreter/speedup.h"
 #include "platform/platform.h"
 #include "presentation/graphic_cache.h"
+#include "presentation/picture_draw.h"
 #include "presentation/picture_image_cache.h"
 #include "presentation/picture_range.h"
 #include "state/game_system.h"
@@ -244,10 +245,12 @@ void DrawFrame(Game_Scene& scene) {
       NoteFrameStep("ReloadPictureImageFile");
       ReloadPictureImageFile("<MAP_SCREENSHOT>");
     }
+    NoteFrameStep("DrawPictureLayer(0)");
     DrawPictureLayer(0);
     PlatformSetDrawBrightness(255, 255, 255);
     DrawMessageWindow();
     DrawChoiceWindow();
+    NoteFrameStep("DrawPictureLayer(1)");
     DrawPictureLayer(1);
     PlatformSetDrawFilter(0);
     if (gGameSystem.flashRemaining > 0) {

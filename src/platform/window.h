@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // ---------------------------------------------------------------------------
@@ -57,7 +58,13 @@ int32_t PlatformSetDialogWindow(void* dialog);
 int32_t PlatformSetUseInputMethod(int32_t use);
 // Called after the graphics were lost and made again; never happens with the
 // software renderer, kept for start-up.
+// The callback runs after the display device was lost and made again (the
+// window back end calls it when its renderer or its targets were reset).
 int32_t PlatformSetRestoreCallback(void (*callback)());
+void PlatformRunRestoreCallback();
+// Keeps the mouse cursor inside the window's client area from its origin to
+// (width, height) window pixels (clip non-zero) or releases it.
+int32_t PlatformClipCursor(int32_t clip, int32_t width, int32_t height);
 
 // ---------------------------------------------------------------------------
 // Keyboard: 256 entries by DirectInput scan code (1 Esc, 28 Enter, 57 Space,
@@ -124,6 +131,8 @@ int32_t PlatformGetJoypadDirectInputState(int32_t pad, PlatformJoypadDirectInput
 int32_t PlatformGetJoypadXInputState(int32_t pad, PlatformJoypadXInputState* state);
 // -1 without a pad.
 int32_t PlatformGetJoypadType(int32_t pad);
+// The pad's name as its driver gives it; empty without a pad.
+std::string PlatformGetJoypadName(int32_t pad);
 // 1 XInput, 0 another pad, -1 no pad.
 int32_t PlatformIsJoypadXInput(int32_t pad);
 // Stick travel below the zone (0..1) reads as 0.

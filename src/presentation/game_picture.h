@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "presentation/picture_text.h"
+#include "presentation/text_block.h"
 
 // Kinds of the delayed picture commands a picture's queue holds.
 enum PictureQueueKind : int32_t {
@@ -35,7 +35,7 @@ std::string PictureWatchLine(int32_t number, const std::string& word);
 struct Game_Picture {
   int32_t image = 0;          // the whole image drawn now; 0 = none
   int32_t previousImage = 0;  // image as it was when the last show began
-  PictureTextBlock textBlock;
+  TextBlock textBlock;
   std::vector<int32_t> cells;          // cell images, row by row
   std::vector<int32_t> previousCells;  // cells before the last image assignment
   std::string registeredName;          // the name the last show registered in the cache

@@ -24,6 +24,7 @@
 #include "state/font_services.h"
 #include "state/game_state.h"
 #include "state/game_system.h"
+#include "state/input_state.h"
 #include "state/game_variables.h"
 #include "state/live_load_seams.h"
 #include "state/replay_log.h"
@@ -215,7 +216,7 @@ void ReadLiveGame(int32_t sectionsStart) {
   ReadPictureListSave(gPictures, true);
   gVariableDatabase.LoadFromSave();
 
-  gLiveLoadSeams.restoreInputPermissions(gGameSystem);
+  RestoreInputPermissions(gGameSystem);
   gMap.refreshEventsRequest = 1;
   if (gPlayer.characterBytes.empty()) gPlayer.characterBytes.resize(1);
   gPlayer.characterBytes[0] = static_cast<uint8_t>(gGameSystem.playerShadowNumber);
