@@ -59,9 +59,3 @@ void HandleFunctionKeys() { NoteFrameStep("HandleFunctionKeys"); }
 void UpdateTitleBar() { NoteFrameStep("UpdateTitleBar"); }
 void RefreshDebugWindow() { NoteFrameStep("RefreshDebugWindow"); }
 void AppendDebugText(const std::string&) {}
-void RunEndOfFrameInterpreterWork() {
-  NoteFrameStep("RunEndOfFrameInterpreterWork");
-  // A live load keeps the interpreters it replaced until the frame's
-  // interpreter run has unwound; they are freed here.
-  ReleaseInterpretersReplacedByLoad();
-}

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "data/error_report.h"  // AppendDebugText
+
 struct CharacterSprite;
 
 // Told the name of every frame step as it runs (the steps of the frame
@@ -75,12 +77,4 @@ void DrawStringInputs();
 void HandleFunctionKeys();
 void UpdateTitleBar();
 void RefreshDebugWindow();
-// The debug text of test play (gDebugText): the error reporter appends its
-// reports in the game's code page.
-void AppendDebugText(const std::string& codePageText);
 
-// The work that a live load defers to the end of the frame's interpreter
-// run (the old interpreters replaced once none of them runs any more). The
-// frame update calls it right after the common-event runners; the save
-// system's hook is wired here.
-void RunEndOfFrameInterpreterWork();

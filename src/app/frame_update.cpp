@@ -11,6 +11,7 @@
 #include "data/game_basic_data.h"
 #include "interpreter/speedup.h"
 #include "platform/platform.h"
+#include "state/saving.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/run_state.h"
@@ -22,6 +23,13 @@
 #include "world/world_seams.h"
 
 namespace {
+
+// A live load keeps the interpreters it replaced until the frame's
+// interpreter run has unwound; they are freed here.
+void RunEndOfFrameInterpreterWork() {
+  NoteFrameStep("RunEndOfFrameInterpreterWork");
+  ReleaseInterpretersReplacedByLoad();
+}
 
 constexpr int32_t kFrameCounterPeriod = 10000000;
 // An id that no sound request equals, so that the restored sounds start

@@ -101,7 +101,12 @@ bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Sce
   PlatformSetWindowIcon(100);
   PlatformSetUseHardware(1);
 
-  // 8-10: the folders.
+  // 8-10: the folders. A named game folder that is not there ends the start
+  // at once (nothing is written to the current folder).
+  if (NamesMissingGameFolder(arguments)) {
+    ShowStartupError("以下のゲームフォルダが見つかりませんでした、起動を中止します。\r\n\r\n %s", {arguments[0]});
+    EndProgram(1);
+  }
   SetGameFolder(ChooseGameFolder(arguments));
   if (gTestPlay && FileExists(gGameFolder + "Game_PosErrorStop.txt")) gTestOptions |= 1;
   const std::string basicDataPath = gGameFolder + gDataFolderName + "BasicData/" + "Game.dat";

@@ -2,9 +2,11 @@
 // hands control back to the frame update, and the one-line handlers.
 #include <string>
 
+#include "catalogue/message_catalogue.h"
 #include "data/error_report.h"
 #include "interpreter/commands/command_families.h"
 #include "interpreter/game_interpreter.h"
+#include "state/shell_values.h"
 #include "state/engine_seams.h"
 #include "state/game_system.h"
 #include "state/run_state.h"
@@ -19,15 +21,14 @@ constexpr CommandResult kDone = CommandResult::Done;
 constexpr int32_t kResetToTitle = 2;
 
 CommandResult RemovedSpeech() {
-  ReportError(1,
-              "【合成音声】＜エラー＞ VARN RPGエディターVer2.00より、合成音声機能は使用できなくなりました。",
-              "この処理は実行されません。", ErrorLocationText());
+  ReportError(1, GetMessageText("【合成音声】＜エラー＞ VARN RPGエディターVer2.00より、合成音声機能は使用できなくなりました。"),
+              GetMessageText("この処理は実行されません。"), ErrorLocationText());
   return kContinue;
 }
 
 CommandResult Wait(Game_Interpreter& in) {
-  int32_t v = in.ReadValue(in.Arg(1));
-  in.waitFrames = v < 0 ? 0 : in.ReadValue(in.Arg(1));
+  const int32_t frames = in.ReadValue(in.Arg(1));
+  in.waitFrames = frames < 0 ? 0 : frames;
   return kDone;
 }
 
@@ -111,7 +112,7 @@ CommandResult RunCommand(Game_Interpreter& in, int32_t code) {
       return RunSystemCommand(in, code, kDone);
     case 174:
       gGameRunState.mainState = 0;
-      if (gEngineSeams.setResetReason != nullptr) gEngineSeams.setResetReason(kResetToTitle);
+      gResetReason = kResetToTitle;
       in.EndEvent();
       return kDone;
     case 175:

@@ -6,15 +6,11 @@
 namespace {
 
 int32_t ReadZero() { return 0; }
-int32_t ReadOne() { return 1; }
 int32_t ReadNone() { return -1; }
 void Ignore(int32_t) {}
 void IgnoreKind(int32_t, int32_t) {}
 void Nothing() {}
 
-int32_t NowMs() { return PlatformGetTimeMs(); }
-
-double UnitScale() { return 1.0; }
 void NoDesktop(int32_t* width, int32_t* height) {
   *width = 0;
   *height = 0;
@@ -23,8 +19,6 @@ int32_t NoDownloadValue(int32_t) { return 0; }
 int32_t NoMouse(int32_t) { return 0; }
 std::string NoText() { return {}; }
 std::string NoKeyName(int32_t, uint8_t) { return {}; }
-std::string NoProxy(int32_t) { return {}; }
-void IgnoreProxy(int32_t, const std::string&) {}
 
 // The key assignment as the system state holds it: three keyboard codes and
 // three pad bits (bit 0x10 is pad code 301, each higher bit one more).
@@ -75,16 +69,7 @@ void FieldSetKeyAssignment(int32_t code, int32_t slot, uint8_t keyboard, Game_Sy
 }
 
 constexpr EngineSeams kPlaceholders{
-    ReadZero,          // testPlay
-    ReadZero,          // resetReason
-    Ignore,            // setResetReason
-    ReadOne,           // windowActive
-    ReadZero,          // softwareDrawing
-    NowMs,             // playClockSecondStartMs
-    UnitScale,         // windowScale
     NoDesktop,         // desktopSize
-    Ignore,            // setWindowScalePercent
-    ReadZero,          // windowMode
     Ignore,            // setWindowMode
     IgnoreKind,        // setPlayingVolume
     IgnoreKind,        // setTempo
@@ -99,9 +84,6 @@ constexpr EngineSeams kPlaceholders{
     FieldSetKeyAssignment,
     NoKeyName,
     Nothing,           // clearFontCache
-    NoProxy,
-    IgnoreProxy,
-    NoText,            // interpreterChainText
     NoText,            // padInstanceName
     ReadNone,          // padType
 };

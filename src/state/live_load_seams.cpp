@@ -1,18 +1,14 @@
 #include "state/live_load_seams.h"
 
-#include "platform/platform.h"
-
 namespace {
 
 void Nothing() {}
 void NothingWith(const Game_System&) {}
-void EndOrderly() { EndProgram(0); }
+
+constexpr LiveLoadSeams kPlaceholders{Nothing, Nothing, Nothing, Nothing, Nothing, NothingWith, NothingWith};
 
 }  // namespace
 
-LiveLoadSeams gLiveLoadSeams = {Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, NothingWith, NothingWith,
-                                EndOrderly};
+LiveLoadSeams gLiveLoadSeams = kPlaceholders;
 
-void ResetLiveLoadSeams() {
-  gLiveLoadSeams = {Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, NothingWith, NothingWith, EndOrderly};
-}
+void ResetLiveLoadSeams() { gLiveLoadSeams = kPlaceholders; }

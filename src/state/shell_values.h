@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The drawing area in pixels.
 extern int32_t gScreenWidth;
@@ -20,3 +21,21 @@ extern int32_t gFrameSpeed;
 extern int32_t gFrameSkipSetting;
 // The window mode read from Game.ini: -1, 0 or 1.
 extern int32_t gWindowModeFlag;
+
+// 1 with "Test_Of_Main" on the command line.
+extern int32_t gTestPlay;
+// Why the game last went back to the title: 1 the reset key, 2 the
+// return-to-title command (0 before either).
+extern int32_t gResetReason;
+// Settings of Game.ini: 1 = software drawing; the proxy host ("" the
+// system's settings, "NO" direct) and port.
+extern int32_t gSoftModeFlag;
+extern std::string gProxy;
+extern std::string gProxyPort;
+// Platform milliseconds at which the running whole second of the play clock
+// began; the frame clock writes it every frame.
+extern int32_t gSecondStartMs;
+// 1 while the test-play debug window is open.
+extern uint8_t gDebugWindowOpen;
+// Set when a saved game was loaded during this frame's event updates.
+extern uint8_t gLoadAbort;

@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <ctime>
+#include <deque>
 
 #include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "data/game_basic_data.h"
 #include "platform/platform.h"
+#include "platform/window.h"
 #include "state/engine_seams.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
@@ -66,12 +68,22 @@ int32_t DaylightSavingNow() {
   return parts.tm_isdst > 0 ? 1 : 0;
 }
 
+// By the game's own screen size of the basic data (a 320 x 240 game draws
+// at twice that size).
 int32_t ScreenSizeClass() {
-  if (gScreenWidth == 320 && gScreenHeight == 240) return 0;
-  if (gScreenWidth == 640 && gScreenHeight == 480) return 1;
-  if (gScreenWidth == 800 && gScreenHeight == 600) return 2;
+  const std::deque<int16_t>& values = gGameBasicData.shortValues;
+  if (values.size() < 18) return -1;
+  const int32_t width = values[16];
+  const int32_t height = values[17];
+  if (width == 320 && height == 240) return 0;
+  if (width == 640 && height == 480) return 1;
+  if (width == 800 && height == 600) return 2;
   return -1;
 }
+
+// 2 in full screen (a Game.ini window mode of 0 or below), else 0 (the
+// platform keeps no maximised state apart from the window).
+int32_t ScreenMode() { return gWindowModeFlag <= 0 ? 2 : 0; }
 
 int32_t PixelScale() { return gPixelScale > 0 ? gPixelScale : 1; }
 
@@ -96,7 +108,7 @@ void SetScrollPixels(int32_t axis, int32_t value) {
 // The pointer is shown while the window is inactive, else as mouseVisible says.
 void ApplyMouseVisibility() {
   if (gEngineSeams.hasMouse() == 0) return;
-  gEngineSeams.showMousePointer(gEngineSeams.windowActive() == 0 || gGameSystem.mouseVisible != 0 ? 1 : 0);
+  gEngineSeams.showMousePointer(PlatformIsWindowActive() == 0 || gGameSystem.mouseVisible != 0 ? 1 : 0);
 }
 
 int32_t PlayerBetweenCells() {
@@ -116,7 +128,7 @@ int32_t PlayerBetweenCells() {
 }
 
 int32_t WindowScalePercentRead() {
-  return static_cast<int32_t>((gEngineSeams.windowScale() + 0.001) * 100.0);
+  return static_cast<int32_t>((PlatformGetWindowScale() + 0.001) * 100.0);
 }
 
 void WindowScalePercentWrite(int32_t value) {
@@ -128,14 +140,14 @@ void WindowScalePercentWrite(int32_t value) {
     int64_t fit = std::min(int64_t{width} * 100 / gScreenWidth, int64_t{height} * 100 / gScreenHeight);
     percent = static_cast<int32_t>(std::min<int64_t>(percent, fit));
   }
-  gEngineSeams.setWindowScalePercent(percent);
+  PlatformSetWindowScale(percent / 100.0);
 }
 
 // Cancel (slot 1) and sub (slot 2) keyboard keys: a code already used by
 // another action key hands that key this key's old code.
 void SetActionKeyboardKey(Game_System& system, int32_t slot, int32_t value) {
   if (value < 100 || value > 355) {
-    if (gEngineSeams.testPlay() != 0) {
+    if (gTestPlay != 0) {
       ReportError(1, GetMessageText("ERROR:キー設定(キーボード)で範囲外(100～355外)の値を与えました"), "", "");
     }
     return;
@@ -228,7 +240,7 @@ bool ReadLiveRow(int32_t n, int32_t* out) {
     case 22: *out = gGameSystem.choiceCursorBlend; return true;
     case 23: *out = gGameSystem.rubyFontSize; return true;
     case 30: {
-      int64_t ms = int64_t{PlatformGetTimeMs()} - gEngineSeams.playClockSecondStartMs();
+      int64_t ms = int64_t{PlatformGetTimeMs()} - gSecondStartMs;
       *out = static_cast<int32_t>(std::clamp<int64_t>(ms, 0, 1999));
       return true;
     }
@@ -254,7 +266,7 @@ bool ReadLiveRow(int32_t n, int32_t* out) {
     case 82: *out = ClockTime().tm_sec; return true;
     case 83: *out = ClockOffsetSeconds(); return true;
     case 84: *out = ScreenSizeClass(); return true;
-    case 85: *out = gEngineSeams.softwareDrawing(); return true;
+    case 85: *out = gSoftModeFlag >= 1 ? 1 : 0; return true;
     case 95: *out = gGameSystem.bgmPlay[0]; return true;
     case 96: *out = SoundTempo(0); return true;
     case 97: *out = gGameSystem.bgsPlay[0]; return true;
@@ -263,8 +275,8 @@ bool ReadLiveRow(int32_t n, int32_t* out) {
     case 105: *out = ScrollPixels(1); return true;
     case 108: *out = gGameRunState.frameCommandCount; return true;
     case 110: *out = NextRandom(1); return true;
-    case 111: *out = gEngineSeams.windowActive(); return true;
-    case 112: *out = gEngineSeams.testPlay(); return true;
+    case 111: *out = PlatformIsWindowActive(); return true;
+    case 112: *out = gTestPlay; return true;
     case 113:
     case 114:
     case 143: *out = 0; return true;
@@ -275,9 +287,9 @@ bool ReadLiveRow(int32_t n, int32_t* out) {
       *out = gGameBasicData.settings.empty() ? 0 : static_cast<int8_t>(gGameBasicData.settings[0]);
       return true;
     case 119: *out = gPixelScale; return true;
-    case 120: *out = gEngineSeams.resetReason(); return true;
+    case 120: *out = gResetReason; return true;
     case 137: *out = WindowScalePercentRead(); return true;
-    case 138: *out = gEngineSeams.windowMode(); return true;
+    case 138: *out = ScreenMode(); return true;
     case 146: *out = gGameSystem.padStandardMapping; return true;
     default: return false;
   }
@@ -361,7 +373,7 @@ bool WriteLiveRow(Game_Variables& store, int32_t n, int32_t value) {
       if (store.system == &gGameSystem) SetScrollPixels(n - 104, value);
       return true;
     case 110: NextRandom(2, value); return true;
-    case 120: gEngineSeams.setResetReason(std::clamp(value, 0, 2)); return true;
+    case 120: gResetReason = std::clamp(value, 0, 2); return true;
     case 137: WindowScalePercentWrite(value); return true;
     case 138:
       gEngineSeams.setWindowMode(value);

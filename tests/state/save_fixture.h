@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/error_report.h"
@@ -40,6 +41,7 @@ class SaveFilesTest : public VariablesTest {
     FillType(gVariableDatabase, 0, {1000, 2000}, 2);
     DbTestType made = MakeDbTestType("T0", {1000, 2000}, 2);
     folder_.Write("Data/BasicData/CDataBase.project", BuildDatabaseProject({made.definition}));
+    WriteGameDatabases();
     language_ = gMessageLanguage;
     gMessageLanguage = 1;  // the reports are checked by their English texts
     InstallPendingSavesFlusher();
@@ -59,6 +61,20 @@ class SaveFilesTest : public VariablesTest {
     gGameBasicData.strings[0] = savedTitle_;
     gMessageLanguage = language_;
     VariablesTest::TearDown();
+  }
+
+  // Writes the three live Databases as the game's files, which a live load
+  // reads again.
+  void WriteGameDatabases() {
+    const std::pair<const Database*, const char*> files[] = {
+        {&gSystemDatabase, "Data/BasicData/SysDataBase"},
+        {&gUserDatabase, "Data/BasicData/DataBase"},
+        {&gVariableDatabase, "Data/BasicData/CDataBase"},
+    };
+    for (const auto& [db, base] : files) {
+      folder_.Write(std::string(base) + ".dat", BuildDatabaseDat(db->typeData));
+      folder_.Write(std::string(base) + ".project", BuildDatabaseProject(db->types));
+    }
   }
 
   static int32_t& mouseCalls() {

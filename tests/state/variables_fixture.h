@@ -53,9 +53,7 @@ struct FakeWorld {
 // What the engine seams were asked to do.
 struct SeamLog {
   std::vector<std::string> calls;
-  int32_t testPlay = 0;
   int32_t padType = -1;
-  double windowScale = 1.0;
   int32_t desktopWidth = 0;
   int32_t desktopHeight = 0;
 };
@@ -198,14 +196,10 @@ class VariablesTest : public ::testing::Test {
 
   static void InstallRecordingSeams() {
     EngineSeams& s = gEngineSeams;
-    s.testPlay = [] { return CurrentSeamLog()->testPlay; };
-    s.setResetReason = [](int32_t v) { Log("resetReason " + std::to_string(v)); };
-    s.windowScale = [] { return CurrentSeamLog()->windowScale; };
     s.desktopSize = [](int32_t* w, int32_t* h) {
       *w = CurrentSeamLog()->desktopWidth;
       *h = CurrentSeamLog()->desktopHeight;
     };
-    s.setWindowScalePercent = [](int32_t p) { Log("windowScale " + std::to_string(p)); };
     s.setPlayingVolume = [](int32_t k, int32_t v) { Log("volume " + std::to_string(k) + " " + std::to_string(v)); };
     s.setTempo = [](int32_t k, int32_t v) { Log("tempo " + std::to_string(k) + " " + std::to_string(v)); };
     s.reapplyVolume = [](int32_t k) { Log("reapply " + std::to_string(k)); };

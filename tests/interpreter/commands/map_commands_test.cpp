@@ -2,6 +2,8 @@
 // freezing the map scene, reservations, chip flags, tilesets and the shake.
 #include <gtest/gtest.h>
 
+#include "state/shell_values.h"
+
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -140,8 +142,7 @@ TEST_F(MapCommandsTest, ReturnToTitleSetsTheResetReasonAndEndsTheEvent) {
   EXPECT_EQ(gGameRunState.mainState, 0);
   EXPECT_TRUE(in_.IsIdle());
   EXPECT_TRUE(TakeReports().empty());
-  ASSERT_FALSE(seams().calls.empty());
-  EXPECT_EQ(seams().calls.back(), "resetReason 2");
+  EXPECT_EQ(gResetReason, 2);
 }
 
 // Reservations --------------------------------------------------------
