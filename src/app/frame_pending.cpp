@@ -15,9 +15,6 @@ void NoteFrameStep(const char* step) {
   if (gFrameStepObserver) gFrameStepObserver(step);
 }
 
-void UpdateInputState() { NoteFrameStep("InputState::Update"); }
-void SetPadHatUsable(uint8_t) {}
-uint8_t RawActionHeld(int32_t) { return 0; }
 void CloseMessageWindow() { NoteFrameStep("Game_MessageWindow::Close"); }
 void CloseChoiceWindow() { NoteFrameStep("Game_ChoiceWindow::Close"); }
 void UpdateMessageWindow() { NoteFrameStep("Game_MessageWindow::Update"); }

@@ -2,7 +2,6 @@
 
 void ClearGraphicCacheLists() {}
 void ConstructSoundManager() {}
-void ClearFontCacheLists() {}
 void ClearPictureLists() {}
 void ResetScreenMask() {}
 void ResetDownloadState() {}
@@ -18,9 +17,6 @@ void PlaySound(int32_t /*kind*/, int32_t /*id*/, int32_t /*fade*/, int32_t /*pos
 void PlatformDeleteAllSounds(int32_t /*keepLog*/) {}
 void RebuildSoundManager() {}
 void SizeSoundTables() {}
-void SetUpFonts() {}
-void LoadIcons() {}
-void ResetInputState() {}
 
 void CloseDebugWindow() {}
 void AbortDownload() {}

@@ -1,6 +1,5 @@
 // Operations of start-up, the outer loop and shutdown that belong to
-// subsystems not built yet (sound and MIDI, fonts and icons of the text
-// side, pictures, the graphic cache, screen masks, the input state, the
+// subsystems not built yet (sound and MIDI, pictures, the graphic cache, screen masks, the
 // debug window, the internet download, the graphics restore). Each does
 // nothing yet; the subsystem that builds the operation replaces the body
 // (or removes the function and points its caller at the real one). The
@@ -12,7 +11,6 @@
 // Program globals of those subsystems, built in ConstructProgramGlobals.
 void ClearGraphicCacheLists();   // gGraphicHandles, gGraphicIndex, gGraphicDivX / Y
 void ConstructSoundManager();    // gSound and the sound manager's maps
-void ClearFontCacheLists();      // gFontCache, gIconHandles, gIconWidths, gIconHeights
 void ClearPictureLists();        // the picture image cache's lists and gPictures
 void ResetScreenMask();          // gScreenMask: no steps, no mask screen
 void ResetDownloadState();       // gDownload
@@ -34,9 +32,6 @@ void PlaySound(int32_t kind, int32_t id, int32_t fade, int32_t position, int32_t
 void PlatformDeleteAllSounds(int32_t keepLog);
 void RebuildSoundManager();  // a freshly constructed SoundManager assigned to gSound
 void SizeSoundTables();
-void SetUpFonts();
-void LoadIcons();
-void ResetInputState();
 
 // Shutdown.
 void CloseDebugWindow();

@@ -83,7 +83,6 @@ constexpr EngineSeams kPlaceholders{
     FieldKeyAssignment,
     FieldSetKeyAssignment,
     NoKeyName,
-    Nothing,           // clearFontCache
     NoText,            // padInstanceName
     ReadNone,          // padType
 };

@@ -1,6 +1,6 @@
 // What the system variables and system strings need from subsystems built
 // later: the application shell (settings, window, input, sound, download,
-// clock), the fonts and the gamepad. Each entry is a hook with a neutral
+// clock), and the gamepad. Each entry is a hook with a neutral
 // placeholder (nothing done, a neutral value read) that the owning
 // subsystem replaces at start-up with its real operation; tests install
 // their own. ResetEngineSeams puts the placeholders back.
@@ -39,9 +39,6 @@ struct EngineSeams {
   int32_t (*getKeyAssignment)(int32_t slot, uint8_t keyboard, Game_System* system);
   void (*setKeyAssignment)(int32_t code, int32_t slot, uint8_t keyboard, Game_System* system);
   std::string (*keyAssignmentName)(int32_t slot, uint8_t keyboard);
-
-  // Fonts: FontCache::Clear.
-  void (*clearFontCache)();
 
   // The first gamepad: its instance name and its platform pad type (-1 when
   // there is no pad).

@@ -5,7 +5,7 @@ namespace {
 void Nothing() {}
 void NothingWith(const Game_System&) {}
 
-constexpr LiveLoadSeams kPlaceholders{Nothing, Nothing, Nothing, Nothing, Nothing, NothingWith, NothingWith};
+constexpr LiveLoadSeams kPlaceholders{Nothing, Nothing, Nothing, Nothing, NothingWith};
 
 }  // namespace
 

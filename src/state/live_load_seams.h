@@ -1,6 +1,6 @@
 // What a live load asks of subsystems above the save system or built later
-// (sound, the graphic cache, fonts, the common events' optimisation, input).
-// Each is a hook; the owning subsystem installs its own at start-up.
+// (sound, the graphic cache, the common events' optimisation, input). Each is
+// a hook; the owning subsystem installs its own at start-up.
 // ResetLiveLoadSeams puts the placeholders back.
 #pragma once
 
@@ -9,14 +9,12 @@ struct Game_System;
 struct LiveLoadSeams {
   void (*stopBackgroundSounds)();     // BGM and BGS stopped, no fade
   void (*releaseGraphics)();          // the graphic cache released
-  void (*rebuildFonts)();             // fonts set up, font cache cleared, icons loaded
   // Test play: the common events reloaded from their file, the name index
   // rebuilt, the imported ".common" files forgotten, the events optimised.
   // The shell installs it at start-up.
   void (*reloadCommonEvents)();
   void (*clearSoundLists)();          // the sound manager's playing lists
   void (*restoreInputPermissions)(const Game_System& system);
-  void (*applyFontFaces)(const Game_System& system);
 };
 
 extern LiveLoadSeams gLiveLoadSeams;

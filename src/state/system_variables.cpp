@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "platform/window.h"
 #include "state/engine_seams.h"
+#include "state/font_services.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/random_source.h"
@@ -457,7 +458,7 @@ void WriteSystemRow(Game_System& s, int32_t n, int32_t value) {
       int32_t thickness = std::clamp(value, 1, 10);
       bool changed = thickness != s.fontThickness;
       s.fontThickness = thickness;
-      if (changed) gEngineSeams.clearFontCache();
+      if (changed) ClearFontCache();
       break;
     }
     case 134: s.povDirectionInput = static_cast<uint8_t>(std::clamp(value, 0, 1)); break;

@@ -8,6 +8,7 @@
 #include "catalogue/message_catalogue.h"
 #include "data/game_basic_data.h"
 #include "platform/window.h"
+#include "presentation/font_cache.h"
 #include "state/game_variables.h"
 #include "state/random_source.h"
 #include "state/shell_values.h"
@@ -182,10 +183,11 @@ TEST_F(SystemVariablesTest, KeyboardKeysSwapAndRefuseCodesOutOfRange) {
 
 TEST_F(SystemVariablesTest, FontThicknessClearsTheCacheOnlyWhenItChanges) {
   gGameSystem.fontThickness = 1;
+  gFontCache.createdCount = 7;
   SetVariable(kSys + 125, 0);
-  EXPECT_TRUE(seams().calls.empty());
+  EXPECT_EQ(gFontCache.createdCount, 7);
   SetVariable(kSys + 125, 6);
-  EXPECT_EQ(seams().calls, (std::vector<std::string>{"clearFontCache"}));
+  EXPECT_EQ(gFontCache.createdCount, 0);
 }
 
 TEST_F(SystemVariablesTest, ChoiceMarginsNeedDataVersion230) {

@@ -204,7 +204,6 @@ class VariablesTest : public ::testing::Test {
     s.setTempo = [](int32_t k, int32_t v) { Log("tempo " + std::to_string(k) + " " + std::to_string(v)); };
     s.reapplyVolume = [](int32_t k) { Log("reapply " + std::to_string(k)); };
     s.abortDownload = [] { Log("abortDownload"); };
-    s.clearFontCache = [] { Log("clearFontCache"); };
     s.padType = [] { return CurrentSeamLog()->padType; };
     s.padInstanceName = [] { return std::string("Pad One"); };
   }
