@@ -12,6 +12,7 @@
 #include "app/startup_files.h"
 #include "app/startup_text.h"
 #include "catalogue/message_catalogue.h"
+#include "catalogue/message_format.h"
 #include "data/database_indexes.h"
 #include "data/game_basic_data.h"
 #include "data/path_resolver.h"
@@ -104,7 +105,11 @@ bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Sce
   // 8-10: the folders. A named game folder that is not there ends the start
   // at once (nothing is written to the current folder).
   if (NamesMissingGameFolder(arguments)) {
-    ShowStartupError("以下のゲームフォルダが見つかりませんでした、起動を中止します。\r\n\r\n %s", {arguments[0]});
+    // The player's own message (the catalogue holds the original's texts only).
+    const char* format = gMessageLanguage == 0
+                             ? "以下のゲームフォルダが見つかりませんでした、起動を中止します。\r\n\r\n %s"
+                             : "The following game folder could not be found, abort startup.\r\n\r\n %s";
+    PlatformMessageBox(FormatText(format, {arguments[0]}), "Error!");
     EndProgram(1);
   }
   SetGameFolder(ChooseGameFolder(arguments));

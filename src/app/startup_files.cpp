@@ -27,6 +27,11 @@ constexpr int32_t kProbeMixedKinds = -100;
 constexpr int64_t kPreloadMaxArchiveBytes = 134217728;    // 128 MiB
 constexpr int64_t kPreloadMaxBudgetBytes = 3145728000LL;  // 3,000 MiB
 
+void ShowStartupError(std::string_view japaneseFormat, std::initializer_list<FormatArg> args) {
+  const std::u16string& format = GetMessageTextWide(PlatformUtf8ToUtf16(japaneseFormat));
+  const std::string text = FormatText(PlatformUtf16ToUtf8(format), args);
+  PlatformMessageBoxWide(PlatformUtf8ToUtf16(text), u"Error!");
+}
 
 std::string FoldedExtension(const std::string& name) {
   const size_t dot = name.rfind('.');
@@ -60,12 +65,6 @@ std::string RealFolder(const std::string& folder) {
 }
 
 }  // namespace
-
-void ShowStartupError(std::string_view japaneseFormat, std::initializer_list<FormatArg> args) {
-  const std::u16string& format = GetMessageTextWide(PlatformUtf8ToUtf16(japaneseFormat));
-  const std::string text = FormatText(PlatformUtf16ToUtf8(format), args);
-  PlatformMessageBoxWide(PlatformUtf8ToUtf16(text), u"Error!");
-}
 
 std::vector<std::string> ListFolderFiles(const std::string& folder, const std::string& extension) {
   std::vector<std::string> names;

@@ -4,21 +4,13 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
-#include <string_view>
 #include <vector>
-
-#include "catalogue/message_format.h"
 
 // The key strings of the archive kinds whose key the player builds itself
 // (kind 0 archives without a key store use the default key string).
 constexpr const char* kArchiveKeyKind300 = "VARN-KIND300-KEY";
 constexpr const char* kArchiveKeyKind314 = "VARN-KIND314-KEY";
-
-// A start-up failure's message box ("Error!"): the catalogue text of
-// `japaneseFormat` in the message language with the arguments filled in.
-void ShowStartupError(std::string_view japaneseFormat, std::initializer_list<FormatArg> args);
 
 // Moves what the internet download left in the data folder's
 // "_NetDownloadData" folder into the data folder, then removes that folder.

@@ -39,8 +39,6 @@ constexpr MessageRow kMessageRows[] = {
      "A previous boot failure detected. \r\nIf startup fails after this, [after closing the game], please try either of the following.\r\n\r\n-Start Config and set Graphic Display Mode to Software Mode.\r\n\r\n- Or, open Game.ini and change the SoftModeFlagline to SoftModeFlag=1."},
     {"以下のゲームデータのフォルダが見つかりませんでした、起動を中止します。\r\n\r\n %s",
      "The following game data folder could not be found, abort startup.\r\n\r\n %s"},
-    {"以下のゲームフォルダが見つかりませんでした、起動を中止します。\r\n\r\n %s",
-     "The following game folder could not be found, abort startup.\r\n\r\n %s"},
     {"以下のゲームデータが古すぎるバージョンで読み込めないか、\r\nゲームデータと認識できませんでした。起動を中止します。\r\n\r\n %s",
      "The following game data could not be read or recognized as game data due to too old versions. Abort startup.\r\n\r\n %s"},
     {"以下のゲームデータの読み込みに失敗しました。起動を中止します。\r\n\r\n %s",

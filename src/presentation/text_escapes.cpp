@@ -10,7 +10,6 @@
 #include "presentation/text_codes.h"
 #include "presentation/text_escape_scan.h"
 #include "presentation/text_escapes_internal.h"
-#include "state/engine_seams.h"
 #include "state/game_variables.h"
 #include "state/shell_values.h"
 

@@ -296,7 +296,7 @@ TEST(RunGame, ANamedGameFolderThatIsNotThereIsNamedInItsOwnMessage) {
   EXPECT_EQ(run.child.status, 1);
   ASSERT_EQ(run.boxes.size(), 1u) << run.child.report;
   const std::string text =
-      FormatText(Message("以下のゲームフォルダが見つかりませんでした、起動を中止します。\r\n\r\n %s", 1), {missing});
+      FormatText("The following game folder could not be found, abort startup.\r\n\r\n %s", {missing});
   EXPECT_EQ(run.boxes[0], BoxLine("Error!", text));
   EXPECT_FALSE(folder.Exists("Game.ini"));
 }

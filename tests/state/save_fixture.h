@@ -64,17 +64,18 @@ class SaveFilesTest : public VariablesTest {
   }
 
   // Writes the three live Databases as the game's files, which a live load
-  // reads again.
+  // reads again (the variable Database's .dat only).
   void WriteGameDatabases() {
     const std::pair<const Database*, const char*> files[] = {
         {&gSystemDatabase, "Data/BasicData/SysDataBase"},
         {&gUserDatabase, "Data/BasicData/DataBase"},
-        {&gVariableDatabase, "Data/BasicData/CDataBase"},
     };
     for (const auto& [db, base] : files) {
       folder_.Write(std::string(base) + ".dat", BuildDatabaseDat(db->typeData));
       folder_.Write(std::string(base) + ".project", BuildDatabaseProject(db->types));
     }
+    // The variable Database's definitions stay those SetUp wrote.
+    folder_.Write("Data/BasicData/CDataBase.dat", BuildDatabaseDat(gVariableDatabase.typeData));
   }
 
   static int32_t& mouseCalls() {

@@ -232,6 +232,8 @@ TEST_F(SavingTest, ALiveLoadRemakesTheScreenImagesDropsTheReservationAndLeavesNo
 
 TEST_F(SavingTest, ALiveLoadInTestPlayReadsTheCommonEventsAgain) {
   InstallLiveLoadHooks();
+  const int32_t editStamp = gEditStamp;
+  gEditStamp = 0;  // no edit-stamp check against the common event file
   std::vector<CommonEvent> events(2);
   events[0].name = "Start";
   events[1].name = "Battle";
@@ -252,6 +254,7 @@ TEST_F(SavingTest, ALiveLoadInTestPlayReadsTheCommonEventsAgain) {
   }
   gImportedCommonEventIndex.clear();
   gCommonEventNameIndex.clear();
+  gEditStamp = editStamp;
   gGameRunState.reloadPending = 0;
 }
 

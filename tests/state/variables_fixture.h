@@ -15,6 +15,7 @@
 #include "data/game_paths.h"
 #include "data/common_event.h"
 #include "data/database.h"
+#include "data/database_indexes.h"
 #include "data/game_basic_data.h"
 #include "state/engine_seams.h"
 #include "state/game_system.h"
@@ -69,6 +70,8 @@ class VariablesTest : public ::testing::Test {
     savedSystem_ = gSystemDatabase;
     savedEvents_ = gCommonEvents;
     gDataVersion = 320;
+    gDbErrorFlag = 0;  // a read of a missing Database cell elsewhere must not report here
+    ForgetVariableDatabaseLayout();
     SetGameFolder(folder_.Utf8());
     ResetRunState();
     gGameRunState.mainState = 1;  // running, so reports reach the error log
@@ -90,6 +93,8 @@ class VariablesTest : public ::testing::Test {
   void TearDown() override {
     ResetVariablesWorldSeam();
     ResetEngineSeams();
+    gDbErrorFlag = 0;
+    ForgetVariableDatabaseLayout();
     gUserDatabase = savedUser_;
     gVariableDatabase = savedVariable_;
     gSystemDatabase = savedSystem_;
@@ -101,6 +106,14 @@ class VariablesTest : public ::testing::Test {
     SetGameFolder("");
     CurrentWorld() = nullptr;
     CurrentSeamLog() = nullptr;
+  }
+
+  // What a load of the variable Database's files recorded (a live load
+  // loads them) shapes how a saved variable Database is read back.
+  static void ForgetVariableDatabaseLayout() {
+    gVariableDbInitialRowCounts.clear();
+    gVariableDbItemClasses.clear();
+    gVariableDbItemDefaults.clear();
   }
 
   // Reports since the last call, each its three texts in the order given.
