@@ -31,28 +31,7 @@ int32_t LoadNamedSound(int32_t, int32_t, const std::string&) {
   NoteFrameStep("LoadNamedSound");
   return 0;
 }
-void UpdatePlayer(uint8_t input, uint8_t move) {
-  if (input && move) {
-    NoteFrameStep("Game_Player::Update(1,1)");
-  } else {
-    NoteFrameStep(input ? "Game_Player::Update(1,0)" : "Game_Player::Update(0,1)");
-  }
-}
-void GatherFollowers() { NoteFrameStep("Game_Player::GatherFollowers"); }
-void ScrollPanorama() { NoteFrameStep("Panorama::Scroll"); }
-void ScrollFog() { NoteFrameStep("Fog::Scroll"); }
-void PollDownload() { NoteFrameStep("PollDownload"); }
-void UpdatePictures() { NoteFrameStep("UpdatePictures"); }
-void DrawPictureLayer(int32_t layer) { NoteFrameStep(layer == 0 ? "DrawPictureLayer(0)" : "DrawPictureLayer(1)"); }
-void ReloadPictureImageFile(const std::string&) { NoteFrameStep("ReloadPictureImageFile"); }
-void ReleaseGraphicCache() { NoteFrameStep("ReleaseGraphicCache"); }
-void RebuildChipPriorities() { NoteFrameStep("MapRenderer::RebuildChipPriorities"); }
-void LoadTilesetImages() { NoteFrameStep("MapRenderer::LoadTilesetImages"); }
-void DrawMapScene() { NoteFrameStep("Game_Scene::DrawMap"); }
-void LoadSpriteChip(CharacterSprite&) { NoteFrameStep("CharacterSprite::LoadChip"); }
-void DrawSprite(CharacterSprite&) {}
 void DrawStringInputs() { NoteFrameStep("DrawStringInput"); }
-void HandleFunctionKeys() { NoteFrameStep("HandleFunctionKeys"); }
 void UpdateTitleBar() { NoteFrameStep("UpdateTitleBar"); }
 void RefreshDebugWindow() { NoteFrameStep("RefreshDebugWindow"); }
 void AppendDebugText(const std::string&) {}

@@ -12,8 +12,6 @@
 
 #include "data/error_report.h"  // AppendDebugText
 
-struct CharacterSprite;
-
 // Told the name of every frame step as it runs (the steps of the frame
 // update and of the frame loop, real or pending). Null = no observer.
 using FrameStepObserver = void (*)(const char* step);
@@ -38,34 +36,9 @@ void UpdateSounds();
 // Loads a sound played by file name into a spare row (LoadNamedSound) and
 // gives the handle the sound manager caches for it.
 int32_t LoadNamedSound(int32_t kind, int32_t row, const std::string& fileName);
-// The player's move step (move = 1) and input step (input = 1).
-void UpdatePlayer(uint8_t input, uint8_t move);
-// Followers stand on the player (Game_Player::GatherFollowers).
-void GatherFollowers();
-// Panorama and fog.
-void ScrollPanorama();
-void ScrollFog();
-// The internet download's per-frame poll.
-void PollDownload();
-// Pictures: the per-frame queue runner, the layers, a reloaded image file.
-void UpdatePictures();
-void DrawPictureLayer(int32_t layer);
-void ReloadPictureImageFile(const std::string& name);
-// The graphic cache.
-void ReleaseGraphicCache();
-// The map renderer: chip priorities and the chip-image tilesets.
-void RebuildChipPriorities();
-void LoadTilesetImages();
-// The map scene drawing (sprites, tiles, panorama, fog, draw order).
-void DrawMapScene();
-// A character sprite loads its chips again (CharacterSprite::LoadChip).
-void LoadSpriteChip(CharacterSprite& sprite);
-// A new sprite draws once (CharacterSprite::Draw) after it is built.
-void DrawSprite(CharacterSprite& sprite);
 // The text-input fields of running string-input commands.
 void DrawStringInputs();
-// Function keys, title bar and overlay, debug window.
-void HandleFunctionKeys();
+// Title bar and overlay, debug window.
 void UpdateTitleBar();
 void RefreshDebugWindow();
 

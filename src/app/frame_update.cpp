@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "app/download.h"
 #include "app/frame_pending.h"
 #include "app/game_scene.h"
 #include "data/common_event.h"
@@ -11,6 +12,10 @@
 #include "data/game_basic_data.h"
 #include "interpreter/speedup.h"
 #include "platform/platform.h"
+#include "presentation/graphic_cache.h"
+#include "presentation/picture_draw.h"
+#include "presentation/picture_image_cache.h"
+#include "presentation/picture_range.h"
 #include "state/saving.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
@@ -19,6 +24,7 @@
 #include "state/shell_values.h"
 #include "world/game_character.h"
 #include "world/game_map.h"
+#include "world/game_player.h"
 #include "world/map_sound_seams.h"
 #include "world/world_seams.h"
 
@@ -72,6 +78,7 @@ void ServeReload(Game_Scene& scene) {
   gGameRunState.stringInputOpen = 0;
   gGameSystem.keyboardInputResult = -1;
   CloseChoiceWindow();
+  NoteFrameStep("ReleaseGraphicCache");
   ReleaseGraphicCache();
   scene.Reset();
   LoadChoiceCursorImage();
@@ -150,6 +157,7 @@ void UpdateWindowsAndEffects(Game_Scene& scene) {
   if (gGameRunState.transferPending) scene.PerformTransfer();
   UpdateChoiceWindow();
   UpdateMessageWindow();
+  NoteFrameStep("UpdatePictures");
   UpdatePictures();
   UpdateSounds();
   NoteFrameStep("TransitionCountdown");
@@ -159,13 +167,30 @@ void UpdateWindowsAndEffects(Game_Scene& scene) {
   gGameSystem.UpdateTimers();
 }
 
+void ScrollFarViews(Game_Scene& scene) {
+  NoteFrameStep("Panorama::Scroll");
+  scene.panorama.Scroll();
+  NoteFrameStep("Fog::Scroll");
+  scene.fog.Scroll();
+}
+
+// The player's move step (move = 1) and input step (input = 1).
+void UpdatePlayer(int32_t input, int32_t move) {
+  if (input != 0 && move != 0) {
+    NoteFrameStep("Game_Player::Update(1,1)");
+  } else {
+    NoteFrameStep(input != 0 ? "Game_Player::Update(1,0)" : "Game_Player::Update(0,1)");
+  }
+  gPlayer.Update(input, move);
+}
+
 // Returns false when the frame ends early (a load, a reload or the end).
 bool RunUpdates(Game_Scene& scene) {
   if (gDataVersion > 230) {
     UpdateMap();
     UpdatePlayer(0, 1);
-    ScrollPanorama();
-    ScrollFog();
+    ScrollFarViews(scene);
+    NoteFrameStep("PollDownload");
     PollDownload();
     UpdateMainInterpreter();
     UpdateCommonEventRunners();
@@ -181,8 +206,8 @@ bool RunUpdates(Game_Scene& scene) {
     if (FrameAborted()) return false;
     UpdatePlayer(1, 1);
     UpdateWindowsAndEffects(scene);
-    ScrollPanorama();
-    ScrollFog();
+    ScrollFarViews(scene);
+    NoteFrameStep("PollDownload");
     PollDownload();
   }
   return true;
@@ -224,11 +249,16 @@ void DrawFrame(Game_Scene& scene) {
     PlatformDrawBox(0, 0, 1, 1, PlatformGetColorCode(0, 0, 0), 1);
     PlatformSetBlendMode(0, 255);
     gGameSystem.ApplyScreenFilter(1);
-    if (gGameSystem.TakeScreenshot(1) == 1) ReloadPictureImageFile("<MAP_SCREENSHOT>");
+    if (gGameSystem.TakeScreenshot(1) == 1) {
+      NoteFrameStep("ReloadPictureImageFile");
+      ReloadPictureImageFile("<MAP_SCREENSHOT>");
+    }
+    NoteFrameStep("DrawPictureLayer(0)");
     DrawPictureLayer(0);
     PlatformSetDrawBrightness(255, 255, 255);
     DrawMessageWindow();
     DrawChoiceWindow();
+    NoteFrameStep("DrawPictureLayer(1)");
     DrawPictureLayer(1);
     PlatformSetDrawFilter(0);
     if (gGameSystem.flashRemaining > 0) {
@@ -260,8 +290,9 @@ void Game_Scene::UpdateFrame() {
   gGameSystem.frameCounter = (gGameSystem.frameCounter + 1) % kFrameCounterPeriod;
   if (gGameRunState.mapRedraw) {
     gGameRunState.mapRedraw = 0;
-    RebuildChipPriorities();
-    if (gGameSystem.tileDrawMode == 1) LoadTilesetImages();
+    NoteFrameStep("MapRenderer::RebuildChipPriorities");
+    mapRenderer.RebuildChipPriorities();
+    if (gGameSystem.tileDrawMode == 1) mapRenderer.LoadTilesetImages();
   }
 
   if (!RunUpdates(*this)) return;
@@ -272,12 +303,12 @@ void Game_Scene::UpdateFrame() {
   starts[0] = PlatformGetTimeUs() - starts[0];
 
   // Quarter pixels to pixels, truncating towards zero.
-  mapRenderer.drawScrollX = gMap.scrollX / 4;
-  mapRenderer.drawScrollY = gMap.scrollY / 4;
+  mapRenderer.originX = gMap.scrollX / 4;
+  mapRenderer.originY = gMap.scrollY / 4;
 
   if (gGameRunState.characterGraphicsDirty) {
     const size_t n = std::min(eventSprites.size(), gMap.events.size());
-    for (size_t i = 0; i < n; ++i) LoadSpriteChip(eventSprites[i]);
+    for (size_t i = 0; i < n; ++i) eventSprites[i].LoadChip();
   }
 
   drewLastFrame = 0;

@@ -9,11 +9,8 @@
 #include <cstdint>
 
 // Program globals of those subsystems, built in ConstructProgramGlobals.
-void ClearGraphicCacheLists();   // gGraphicHandles, gGraphicIndex, gGraphicDivX / Y
 void ConstructSoundManager();    // gSound and the sound manager's maps
-void ClearPictureLists();        // the picture image cache's lists and gPictures
 void ResetScreenMask();          // gScreenMask: no steps, no mask screen
-void ResetDownloadState();       // gDownload
 
 // Start-up.
 void PlatformSetOldVolumeCurve(int32_t old);
@@ -21,13 +18,9 @@ void PlatformSetOldVolumeCurve(int32_t old);
 // device; clears gMidiLoaded when the library is missing.
 void LoadMidiLibrary();
 void OpenDebugWindow();
-// Called after the graphics were lost and made again (never with the
-// software renderer).
-void RestoreGraphics();
 
 // The outer loop.
 void ClearScreenMasks();
-void ClearPictures(uint8_t alsoImageCache);  // Game_Pictures::Clear of gPictures
 void PlaySound(int32_t kind, int32_t id, int32_t fade, int32_t position, int32_t tag);
 void PlatformDeleteAllSounds(int32_t keepLog);
 void RebuildSoundManager();  // a freshly constructed SoundManager assigned to gSound
@@ -35,5 +28,4 @@ void SizeSoundTables();
 
 // Shutdown.
 void CloseDebugWindow();
-void AbortDownload();
 void ClearMidiList();  // MidiLibrary::ClearList

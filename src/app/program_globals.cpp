@@ -1,15 +1,19 @@
 #include "app/program_globals.h"
 
 #include "data/game_paths.h"
+#include "app/download.h"
 #include "app/game_scene.h"
 #include "app/pending_subsystems.h"
 #include "presentation/font_cache.h"
+#include "presentation/graphic_cache.h"
 #include "catalogue/message_catalogue.h"
 #include "data/archive_file_access.h"
 #include "data/common_event.h"
 #include "data/database.h"
 #include "data/database_indexes.h"
 #include "data/game_basic_data.h"
+#include "presentation/game_pictures.h"
+#include "presentation/picture_image_cache.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/replay_log.h"
@@ -122,7 +126,8 @@ void ConstructProgramGlobals() {
   ResetRunState();
   ConstructSoundManager();
   ClearFontCacheLists();
-  ClearPictureLists();
+  gPictures.Clear(false);
+  ClearPictureImageCache();
   ResetScreenMask();
   ResetDownloadState();
   ResetSaveCache();

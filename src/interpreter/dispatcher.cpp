@@ -6,10 +6,9 @@
 #include "data/error_report.h"
 #include "interpreter/commands/command_families.h"
 #include "interpreter/game_interpreter.h"
-#include "state/shell_values.h"
-#include "state/engine_seams.h"
 #include "state/game_system.h"
 #include "state/run_state.h"
+#include "state/shell_values.h"
 #include "world/world_seams.h"
 
 namespace {
@@ -95,10 +94,9 @@ CommandResult RunCommand(Game_Interpreter& in, int32_t code) {
     case 141:
       return RemovedSpeech();
     case 150:
-      return RunScreenCommand(in, code, kContinue);
+      return RunPictureCommand(in);
     case 151:
     case 162:
-    case 281:
     case 290:
       return RunScreenCommand(in, code, kDone);
     case 160:
@@ -139,8 +137,11 @@ CommandResult RunCommand(Game_Interpreter& in, int32_t code) {
     case 252:
       return RunDatabaseCommand(in, code, kContinue);
     case 260:
+      return RunDownloadCommand(in);
     case 270:
-      return RunPartyCommand(in, code, kDone);
+      return RunPartyOperation(in);
+    case 281:
+      return RunScrollCommand(in);
     case 1002:
       return kDone;
     case 10001:

@@ -90,7 +90,7 @@ struct Game_InterpreterRecord {
   int32_t stringInputNoCancel = 0;
   // Option operand of the key-input command.
   int32_t keyInputOption = 0;
-  // Non-zero while a download this interpreter waits for runs.
+  // The token of the download this interpreter waits for (0 none).
   int32_t downloadWait = 0;
   // -1000 = no move-route wait.
   int32_t moveRouteWait = -1000;
@@ -196,6 +196,14 @@ struct Game_Interpreter : Game_InterpreterRecord {
   // arranged. A caller deeper than kMaxCallDepth is refused with a report
   // (the common-file command's report when `fromCommonFile`).
   void CallCommonEvent(int32_t n, bool fromCommonFile);
+
+  // Key-input commands: reading an input source into a variable (always
+  // finishes: 1), the wait's check once a frame, simulated input and the
+  // key-input permissions.
+  uint8_t KeyInput();
+  void WaitForKeyInput();
+  void SimulateInput();
+  void KeyInputPermission();
 
   // Branches, loops and labels.
   void BranchByVariable();

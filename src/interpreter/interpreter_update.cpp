@@ -11,7 +11,9 @@
 #include "data/game_basic_data.h"
 #include "interpreter/game_interpreter.h"
 #include "interpreter/interpreter_seams.h"
+#include "state/download.h"
 #include "state/game_system.h"
+#include "state/input_state.h"
 #include "platform/platform.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
@@ -79,11 +81,10 @@ std::string TypedTextForVariable(const std::string& typed) {
 bool ServeStringInput(Game_Interpreter& in) {
   if (in.stringInputHandle == 0) return true;
   const int32_t handle = in.stringInputHandle;
-  const StringInputEndKeys keys = ReadStringInputEndKeys();
   // Escape ends the input only where cancelling is allowed (always for
-  // data of version 202 or older).
-  const bool escapeEnds = keys.escapePressed && (gDataVersion <= 202 || in.stringInputNoCancel == 0);
-  if (!escapeEnds && !keys.endRequested && StringInputState(handle) == kInputTyping) return false;
+  // data of version 202 or older); a simulated Enter ends it as well.
+  const bool escapeEnds = gInput.escPressed && (gDataVersion <= 202 || in.stringInputNoCancel == 0);
+  if (!escapeEnds && !gInput.virtualEnter && StringInputState(handle) == kInputTyping) return false;
   gGameRunState.stringInputOpen = 0;
   // An Escape that may not cancel does not throw away a confirmed text.
   if (!escapeEnds && StringInputState(handle) != kInputCancelled) {
@@ -135,7 +136,13 @@ void Game_Interpreter::Update() {
     }
 
     if (!ServeStringInput(*this)) return;
-    if (downloadWait != 0 || messageWait) return;
+    // A waiting event holds only its download's token: it goes on once that
+    // download is no longer running, whatever happened to it.
+    if (downloadWait != 0) {
+      if (DownloadHoldsWait(downloadWait)) return;
+      downloadWait = 0;
+    }
+    if (messageWait) return;
     if (gGameRunState.transitionRunning &&
         (gGameRunState.transitionWait || gGameRunState.transferTransition)) {
       return;
@@ -154,7 +161,7 @@ void Game_Interpreter::Update() {
       scrollWait = 0;
     }
     if (keyWait || keyWaitMode > 0) {
-      WaitForKeyInputOf(*this);
+      WaitForKeyInput();
       return;
     }
     if (waitFrames > 0) {

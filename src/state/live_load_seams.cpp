@@ -3,9 +3,8 @@
 namespace {
 
 void Nothing() {}
-void NothingWith(const Game_System&) {}
 
-constexpr LiveLoadSeams kPlaceholders{Nothing, Nothing, Nothing, Nothing, NothingWith};
+constexpr LiveLoadSeams kPlaceholders{Nothing, Nothing, Nothing, Nothing};
 
 }  // namespace
 

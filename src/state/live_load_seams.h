@@ -1,10 +1,8 @@
 // What a live load asks of subsystems above the save system or built later
-// (sound, the graphic cache, the common events' optimisation, input). Each is
-// a hook; the owning subsystem installs its own at start-up.
+// (sound, the graphic cache, the common events' optimisation). Each is a
+// hook; the owning subsystem installs its own at start-up.
 // ResetLiveLoadSeams puts the placeholders back.
 #pragma once
-
-struct Game_System;
 
 struct LiveLoadSeams {
   void (*stopBackgroundSounds)();     // BGM and BGS stopped, no fade
@@ -14,7 +12,6 @@ struct LiveLoadSeams {
   // The shell installs it at start-up.
   void (*reloadCommonEvents)();
   void (*clearSoundLists)();          // the sound manager's playing lists
-  void (*restoreInputPermissions)(const Game_System& system);
 };
 
 extern LiveLoadSeams gLiveLoadSeams;

@@ -1,5 +1,7 @@
 #include "state/saving.h"
 
+#include "presentation/game_pictures.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +26,7 @@
 #include "state/font_services.h"
 #include "state/game_state.h"
 #include "state/game_system.h"
+#include "state/input_state.h"
 #include "state/game_variables.h"
 #include "state/live_load_seams.h"
 #include "state/replay_log.h"
@@ -211,16 +214,16 @@ void ReadLiveGame(int32_t sectionsStart) {
 
   gSavePos = sectionsStart;
   gSaveReadOverflow = 0;
-  ReadMapSave(gMap, true);
+  gMap.ReadSave(true);
   ReadGameSystemSave(gGameSystem, true);
   ReadGameVariablesSave(gGameVariables, true);
   gGameVariables.system = &gGameSystem;
-  ReadPlayerSave(gPlayer);
-  SavedPictureList pictures;
-  ReadPictureListSave(pictures);
+  gPlayer.ReadSave();
+  gPictures.Clear(true);
+  ReadPictureListSave(gPictures, true);
   gVariableDatabase.LoadFromSave();
 
-  gLiveLoadSeams.restoreInputPermissions(gGameSystem);
+  RestoreInputPermissions(gGameSystem);
   gMap.refreshEventsRequest = 1;
   if (gPlayer.characterBytes.empty()) gPlayer.characterBytes.resize(1);
   gPlayer.characterBytes[0] = static_cast<uint8_t>(gGameSystem.playerShadowNumber);
@@ -272,7 +275,7 @@ bool SaveGame(int32_t slot, const std::string& name) {
   snapshot.system = gGameSystem;
   snapshot.map = gMap;
   snapshot.player = gPlayer;
-  snapshot.pictures.Clear();
+  snapshot.pictures = gPictures;
   snapshot.variableDatabase = gVariableDatabase;
   snapshot.PointVariablesAtOwnSystem();
   gGameSystem.currentSaveNumber = slot;

@@ -1,5 +1,6 @@
 #include "state/shell_values.h"
 
+int32_t gResetReason = 0;
 int32_t gScreenWidth = 640;
 int32_t gScreenHeight = 480;
 int32_t gPixelScale = 1;
@@ -8,7 +9,6 @@ int32_t gFrameSpeed = 1;
 int32_t gFrameSkipSetting = 0;
 int32_t gWindowModeFlag = 1;
 int32_t gTestPlay = 0;
-int32_t gResetReason = 0;
 int32_t gSoftModeFlag = 0;
 std::string gProxy;
 std::string gProxyPort;

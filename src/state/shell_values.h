@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <string>
 
+// Why the game went back to the title: 1 after the reset key, 2 after the
+// return-to-title command (system variable 120).
+extern int32_t gResetReason;
 // The drawing area in pixels.
 extern int32_t gScreenWidth;
 extern int32_t gScreenHeight;
@@ -24,9 +27,6 @@ extern int32_t gWindowModeFlag;
 
 // 1 with "Test_Of_Main" on the command line.
 extern int32_t gTestPlay;
-// Why the game last went back to the title: 1 the reset key, 2 the
-// return-to-title command (0 before either).
-extern int32_t gResetReason;
 // Settings of Game.ini: 1 = software drawing; the proxy host ("" the
 // system's settings, "NO" direct) and port.
 extern int32_t gSoftModeFlag;

@@ -178,7 +178,9 @@ TEST_F(InterpreterRunTest, ReportsAreInTheGamesLanguage) {
     ASSERT_NE(english, c.key);
     const std::string head = english.substr(0, english.find('%'));
     EXPECT_EQ(reports[0][0].rfind(head, 0), 0u) << reports[0][0];
-    if (c.detailKey != nullptr) EXPECT_EQ(reports[0][1], GetMessageText(c.detailKey));
+    if (c.detailKey != nullptr) {
+      EXPECT_EQ(reports[0][1], GetMessageText(c.detailKey));
+    }
   }
   gMessageLanguage = language;
 }

@@ -12,6 +12,7 @@
 #include "interpreter/commands/string_input.h"
 #include "interpreter/commands/string_query_seams.h"
 #include "interpreter/game_interpreter.h"
+#include "presentation/game_pictures.h"
 #include "presentation/text_codes.h"
 #include "state/variables_fixture.h"
 #include "support/command_builder.h"
@@ -292,14 +293,16 @@ TEST_F(StringQueryTest, SoundAndPictureQueriesAskTheirSubsystems) {
     askedSound = path;
     return 1234;
   };
-  gStringQuerySeams.pictureName = [](int32_t n) -> std::optional<std::string> {
-    if (n == 2) return std::string("Picture/p.png");
-    return std::nullopt;
-  };
+  gPictures.Clear(false);
+  Game_Picture& shown = gPictures.InsertFresh(0);
+  shown.number = 2;
+  shown.fileName = "Picture/p.png";
+  gPictures.Reindex();
   EXPECT_EQ(Query("<<GET_SOUNDTIME>>BGM\\x.ogg"), "1234");
   EXPECT_EQ(askedSound, "BGM\\x.ogg");
   EXPECT_EQ(Query("<<GET_FILENAME_FROM_PICTURE>>2"), "Picture/p.png");
   EXPECT_EQ(Query("<<GET_FILENAME_FROM_PICTURE>>3"), "<<NotFound>>");
+  gPictures.Clear(false);
 }
 
 TEST_F(StringQueryTest, WidthQueries) {

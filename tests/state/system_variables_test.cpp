@@ -1,3 +1,4 @@
+#include "app/program_globals.h"
 #include "state/system_variables.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +169,7 @@ TEST_F(SystemVariablesTest, KeyboardKeysSwapAndRefuseCodesOutOfRange) {
   EXPECT_TRUE(TakeReports().empty());  // only test play reports
   gTestPlay = 1;
   SetVariable(kSys + 54, 356);
+  gTestPlay = 0;
   std::vector<ReportTexts> reports = TakeReports();
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0], (ReportTexts{GetMessageText("ERROR:キー設定(キーボード)で範囲外(100～355外)の値を与えました"), "", ""}));
@@ -238,7 +240,7 @@ TEST_F(SystemVariablesTest, SoundDownloadAndWindowRowsReachTheirSubsystems) {
   SetVariable(kSys + 48, -1);
   SetVariable(kSys + 137, 1000);  // at most what fits: 1080 x 100 / 480
   EXPECT_EQ(GetVariable(kSys + 137), 225);
-  EXPECT_EQ(seams().calls, (std::vector<std::string>{"volume 0 80", "tempo 1 120", "abortDownload"}));
+  EXPECT_EQ(seams().calls, (std::vector<std::string>{"volume 0 80", "tempo 1 120"}));
   EXPECT_EQ(GetVariable(kSys + 95), 80);
   EXPECT_EQ(gGameSystem.bgmPlay[0], 80);
   EXPECT_EQ(GetVariable(kSys + 98), 120);

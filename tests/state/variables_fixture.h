@@ -54,7 +54,6 @@ struct FakeWorld {
 // What the engine seams were asked to do.
 struct SeamLog {
   std::vector<std::string> calls;
-  int32_t padType = -1;
   int32_t desktopWidth = 0;
   int32_t desktopHeight = 0;
 };
@@ -216,9 +215,6 @@ class VariablesTest : public ::testing::Test {
     s.setPlayingVolume = [](int32_t k, int32_t v) { Log("volume " + std::to_string(k) + " " + std::to_string(v)); };
     s.setTempo = [](int32_t k, int32_t v) { Log("tempo " + std::to_string(k) + " " + std::to_string(v)); };
     s.reapplyVolume = [](int32_t k) { Log("reapply " + std::to_string(k)); };
-    s.abortDownload = [] { Log("abortDownload"); };
-    s.padType = [] { return CurrentSeamLog()->padType; };
-    s.padInstanceName = [] { return std::string("Pad One"); };
   }
 
   FakeWorld world_;

@@ -11,6 +11,7 @@
 #include "interpreter/commands/string_operation.h"
 #include "interpreter/commands/string_query_seams.h"
 #include "interpreter/game_interpreter.h"
+#include "presentation/game_pictures.h"
 #include "world/game_character.h"
 #include "world/game_event.h"
 #include "world/game_map.h"
@@ -60,8 +61,7 @@ std::string CommonEventIdFromName(const std::string& name) {
 }
 
 std::string PictureFileName(const std::string& argument) {
-  std::optional<std::string> name = gStringQuerySeams.pictureName(LeadingDecimalInteger(argument));
-  return name ? *name : kNotFound;
+  return GetPictureName(LeadingDecimalInteger(argument));
 }
 
 std::string TileFileName(const std::string& argument) {
