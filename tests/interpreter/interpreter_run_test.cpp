@@ -198,6 +198,8 @@ TEST_F(InterpreterRunTest, MissingArgumentsReadAsZeroAndRunningOffTheListEnds) {
 }
 
 TEST_F(InterpreterRunTest, EndlessLoopReportsTheCapOncePerCapWithThreeFramePauses) {
+  const int32_t language = gMessageLanguage;
+  gMessageLanguage = 0;  // the report's Japanese text is looked for
   Begin(CommandBuilder().Add(170).Nested([](CommandBuilder& in) { in.Add(103); }).Add(498).Build());
   const size_t expectedAfter[] = {1, 1, 1, 2, 2, 2, 3};
   size_t total = 0;
@@ -210,6 +212,7 @@ TEST_F(InterpreterRunTest, EndlessLoopReportsTheCapOncePerCapWithThreeFramePause
     EXPECT_EQ(total, expectedAfter[f]) << "frame " << f;
   }
   EXPECT_FALSE(in_.IsIdle());
+  gMessageLanguage = language;
 }
 
 // Branches ----------------------------------------------------------------
