@@ -37,6 +37,7 @@ class SaveFilesTest : public VariablesTest {
     ResetSaveCache();
     ResetReplayLog();
     ResetLiveLoadSeams();
+    ReleaseInterpretersReplacedByLoad();  // what earlier live loads kept for the frame's end
     RebuildMap();
     RebuildPlayer();
     FillType(gVariableDatabase, 0, {1000, 2000}, 2);
@@ -54,6 +55,7 @@ class SaveFilesTest : public VariablesTest {
     SetSaveClockSource(nullptr);
     SetSaveFreeSpaceSource(nullptr);
     ResetLiveLoadSeams();
+    ReleaseInterpretersReplacedByLoad();
     ResetSaveCache();
     ResetReplayLog();
     RebuildMap();
