@@ -1,5 +1,6 @@
 // The input state over the window back end: a key pressed on the focused
-// window of a virtual X server (synthesised with xdotool) reaches gInput.
+// window of a virtual X server (synthesised with xdotool) reaches gInput,
+// and the pointer is read in game-screen pixels.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -32,7 +33,7 @@ bool UpdateUntil(Done done) {
   return false;
 }
 
-TEST(InputWindow, AKeyOnTheFocusedWindowReachesTheInputStateAsConfirm) {
+TEST(InputWindow, AKeyOnTheFocusedWindowIsConfirmAndThePointerIsInGamePixels) {
   VirtualDisplay& display = SharedVirtualDisplay();
   if (!display.Ready()) GTEST_SKIP() << "no display and no Xvfb";
   if (std::system("which xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool to press keys";
@@ -52,6 +53,13 @@ TEST(InputWindow, AKeyOnTheFocusedWindowReachesTheInputStateAsConfirm) {
   const uint8_t enterKey = gInput.keys[28];
   if (down) std::system("xdotool keyup Return");
   const bool released = down && UpdateUntil([] { return gInput.confirmHeld == 0; });
+  // The pointer at window pixel (64, 32) of the doubled window is at (32, 16)
+  // of the game screen.
+  const std::string move =
+      std::string("xdotool search --name '") + kTitle + "' mousemove --sync --window %1 64 32 > /dev/null 2>&1";
+  const bool moved = std::system(move.c_str()) == 0;
+  const bool pointed = moved && UpdateUntil([] { return gInput.mouseX == 32 && gInput.mouseY == 16; });
+  const std::string pointer = std::to_string(gInput.mouseX) + ", " + std::to_string(gInput.mouseY);
   PlatformSelectBackend("headless");
   gInput = InputState{};
   ASSERT_TRUE(focused) << "the window could not be focused";
@@ -59,6 +67,8 @@ TEST(InputWindow, AKeyOnTheFocusedWindowReachesTheInputStateAsConfirm) {
   EXPECT_TRUE(confirmed);
   EXPECT_EQ(enterKey, 1);
   EXPECT_TRUE(released);
+  EXPECT_TRUE(moved);
+  EXPECT_TRUE(pointed) << "the pointer read " << pointer;
 }
 
 }  // namespace
