@@ -17,3 +17,6 @@ list(APPEND VARN_DEPENDENCY_LIBS
      PkgConfig::VARN_SDL2 PkgConfig::VARN_FREETYPE PkgConfig::VARN_FONTCONFIG
      PkgConfig::VARN_PNG PkgConfig::VARN_JPEG PkgConfig::VARN_TIFF PkgConfig::VARN_ZLIB
      PkgConfig::VARN_CURL)
+# Movies on pictures.
+pkg_check_modules(VARN_FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)
+list(APPEND VARN_DEPENDENCY_LIBS PkgConfig::VARN_FFMPEG)

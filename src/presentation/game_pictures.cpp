@@ -31,20 +31,25 @@ Game_Pictures& Game_Pictures::operator=(const Game_Pictures& other) {
   count = other.count;
   bucketNumbers = other.bucketNumbers;
   cursor = other.cursor;
+  numbers_ = other.numbers_;
+  numbersCurrent_ = other.numbersCurrent_;
   return *this;
 }
 
 Game_Picture& Game_Pictures::InsertFresh(size_t i) {
+  numbersCurrent_ = false;
   return **pictures.insert(pictures.begin() + static_cast<std::ptrdiff_t>(i), std::make_unique<Game_Picture>());
 }
 
 void Game_Pictures::Erase(size_t first, size_t last) {
+  numbersCurrent_ = false;
   pictures.erase(pictures.begin() + static_cast<std::ptrdiff_t>(first),
                  pictures.begin() + static_cast<std::ptrdiff_t>(last));
 }
 
 void Game_Pictures::Clear(bool alsoImages) {
   pictures.clear();
+  numbersCurrent_ = false;
   count = 0;
   bucketNumbers.fill(0);
   if (alsoImages) ClearPictureImageCache();
@@ -52,6 +57,9 @@ void Game_Pictures::Clear(bool alsoImages) {
 
 void Game_Pictures::Reindex() {
   count = static_cast<int32_t>(pictures.size());
+  numbers_.resize(pictures.size());
+  for (size_t i = 0; i < pictures.size(); ++i) numbers_[i] = pictures[i]->number;
+  numbersCurrent_ = true;
   if (count <= 0) return;
   for (int64_t i = 1; i <= 31; ++i) {
     bucketNumbers[static_cast<size_t>(i - 1)] = pictures[static_cast<size_t>(int64_t{count} * i / 32)]->number;
@@ -59,6 +67,21 @@ void Game_Pictures::Reindex() {
 }
 
 int32_t Game_Pictures::Find(int32_t number) const {
+  // Unchanged since the last reindex: the sorted numbers answer alone (the
+  // bucket walk would land on the same record).
+  if (numbersCurrent_ && numbers_.size() == pictures.size()) {
+    // Halving without branches: a look-up of a random number costs no
+    // mispredicted jumps.
+    if (numbers_.empty()) return 0;
+    const int32_t* base = numbers_.data();
+    size_t n = numbers_.size();
+    while (n > 1) {
+      size_t half = n / 2;
+      base = base[half] < number ? base + half : base;
+      n -= half;
+    }
+    return static_cast<int32_t>((base - numbers_.data()) + (*base < number ? 1 : 0));
+  }
   int64_t index = 0;
   for (int64_t j = 0; j <= 30; ++j) {
     if (bucketNumbers[static_cast<size_t>(j)] >= number) break;
@@ -66,8 +89,11 @@ int32_t Game_Pictures::Find(int32_t number) const {
   }
   // count runs ahead of the records by at most one; never start past the end.
   index = std::min<int64_t>(index, static_cast<int64_t>(pictures.size()));
-  while (index < static_cast<int64_t>(pictures.size()) && pictures[static_cast<size_t>(index)]->number < number) ++index;
-  return static_cast<int32_t>(index);
+  // The records from there on are sorted: the first one numbered at least
+  // `number` is found by halving rather than by walking the bucket.
+  auto first = std::lower_bound(pictures.begin() + index, pictures.end(), number,
+                                [](const std::unique_ptr<Game_Picture>& p, int32_t n) { return p->number < n; });
+  return static_cast<int32_t>(first - pictures.begin());
 }
 
 Game_Picture* Game_Pictures::FindExact(int32_t number) {
@@ -94,6 +120,7 @@ bool Game_Pictures::ReadSave(bool live) {
   int16_t n = 0;
   if (!SaveReadInt16(n)) return false;
   if (n < 0) return false;
+  numbersCurrent_ = false;
   pictures.resize(static_cast<size_t>(n));
   for (auto& record : pictures) {
     if (record) {

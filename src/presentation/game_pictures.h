@@ -31,6 +31,9 @@ struct Game_Pictures {
   Game_Picture& operator[](size_t i) { return *pictures[i]; }
   const Game_Picture& operator[](size_t i) const { return *pictures[i]; }
 
+  // Marks the list changed since the last reindex (the number snapshot of
+  // the search is not used until the next one).
+  void Touch() { numbersCurrent_ = false; }
   // Inserts a fresh record (number -1) at index i.
   Game_Picture& InsertFresh(size_t i);
   // Removes the records [first, last).
@@ -53,6 +56,12 @@ struct Game_Pictures {
   // Reads the section into this (cleared) list; false when the count is
   // missing or negative. Erased records read back are dropped.
   bool ReadSave(bool live);
+
+ private:
+  // The records' numbers as of the last reindex, for a search that stays in
+  // one small array; valid while numbersCurrent_.
+  std::vector<int32_t> numbers_;
+  bool numbersCurrent_ = false;
 };
 
 extern Game_Pictures gPictures;

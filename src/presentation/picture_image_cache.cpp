@@ -9,6 +9,7 @@
 #include "data/path_utils.h"
 #include "data/stream_functions.h"
 #include "platform/graphics.h"
+#include "platform/movies.h"
 #include "platform/platform.h"
 #include "presentation/game_pictures.h"
 #include "presentation/picture_messages.h"
@@ -69,6 +70,8 @@ int32_t LoadImageFile(const std::string& path) {
       int64_t read = DataFileRead(bytes.data(), size, file);
       if (read > 0) image = PlatformCreateImageFromMemory(bytes.data(), read, nullptr, 0, 1, 0);
     }
+  } else if (IsMovieFileName(path)) {
+    image = PlatformLoadMovie(path);
   } else {
     image = PlatformLoadImage(path, 0);
   }
@@ -166,6 +169,20 @@ bool Game_Picture::LoadImage(int32_t divX, int32_t divY, const std::string& name
       }
     }
     movie = IsMovieFileName(path) ? 1 : 0;
+    if (PlatformPlayMovie(whole, 1, 0) != -1) {
+      PlatformSeekMovie(whole, 0);
+      PlatformPlayMovie(whole, 1, 0);
+      // The game's volume, clamped before it is cubed.
+      int32_t v = std::clamp(GetSystemVariable(gGameVariables, 100), 0, 100);
+      double cube = static_cast<double>(100 - v) * (100 - v) * (100 - v);
+      PlatformSetMovieVolume(10000 - static_cast<int32_t>(cube) / 100, whole);
+      loop = (path.find("_loop.") != std::string::npos || path.find("_LOOP.") != std::string::npos) ? 1 : 0;
+      movieLoop = loop;
+      moviePosition = 0;
+      moviePlaying = 1;
+      movieVolume = 100;
+      movieSpeed = 100;
+    }
     int32_t w = 0, h = 0;
     PlatformGetImageSize(whole, &w, &h);
     if (divX > w || divY > h) {

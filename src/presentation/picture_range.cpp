@@ -1,6 +1,9 @@
 #include "presentation/picture_range.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "catalogue/message_catalogue.h"
 #include "data/error_report.h"
@@ -23,15 +26,31 @@ void ShowRange(int32_t first, int32_t last, ShowOne show) {
   size_t start = static_cast<size_t>(gPictures.Find(first));
   PictureMapView view = CurrentPictureMapView();
   PictureCommandPlace place = CurrentPictureCommandPlace();
-  for (int64_t k = 0; k <= width; ++k) {
-    size_t p = start + static_cast<size_t>(k);
-    gPictures.count = static_cast<int32_t>(gPictures.size());
-    int32_t number = static_cast<int32_t>(first + k);
-    Game_Picture* record = p < gPictures.size() && gPictures[p].number == number ? &gPictures[p] : nullptr;
-    if (record == nullptr) {
-      record = &gPictures.InsertFresh(p);
-      record->number = number;
+  // Every missing number gets its fresh record first, in one pass over the
+  // list, so that the records behind the range move once, not once per
+  // inserted number; the shows then run on a whole, sorted list.
+  if (width >= 0) {
+    auto& old = gPictures.pictures;
+    std::vector<std::unique_ptr<Game_Picture>> merged;
+    merged.reserve(old.size() + static_cast<size_t>(std::min<int64_t>(width + 1, 1 << 20)));
+    for (size_t i = 0; i < start; ++i) merged.push_back(std::move(old[i]));
+    size_t i = start;
+    for (int64_t k = 0; k <= width; ++k) {
+      int32_t number = static_cast<int32_t>(first + k);
+      if (i < old.size() && old[i]->number == number) {
+        merged.push_back(std::move(old[i++]));
+      } else {
+        merged.push_back(std::make_unique<Game_Picture>());
+        merged.back()->number = number;
+      }
     }
+    for (; i < old.size(); ++i) merged.push_back(std::move(old[i]));
+    old = std::move(merged);
+    gPictures.Touch();
+  }
+  gPictures.count = static_cast<int32_t>(gPictures.size());
+  for (int64_t k = 0; k <= width; ++k) {
+    Game_Picture* record = &gPictures[start + static_cast<size_t>(k)];
     show(*record);
     record->showMapId = view.mapId;
     record->showMapEvent = place.mapEvent;

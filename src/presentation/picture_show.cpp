@@ -8,6 +8,7 @@
 #include "catalogue/message_format.h"
 #include "data/error_report.h"
 #include "platform/graphics.h"
+#include "platform/movies.h"
 #include "presentation/game_picture.h"
 #include "presentation/picture_detail.h"
 #include "presentation/picture_image_cache.h"
@@ -307,6 +308,14 @@ bool LoadShownImage(Game_Picture& p, int32_t divX, int32_t divY, std::string* na
   return true;
 }
 
+// Every show of a movie starts it from the beginning.
+void RestartMovie(Game_Picture& p) {
+  if (PlatformPlayMovie(p.image, 1, 0) != -1) {
+    PlatformSeekMovie(p.image, 0);
+    PlatformPlayMovie(p.image, 1, 0);
+  }
+}
+
 void FreshShowState(Game_Picture& p) {
   p.fadingOut = 0;
   p.erased = 0;
@@ -352,6 +361,7 @@ void Game_Picture::Show(int32_t divX, int32_t divY, int32_t x, int32_t y, int32_
   } else if (!LoadShownImage(*this, divX, divY, &name)) {
     return;
   }
+  RestartMovie(*this);
   RegisterName(*this, name);
   TakeStartValues(*this, cornerMode != 0);
   if (cornerMode == 0) {
@@ -430,6 +440,7 @@ void Game_Picture::ShowExtended(int32_t divX, int32_t divY, const std::array<int
   previousImage = image;
   ReleaseEffectScreen();
   if (!LoadShownImage(*this, divX, divY, &name)) return;
+  RestartMovie(*this);
   RegisterName(*this, name);
   TakeStartValues(*this, true);
   for (size_t i = 0; i < 4; ++i) {

@@ -6,6 +6,8 @@
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "platform/graphics.h"
+#include "platform/movies.h"
+#include "state/game_system.h"
 #include "presentation/game_pictures.h"
 #include "presentation/picture_image_cache.h"
 #include "presentation/picture_shell.h"
@@ -39,6 +41,8 @@ std::array<int32_t, 8> Corners(const int32_t* v) {
   std::copy(v, v + 8, corners.begin());
   return corners;
 }
+
+int32_t GetBgmVolumePercent() { return gGameSystem.bgmVolumePercent; }
 
 void StepDown(int32_t& counter) {
   if (counter > 0) --counter;
@@ -254,7 +258,29 @@ void Game_Picture::RunQueue() {
     extraAngleOpacityActive = 0;
   }
 
-  if (movieRestore == 1) movieRestore = 0;
+  if (movieRestore == 1) {
+    movieRestore = 0;
+    PlatformSeekMovie(image, moviePosition);
+    PlatformSetMovieSpeed(image, movieSpeed * 0.01);
+    double level = 100 - movieVolume * GetBgmVolumePercent() / 100;
+    PlatformSetMovieVolume(10000 - TruncToInt32(level * level * level) / 100, image);
+    if (moviePlaying == 1) {
+      PlatformPlayMovie(image, 1, 0);
+    } else {
+      PlatformPauseMovie(image, 0);
+    }
+  }
+  if (isMovie != 0) {
+    int32_t wasPlaying = moviePlaying;
+    moviePosition = PlatformTellMovie(image);
+    moviePlaying = PlatformGetMovieState(image);
+    if (movieLoop == 1 && wasPlaying == 1 && moviePlaying == 0) {
+      PlatformSeekMovie(image, 0);
+      moviePosition = 0;
+      PlatformPlayMovie(image, 1, 0);
+      moviePlaying = 1;
+    }
+  }
 
   int32_t n = moveFramesLeft - gFrameSpeed;
   if (fadingOut != 0) {

@@ -22,8 +22,6 @@ void IgnoreProxy(int32_t, const std::string&) {}
 
 constexpr EngineSeams kPlaceholders{
     ReadZero,          // testPlay
-    ReadZero,          // resetReason
-    Ignore,            // setResetReason
     ReadOne,           // windowActive
     ReadZero,          // softwareDrawing
     NowMs,             // playClockSecondStartMs

@@ -11,8 +11,6 @@
 struct EngineSeams {
   // Application shell values.
   int32_t (*testPlay)();                     // gTestPlay: 1 in test play
-  int32_t (*resetReason)();                  // gResetReason
-  void (*setResetReason)(int32_t reason);
   int32_t (*windowActive)();                 // 1 while the window has the focus
   int32_t (*softwareDrawing)();              // 1 with software drawing, 0 hardware
   // The play clock: the platform time in milliseconds at which its last

@@ -242,7 +242,7 @@ bool ReadLiveRow(int32_t n, int32_t* out) {
       *out = gGameBasicData.settings.empty() ? 0 : static_cast<int8_t>(gGameBasicData.settings[0]);
       return true;
     case 119: *out = gPixelScale; return true;
-    case 120: *out = gEngineSeams.resetReason(); return true;
+    case 120: *out = gResetReason; return true;
     case 137: *out = WindowScalePercentRead(); return true;
     case 138: *out = gEngineSeams.windowMode(); return true;
     case 146: *out = gGameSystem.padStandardMapping; return true;
@@ -328,7 +328,7 @@ bool WriteLiveRow(Game_Variables& store, int32_t n, int32_t value) {
       if (store.system == &gGameSystem) SetScrollPixels(n - 104, value);
       return true;
     case 110: NextRandom(2, value); return true;
-    case 120: gEngineSeams.setResetReason(std::clamp(value, 0, 2)); return true;
+    case 120: gResetReason = std::clamp(value, 0, 2); return true;
     case 137: WindowScalePercentWrite(value); return true;
     case 138:
       gEngineSeams.setWindowMode(value);

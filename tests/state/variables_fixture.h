@@ -198,7 +198,6 @@ class VariablesTest : public ::testing::Test {
   static void InstallRecordingSeams() {
     EngineSeams& s = gEngineSeams;
     s.testPlay = [] { return CurrentSeamLog()->testPlay; };
-    s.setResetReason = [](int32_t v) { Log("resetReason " + std::to_string(v)); };
     s.windowScale = [] { return CurrentSeamLog()->windowScale; };
     s.desktopSize = [](int32_t* w, int32_t* h) {
       *w = CurrentSeamLog()->desktopWidth;
