@@ -1,6 +1,8 @@
 // Text escapes and internal text codes over arbitrary texts: the escape
 // scanner, the expander (values-only and full, with the "@" line), the old
-// code upgrade, codes back to escapes and the backslash decoding.
+// code upgrade, codes back to escapes, the backslash decoding, and the text
+// block's measuring and drawing passes over the expanded text and the raw
+// bytes (damaged codes, cut characters, ruby and image names to the end).
 //
 // Input: byte 0 bit 0 values-only, bit 1 the "@" line, bit 2 wrap; the
 // rest is the text.
@@ -10,7 +12,11 @@
 #include <vector>
 
 #include "data/text_code_escapes.h"
+#include "data/game_basic_data.h"
 #include "data/text_code_upgrade.h"
+#include "platform/platform.h"
+#include "presentation/font_cache.h"
+#include "presentation/text_block.h"
 #include "presentation/text_escape_scan.h"
 #include "presentation/text_escapes.h"
 #include "state/game_system.h"
@@ -24,6 +30,10 @@ bool Setup() {
   RebuildGameSystem();
   RebuildGameVariables();
   SetStringVariable(3000001, nullptr, "\\v[\\s[1]]\\c[");
+  PlatformSetScreenMode(320, 240);
+  gGameBasicData.settings.assign(GameBasicData::kSettingCount, 0);
+  gGameBasicData.strings.assign(10, "");
+  SetUpFonts();
   return true;
 }
 
@@ -53,5 +63,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)TextCodesToEscapes(text);
   (void)TextCodesToEscapes(expanded);
   (void)DecodeBackslashCodes(expanded);
+
+  for (const std::string* laidOut : {&expanded, &text}) {
+    TextBlock block;
+    block.pendingText = *laidOut;
+    block.showAtOnce = 1;
+    int32_t width = 0;
+    int32_t height = 0;
+    block.Measure(&width, &height);
+    block.Draw(1, 0.0, 1.0, 1.0);
+  }
   return 0;
 }

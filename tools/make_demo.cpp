@@ -1,6 +1,6 @@
 // Writes the demo game that tools/play plays: a small town square with a
-// tileset and a hero drawn in code, and common events that count, wait and
-// branch. Written by the same writers the tests build their games with.
+// tileset, an animated pond, a far view of sky and hills behind it and a hero,
+// all drawn in code, and common events that count, wait and branch. Written by the same writers the tests build their games with.
 //   varn_make_demo <game folder>
 #include <cstdio>
 #include <exception>
@@ -10,6 +10,7 @@
 #include "support/command_builder.h"
 #include "support/image_files.h"
 #include "support/test_game_writer.h"
+#include "support/world_game.h"
 
 namespace {
 
@@ -66,6 +67,41 @@ PixelStore MakeHero() {
   return image;
 }
 
+// Autotile pond water: three animation frames side by side, five patterns
+// one under the other (0 open water, 1 to 4 with a lighter shore edge).
+PixelStore MakeWater() {
+  PixelStore image(3 * kTile, 5 * kTile, true, Rgba(0, 0, 0, 0));
+  for (int32_t frame = 0; frame < 3; ++frame) {
+    for (int32_t pattern = 0; pattern < 5; ++pattern) {
+      const int32_t x = frame * kTile, y = pattern * kTile;
+      FillBox(image, x, y, kTile, kTile, Rgba(50, 100, 200));
+      // Wave glints that move with the frame.
+      for (int32_t k = 0; k < 3; ++k)
+        FillBox(image, x + (k * 11 + frame * 4) % (kTile - 6), y + 6 + k * 9, 6, 2, Rgba(140, 190, 240));
+      if (pattern > 0) {
+        FillBox(image, x, y, kTile, 3, Rgba(196, 170, 120));
+        FillBox(image, x, y, 3, kTile, Rgba(196, 170, 120));
+      }
+    }
+  }
+  return image;
+}
+
+// A far view one screen in size: sky fading to the horizon over green hills.
+PixelStore MakeSky() {
+  PixelStore image(640, 480, true, Rgba(0, 0, 0));
+  for (int32_t y = 0; y < 480; ++y) {
+    const uint32_t light = static_cast<uint32_t>(y * 120 / 480);
+    for (int32_t x = 0; x < 640; ++x) {
+      const int32_t hill = 300 + static_cast<int32_t>(40 * ((x * 7 / 640) % 2 == 0 ? x % 91 : 91 - x % 91) / 91);
+      image.Row(y)[x] = y > hill ? Rgba(60, 120 + static_cast<uint32_t>(y - hill) / 4, 70)
+                                 : Rgba(90 + light, 150 + light / 2, 230);
+    }
+  }
+  for (int32_t c = 0; c < 6; ++c) FillBox(image, 40 + c * 110, 60 + (c % 3) * 30, 70, 14, Rgba(245, 245, 250));
+  return image;
+}
+
 CommonEvent MakeEvent(const std::string& name, int32_t condition, int32_t variable, int32_t value,
                       const CommandBuilder& commands) {
   CommonEvent event;
@@ -90,6 +126,10 @@ TestGame MakeDemo() {
       if (y == 7 || x == 9) tile = 2;
       if (x >= 15 && y >= 10) tile = 3;
       if (x == 0 || y == 0 || x == 19 || y == 14) tile = 4;
+      // The top rows are open: the far view shows there.
+      if (y <= 2) tile = kEmptyTileValue;
+      // The pond is autotile 1 (chip 1 + 1) with its four corner digits.
+      if (x >= 15 && y >= 10 && x < 19 && y < 14) tile = 200000;
       map.tileLayers[0][static_cast<size_t>(x)][static_cast<size_t>(y)] = tile;
     }
   }
@@ -100,6 +140,17 @@ TestGame MakeDemo() {
   tiles.imageNames[0] = "MapChip/town.png";
   tiles.chipFlags[32 + 3] = 0x0F;  // water and walls block every direction
   tiles.chipFlags[32 + 4] = 0x0F;
+  tiles.chipFlags[1] = 0x0F;  // the pond
+  tiles.imageNames[1] = "MapChip/water.png";
+  for (size_t i = 2; i < tiles.imageNames.size(); ++i) tiles.imageNames[i].clear();
+
+  // The far view, named as text: the file, 2/8 pixel drift a frame to the
+  // left and a quarter of the map's scroll.
+  MapSettingsRow start;
+  start.file = game.maps[0].first;
+  start.panorama = -3;
+  start.panoramaText = "Picture/sky.png\n-2\n0\n4";
+  game.systemTypes[0] = MakeMapSettingsType({start});
 
   // Common event 1 runs once at the start; 2 counts seconds for as long as
   // the game runs.
@@ -118,6 +169,8 @@ TestGame MakeDemo() {
 
   game.extraFiles.emplace_back("MapChip/town.png", WritePngFile(MakeTiles(), 6));
   game.extraFiles.emplace_back("CharaChip/hero.png", WritePngFile(MakeHero(), 6));
+  game.extraFiles.emplace_back("MapChip/water.png", WritePngFile(MakeWater(), 6));
+  game.extraFiles.emplace_back("Picture/sky.png", WritePngFile(MakeSky(), 6));
   return game;
 }
 

@@ -36,8 +36,7 @@ void UpdateSounds();
 int32_t LoadNamedSound(int32_t kind, int32_t row, const std::string& fileName);
 // The text-input fields of running string-input commands.
 void DrawStringInputs();
-// Title bar and overlay, debug window.
-void UpdateTitleBar();
+// The debug window.
 void RefreshDebugWindow();
 // The debug text of test play (gDebugText): the error reporter appends its
 // reports in the game's code page.

@@ -7,6 +7,7 @@
 #include "app/download.h"
 #include "app/frame_pending.h"
 #include "app/game_scene.h"
+#include "app/title_bar.h"
 #include "data/common_event.h"
 #include "data/database.h"
 #include "data/game_basic_data.h"
@@ -266,6 +267,7 @@ void DrawFrame(Game_Scene& scene) {
     gGameRunState.DrawTransition();
   }
   DrawStringInputs();
+  NoteFrameStep("UpdateTitleBar");
   UpdateTitleBar();
   gGameSystem.ApplyScreenFilter(2);
   gGameRunState.characterGraphicsDirty = 0;

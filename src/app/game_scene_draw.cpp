@@ -29,7 +29,7 @@ int32_t PixelOffset() {
   if (gGameSystem.tileDrawMode == 0) {
     if (offset < 0) offset += mapPixels;
   } else if (gGameSystem.tileDrawMode == 1) {
-    const double limit = (gMap.Height() - double{gScreenHeight} / gTileSize) * gTileSize;
+    const double limit = (gMap.Height() - static_cast<double>(gScreenHeight) / gTileSize) * gTileSize;
     while (offset > limit) offset -= mapPixels;
   }
   return offset;

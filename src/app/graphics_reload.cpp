@@ -5,6 +5,7 @@
 #include "app/frame_pending.h"
 #include "app/pending_subsystems.h"
 #include "presentation/font_cache.h"
+#include "platform/graphics.h"
 #include "presentation/graphic_cache.h"
 #include "presentation/picture_image_cache.h"
 #include "state/run_state.h"
@@ -28,4 +29,11 @@ void BringBackGraphics(int32_t mode) {
 }  // namespace
 
 void RestoreGraphics() { BringBackGraphics(0); }
+
+void ReleaseGraphicsForLoad() {
+  PlatformSetDrawTarget(kPlatformBackBuffer);
+  ReleaseGraphicCache();
+  PlatformDeleteAllImages(0);
+  gGameRunState.CreateTransitionGraphs();
+}
 void ReloadGraphics() { BringBackGraphics(1); }

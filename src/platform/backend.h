@@ -32,6 +32,9 @@ class PlatformBackend {
   virtual int32_t DisplayCount() { return 1; }
   virtual int32_t RefreshRate() { return 60; }
   virtual void WarpMouse(int32_t x, int32_t y) {}
+  // Keeps the mouse inside the window's top-left width x height pixels, or
+  // lets it go.
+  virtual void ClipCursor(bool clip, int32_t width, int32_t height) {}
   virtual void* WindowHandle() { return nullptr; }
 };
 

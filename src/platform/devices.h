@@ -43,6 +43,12 @@ struct DeviceState {
   std::vector<TouchDevicePoint> touches;
   PadDevice pads[4];
   double deadZone = 0.0;
+  // The mouse kept inside the drawing area's top-left width x height window
+  // pixels (PlatformClipCursor).
+  bool cursorClipped = false;
+  int32_t cursorClipWidth = 0, cursorClipHeight = 0;
+  // Called after the display device was lost and made again.
+  void (*restoreCallback)() = nullptr;
 
   // Window settings (the window back end applies them).
   std::string title;

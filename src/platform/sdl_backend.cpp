@@ -15,6 +15,7 @@
 #include "platform/backend.h"
 #include "platform/devices.h"
 #include "platform/graphics.h"
+#include "platform/window.h"
 #include "platform/renderer.h"
 
 namespace {
@@ -135,6 +136,16 @@ class SdlBackend final : public PlatformBackend {
     SDL_RenderPresent(renderer_);
   }
 
+  void ClipCursor(bool clip, int32_t width, int32_t height) override {
+    if (!window_) return;
+    if (clip == clipped_ && width == clipWidth_ && height == clipHeight_) return;
+    clipped_ = clip;
+    clipWidth_ = width;
+    clipHeight_ = height;
+    const SDL_Rect rect{0, 0, width, height};
+    SDL_SetWindowMouseRect(window_, clip ? &rect : nullptr);
+  }
+
   void PumpEvents() override {
     if (!videoReady_) return;
     DeviceState& d = Devices();
@@ -144,6 +155,13 @@ class SdlBackend final : public PlatformBackend {
         case SDL_QUIT:
           d.closeRequested = true;
           d.quit = true;
+          break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+          // The streaming texture is gone with the device: it is made anew
+          // by the next present, and the game brings its images back.
+          if (e.type == SDL_RENDER_DEVICE_RESET) texture_ = nullptr;
+          PlatformRunRestoreCallback();
           break;
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) d.active = true;
@@ -416,6 +434,8 @@ class SdlBackend final : public PlatformBackend {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int32_t textureWidth_ = 0, textureHeight_ = 0, textureScaling_ = -1;
+  bool clipped_ = false;
+  int32_t clipWidth_ = 0, clipHeight_ = 0;
   SDL_GameController* controllers_[4] = {};
 };
 

@@ -58,7 +58,13 @@ int32_t PlatformSetDialogWindow(void* dialog);
 int32_t PlatformSetUseInputMethod(int32_t use);
 // Called after the graphics were lost and made again; never happens with the
 // software renderer, kept for start-up.
+// The callback runs after the display device was lost and made again (the
+// window back end calls it when its renderer or its targets were reset).
 int32_t PlatformSetRestoreCallback(void (*callback)());
+void PlatformRunRestoreCallback();
+// Keeps the mouse cursor inside the window's client area from its origin to
+// (width, height) window pixels (clip non-zero) or releases it.
+int32_t PlatformClipCursor(int32_t clip, int32_t width, int32_t height);
 
 // ---------------------------------------------------------------------------
 // Keyboard: 256 entries by DirectInput scan code (1 Esc, 28 Enter, 57 Space,

@@ -109,4 +109,20 @@ int32_t PlatformSetHookResultUsed(int32_t) { return 0; }
 int32_t PlatformSetWindowMessageHook(void*) { return 0; }
 int32_t PlatformSetDialogWindow(void*) { return 0; }
 int32_t PlatformSetUseInputMethod(int32_t) { return 0; }
-int32_t PlatformSetRestoreCallback(void (*)()) { return 0; }
+int32_t PlatformSetRestoreCallback(void (*callback)()) {
+  Devices().restoreCallback = callback;
+  return 0;
+}
+
+void PlatformRunRestoreCallback() {
+  if (Devices().restoreCallback != nullptr) Devices().restoreCallback();
+}
+
+int32_t PlatformClipCursor(int32_t clip, int32_t width, int32_t height) {
+  DeviceState& d = Devices();
+  d.cursorClipped = clip != 0 && width > 0 && height > 0;
+  d.cursorClipWidth = d.cursorClipped ? width : 0;
+  d.cursorClipHeight = d.cursorClipped ? height : 0;
+  PlatformGetBackend().ClipCursor(d.cursorClipped, d.cursorClipWidth, d.cursorClipHeight);
+  return 0;
+}

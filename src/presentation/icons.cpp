@@ -8,11 +8,12 @@
 
 #include "data/game_paths.h"
 #include "data/path_resolver.h"
+#include "data/path_utils.h"
 #include "data/stream_functions.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "presentation/font_cache.h"
-#include "presentation/text_images.h"
+#include "presentation/graphic_cache.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ bool ReadIconList(std::vector<IconEntry>& icons) {
     size_t end = bytes.find('\n', start);
     if (end == std::string::npos) end = bytes.size();
     const std::string line = bytes.substr(start, end - start);
-    if (!line.empty()) icons.emplace_back("BasicData/" + line, NumberIn(line, 4, 4));
+    if (!line.empty()) icons.emplace_back("BasicData\\" + line, NumberIn(line, 4, 4));
     start = end + 1;
   }
   return true;
@@ -73,11 +74,11 @@ void ListIconFolder(std::vector<IconEntry>& icons) {
            folded.compare(4 + digits, 4, ".png") == 0;
   };
   for (const std::string& name : names)
-    if (matches(name, 3)) icons.emplace_back("BasicData/" + name, NumberIn(name, 4, 3));
+    if (matches(name, 3)) icons.emplace_back("BasicData\\" + name, NumberIn(name, 4, 3));
   for (const std::string& name : names) {
     if (!matches(name, 4)) continue;
     const int32_t number = NumberIn(name, 4, 4);
-    if (number > 999) icons.emplace_back("BasicData/" + name, number);
+    if (number > 999) icons.emplace_back("BasicData\\" + name, number);
   }
 }
 
@@ -88,15 +89,14 @@ void LoadIcons() {
   for (int32_t handle : gIconHandles)
     if (handle > 0) PlatformDeleteHandle(handle);
   gIconHandles.clear();
-  ReleaseTextImages();
   gIconWidths.assign(kIconCount, 0);
   gIconHeights.assign(kIconCount, 0);
   std::vector<IconEntry> icons;
   if (!ReadIconList(icons)) ListIconFolder(icons);
   for (const auto& [name, number] : icons) {
-    if (number < 0) continue;
+    if (number < 0 || !IsSafeRelativePath(name, 1)) continue;
     // Each icon owns its image, deleted by the next load of the icons.
-    const int32_t image = PlatformLoadImage(gDataFolder + name);
+    const int32_t image = LoadDividedGraphic(1, 1, nullptr, 1, name);
     if (image == -1) continue;
     const auto n = static_cast<size_t>(number);
     if (gIconHandles.size() < n + 1) gIconHandles.resize(n + 1, 0);

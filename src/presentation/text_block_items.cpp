@@ -2,19 +2,21 @@
 // inline images (whole, cut, animated or divided) and ruby.
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/error_report.h"
 #include "data/game_basic_data.h"
+#include "data/path_utils.h"
 #include "data/text_code_escapes.h"
 #include "platform/fonts.h"
 #include "platform/graphics.h"
 #include "presentation/font_cache.h"
 #include "presentation/text_block_pass.h"
 #include "presentation/text_codes.h"
-#include "presentation/text_images.h"
+#include "presentation/graphic_cache.h"
 #include "state/game_system.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
@@ -186,6 +188,13 @@ void PlaceItem(TextPass& p, int32_t image, int32_t w, int32_t h, int32_t advance
   if (!p.drawing) b.RecordLineMetrics(p.lineMax);
 }
 
+// Names of inline images that could not be loaded: reported and tried once
+// (until the graphic cache is emptied), not every frame.
+std::set<std::string>& MissingImages() {
+  static std::set<std::string> missing;
+  return missing;
+}
+
 void ReportMissingImage(const TextBlock& b, const std::string& name) {
   std::string where = GetMessageText("処理地点:【");
   if (b.eventMapId != -1) where += FormatText(GetMessageText("マップEv %d "), {b.eventMapId});
@@ -300,10 +309,18 @@ void LayOutImage(TextPass& p, bool small) {
   b.pos = static_cast<int32_t>(after);
 
   const ImagePart part = ParseImageName(name);
-  bool firstFailure = false;
-  const int32_t image = LoadTextImage(part.file, &firstFailure);
+  if (gGraphicIndex.empty()) MissingImages().clear();
+  if (MissingImages().count(part.file) != 0) return;
+  // A name that could leave the data folder is not read: a text may come
+  // from anywhere, the files it names may not.
+  const int32_t entry =
+      IsSafeRelativePath(part.file, 1) && LoadGraphic(1, 1, 0, part.file) != 0 ? GraphicEntryOf(part.file) : -1;
+  const int32_t image = entry >= 0 && !gGraphicHandles[static_cast<size_t>(entry)].empty()
+                            ? gGraphicHandles[static_cast<size_t>(entry)][0]
+                            : -1;
   if (image < 1) {
-    if (firstFailure) ReportMissingImage(b, part.file);
+    MissingImages().insert(part.file);
+    ReportMissingImage(b, part.file);
     return;
   }
   int32_t width = 0;

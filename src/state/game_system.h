@@ -28,10 +28,9 @@
 // moving copies.
 //
 // The drawing steps (ApplyColorTone's brightness and box, ApplyScreenFilter's
-// targets and filters) are done by the presentation layer; until it exists
-// they are no-ops marked in game_system_effects.cpp. The values they draw
-// with are computed here (ColorToneBrightness, ScreenFilterDrawnHsb,
-// ScreenFilterBlur).
+// targets and filters) draw through the platform's renderer with the values
+// of ColorToneBrightness, ColorToneAddColor, ScreenFilterDrawnHsb and
+// ScreenFilterBlur.
 #pragma once
 
 #include <array>

@@ -1,8 +1,8 @@
 // The drawing-side operations of Game_System: colour tone, screen filters,
-// screenshots. The values are computed here; the drawing calls are left to
-// the presentation layer and marked where they belong.
+// screenshots.
 #include <algorithm>
 
+#include "platform/graphics.h"
 #include "platform/platform.h"
 #include "state/game_system.h"
 #include "state/shell_values.h"
@@ -51,13 +51,20 @@ bool ScreenFilterBlur(const ScreenFilterLayer& layer, int32_t* parameter, int32_
 }
 
 void Game_System::ApplyColorTone(bool additivePass, bool reset, int32_t* outRgb) {
-  // Drawing, left to the presentation layer (no-ops until it exists): reset
-  // sets the draw brightness to 255, 255, 255; the additive pass fills the
-  // screen additively with ColorToneAddColor's colour; the multiplicative
-  // pass sets the draw brightness to ColorToneBrightness's values.
-  if (reset || additivePass) return;
+  if (reset) {
+    PlatformSetDrawBrightness(255, 255, 255);
+    return;
+  }
   int32_t rgb[3];
+  if (additivePass) {
+    PlatformSetBlendMode(2, 255);
+    PlatformSetDrawBrightness(255, 255, 255);
+    if (ColorToneAddColor(toneCurrent, rgb))
+      PlatformDrawBox(0, 0, gScreenWidth, gScreenHeight, PlatformGetColorCode(rgb[0], rgb[1], rgb[2]), 1);
+    return;
+  }
   if (!ColorToneBrightness(toneCurrent, rgb)) return;
+  PlatformSetDrawBrightness(rgb[0], rgb[1], rgb[2]);
   if (outRgb != nullptr) std::copy(rgb, rgb + 3, outRgb);
 }
 
@@ -66,13 +73,26 @@ void Game_System::CreateFilterScreen() {
 }
 
 void Game_System::ApplyScreenFilter(int32_t layer) {
-  // Drawing, left to the presentation layer (a no-op until it exists):
-  // layer 0 selects filterScreen as the draw target while filtersOn is set
-  // (else the back screen); layers 1 and 2, while filtersOn is 1, filter
-  // filterScreen with ScreenFilterDrawnHsb and ScreenFilterBlur of
-  // filterLayers[layer - 1], and layer 2 then draws filterScreen onto the
-  // back screen at (0, 0).
-  (void)layer;
+  if (layer == 0) {
+    if (filtersOn != 0) CreateFilterScreen();
+    PlatformSetDrawTarget(filtersOn != 0 && filterScreen != -1 ? static_cast<int32_t>(filterScreen)
+                                                               : kPlatformBackBuffer);
+    return;
+  }
+  if ((layer != 1 && layer != 2) || filtersOn != 1 || filterScreen == -1) return;
+  const ScreenFilterLayer& f = filterLayers[static_cast<size_t>(layer - 1)];
+  int32_t hsb[3];
+  if (ScreenFilterDrawnHsb(f, hsb)) PlatformFilterImage(filterScreen, 5, f.hueType, hsb[0], hsb[1], hsb[2]);
+  int32_t parameter = 0, width = 0;
+  if (ScreenFilterBlur(f, &parameter, &width)) PlatformFilterImage(filterScreen, 1, width, parameter);
+  if (layer == 2) {
+    PlatformSetDrawTarget(kPlatformBackBuffer);
+    int32_t mode = 0, blend = 255;
+    PlatformGetBlendMode(&mode, &blend);
+    PlatformSetBlendMode(0, 255);
+    PlatformDrawImage(0, 0, filterScreen, 0);
+    PlatformSetBlendMode(mode, blend);
+  }
 }
 
 namespace {

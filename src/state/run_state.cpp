@@ -79,12 +79,16 @@ void Game_RunState::CountDownTransition() {
 
 void Game_RunState::DrawTransition() {
   if (!transitionRunning) return;
+  PlatformSetDrawBrightness(255, 255, 255);
   if (transitionRemaining >= 0 && transitionTotal > 0) {
-    // Drawing, left to the presentation layer (a no-op until it exists):
-    // brightness 255; a fade draws transitionGraph at (0, 0) opaque with alpha
-    // transitionRemaining * 255 / transitionTotal; a wipe draws it at alpha
-    // 255 through activeRuleImage with border
-    // 255 - transitionRemaining * 255 / transitionTotal and border range 64.
+    const int32_t shown = static_cast<int32_t>(int64_t{transitionRemaining} * 255 / transitionTotal);
+    // A wipe whose rule image could not be loaded fades instead.
+    if (activeFade == 0) {
+      PlatformSetBlendMode(1, 255);
+      if (PlatformDrawTransitionImage(0, 0, transitionGraph, activeRuleImage, 255 - shown, 64) == 0) return;
+    }
+    PlatformSetBlendMode(1, shown);
+    PlatformDrawImage(0, 0, transitionGraph, 0);
     return;
   }
   if (transferTransition) {
@@ -108,10 +112,12 @@ bool Game_RunState::CursorClipWanted() const {
 
 void Game_RunState::ClipCursorToWindow(int32_t mode) {
   if (mode != -1) cursorClip = std::clamp(mode, 0, 1);
-  // Clipping itself (the window's client rectangle of gScreenWidth x
-  // gScreenHeight times the window scale, or no rectangle when
-  // CursorClipWanted() is false) is left to the window layer: a no-op until
-  // the platform offers cursor clipping.
+  if (!CursorClipWanted()) {
+    PlatformClipCursor(0, 0, 0);
+    return;
+  }
+  const double scale = PlatformGetWindowScale();
+  PlatformClipCursor(1, static_cast<int32_t>(gScreenWidth * scale), static_cast<int32_t>(gScreenHeight * scale));
 }
 
 void Game_RunState::ForgetInterpreter(const Game_Interpreter* interpreter) {

@@ -24,9 +24,9 @@
 //   gMapRenderer             gGameRunState.mapRenderer
 //   gTileDrawCursor          gGameRunState.tileDrawCursor
 //
-// The drawing of the transition (DrawTransition's blend, the screen captures)
-// is done by the presentation layer; until it exists those steps are no-ops,
-// marked in run_state.cpp. The state changes around them are complete.
+// The transition draws the captured old screen over the new scene: faded
+// out, or wiped away through a rule image (a plain fade when the rule image
+// is missing).
 #pragma once
 
 #include <array>

@@ -12,7 +12,7 @@
 #include "platform/renderer.h"
 #include "presentation/font_cache.h"
 #include "presentation/text_codes.h"
-#include "presentation/text_images.h"
+#include "presentation/graphic_cache.h"
 #include "state/game_system.h"
 #include "state/variables_fixture.h"
 #include "support/image_files.h"
@@ -73,7 +73,7 @@ class TextBlockTest : public VariablesTest {
     gIconWidths[1] = gIconHeights[1] = 16;
   }
   void TearDown() override {
-    ReleaseTextImages();
+    ReleaseGraphicCache();
     ClearFontCacheLists();
     PlatformDeleteAllFonts();
     PlatformDeleteHandle(icon_);
@@ -282,10 +282,15 @@ TEST_F(TextBlockTest, InlineImagesCutAndDivided) {
   EXPECT_EQ(measure("<DIV/X4/Y2/99>Picture/sheet.png"), 10);
   EXPECT_EQ(measure("<ANIME/X5/Y1/0>Picture/sheet.png"), 8);     // wait 0 counts as 1
   EXPECT_TRUE(TakeReports().empty());
-  // A missing file is reported once and takes no room.
+  // A missing file takes no room; it is tried and reported (by the
+  // graphic cache and by the text) once, not in every pass.
   EXPECT_EQ(measure("Picture/none.png"), 0);
   EXPECT_EQ(measure("Picture/none.png"), 0);
-  EXPECT_EQ(TakeReports().size(), 1u);
+  EXPECT_EQ(TakeReports().size(), 2u);
+  // A name that could leave the data folder is not read.
+  EXPECT_EQ(measure("../Data/Picture/sheet.png"), 0);
+  EXPECT_EQ(measure("/etc/passwd"), 0);
+  EXPECT_EQ(TakeReports().size(), 2u);
 }
 
 TEST_F(TextBlockTest, GoldenBlockWithOutlineAndShadow) {

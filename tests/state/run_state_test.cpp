@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "interpreter/game_interpreter.h"
+#include "platform/devices.h"
 #include "platform/platform.h"
 #include "state/game_system.h"
 #include "support/field_rows.h"
@@ -182,7 +183,11 @@ TEST_F(RunStateTest, CursorClipModes) {
     r.ClipCursorToWindow(c.mode);
     EXPECT_EQ(r.cursorClip, c.clipAfter) << c.mode;
     EXPECT_EQ(r.CursorClipWanted(), c.wanted) << c.windowMode << c.enabled << c.mode;
+    // The window keeps the cursor inside the drawing area, scaled.
+    EXPECT_EQ(Devices().cursorClipped, c.wanted);
+    EXPECT_EQ(Devices().cursorClipWidth, c.wanted ? static_cast<int32_t>(gScreenWidth * PlatformGetWindowScale()) : 0);
   }
+  PlatformClipCursor(0, 0, 0);
 }
 
 TEST_F(RunStateTest, ADestroyedInterpreterIsForgotten) {

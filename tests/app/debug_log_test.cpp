@@ -1,0 +1,56 @@
+// The debug log: the debug text written as a text file, opened, and the
+// save reported; a failed write reports no success.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "app/debug_log.h"
+#include "app/program_globals.h"
+#include "platform/platform.h"
+#include "state/variables_fixture.h"
+
+namespace {
+
+class DebugLogTest : public VariablesTest {
+ protected:
+  void TearDown() override {
+    gDebugText.clear();
+    VariablesTest::TearDown();
+  }
+  static bool OpenWasAsked() {
+    const auto tail = PlatformLogTail();
+    return std::any_of(tail.begin(), tail.end(), [](const std::string& line) {
+      return line.find("open with the associated program") != std::string::npos &&
+             line.find("DebugLog.txt") != std::string::npos;
+    });
+  }
+};
+
+TEST_F(DebugLogTest, TheDebugTextIsSavedOpenedAndReported) {
+  PlatformClearLogTail();
+  gDebugText = "first\r\nsecond \x01\x02\x01 end\r\n";
+  ASSERT_TRUE(SaveDebugLog());
+  const auto bytes = folder_.Read("DebugLog.txt");
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "first\r\nsecond \\ end\r\n");
+  EXPECT_TRUE(OpenWasAsked());
+  const auto reports = TakeReports();
+  ASSERT_EQ(reports.size(), 1u);
+  // Saving again overwrites the file.
+  gDebugText = "again";
+  ASSERT_TRUE(SaveDebugLog());
+  const auto again = folder_.Read("DebugLog.txt");
+  EXPECT_EQ(std::string(again.begin(), again.end()), "again");
+}
+
+TEST_F(DebugLogTest, AFailedWriteIsNotReportedAsSaved) {
+  PlatformClearLogTail();
+  std::filesystem::create_directory(folder_.path() / "DebugLog.txt");
+  gDebugText = "text";
+  EXPECT_FALSE(SaveDebugLog());
+  EXPECT_FALSE(OpenWasAsked());
+  EXPECT_TRUE(TakeReports().empty());
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/map_draw_fixture.h"
+
+namespace {
+
+class GraphicCacheTest : public ::testing::Test, public MapDrawFixture {
+ protected:
+  void SetUp() override {
+    WriteImage("Picture/a.png", MakeCharacterSheet(16, 8, 4, 2));
+    WriteImage("Picture/b.png", MakeCharacterSheet(8, 8, 2, 2));
+  }
+};
+
+TEST_F(GraphicCacheTest, ANameLoadsOnceWithItsCellsRowByRow) {
+  ASSERT_EQ(LoadGraphic(4, 2, 0, "Picture/a.png"), 1);
+  const int32_t entry = GraphicEntryOf("Picture/a.png");
+  ASSERT_EQ(entry, 0);
+  const auto& handles = gGraphicHandles[0];
+  ASSERT_EQ(handles.size(), 1u + 8u);
+  int32_t w, h;
+  PlatformGetImageSize(handles[6], &w, &h);
+  EXPECT_EQ(w, 16);
+  EXPECT_EQ(h, 8);
+  EXPECT_EQ(PlatformGetImagePixel(handles[6], 5, 3), CharacterCellColour(6));  // column 1, row 1
+  // A second call keeps the first call's grid.
+  EXPECT_EQ(LoadGraphic(1, 1, 0, "Picture/a.png"), 1);
+  EXPECT_EQ(gGraphicHandles.size(), 1u);
+  EXPECT_EQ(gGraphicDivX[0], 4);
+  // Cell sizes: larger than the image gives no cells; 0 counts as 1 pixel.
+  ASSERT_EQ(LoadGraphic(100, 8, 1, "Picture/b.png"), 1);
+  EXPECT_EQ(gGraphicHandles[1].size(), 1u);
+  ReleaseGraphicCache();
+  ASSERT_EQ(LoadGraphic(0, 8, 1, "Picture/b.png"), 1);
+  EXPECT_EQ(gGraphicDivX[0], 16);
+  EXPECT_EQ(gGraphicDivY[0], 2);
+}
+
+TEST_F(GraphicCacheTest, FailedLoadsLeaveNoEntryAndTryAgain) {
+  EXPECT_EQ(LoadGraphic(1, 1, 0, ""), 0);
+  EXPECT_EQ(LoadGraphic(1, 1, 0, "Picture/none.png"), 0);
+  folder_.Write("Data/Picture/broken.png", "not an image");
+  EXPECT_EQ(LoadGraphic(1, 1, 0, "Picture/broken.png"), 0);
+  EXPECT_TRUE(gGraphicIndex.empty());
+  WriteImage("Picture/none.png", MakeCharacterSheet(8, 8, 1, 1));
+  EXPECT_EQ(LoadGraphic(1, 1, 0, "Picture/none.png"), 1);
+  // Divided loads: a 1 x 1 grid or a missing file leaves the caller's list
+  // alone; a file that is no image fills it with -1.
+  std::vector<int32_t> cells = {7};
+  const int32_t whole = LoadDividedGraphic(1, 1, &cells, 1, "Picture/b.png");
+  EXPECT_GE(whole, 1);
+  EXPECT_EQ(cells, std::vector<int32_t>{7});
+  EXPECT_EQ(LoadDividedGraphic(2, 1, &cells, 1, "Picture/none2.png"), -1);
+  EXPECT_EQ(cells, std::vector<int32_t>{7});
+  EXPECT_EQ(LoadDividedGraphic(2, 1, &cells, 1, "Picture/broken.png"), -1);
+  EXPECT_EQ(cells, (std::vector<int32_t>{-1, -1, -1}));
+  EXPECT_GE(LoadDividedGraphic(2, 2, &cells, 0, "Picture/b.png"), 1);
+  EXPECT_EQ(cells.size(), 5u);
+  EXPECT_EQ(LoadDividedGraphic(1, 1, nullptr, 1, ""), -1);
+}
+
+TEST_F(GraphicCacheTest, ReloadRenewsInPlaceOrMakesNewHandlesAndStopsAtAMissingFile) {
+  ASSERT_EQ(LoadGraphic(4, 2, 0, "Picture/a.png"), 1);
+  ASSERT_EQ(LoadGraphic(2, 2, 0, "Picture/b.png"), 1);
+  const auto before = gGraphicHandles;
+  // New pixels in place: the handles stay and the cells show the new file.
+  WriteImage("Picture/a.png", PixelStore(64, 16, true, PackPixel(1, 2, 3, 255)));
+  EXPECT_EQ(ReLoadGraphic(0), 1);
+  EXPECT_EQ(gGraphicHandles, before);
+  EXPECT_EQ(PlatformGetImagePixel(gGraphicHandles[0][3], 1, 1), PackPixel(1, 2, 3, 255));
+  EXPECT_EQ(ReLoadGraphic(1), 1);
+  ASSERT_EQ(gGraphicHandles[0].size(), before[0].size());
+  EXPECT_EQ(PlatformGetImagePixel(gGraphicHandles[0][3], 1, 1), PackPixel(1, 2, 3, 255));
+  // "a" sorts first: once it is gone, "b" is not reloaded.
+  std::filesystem::remove(folder_.path() / "Data/Picture/a.png");
+  const auto kept = gGraphicHandles[1];
+  EXPECT_EQ(ReLoadGraphic(1), 0);
+  EXPECT_EQ(gGraphicHandles[1], kept);
+  EXPECT_EQ(ReleaseGraphicCache(), 1);
+  EXPECT_TRUE(gGraphicHandles.empty() && gGraphicIndex.empty() && gGraphicDivX.empty() && gGraphicDivY.empty());
+}
+
+}  // namespace
