@@ -44,6 +44,19 @@ void BM_DatabaseLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_DatabaseLoad)->Unit(benchmark::kMillisecond);
 
+// The first load of a process, which is what a player waits for at start:
+// the heap has not grown yet. Run it alone in a fresh process
+// (--benchmark_filter=BM_DatabaseFirstLoad).
+void BM_DatabaseFirstLoad(benchmark::State& state) {
+  const TempFolder& folder = LargeDatabaseFolder();
+  SetGameFolder(folder.Utf8());
+  SetDataFolderName("Data/");
+  Database db;  // released after the timing: a game keeps it
+  db.kind = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(db.Load(kBase));
+}
+BENCHMARK(BM_DatabaseFirstLoad)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_BuildDatabaseNameIndexes(benchmark::State& state) {
   const TempFolder& folder = LargeDatabaseFolder();
   SetGameFolder(folder.Utf8());

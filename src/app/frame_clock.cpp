@@ -9,7 +9,6 @@
 #include "state/game_system.h"
 #include "world/world_seams.h"
 
-int32_t gSecondStartMs = 0;
 
 namespace {
 
@@ -23,10 +22,6 @@ struct FrameClock {
 };
 
 FrameClock gClock;
-
-int32_t SecondStart() { return gSecondStartMs; }
-
-std::string ChainOfCurrentInterpreter() { return InterpreterChainText(gGameRunState.currentInterpreter, 0); }
 
 bool LoadAbortFlag() { return gLoadAbort != 0; }
 
@@ -61,7 +56,5 @@ void TickFrameClock(bool countFrame) {
 void ResetFrameClock() { gClock = FrameClock{}; }
 
 void InstallFrameSeams() {
-  gEngineSeams.playClockSecondStartMs = SecondStart;
-  gEngineSeams.interpreterChainText = ChainOfCurrentInterpreter;
   SetLoadAbortQuery(LoadAbortFlag);
 }

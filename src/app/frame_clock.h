@@ -5,9 +5,7 @@
 
 #include <cstdint>
 
-// Platform milliseconds at which the running whole second of the play
-// clock began; every TickFrameClock writes it.
-extern int32_t gSecondStartMs;
+#include "state/shell_values.h"  // gSecondStartMs
 
 // Once per frame with true (counts the frame); the title bar calls it with
 // false to keep the play time and gMeasuredFps current between frames.
@@ -17,7 +15,6 @@ void TickFrameClock(bool countFrame);
 // seconds afresh (tests).
 void ResetFrameClock();
 
-// Points the system-variable reader's play clock at gSecondStartMs and its
-// interpreter chain (system string 55) at InterpreterChainText; start-up
-// calls it.
+// Connects the load-abort query of the world to the frame update's flag;
+// start-up calls it.
 void InstallFrameSeams();

@@ -34,9 +34,3 @@ int32_t LoadNamedSound(int32_t, int32_t, const std::string&) {
 void DrawStringInputs() { NoteFrameStep("DrawStringInput"); }
 void RefreshDebugWindow() { NoteFrameStep("RefreshDebugWindow"); }
 void AppendDebugText(const std::string&) {}
-void RunEndOfFrameInterpreterWork() {
-  NoteFrameStep("RunEndOfFrameInterpreterWork");
-  // A live load keeps the interpreters it replaced until the frame's
-  // interpreter run has unwound; they are freed here.
-  ReleaseInterpretersReplacedByLoad();
-}

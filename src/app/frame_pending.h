@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "data/error_report.h"  // AppendDebugText
+
 // Told the name of every frame step as it runs (the steps of the frame
 // update and of the frame loop, real or pending). Null = no observer.
 using FrameStepObserver = void (*)(const char* step);
@@ -38,12 +40,4 @@ int32_t LoadNamedSound(int32_t kind, int32_t row, const std::string& fileName);
 void DrawStringInputs();
 // The debug window.
 void RefreshDebugWindow();
-// The debug text of test play (gDebugText): the error reporter appends its
-// reports in the game's code page.
-void AppendDebugText(const std::string& codePageText);
 
-// The work that a live load defers to the end of the frame's interpreter
-// run (the old interpreters replaced once none of them runs any more). The
-// frame update calls it right after the common-event runners; the save
-// system's hook is wired here.
-void RunEndOfFrameInterpreterWork();

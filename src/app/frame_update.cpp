@@ -17,6 +17,7 @@
 #include "presentation/picture_draw.h"
 #include "presentation/picture_image_cache.h"
 #include "presentation/picture_range.h"
+#include "state/saving.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/run_state.h"
@@ -29,6 +30,13 @@
 #include "world/world_seams.h"
 
 namespace {
+
+// A live load keeps the interpreters it replaced until the frame's
+// interpreter run has unwound; they are freed here.
+void RunEndOfFrameInterpreterWork() {
+  NoteFrameStep("RunEndOfFrameInterpreterWork");
+  ReleaseInterpretersReplacedByLoad();
+}
 
 constexpr int32_t kFrameCounterPeriod = 10000000;
 // An id that no sound request equals, so that the restored sounds start

@@ -14,6 +14,7 @@
 #include "world/character_sprite.h"
 #include "world/map_far_view.h"
 #include "world/map_renderer.h"
+#include "state/shell_values.h"  // gLoadAbort
 
 struct Game_Character;
 
@@ -32,7 +33,6 @@ extern uint8_t gAfterLoadUpdate;       // set around the map update of the reloa
 extern uint8_t gDrawSkipRequest;       // skip drawing this frame
 extern uint8_t gTransitionOnly;        // draw only the transition
 extern uint8_t gDebugWindowDirty;      // refresh the debug window after the frame
-extern uint8_t gLoadAbort;             // a saved game was loaded during this frame's events
 extern int32_t gScreenSmoothing;       // basic-data setting byte 18: filter of the final draws
 extern int64_t gDrawDuration;          // microseconds the last drawing took
 extern std::array<int32_t, 3> gSoundSpareStart;   // first spare row of sound type 1, 2, 3

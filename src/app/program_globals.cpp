@@ -24,21 +24,15 @@
 #include "world/game_player.h"
 
 std::string gCommandLine;
-int32_t gTestPlay = 0;
 int32_t gTestOptions = 0;
 std::string gSystemLanguageName;
 std::vector<std::string> gPrivateFonts;
 std::vector<std::string> gPreloadedArchives;
-std::map<std::string, int32_t> gCommonEventNameIndex;
-std::map<std::string, int32_t> gImportedCommonEventIndex;
 std::string gDebugText;
 std::string gDatabaseFolder;
 std::string gArchiveExtension = ".varn";
 
-int32_t gSoftModeFlag = 0;
 int32_t gSEandBGM = 3;
-std::string gProxy;
-std::string gProxyPort;
 int32_t gScreenShotFlag = 1;
 int32_t gF12Reset = 1;
 int32_t gDisplayNumber = 0;
@@ -50,7 +44,6 @@ int32_t gSelectedTextToClipBoardF2 = 0;
 int32_t gMidiLoaded = 0;
 void* gMidiModule = nullptr;
 std::array<int32_t, 4> gMonitorRect = {0, 0, 0, 0};
-uint8_t gDebugWindowOpen = 0;
 int32_t gTitleInfoMode = -10;
 int32_t gRunInBackgroundSetting = 0;
 uint8_t gFrameSkipApplied = 0;
@@ -74,6 +67,7 @@ void SetPlainSettings() {
   gMessageLanguage = 1;
   gTestPlay = 0;
   gTestOptions = 0;
+  gResetReason = 0;
   gMidiLoaded = 0;
   gMidiModule = nullptr;
   gProgramVersion = 0;

@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "state/shell_values.h"  // gTestPlay, gResetReason and the Game.ini values the records read
+
 // Command line and test play.
 extern std::string gCommandLine;     // the whole command line, for a restart
-extern int32_t gTestPlay;            // 1 with "Test_Of_Main" on the command line
 extern int32_t gTestOptions;         // bit 0: "Game_PosErrorStop.txt" found in test play
 extern std::string gSystemLanguageName;  // the system's language in English ("Japanese", ...)
 
@@ -22,21 +23,13 @@ extern std::string gSystemLanguageName;  // the system's language in English ("J
 extern std::vector<std::string> gPrivateFonts;
 extern std::vector<std::string> gPreloadedArchives;
 
-// Common events by name (rebuilt on every outer-loop pass; a repeated name
-// keeps the highest number) and the ".common" files imported so far (file
-// name -> first number it added; emptied on every pass).
-extern std::map<std::string, int32_t> gCommonEventNameIndex;
-extern std::map<std::string, int32_t> gImportedCommonEventIndex;
 
 extern std::string gDebugText;       // the test-play debug text
 extern std::string gDatabaseFolder;  // stays empty: databases are read from the data folder
 extern std::string gArchiveExtension;  // with its dot; ".varn" unless the key store names another
 
 // Settings of Game.ini (defaults as a missing key gives them).
-extern int32_t gSoftModeFlag;               // 1 = software drawing
 extern int32_t gSEandBGM;                   // 0 none, 1 SE, 2 BGM and BGS, 3 both
-extern std::string gProxy;                  // "" system settings, "NO" direct, else the host
-extern std::string gProxyPort;
 extern int32_t gScreenShotFlag;             // the screenshot key allowed
 extern int32_t gF12Reset;                   // the reset key allowed
 extern int32_t gDisplayNumber;              // 0 the display under the pointer, n display n
@@ -49,7 +42,6 @@ extern int32_t gSelectedTextToClipBoardF2;
 extern int32_t gMidiLoaded;                  // cleared when the MIDI library cannot be loaded
 extern void* gMidiModule;
 extern std::array<int32_t, 4> gMonitorRect;  // left, top, right, bottom; zeros when unknown
-extern uint8_t gDebugWindowOpen;
 extern int32_t gTitleInfoMode;               // 1 in test play, -10 otherwise (every pass)
 extern int32_t gRunInBackgroundSetting;      // basic-data setting byte 19
 // Set once the outer loop has put the frame-skip setting in force.

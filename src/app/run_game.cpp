@@ -27,6 +27,7 @@
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/input_state.h"
+#include "state/live_load_seams.h"
 #include "state/random_source.h"
 #include "state/replay_log.h"
 #include "state/run_state.h"
@@ -50,11 +51,6 @@ void LinkDatabases() {
 }
 
 // The first of the ten spare rows of a sound type of the System Database.
-int32_t SpareSoundRow(int32_t type) {
-  const int32_t count = gSystemDatabase.GetDataCount(type);
-  return (count < 0 ? -1 : count + 1) - 10;
-}
-
 void ReleaseEveryGraphic(Game_Scene* scene) {
   PlatformSetDrawTarget(-2);
   ReleaseGraphicCache();
@@ -158,21 +154,31 @@ void LeaveStateLoop(std::unique_ptr<Game_Scene>& scene) {
 
 }  // namespace
 
-void RebuildCommonEventNameIndex() {
-  gCommonEventNameIndex.clear();
-  for (size_t i = 0; i < gCommonEvents.size(); ++i) {
-    const CommonEvent& event = gCommonEvents[i];
-    if (!event.name.empty()) gCommonEventNameIndex[event.name] = static_cast<int32_t>(i);
-  }
+int32_t SpareSoundStart(int32_t kind) {
+  // A missing type counts -1 rows.
+  return gSystemDatabase.GetDataCount(kind + 1) - 10;
 }
+
+
+void ReloadCommonEventsAfterLoad() {
+  gImportedCommonEventIndex.clear();
+  gCommonEventNameIndex.clear();
+  if (gCommonEvents.empty()) {
+    gCommonEvents.emplace_back();
+    gCommonEvents.back().id = 0;
+  }
+  LoadCommonEvents("BasicData/CommonEvent.dat");
+  RebuildCommonEventNameIndex();
+  OptimizeCommonEvents();
+}
+
+void InstallLiveLoadHooks() { gLiveLoadSeams.reloadCommonEvents = ReloadCommonEventsAfterLoad; }
 
 void InstallShellHooks() {
   InstallInterpreterHooks();
+  InstallLiveLoadHooks();
   InstallFrameSeams();
   InstallPendingSavesFlusher();
-  gEngineSeams.testPlay = [] { return gTestPlay; };
-  gEngineSeams.proxyText = [](int32_t which) { return which == 0 ? gProxy : gProxyPort; };
-  gEngineSeams.setProxyText = [](int32_t which, const std::string& text) { (which == 0 ? gProxy : gProxyPort) = text; };
   ReloadSeams reload;
   reload.ClearImportedCommonEventIndex = [] { gImportedCommonEventIndex.clear(); };
   reload.ClearCommonEventNameIndex = [] { gCommonEventNameIndex.clear(); };
@@ -198,7 +204,7 @@ void RunOuterLoopPass(bool& firstPass) {
   ResetRunState();
   gGameRunState.reloadPending = reloadPending;
   for (int32_t kind = 0; kind < 3; ++kind) {
-    gSoundSpareStart[static_cast<size_t>(kind)] = SpareSoundRow(kind + 1);
+    gSoundSpareStart[static_cast<size_t>(kind)] = SpareSoundStart(kind);
     gSoundSpareCursor[static_cast<size_t>(kind)] = 0;
   }
   gVariableDatabase = Database();

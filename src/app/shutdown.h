@@ -4,12 +4,7 @@
 
 #include <cstdint>
 
-// Closes the debug window, stops the download, releases the pre-loaded
-// archives, every platform resource and the private fonts, writes Game.ini
-// (Start=0 and the frame-skip mode in force) and ends the program through
-// EndProgram with `exitCode` (0 after an orderly run; start-up failures pass
-// 1). Never returns. Main thread only.
-[[noreturn]] void ShutdownGame(int32_t exitCode = 0);
+#include "data/game_shutdown.h"  // ShutdownGame
 
 // The frame-skip mode ShutdownGame writes: the mode in use once the outer
 // loop has applied the setting, else the setting read from Game.ini (so a

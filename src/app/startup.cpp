@@ -13,6 +13,7 @@
 #include "app/startup_files.h"
 #include "app/startup_text.h"
 #include "catalogue/message_catalogue.h"
+#include "catalogue/message_format.h"
 #include "data/database_indexes.h"
 #include "data/game_basic_data.h"
 #include "data/path_resolver.h"
@@ -103,7 +104,16 @@ bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Sce
   PlatformSetWindowIcon(100);
   PlatformSetUseHardware(1);
 
-  // 8-10: the folders.
+  // 8-10: the folders. A named game folder that is not there ends the start
+  // at once (nothing is written to the current folder).
+  if (NamesMissingGameFolder(arguments)) {
+    // The player's own message (the catalogue holds the original's texts only).
+    const char* format = gMessageLanguage == 0
+                             ? "以下のゲームフォルダが見つかりませんでした、起動を中止します。\r\n\r\n %s"
+                             : "The following game folder could not be found, abort startup.\r\n\r\n %s";
+    PlatformMessageBox(FormatText(format, {arguments[0]}), "Error!");
+    EndProgram(1);
+  }
   SetGameFolder(ChooseGameFolder(arguments));
   if (gTestPlay && FileExists(gGameFolder + "Game_PosErrorStop.txt")) gTestOptions |= 1;
   const std::string basicDataPath = gGameFolder + gDataFolderName + "BasicData/" + "Game.dat";

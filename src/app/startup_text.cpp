@@ -82,6 +82,12 @@ std::string ChooseGameFolder(const std::vector<std::string>& arguments) {
   return text;
 }
 
+bool NamesMissingGameFolder(const std::vector<std::string>& arguments) {
+  if (arguments.empty() || arguments[0].find('/') == std::string::npos) return false;
+  std::error_code error;
+  return !fs::is_directory(fs::path(arguments[0]), error);
+}
+
 std::string SystemLanguageName() {
   std::string locale;
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {

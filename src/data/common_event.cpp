@@ -10,6 +10,8 @@
 #include "platform/platform.h"
 
 std::deque<CommonEvent> gCommonEvents;
+std::map<std::string, int32_t> gCommonEventNameIndex;
+std::map<std::string, int32_t> gImportedCommonEventIndex;
 
 namespace {
 
@@ -229,4 +231,12 @@ int32_t ImportCommonEvents(const std::string& path, int32_t first) {
   }
   ReleaseReadBuffer();
   return count;
+}
+
+void RebuildCommonEventNameIndex() {
+  gCommonEventNameIndex.clear();
+  for (size_t i = 0; i < gCommonEvents.size(); ++i) {
+    const CommonEvent& event = gCommonEvents[i];
+    if (!event.name.empty()) gCommonEventNameIndex[event.name] = static_cast<int32_t>(i);
+  }
 }

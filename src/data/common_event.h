@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,16 @@ struct CommonEvent {
 // Index = common event number. A deque: the list grows by imports while
 // running interpreters point into its entries, and growth never moves them.
 extern std::deque<CommonEvent> gCommonEvents;
+
+// Common events by name (rebuilt on every outer-loop pass; a repeated name
+// keeps the highest number) and the ".common" files imported so far (file
+// name -> first number it added; emptied on every pass).
+extern std::map<std::string, int32_t> gCommonEventNameIndex;
+extern std::map<std::string, int32_t> gImportedCommonEventIndex;
+
+// Empties gCommonEventNameIndex and fills it from gCommonEvents in number
+// order (a later event with the same name replaces the earlier).
+void RebuildCommonEventNameIndex();
 
 // Resizes gCommonEvents to exactly `count` entries and sets every id to its
 // index.

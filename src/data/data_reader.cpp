@@ -1,6 +1,7 @@
 #include "data/data_reader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "data/char_codes.h"
@@ -72,20 +73,61 @@ int32_t ReadInt32() {
                               (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
 }
 
-std::string ReadString() {
+bool ReadStringInto(std::string& text) {
   int32_t length = ReadInt32();
-  if (gReadOverrun) return {};
+  if (gReadOverrun) {
+    text.clear();
+    return false;
+  }
   if (length <= 0) {
     // No text at all (the NUL is always counted): a damaged length.
     if (length < 0) Take(-1);
-    return {};
+    text.clear();
+    return !gReadOverrun;
   }
-  if (!Take(length)) return {};
-  std::string_view bytes(reinterpret_cast<const char*>(gReadBuffer.data() + gReadPos), static_cast<size_t>(length));
+  if (!Take(length)) {
+    text.clear();
+    return false;
+  }
+  const char* start = reinterpret_cast<const char*>(gReadBuffer.data() + gReadPos);
   gReadPos += length;
-  bytes = bytes.substr(0, std::min(bytes.find('\0'), bytes.size()));
-  if (gReadTextIsUtf8 == 1) return std::string(bytes);
-  return CodePageToUtf8(bytes, nullptr, GameLocaleName());
+  // The text ends at its first NUL; the short texts of the data files are
+  // scanned in line rather than through a library call.
+  size_t size = 0;
+  const size_t limit = static_cast<size_t>(length);
+  if (limit <= 32) {
+    while (size < limit && start[size] != '\0') ++size;
+  } else {
+    const void* nul = std::memchr(start, '\0', limit);
+    size = nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - start) : limit;
+  }
+  if (gReadTextIsUtf8 == 1) {
+    text.assign(start, size);
+  } else {
+    text = CodePageToUtf8(std::string_view(start, size), nullptr, GameLocaleName());
+  }
+  return true;
+}
+
+std::string ReadString() {
+  std::string text;
+  ReadStringInto(text);
+  return text;
+}
+
+bool ReadInt32Run(int32_t* out, size_t count) {
+  if (count == 0) return !gReadOverrun;
+  if (!Take(static_cast<int64_t>(count) * 4)) {
+    std::fill(out, out + count, 0);
+    return false;
+  }
+  const uint8_t* p = gReadBuffer.data() + gReadPos;
+  gReadPos += static_cast<int32_t>(count * 4);
+  for (size_t k = 0; k < count; ++k, p += 4) {
+    out[k] = static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                                  (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
+  }
+  return true;
 }
 
 int64_t ReadBytesLeft() {

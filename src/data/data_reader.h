@@ -22,6 +22,11 @@ int32_t ReadInt32();
 // int32 length L (the terminating NUL counted), then L bytes; the text up to
 // its first NUL, converted from the game's code page unless gReadTextIsUtf8.
 std::string ReadString();
+// The same into `text` (its storage reused); false after an overrun.
+bool ReadStringInto(std::string& text);
+// `count` int32 values into `out`, checked once for the whole run; on an
+// overrun the values are 0 and the position goes to the end.
+bool ReadInt32Run(int32_t* out, size_t count);
 // The bytes left after gReadPos (0 when the position is past the end).
 int64_t ReadBytesLeft();
 

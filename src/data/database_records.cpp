@@ -60,10 +60,13 @@ bool DbDataRow::Read(int32_t numberCount, int32_t stringCount) {
   numbers.resize(static_cast<size_t>(numberCount));
   strings.resize(static_cast<size_t>(stringCount));
   if (gDbSaveDirection == 0) {
-    // The common road of a game load: the overrun flag is looked at once per row.
-    for (int32_t& number : numbers) number = ReadInt32();
-    for (std::string& text : strings) text = ReadString();
-    return !gReadOverrun;
+    // The common road of a game load: the numbers are checked as one run and
+    // each text is read into its cell's own storage.
+    if (!ReadInt32Run(numbers.data(), numbers.size())) return false;
+    for (std::string& text : strings) {
+      if (!ReadStringInto(text)) return false;
+    }
+    return true;
   }
   for (int32_t& number : numbers) {
     if (!DbReadInt32(number)) return false;

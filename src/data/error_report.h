@@ -36,6 +36,10 @@ std::string InterpreterChainText(const Game_Interpreter* interpreter, uint8_t ou
 // cut moves back to the start of the character it would fall into.
 size_t Utf8CutPoint(std::string_view text, size_t at);
 
+// Adds a line to the test-play debug text (gDebugText), in the game's code
+// page: the error reporter's reports and the value watch's writes.
+void AppendDebugText(const std::string& codePageText);
+
 // What ReportError runs first when asked to flush the pending saves (none
 // until the save system installs FlushPendingSaves).
 using PendingSavesFlusher = void (*)();

@@ -2,6 +2,7 @@
 // hands control back to the frame update, and the one-line handlers.
 #include <string>
 
+#include "catalogue/message_catalogue.h"
 #include "data/error_report.h"
 #include "interpreter/commands/command_families.h"
 #include "interpreter/game_interpreter.h"
@@ -19,15 +20,14 @@ constexpr CommandResult kDone = CommandResult::Done;
 constexpr int32_t kResetToTitle = 2;
 
 CommandResult RemovedSpeech() {
-  ReportError(1,
-              "【合成音声】＜エラー＞ VARN RPGエディターVer2.00より、合成音声機能は使用できなくなりました。",
-              "この処理は実行されません。", ErrorLocationText());
+  ReportError(1, GetMessageText("【合成音声】＜エラー＞ VARN RPGエディターVer2.00より、合成音声機能は使用できなくなりました。"),
+              GetMessageText("この処理は実行されません。"), ErrorLocationText());
   return kContinue;
 }
 
 CommandResult Wait(Game_Interpreter& in) {
-  int32_t v = in.ReadValue(in.Arg(1));
-  in.waitFrames = v < 0 ? 0 : in.ReadValue(in.Arg(1));
+  const int32_t frames = in.ReadValue(in.Arg(1));
+  in.waitFrames = frames < 0 ? 0 : frames;
   return kDone;
 }
 

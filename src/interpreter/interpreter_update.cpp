@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "catalogue/message_catalogue.h"
 #include "data/error_report.h"
 #include "catalogue/message_format.h"
 #include "data/database.h"
@@ -32,10 +33,10 @@ void ReportCommandCap(Game_Interpreter& in) {
   std::string detail;
   if (elapsed >= 17 * static_cast<int64_t>(gFrameSpeed)) {
     detail = FormatText(
-        "1フレームの処理時間が %d msになっています、1フレームの処理はなるべく%dms以下にしてください",
+        GetMessageText("1フレームの処理時間が %d msになっています、1フレームの処理はなるべく%dms以下にしてください"),
         {FormatArg(elapsed), FormatArg(16 * gFrameSpeed)});
   }
-  ReportError(1, "1フレームあたりの処理が500万回を越えました！ 無限ループに入った疑いがあります", detail,
+  ReportError(1, GetMessageText("1フレームあたりの処理が500万回を越えました！ 無限ループに入った疑いがあります"), detail,
               ErrorLocationText());
   in.waitFrames = kCapPauseFrames;
   gGameRunState.frameCommandCount = 0;
@@ -184,7 +185,7 @@ void Game_Interpreter::Update() {
     if (r == 0 || gGameRunState.mainState < 1) return;
     if (gDbErrorFlag >= 1) {
       ReportError(1,
-                  FormatText("Ev%d Common%d Line%d DBの存在しない部分を読みに行こうとしました",
+                  FormatText(GetMessageText("Ev%d Common%d Line%d DBの存在しない部分を読みに行こうとしました"),
                              {FormatArg(mapEvent), FormatArg(commonEvent), FormatArg(line)}),
                   "", "");
       gDbErrorFlag = 0;

@@ -2,8 +2,9 @@
 // running event, resolved for this interpreter.
 #include <string>
 
+#include "catalogue/message_catalogue.h"
 #include "data/error_report.h"
-#include "app/program_globals.h"
+#include "state/shell_values.h"
 #include "catalogue/message_format.h"
 #include "data/game_basic_data.h"
 #include "interpreter/game_interpreter.h"
@@ -74,7 +75,7 @@ std::string Game_Interpreter::ReadString(int32_t id) {
 void Game_Interpreter::SetNumber(int32_t id, int32_t value) {
   if (InRange(id, ThisMapEventSelfIds) && mapEvent == -1) {
     ReportError(1,
-                FormatText("マップEvのセルフ変数に格納しようとしましたが、呼出元マップEvがありませんでした => %d",
+                FormatText(GetMessageText("マップEvのセルフ変数に格納しようとしましたが、呼出元マップEvがありませんでした => %d"),
                            {FormatArg(id)}),
                 ErrorLocationText(), "");
   }

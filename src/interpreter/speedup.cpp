@@ -10,6 +10,7 @@
 #include "interpreter/speedup_internal.h"
 #include "platform/platform.h"
 #include "platform/window.h"
+#include "state/shell_values.h"
 #include "state/engine_seams.h"
 
 namespace {
@@ -181,7 +182,7 @@ bool OptimizeCommandList(std::vector<EventCommand>& list, int32_t commonEvent, b
 }
 
 void OptimizeCommonEvents() {
-  bool testPlay = gEngineSeams.testPlay() != 0;
+  bool testPlay = gTestPlay != 0;
   // A variable watch in test play keeps every common event in its source
   // form, so that each watched write passes the logging write. Looking for it
   // first leaves the lists untouched without a copy of them.

@@ -1,7 +1,7 @@
 #include "interpreter/value_watch.h"
 
-#include "app/frame_pending.h"
-#include "app/program_globals.h"
+#include "data/error_report.h"
+#include "state/shell_values.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/char_codes.h"

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -175,8 +176,7 @@ class SdlBackend final : public PlatformBackend {
             d.keys[code] = e.type == SDL_KEYDOWN ? 1 : 0;
           break;
         case SDL_MOUSEMOTION:
-          d.mouseX = e.motion.x;
-          d.mouseY = e.motion.y;
+          ReadPointer();
           break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -188,8 +188,7 @@ class SdlBackend final : public PlatformBackend {
             d.mouseButtons |= bit;
           else
             d.mouseButtons &= ~bit;
-          d.mouseX = e.button.x;
-          d.mouseY = e.button.y;
+          ReadPointer();
           break;
         }
         case SDL_MOUSEWHEEL:
@@ -241,6 +240,14 @@ class SdlBackend final : public PlatformBackend {
 
   void WarpMouse(int32_t x, int32_t y) override {
     if (!window_) return;
+    if (renderer_ && texture_) {
+      // The frame is scaled into the window with letterbox bars; the
+      // renderer maps a frame position to the window.
+      int wx = 0, wy = 0;
+      SDL_RenderLogicalToWindow(renderer_, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
+      SDL_WarpMouseInWindow(window_, wx, wy);
+      return;
+    }
     int32_t w, h, ww, wh;
     PlatformGetScreenSize(&w, &h);
     SDL_GetWindowSize(window_, &ww, &wh);
@@ -250,6 +257,26 @@ class SdlBackend final : public PlatformBackend {
   void* WindowHandle() override { return window_; }
 
  private:
+  // The pointer in frame pixels: the window's scale and the letterbox bars
+  // taken out (outside the frame it reads below 0 or beyond its size).
+  void ReadPointer() {
+    int wx = 0, wy = 0;
+    SDL_GetMouseState(&wx, &wy);
+    DeviceState& d = Devices();
+    if (renderer_ && texture_) {
+      float lx = 0, ly = 0;
+      SDL_RenderWindowToLogical(renderer_, wx, wy, &lx, &ly);
+      d.mouseX = static_cast<int32_t>(std::floor(lx));
+      d.mouseY = static_cast<int32_t>(std::floor(ly));
+      return;
+    }
+    int32_t w, h, ww, wh;
+    PlatformGetScreenSize(&w, &h);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    d.mouseX = ww > 0 ? wx * w / ww : wx;
+    d.mouseY = wh > 0 ? wy * h / wh : wy;
+  }
+
   // True when the accelerated renderer runs GL on a CPU rasteriser.
   static bool IsSoftwareRasteriser(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};

@@ -10,7 +10,6 @@
 #include "presentation/text_codes.h"
 #include "presentation/text_escape_scan.h"
 #include "presentation/text_escapes_internal.h"
-#include "state/engine_seams.h"
 #include "state/game_variables.h"
 #include "state/shell_values.h"
 
@@ -91,7 +90,7 @@ std::string NumberedCode(int32_t token, int32_t n) {
     case EscapeFontSize: return TextCodeWithValue(TextCodeFontSize, std::clamp(n, 2, 999));
     case EscapeLineHeight: return TextCodeWithValue(TextCodeLineHeight, std::clamp(n, 1, std::max(1, gScreenWidth)));
     case EscapeNarrow:
-      if ((n < -100 || n > 100) && gEngineSeams.testPlay() != 0) {
+      if ((n < -100 || n > 100) && gTestPlay != 0) {
         ReportError(1, GetMessageText("エラー：\\-の数値が-100～100の範囲を超えています"), std::to_string(n),
                     ErrorLocationText());
       }

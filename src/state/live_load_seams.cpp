@@ -1,14 +1,13 @@
 #include "state/live_load_seams.h"
 
-#include "platform/platform.h"
-
 namespace {
 
 void Nothing() {}
-void EndOrderly() { EndProgram(0); }
+
+constexpr LiveLoadSeams kPlaceholders{Nothing, Nothing, Nothing, Nothing};
 
 }  // namespace
 
-LiveLoadSeams gLiveLoadSeams = {Nothing, Nothing, Nothing, Nothing, Nothing, EndOrderly};
+LiveLoadSeams gLiveLoadSeams = kPlaceholders;
 
-void ResetLiveLoadSeams() { gLiveLoadSeams = {Nothing, Nothing, Nothing, Nothing, Nothing, EndOrderly}; }
+void ResetLiveLoadSeams() { gLiveLoadSeams = kPlaceholders; }

@@ -1,17 +1,17 @@
-// What a live load asks of subsystems built later (sound, graphics, the
-// common events, the databases and shutdown). Each is a hook with a
-// placeholder that does nothing; the owning subsystem installs its own at
-// start-up. ResetLiveLoadSeams puts the placeholders back.
+// What a live load asks of subsystems above the save system or built later
+// (sound, the graphic cache, the common events' optimisation). Each is a
+// hook; the owning subsystem installs its own at start-up.
+// ResetLiveLoadSeams puts the placeholders back.
 #pragma once
 
 struct LiveLoadSeams {
   void (*stopBackgroundSounds)();     // BGM and BGS stopped, no fade
-  void (*releaseGraphics)();          // graphic cache, all images, transition graphs
-  void (*reloadCommonEvents)();       // test play: common events reloaded and re-optimised
+  void (*releaseGraphics)();          // the graphic cache released
+  // Test play: the common events reloaded from their file, the name index
+  // rebuilt, the imported ".common" files forgotten, the events optimised.
+  // The shell installs it at start-up.
+  void (*reloadCommonEvents)();
   void (*clearSoundLists)();          // the sound manager's playing lists
-  void (*reloadDatabases)();          // the three Databases and their name indexes
-  // The orderly end of the program (does not return).
-  void (*shutdownGame)();
 };
 
 extern LiveLoadSeams gLiveLoadSeams;

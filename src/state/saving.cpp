@@ -14,6 +14,8 @@
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/database.h"
+#include "data/database_indexes.h"
+#include "data/game_shutdown.h"
 #include "data/path_resolver.h"
 #include "data/scrambler.h"
 #include "data/stream_functions.h"
@@ -189,6 +191,8 @@ void ReadLiveGame(int32_t sectionsStart) {
   gMap.events.clear();
   gLiveLoadSeams.stopBackgroundSounds();
   gLiveLoadSeams.releaseGraphics();
+  PlatformDeleteAllImages();
+  gGameRunState.CreateTransitionGraphs();
   gGameRunState.reloadPending = 1;
   gMap.Reset();
   RebuildFontsAfterLoad();
@@ -197,13 +201,16 @@ void ReadLiveGame(int32_t sectionsStart) {
   RebuildGameVariables();
   RebuildPlayer();
   gVariableDatabase = Database();
-  if (gEngineSeams.testPlay() != 0) gLiveLoadSeams.reloadCommonEvents();
+  if (gTestPlay != 0) gLiveLoadSeams.reloadCommonEvents();
   gGameSystem.frameSkipLevel = std::clamp(gGameSystem.frameSkipLevel, 0, 2);
   gFrameSkipSetting = gGameSystem.frameSkipLevel;
   static constexpr float kDrawRates[3] = {1.0f, 0.5f, 0.25f};
   gGameSystem.drawRate = kDrawRates[gGameSystem.frameSkipLevel];
   gLiveLoadSeams.clearSoundLists();
-  gLiveLoadSeams.reloadDatabases();
+  // The user and System Databases come from the game's files again; the
+  // variable Database is read from the save below.
+  LoadDatabases(false);
+  BuildDatabaseNameIndexes();
 
   gSavePos = sectionsStart;
   gSaveReadOverflow = 0;
@@ -222,7 +229,7 @@ void ReadLiveGame(int32_t sectionsStart) {
   gPlayer.characterBytes[0] = static_cast<uint8_t>(gGameSystem.playerShadowNumber);
   gGameRunState.SetTransition(gGameSystem.transitionRule, gGameSystem.transitionValue, gGameSystem.transitionFlag);
   ApplySavedFontFaces(gGameSystem);
-  if (gEngineSeams.testPlay() == 0) gGameRunState.titleBarMode = -10;
+  if (gTestPlay == 0) gGameRunState.titleBarMode = -10;
   gReplayLog.ReadSave();
 }
 
@@ -256,7 +263,7 @@ std::string SaveFilePath(int32_t slot, const std::string& name) {
 bool SaveGame(int32_t slot, const std::string& name) {
   if (gReplayPlaying != 0) return true;
   if (slot == 0 && NameLeavesGameFolder(name)) {
-    if (gEngineSeams.testPlay() != 0) {
+    if (gTestPlay != 0) {
       ReportError(1, GetMessageText(kOutsideFolderText1), GetMessageText(kOutsideFolderText2), ErrorLocationText());
     }
     return false;
@@ -356,8 +363,7 @@ bool LoadSaveFile(SaveCache& cache, int32_t slot, bool intoLive, bool replayRest
       ReportError(1, GetMessageText(kNoMapOrDbText), ErrorLocationText(), "");
       gGameRunState.mainState = -1;
       SaveReleaseBuffer();
-      gLiveLoadSeams.shutdownGame();
-      return false;
+      ShutdownGame(0);
     }
     ReadLiveGame(sectionsStart);
     gGameSystem.currentSaveNumber = slot;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Why the game went back to the title: 1 after the reset key, 2 after the
 // return-to-title command (system variable 120).
@@ -23,3 +24,18 @@ extern int32_t gFrameSpeed;
 extern int32_t gFrameSkipSetting;
 // The window mode read from Game.ini: -1, 0 or 1.
 extern int32_t gWindowModeFlag;
+
+// 1 with "Test_Of_Main" on the command line.
+extern int32_t gTestPlay;
+// Settings of Game.ini: 1 = software drawing; the proxy host ("" the
+// system's settings, "NO" direct) and port.
+extern int32_t gSoftModeFlag;
+extern std::string gProxy;
+extern std::string gProxyPort;
+// Platform milliseconds at which the running whole second of the play clock
+// began; the frame clock writes it every frame.
+extern int32_t gSecondStartMs;
+// 1 while the test-play debug window is open.
+extern uint8_t gDebugWindowOpen;
+// Set when a saved game was loaded during this frame's event updates.
+extern uint8_t gLoadAbort;

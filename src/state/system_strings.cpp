@@ -3,9 +3,11 @@
 // error. They always read and write the live objects.
 #include <array>
 
+#include "data/error_report.h"
 #include "data/game_paths.h"
 #include "data/text_utils.h"
 #include "platform/window.h"
+#include "state/shell_values.h"
 #include "state/engine_seams.h"
 #include "state/game_system.h"
 #include "state/input_state.h"
@@ -68,7 +70,7 @@ std::string GetSystemString(int32_t n) {
     case 14:
     case 15: return PartyGraphic(n - 10);
     case 20:
-    case 21: return gEngineSeams.proxyText(n - 20);
+    case 21: return (n == 20 ? gProxy : gProxyPort);
     case 25: return gGameRunState.messageTextCopy;
     case 26: return gGameSystem.messagePrefix;
     case 27: return gGameSystem.messageSuffix;
@@ -78,7 +80,7 @@ std::string GetSystemString(int32_t n) {
     case 34: return gGameSystem.currentBgsFile;
     case 52: return gDataFolderName;
     case 54: return gGameRunState.lastErrorText;
-    case 55: return gEngineSeams.interpreterChainText();
+    case 55: return InterpreterChainText(gGameRunState.currentInterpreter, 0);
     case 70: return PlatformGetJoypadName(1);
     case 71: return PadTypeName();
     default:
@@ -96,7 +98,7 @@ std::string SetSystemString(int32_t n, std::string value) {
     case 14:
     case 15: SetPartyGraphic(n - 10, value); break;
     case 20:
-    case 21: gEngineSeams.setProxyText(n - 20, value); break;
+    case 21: (n == 20 ? gProxy : gProxyPort) = value; break;
     case 26: gGameSystem.messagePrefix = std::move(value); break;
     case 27: gGameSystem.messageSuffix = std::move(value); break;
     case 30:

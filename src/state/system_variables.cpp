@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <ctime>
+#include <deque>
 
 #include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "data/game_basic_data.h"
 #include "platform/platform.h"
+#include "platform/window.h"
 #include "state/download.h"
 #include "state/engine_seams.h"
 #include "state/font_services.h"
@@ -60,12 +62,22 @@ int32_t DaylightSavingNow() {
   return parts.tm_isdst > 0 ? 1 : 0;
 }
 
+// By the game's own screen size of the basic data (a 320 x 240 game draws
+// at twice that size).
 int32_t ScreenSizeClass() {
-  if (gScreenWidth == 320 && gScreenHeight == 240) return 0;
-  if (gScreenWidth == 640 && gScreenHeight == 480) return 1;
-  if (gScreenWidth == 800 && gScreenHeight == 600) return 2;
+  const std::deque<int16_t>& values = gGameBasicData.shortValues;
+  if (values.size() < 18) return -1;
+  const int32_t width = values[16];
+  const int32_t height = values[17];
+  if (width == 320 && height == 240) return 0;
+  if (width == 640 && height == 480) return 1;
+  if (width == 800 && height == 600) return 2;
   return -1;
 }
+
+// 2 in full screen (a Game.ini window mode of 0 or below), else 0 (the
+// platform keeps no maximised state apart from the window).
+int32_t ScreenMode() { return gWindowModeFlag <= 0 ? 2 : 0; }
 
 int32_t PixelScale() { return gPixelScale > 0 ? gPixelScale : 1; }
 
@@ -104,7 +116,7 @@ int32_t PlayerBetweenCells() {
 }
 
 int32_t WindowScalePercentRead() {
-  return static_cast<int32_t>((gEngineSeams.windowScale() + 0.001) * 100.0);
+  return static_cast<int32_t>((PlatformGetWindowScale() + 0.001) * 100.0);
 }
 
 void WindowScalePercentWrite(int32_t value) {
@@ -116,7 +128,7 @@ void WindowScalePercentWrite(int32_t value) {
     int64_t fit = std::min(int64_t{width} * 100 / gScreenWidth, int64_t{height} * 100 / gScreenHeight);
     percent = static_cast<int32_t>(std::min<int64_t>(percent, fit));
   }
-  gEngineSeams.setWindowScalePercent(percent);
+  PlatformSetWindowScale(percent / 100.0);
 }
 
 // The rows that read a plain int32 field of the store's system.
@@ -195,7 +207,7 @@ bool ReadLiveRow(int32_t n, int32_t* out) {
     case 22: *out = gGameSystem.choiceCursorBlend; return true;
     case 23: *out = gGameSystem.rubyFontSize; return true;
     case 30: {
-      int64_t ms = int64_t{PlatformGetTimeMs()} - gEngineSeams.playClockSecondStartMs();
+      int64_t ms = int64_t{PlatformGetTimeMs()} - gSecondStartMs;
       *out = static_cast<int32_t>(std::clamp<int64_t>(ms, 0, 1999));
       return true;
     }
@@ -221,7 +233,7 @@ bool ReadLiveRow(int32_t n, int32_t* out) {
     case 82: *out = ClockTime().tm_sec; return true;
     case 83: *out = ClockOffsetSeconds(); return true;
     case 84: *out = ScreenSizeClass(); return true;
-    case 85: *out = gEngineSeams.softwareDrawing(); return true;
+    case 85: *out = gSoftModeFlag >= 1 ? 1 : 0; return true;
     case 95: *out = gGameSystem.bgmPlay[0]; return true;
     case 96: *out = SoundTempo(0); return true;
     case 97: *out = gGameSystem.bgsPlay[0]; return true;
@@ -230,8 +242,8 @@ bool ReadLiveRow(int32_t n, int32_t* out) {
     case 105: *out = ScrollPixels(1); return true;
     case 108: *out = gGameRunState.frameCommandCount; return true;
     case 110: *out = NextRandom(1); return true;
-    case 111: *out = gEngineSeams.windowActive(); return true;
-    case 112: *out = gEngineSeams.testPlay(); return true;
+    case 111: *out = PlatformIsWindowActive(); return true;
+    case 112: *out = gTestPlay; return true;
     case 113:
     case 114:
     case 143: *out = 0; return true;
@@ -244,7 +256,7 @@ bool ReadLiveRow(int32_t n, int32_t* out) {
     case 119: *out = gPixelScale; return true;
     case 120: *out = gResetReason; return true;
     case 137: *out = WindowScalePercentRead(); return true;
-    case 138: *out = gEngineSeams.windowMode(); return true;
+    case 138: *out = ScreenMode(); return true;
     case 146: *out = gGameSystem.padStandardMapping; return true;
     default: return false;
   }

@@ -6,7 +6,6 @@
 #include "data/database.h"
 #include "data/error_report.h"
 #include "data/game_basic_data.h"
-#include "state/engine_seams.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/random_source.h"
@@ -283,7 +282,7 @@ void Game_Character::CheckMoveRoute() {
       if (InRange(v, 1100000, 1199999) && party) Report(kSelfOnParty);
       if (InRange(v, 1600000, 1699999)) Report(kCommonSelfInRoute);
     }
-    if (step.code == 29 && isFollower != 0 && gEngineSeams.testPlay != nullptr && gEngineSeams.testPlay() != 0 &&
+    if (step.code == 29 && isFollower != 0 && gTestPlay != 0 &&
         gGameSystem.partyLineUp != 0 && gFollowerSpeedReportPending) {
       Report(kFollowerSpeed);
       gFollowerSpeedReportPending = false;

@@ -10,7 +10,6 @@
 #include "data/game_basic_data.h"
 #include "platform/graphics.h"
 #include "presentation/graphic_cache.h"
-#include "state/engine_seams.h"
 #include "state/game_system.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
@@ -29,7 +28,7 @@ int32_t SettingByte(size_t index) {
 
 int32_t PatternCount() { return std::max(1, SettingByte(7)); }
 bool ShadowsOn() { return SettingByte(5) == 1; }
-int32_t SoftMode() { return gEngineSeams.softwareDrawing != nullptr ? gEngineSeams.softwareDrawing() : 0; }
+int32_t SoftMode() { return gSoftModeFlag >= 1 ? 1 : 0; }
 
 const std::vector<int32_t>* EntryOf(int32_t index) {
   if (index < 0 || static_cast<size_t>(index) >= gGraphicHandles.size()) return nullptr;

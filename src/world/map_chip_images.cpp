@@ -172,12 +172,12 @@ void MapRenderer::DrawChipImageTiles(uint8_t pass, int32_t mapRow) {
             const int32_t size = ListValue(s.tileImageHandles, static_cast<size_t>(i), 0);
             const int32_t fw = size / 10000, fh = size % 10000;
             const double factor = (zc - 100) / 100.0;
-            const auto zx = [&](double v) { return v + (v - double{cx} * m) * factor; };
-            const auto zy = [&](double v) { return v + (v - double{cy} * m) * factor; };
-            PlatformDrawImageStretchedF(static_cast<float>(zx(double{x} * m + ox)),
-                                        static_cast<float>(zy(double{y} * m + oy)),
-                                        static_cast<float>(zx(double{x + fw} * m + ox)),
-                                        static_cast<float>(zy(double{y + fh} * m + oy)), frame, 1);
+            const auto zx = [&](double v) { return v + (v - static_cast<double>(cx) * m) * factor; };
+            const auto zy = [&](double v) { return v + (v - static_cast<double>(cy) * m) * factor; };
+            PlatformDrawImageStretchedF(static_cast<float>(zx(static_cast<double>(x) * m + ox)),
+                                        static_cast<float>(zy(static_cast<double>(y) * m + oy)),
+                                        static_cast<float>(zx(static_cast<double>(x + fw) * m + ox)),
+                                        static_cast<float>(zy(static_cast<double>(y + fh) * m + oy)), frame, 1);
           }
         }
       }

@@ -11,7 +11,6 @@
 #include "data/text_code_escapes.h"
 #include "platform/graphics.h"
 #include "presentation/graphic_cache.h"
-#include "state/engine_seams.h"
 #include "state/game_system.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
@@ -51,7 +50,7 @@ int32_t LineValue(const std::string& line) {
   return static_cast<int32_t>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
 }
 
-int32_t SoftMode() { return gEngineSeams.softwareDrawing != nullptr ? gEngineSeams.softwareDrawing() : 0; }
+int32_t SoftMode() { return gSoftModeFlag >= 1 ? 1 : 0; }
 
 void ChangeFog() {
   if (gFog != nullptr) gFog->Change();

@@ -38,11 +38,11 @@ void DrawZoomedMapImage(int32_t x, int32_t y, int32_t w, int32_t h, int32_t imag
     return;
   }
   const double factor = (zoom - 100) / 100.0;
-  const double cx = double{gMap.zoomCurrentX} * mag, cy = double{gMap.zoomCurrentY} * mag;
+  const double cx = static_cast<double>(gMap.zoomCurrentX) * mag, cy = static_cast<double>(gMap.zoomCurrentY) * mag;
   const auto zx = [&](double v) { return v + (v - cx) * factor; };
   const auto zy = [&](double v) { return v + (v - cy) * factor; };
-  const double x1 = zx(double{x} * mag), x2 = zx(double{x + w} * mag);
-  const double y1 = zy(double{y} * mag), y2 = zy(double{y + h} * mag);
+  const double x1 = zx(static_cast<double>(x) * mag), x2 = zx(static_cast<double>(x + w) * mag);
+  const double y1 = zy(static_cast<double>(y) * mag), y2 = zy(static_cast<double>(y + h) * mag);
   if (gGameSystem.smoothZoom == 1) {
     const double extend = extendBottom ? mag * zoom / 200.0 : 0.0;
     PlatformDrawImageStretchedF(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),

@@ -13,6 +13,7 @@
 #include "platform/backend.h"
 #include "platform/platform.h"
 #include "state/game_system.h"
+#include "state/input_state.h"
 #include "state/replay_log.h"
 #include "state/run_state.h"
 #include "support/shell_values_guard.h"

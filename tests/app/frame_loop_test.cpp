@@ -101,6 +101,40 @@ TEST_F(FrameLoopTest, TheEndOfAReplayResetsToTheTitleBeforeTheUpdate) {
                                                                  "Game_ChoiceWindow::Close"}));
 }
 
+TEST_F(FrameLoopTest, DuringPlaybackConfirmPlaysFastAndCancelEnds) {
+  // Frames of 10 ms work; a recorded run of 240 frames with nothing held.
+  // With confirm held the loop counts frames as due after 5 ms, so it stops
+  // waiting out the period.
+  SetInterpreterUpdater([](Game_Interpreter&) { PlatformHeadlessAdvanceUs(10000); });
+  gReplayLog.codes = {250, 240};
+  gReplayLog.values = {0, 0};
+  gReplayPlaying = 1;
+  gInput = InputState{};
+  Run(12);
+  const std::vector<int64_t> normal = FrameFixture::FrameStarts();
+  RecordedSteps().clear();
+  gFramesRun = 0;
+  gGameRunState.mainState = 1;
+  ASSERT_TRUE(PlatformHeadlessLoadInputScript(std::to_string(PlatformHeadlessPresentCount()) + " key+ ENTER\n"));
+  Run(12);
+  const std::vector<int64_t> fast = FrameFixture::FrameStarts();
+  ASSERT_EQ(normal.size(), 12u);
+  ASSERT_EQ(fast.size(), 12u);
+  EXPECT_LT((fast.back() - fast[2]) * 4, (normal.back() - normal[2]) * 3) << "confirm held plays faster";
+  EXPECT_EQ(gReplayPlaying, 1);
+
+  ASSERT_TRUE(PlatformHeadlessLoadInputScript(std::to_string(PlatformHeadlessPresentCount()) +
+                                              " key- ENTER\n" + std::to_string(PlatformHeadlessPresentCount()) +
+                                              " key+ ESC\n"));
+  gFramesRun = 0;
+  gGameRunState.mainState = 1;
+  Run(12);
+  EXPECT_EQ(gReplayPlaying, 0);
+  EXPECT_EQ(gGameRunState.mainState, 0);
+  EXPECT_LT(gFramesRun, 3);
+  gInput = InputState{};
+}
+
 TEST_F(FrameLoopTest, ClosingTheWindowLeavesAtOnce) {
   ASSERT_TRUE(PlatformHeadlessLoadInputScript(std::to_string(PlatformHeadlessPresentCount() + 2) + " close\n"));
   Run(50);

@@ -17,6 +17,7 @@
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/archive_key.h"
+#include "data/database.h"
 #include "platform/backend.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
@@ -151,6 +152,19 @@ void ExpectOrderlyEnd(const RunResult& run) {
   EXPECT_TRUE(run.boxes.empty()) << run.child.report;
 }
 
+// The last ten rows of each sound type are its spare rows.
+TEST(RunGame, SpareSoundRowsAreTheLastTenOfEachType) {
+  const Database saved = gSystemDatabase;
+  gSystemDatabase = Database();
+  gSystemDatabase.typeData.assign(3, DbTypeData());
+  gSystemDatabase.typeData[1].rows.assign(25, DbDataRow());
+  gSystemDatabase.typeData[2].rows.clear();
+  EXPECT_EQ(SpareSoundStart(0), 15);
+  EXPECT_EQ(SpareSoundStart(1), -10);
+  EXPECT_EQ(SpareSoundStart(2), -11);  // no type 3
+  gSystemDatabase = saved;
+}
+
 TEST(RunGame, GeneratedGameRunsToItsEndAndWritesGameIni) {
   TempFolder folder;
   WriteGameFiles(folder.Utf8(), BuildTestGameFiles(MakeEndingGame()));
@@ -272,6 +286,19 @@ TEST(RunGame, MissingDataFolderStopsWithItsMessageAndKeepsTheFrameSkip) {
     }
     EXPECT_EQ(ReadText(folder, "Game.ini"), expected);
   }
+}
+
+TEST(RunGame, ANamedGameFolderThatIsNotThereIsNamedInItsOwnMessage) {
+  TempFolder folder;
+  const std::string missing = folder.Utf8() + "no/such/game";
+  const RunResult run = RunPlayer({missing});
+  ASSERT_TRUE(run.child.exited);
+  EXPECT_EQ(run.child.status, 1);
+  ASSERT_EQ(run.boxes.size(), 1u) << run.child.report;
+  const std::string text =
+      FormatText("The following game folder could not be found, abort startup.\r\n\r\n %s", {missing});
+  EXPECT_EQ(run.boxes[0], BoxLine("Error!", text));
+  EXPECT_FALSE(folder.Exists("Game.ini"));
 }
 
 TEST(RunGame, UnusableArchivesStopWithTheirMessage) {

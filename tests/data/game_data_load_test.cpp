@@ -49,6 +49,7 @@ TEST(GameDataLoad, EveryFileOfAGeneratedGameInEveryForm) {
   TempFolder folder;
   SetGameFolder(folder.Utf8());
   gMessageLanguage = 0;
+  PlatformHeadlessClearMessageBoxes();  // boxes of earlier tests are not this test's
   for (const DataFileForm& form : AllDataFileForms()) {
     SCOPED_TRACE(testing::Message() << "utf8 " << form.utf8 << " scrambled " << form.scrambled);
     WriteGame(folder, form);

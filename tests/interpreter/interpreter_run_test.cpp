@@ -3,10 +3,14 @@
 // of it adds one error report; 104, 105 and 230 set distinct flags.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "catalogue/message_catalogue.h"
+#include "data/database.h"
 #include "interpreter/game_interpreter.h"
+#include "state/random_source.h"
 #include "interpreter/interpreter_hooks.h"
 #include "state/game_system.h"
 #include "state/variables_fixture.h"
@@ -117,6 +121,70 @@ TEST_F(InterpreterRunTest, WaitCountsDownByFrameSpeed) {
   }
 }
 
+// A random operand shows how often the operand was read: each read draws.
+TEST_F(InterpreterRunTest, WaitReadsItsOperandOnce) {
+  constexpr int32_t kRandomUpTo1000 = 8001000;
+  NextRandom(2, 12345);
+  const int32_t drawn = GetVariable(kRandomUpTo1000);
+  const uint32_t stateAfterOneDraw = static_cast<uint32_t>(NextRandom(1));
+  NextRandom(2, 12345);
+  Begin(CommandBuilder().Add(180, {kRandomUpTo1000}).Build());
+  RunFrames(1);
+  EXPECT_EQ(static_cast<uint32_t>(NextRandom(1)), stateAfterOneDraw);
+  EXPECT_EQ(in_.waitFrames + 1, drawn);  // one frame of the wait has passed
+}
+
+// Reports go through the catalogue: an English game reports in English.
+TEST_F(InterpreterRunTest, ReportsAreInTheGamesLanguage) {
+  const int32_t language = gMessageLanguage;
+  gMessageLanguage = 1;
+  struct Case {
+    const char* name;
+    std::function<void()> run;
+    const char* key;  // the catalogue key of the first text
+    const char* detailKey;
+  };
+  const Case cases[] = {
+      {"removed speech", [&] { Begin(CommandBuilder().Add(kProbe).Build()); RunFrames(1); },
+       "【合成音声】＜エラー＞ VARN RPGエディターVer2.00より、合成音声機能は使用できなくなりました。",
+       "この処理は実行されません。"},
+      {"map self variable without a map event",
+       [&] {
+         in_.mapId = 1;
+         in_.mapEvent = -1;
+         in_.SetNumber(1100001, 9);
+       },
+       "マップEvのセルフ変数に格納しようとしましたが、呼出元マップEvがありませんでした => %d", nullptr},
+      {"database error",
+       [&] {
+         Begin(CommandBuilder().Add(0).Build());
+         gDbErrorFlag = 1;
+         RunFrames(1);
+       },
+       "Ev%d Common%d Line%d DBの存在しない部分を読みに行こうとしました", nullptr},
+      {"command cap",
+       [&] {
+         Begin(CommandBuilder().Add(170).Nested([](CommandBuilder& in) { in.Add(103); }).Add(498).Build());
+         RunFrames(1);
+       },
+       "1フレームあたりの処理が500万回を越えました！ 無限ループに入った疑いがあります", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.run();
+    const std::vector<ReportTexts> reports = TakeReports();
+    ASSERT_EQ(reports.size(), 1u);
+    const std::string english = GetMessageText(c.key);
+    ASSERT_NE(english, c.key);
+    const std::string head = english.substr(0, english.find('%'));
+    EXPECT_EQ(reports[0][0].rfind(head, 0), 0u) << reports[0][0];
+    if (c.detailKey != nullptr) {
+      EXPECT_EQ(reports[0][1], GetMessageText(c.detailKey));
+    }
+  }
+  gMessageLanguage = language;
+}
+
 TEST_F(InterpreterRunTest, MissingArgumentsReadAsZeroAndRunningOffTheListEnds) {
   // A branch with a condition count but no operands, and a list without
   // its closing command.
@@ -130,6 +198,8 @@ TEST_F(InterpreterRunTest, MissingArgumentsReadAsZeroAndRunningOffTheListEnds) {
 }
 
 TEST_F(InterpreterRunTest, EndlessLoopReportsTheCapOncePerCapWithThreeFramePauses) {
+  const int32_t language = gMessageLanguage;
+  gMessageLanguage = 0;  // the report's Japanese text is looked for
   Begin(CommandBuilder().Add(170).Nested([](CommandBuilder& in) { in.Add(103); }).Add(498).Build());
   const size_t expectedAfter[] = {1, 1, 1, 2, 2, 2, 3};
   size_t total = 0;
@@ -142,6 +212,7 @@ TEST_F(InterpreterRunTest, EndlessLoopReportsTheCapOncePerCapWithThreeFramePause
     EXPECT_EQ(total, expectedAfter[f]) << "frame " << f;
   }
   EXPECT_FALSE(in_.IsIdle());
+  gMessageLanguage = language;
 }
 
 // Branches ----------------------------------------------------------------
@@ -198,16 +269,25 @@ TEST_F(InterpreterRunTest, RightOperandIsLiteralOnlyWithFlag16) {
 
 TEST_F(InterpreterRunTest, StringBranchComparesStoredTexts) {
   const int32_t s0 = 3000000;
-  SetStringVariable(s0, nullptr, "hello world");
+  // "a", an internal text code of four bytes holding "XY", then "b".
+  const std::string withCode = std::string("a\x01\x03XY", 5) + "b";
   struct Case {
+    std::string left;
     uint32_t kind;
     const char* right;
     bool holds;
   };
-  for (const Case& c : {Case{0, "hello world", true}, Case{0, "hello", false}, Case{1, "x", true},
-                        Case{2, "o w", true}, Case{2, "xyz", false}, Case{3, "hell", true}, Case{3, "world", false},
-                        Case{4, "hello world", false}}) {
-    SCOPED_TRACE(std::string(c.right) + " kind " + std::to_string(c.kind));
+  const std::string plain = "hello world";
+  for (const Case& c : {Case{plain, 0, "hello world", true}, Case{plain, 0, "hello", false}, Case{plain, 1, "x", true},
+                        Case{plain, 2, "o w", true}, Case{plain, 2, "xyz", false}, Case{plain, 3, "hell", true},
+                        Case{plain, 3, "world", false}, Case{plain, 4, "hello world", false},
+                        // An empty search text is never found.
+                        Case{plain, 2, "", false}, Case{plain, 3, "", false}, Case{"", 2, "", false},
+                        Case{plain, 0, "", false}, Case{"", 0, "", true},
+                        // A short search text is not found inside a text code's bytes.
+                        Case{withCode, 2, "XY", false}, Case{withCode, 2, "b", true}, Case{withCode, 3, "a", true}}) {
+    SCOPED_TRACE(std::string(c.right) + " kind " + std::to_string(c.kind) + " in " + std::to_string(c.left.size()));
+    SetStringVariable(s0, nullptr, c.left);
     int32_t word = static_cast<int32_t>((c.kind << 28) | static_cast<uint32_t>(s0 & 0xFFFFFF));
     Begin(CommandBuilder()
               .Add(112, {1, word}, {c.right})

@@ -83,7 +83,7 @@ TEST_F(SpeedupTest, CommentRunsBecomeOneSkipAndDebugTextsJoinThemOnlyOutsideTest
   for (const Case& c : {Case{0, {103000, 103, 103, 141, 103, 141, 103000, 106, 103, 103, -1}},
                         Case{1, {103000, 103, 103, 141, 103, 141, 103, 106, 103, 106, -1}}}) {
     SCOPED_TRACE(c.testPlay);
-    seams().testPlay = c.testPlay;
+    gTestPlay = c.testPlay;
     std::vector<EventCommand>& list = Optimize(b.Build());
     EXPECT_EQ(Codes(list), c.codes);
     EXPECT_EQ(list[0].jumpTargets, Targets{2});  // the run's last line
@@ -243,7 +243,7 @@ TEST_F(SpeedupTest, RunningThePassAgainGivesTheSameLists) {
 }
 
 TEST_F(SpeedupTest, ValWatchInTestPlayLeavesEveryCommonEventAsItWas) {
-  seams().testPlay = 1;
+  gTestPlay = 1;
   std::vector<EventCommand> plain = CommandBuilder().Add(103).Add(103).Add(121, {kVar0, kVar1, 0, 0}).Build();
   gCommonEvents[0].commands = plain;
   gCommonEvents[2].commands = CommandBuilder().Add(106, {}, {"ValWatch:ON=2000000"}).Build();
@@ -251,7 +251,7 @@ TEST_F(SpeedupTest, ValWatchInTestPlayLeavesEveryCommonEventAsItWas) {
   EXPECT_EQ(Codes(gCommonEvents[0].commands), Codes(plain));
   EXPECT_TRUE(gCommonEvents[0].commands[0].jumpTargets.empty());
   // Outside test play the same text is an ordinary debug text.
-  seams().testPlay = 0;
+  gTestPlay = 0;
   OptimizeCommonEvents();
   EXPECT_EQ(gCommonEvents[0].commands[0].Code(), 103000);
 }

@@ -135,10 +135,16 @@ TEST_F(StringFilesTest, ReadsRefuseUnsafePaths) {
   };
   for (int32_t op : {kRead, kBase64}) {
     for (const auto& c : cases) {
-      seams().testPlay = c.testPlay;
+      gTestPlay = c.testPlay;
       EXPECT_EQ(RunOn(op, c.path), "unchanged") << op << " " << c.path;
       EXPECT_EQ(TakeReports().size(), c.reports) << op << " " << c.path;
     }
+  }
+  // Asking whether such a file exists is a question: "0", never a report.
+  for (const auto& c : cases) {
+    gTestPlay = c.testPlay;
+    EXPECT_EQ(RunOn(kRead, "<<GET_FILE_EXIST>>" + c.path), "0") << c.path;
+    EXPECT_TRUE(TakeReports().empty()) << c.path;
   }
 }
 
@@ -195,7 +201,7 @@ TEST_F(StringFilesTest, WritesRefuseUnsafeNamesAndWriteNothing) {
       {"", 1, 1},                   {"", 0, 1},  // outside test play: the folder cannot be written
   };
   for (const auto& c : cases) {
-    seams().testPlay = c.testPlay;
+    gTestPlay = c.testPlay;
     WriteText("written", c.path);
     EXPECT_EQ(TakeReports().size(), c.reports) << c.path;
   }
@@ -234,7 +240,7 @@ TEST_F(StringFilesTest, ListingRefusals) {
       {"/etc", 1, 2},    {"Link", 0, 1},     // a link outside: the guard reports
   };
   for (const auto& c : cases) {
-    seams().testPlay = c.testPlay;
+    gTestPlay = c.testPlay;
     EXPECT_EQ(RunOn(kList, c.path), "<<ERROR>>") << c.path;
     EXPECT_EQ(TakeReports().size(), c.reports) << c.path << " " << c.testPlay;
   }

@@ -320,7 +320,8 @@ TEST_F(StringQueryTest, WidthQueries) {
       {"<<CUT_STRING_WIDTH_COUNT=4>>ab" + jp + "c", "ab" + jp},
       {"<<CUT_STRING_WIDTH_COUNT=2>>a\\bc", "aX"},
       {"<<CUT_STRING_WIDTH_COUNT=9>>a\nb", "a\nb"},
-      {"<<CUT_STRING_WIDTH_COUNT=-1>>abc", ""},
+      {"<<CUT_STRING_WIDTH_COUNT=-1>>abc", "abc"},  // an unsigned maximum
+      {"<<CUT_STRING_WIDTH_COUNT=0>>abc", ""},
       {"<<CUT_STRING_WIDTH_COUNT=3 abc", "<<CUT_STRING_WIDTH_COUNT=3 abc"},  // no ">>"
   };
   for (const auto& c : cases) EXPECT_EQ(Query(c.query), c.expected) << c.query;

@@ -18,63 +18,9 @@
 
 #include "platform/backend.h"
 #include "platform/platform.h"
+#include "support/virtual_display.h"
 
 namespace {
-
-// Starts Xvfb on a free display number when no display is set; stops it
-// (by its own process id) when done.
-class VirtualDisplay {
- public:
-  VirtualDisplay() {
-    if (const char* d = std::getenv("DISPLAY"); d && *d) {
-      display_ = d;
-      return;
-    }
-    if (!std::filesystem::exists("/usr/bin/Xvfb")) return;
-    for (int n = 90 + getpid() % 50; n < 200; ++n) {
-      if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
-          std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-        continue;
-      std::string name = ":" + std::to_string(n);
-      pid_t pid = fork();
-      if (pid == 0) {
-        int devnull = open("/dev/null", 1);
-        dup2(devnull, 1);
-        dup2(devnull, 2);
-        execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-              static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      if (pid < 0) return;
-      for (int i = 0; i < 100; ++i) {
-        if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
-          pid_ = pid;
-          display_ = name;
-          setenv("DISPLAY", name.c_str(), 1);
-          std::this_thread::sleep_for(std::chrono::milliseconds(100));
-          return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-      return;
-    }
-  }
-  ~VirtualDisplay() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-      unsetenv("DISPLAY");
-    }
-  }
-  bool Ready() const { return !display_.empty(); }
-  const std::string& Name() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
 
 uint32_t Be32(const std::vector<uint8_t>& d, size_t at) {
   return (uint32_t{d[at]} << 24) | (uint32_t{d[at + 1]} << 16) | (uint32_t{d[at + 2]} << 8) | d[at + 3];
@@ -134,7 +80,7 @@ bool ReadRootWindow(const std::string& display, Screenshot& out) {
 }  // namespace
 
 TEST(PlatformWindow, PresentsAKnownFrameThatTheXServerShows) {
-  VirtualDisplay display;
+  VirtualDisplay& display = SharedVirtualDisplay();
   if (!display.Ready()) GTEST_SKIP() << "no display and no Xvfb";
   if (std::system("which xwd > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xwd to read the screen back";
   PlatformSelectBackend("sdl");

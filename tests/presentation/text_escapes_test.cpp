@@ -110,7 +110,7 @@ TEST_F(TextEscapesTest, FormatEscapesAndTheirEdges) {
 TEST_F(TextEscapesTest, NarrowingOutOfRangeIsReportedOnlyInTestPlay) {
   EXPECT_EQ(Expand("\\-[-101]"), TextCodeWithValue(TextCodeNarrow, -100));
   EXPECT_TRUE(ReportLines().empty());
-  seams().testPlay = 1;
+  gTestPlay = 1;
   EXPECT_EQ(Expand("\\-[-101]"), TextCodeWithValue(TextCodeNarrow, -100));
   EXPECT_EQ(ReportLines(), std::vector<std::string>{"エラー：\\-の数値が-100～100の範囲を超えています"});
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/error_report.h"
@@ -36,11 +37,13 @@ class SaveFilesTest : public VariablesTest {
     ResetSaveCache();
     ResetReplayLog();
     ResetLiveLoadSeams();
+    ReleaseInterpretersReplacedByLoad();  // what earlier live loads kept for the frame's end
     RebuildMap();
     RebuildPlayer();
     FillType(gVariableDatabase, 0, {1000, 2000}, 2);
     DbTestType made = MakeDbTestType("T0", {1000, 2000}, 2);
     folder_.Write("Data/BasicData/CDataBase.project", BuildDatabaseProject({made.definition}));
+    WriteGameDatabases();
     language_ = gMessageLanguage;
     gMessageLanguage = 1;  // the reports are checked by their English texts
     InstallPendingSavesFlusher();
@@ -52,6 +55,7 @@ class SaveFilesTest : public VariablesTest {
     SetSaveClockSource(nullptr);
     SetSaveFreeSpaceSource(nullptr);
     ResetLiveLoadSeams();
+    ReleaseInterpretersReplacedByLoad();
     ResetSaveCache();
     ResetReplayLog();
     RebuildMap();
@@ -59,6 +63,21 @@ class SaveFilesTest : public VariablesTest {
     gGameBasicData.strings[0] = savedTitle_;
     gMessageLanguage = language_;
     VariablesTest::TearDown();
+  }
+
+  // Writes the three live Databases as the game's files, which a live load
+  // reads again (the variable Database's .dat only).
+  void WriteGameDatabases() {
+    const std::pair<const Database*, const char*> files[] = {
+        {&gSystemDatabase, "Data/BasicData/SysDataBase"},
+        {&gUserDatabase, "Data/BasicData/DataBase"},
+    };
+    for (const auto& [db, base] : files) {
+      folder_.Write(std::string(base) + ".dat", BuildDatabaseDat(db->typeData));
+      folder_.Write(std::string(base) + ".project", BuildDatabaseProject(db->types));
+    }
+    // The variable Database's definitions stay those SetUp wrote.
+    folder_.Write("Data/BasicData/CDataBase.dat", BuildDatabaseDat(gVariableDatabase.typeData));
   }
 
   std::vector<uint8_t> Bytes(const std::string& relative) const { return folder_.Read(relative); }

@@ -3,9 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "catalogue/message_catalogue.h"
+#include "app/run_game.h"
+#include "data/common_event.h"
+#include "platform/graphics.h"
+#include "platform/platform.h"
 #include "save_fixture.h"
+#include "support/child_process.h"
+#include "support/common_event_writer.h"
 #include "support/save_file_writer.h"
 #include "state/run_state.h"
 
@@ -53,7 +60,7 @@ TEST_F(SavingTest, SlotZeroNamesLeavingTheGameFolderAreRefused) {
   for (int32_t testPlay : {0, 1}) {
     for (const char* name : {"../x.sav", "C:/x.sav", "a..b.sav"}) {
       SCOPED_TRACE(std::string(name) + " test play " + std::to_string(testPlay));
-      seams().testPlay = testPlay;
+      gTestPlay = testPlay;
       EXPECT_FALSE(SaveGame(0, name));
       EXPECT_EQ(TakeReports().size(), static_cast<size_t>(testPlay));
     }
@@ -181,6 +188,91 @@ TEST_F(SavingTest, SnapshotReadsLeaveTheLiveGameAndLiveLoadsReplaceIt) {
   EXPECT_TRUE(gSaveCache.snapshots.empty());
   gMessageLanguage = language;
   gGameRunState.reloadPending = 0;
+}
+
+TEST_F(SavingTest, ALiveLoadReadsTheUserAndSystemDatabasesAgainAndTheVariableDatabaseFromTheSave) {
+  PutDbTestType(gUserDatabase, 0, {1000}, 2);
+  PutDbTestType(gSystemDatabase, 0, {1000}, 2);
+  WriteGameDatabases();
+  gVariableDatabase.SetNumber(0, 1, 0, 55);
+  ASSERT_TRUE(SaveGame(1, "Save/SaveData"));
+  gUserDatabase.SetNumber(0, 1, 0, 999);
+  gSystemDatabase.SetNumber(0, 1, 0, 998);
+  gVariableDatabase.SetNumber(0, 1, 0, 66);
+  ASSERT_TRUE(LoadSaveFile(gSaveCache, 1, true, false, "Save/SaveData"));
+  EXPECT_EQ(gUserDatabase.GetNumber(0, 1, 0), 100);  // as the game's file has it
+  EXPECT_EQ(gSystemDatabase.GetNumber(0, 1, 0), 100);
+  EXPECT_EQ(gVariableDatabase.GetNumber(0, 1, 0), 55);  // as saved
+  gGameRunState.reloadPending = 0;
+}
+
+TEST_F(SavingTest, ALiveLoadRemakesTheScreenImagesDropsTheReservationAndLeavesNoImageBehind) {
+  ASSERT_TRUE(SaveGame(1, "Save/SaveData"));
+  size_t imagesAfterFirstLoad = 0;
+  for (int32_t load = 0; load < 3; ++load) {
+    SCOPED_TRACE(load);
+    gGameRunState.reservedCommonEvent = 5;
+    for (int32_t i = 0; i < 3; ++i) PlatformMakeImage(8, 8);
+    gGameSystem.screenshotImage = PlatformMakeImage(8, 8);
+    gGameSystem.mapScreenshotImage = PlatformMakeImage(8, 8);
+    ASSERT_TRUE(LoadSaveFile(gSaveCache, 1, true, false, "Save/SaveData"));
+    EXPECT_EQ(gGameRunState.reservedCommonEvent, -1);
+    int32_t width = 0;
+    int32_t height = 0;
+    EXPECT_EQ(PlatformGetImageSize(gGameRunState.transitionGraph, &width, &height), 0);
+    EXPECT_EQ(width, gScreenWidth);
+    EXPECT_EQ(PlatformGetImageSize(gGameRunState.frozenScreen, &width, &height), 0);
+    const size_t images = static_cast<size_t>(PlatformGetImageHandleCount());
+    if (load == 0) imagesAfterFirstLoad = images;
+    EXPECT_EQ(images, imagesAfterFirstLoad);
+  }
+  EXPECT_EQ(imagesAfterFirstLoad, 2u);  // the two screen images
+  gGameRunState.reloadPending = 0;
+}
+
+TEST_F(SavingTest, ALiveLoadInTestPlayReadsTheCommonEventsAgain) {
+  InstallLiveLoadHooks();
+  const int32_t editStamp = gEditStamp;
+  gEditStamp = 0;  // no edit-stamp check against the common event file
+  std::vector<CommonEvent> events(2);
+  events[0].name = "Start";
+  events[1].name = "Battle";
+  folder_.Write("Data/BasicData/CommonEvent.dat", BuildCommonEventDat(events));
+  ASSERT_TRUE(SaveGame(1, "Save/SaveData"));
+  for (int32_t testPlay : {0, 1}) {
+    SCOPED_TRACE(testPlay);
+    gTestPlay = testPlay;
+    gImportedCommonEventIndex = {{"Extra.common", 4}};
+    gCommonEventNameIndex = {{"Gone", 3}};
+    ASSERT_TRUE(LoadSaveFile(gSaveCache, 1, true, false, "Save/SaveData"));
+    if (testPlay == 0) {
+      EXPECT_EQ(gImportedCommonEventIndex.size(), 1u);
+      continue;
+    }
+    EXPECT_TRUE(gImportedCommonEventIndex.empty());  // an imported file is imported again
+    EXPECT_EQ(gCommonEventNameIndex, (std::map<std::string, int32_t>{{"Battle", 1}, {"Start", 0}}));
+  }
+  gImportedCommonEventIndex.clear();
+  gCommonEventNameIndex.clear();
+  gEditStamp = editStamp;
+  gGameRunState.reloadPending = 0;
+}
+
+TEST_F(SavingTest, ALiveLoadOfASaveWithoutTheVariableDatabaseShutsTheGameDown) {
+  gVariableDatabase = Database();
+  gVariableDatabase.kind = 1;
+  ASSERT_TRUE(SaveGame(1, "Save/SaveData"));
+  const ChildRun run = RunInChild([](std::string&) {
+    try {
+      LoadSaveFile(gSaveCache, 1, true, false, "Save/SaveData");
+    } catch (const ProgramEnd& end) {
+      return end.exitCode;
+    }
+    return 99;
+  });
+  ASSERT_TRUE(run.exited);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(folder_.Exists("Game.ini"));  // the orderly shutdown writes the settings
 }
 
 TEST_F(SavingTest, ALiveLoadOfADamagedFileLeavesTheLiveGameAlone) {

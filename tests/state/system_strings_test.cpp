@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "catalogue/message_catalogue.h"
+
 #include "data/game_paths.h"
 #include "platform/devices.h"
 #include "state/game_variables.h"
@@ -52,6 +54,8 @@ TEST_F(SystemStringsTest, PadKindNames) {
 }
 
 TEST_F(SystemStringsTest, KeyNamesOfTheSlots) {
+  const int32_t language = gMessageLanguage;
+  gMessageLanguage = 1;  // the pad buttons' names are looked for in English
   gGameSystem.confirmKeyCode = 144;
   gGameSystem.cancelKeyCode = 100 + 57;
   gGameSystem.subKeyCode = 100 + 200;
@@ -62,6 +66,7 @@ TEST_F(SystemStringsTest, KeyNamesOfTheSlots) {
       {1, "Z"}, {2, "SPACE"}, {3, "↑"}, {4, "Button 1"}, {5, "Button 15"}, {6, ""},
   };
   for (const auto& [n, expected] : rows) EXPECT_EQ(GetStringVariable(kStr + n), expected) << n;
+  gMessageLanguage = language;
 }
 
 TEST_F(SystemStringsTest, WritesStoreWhereAllowed) {

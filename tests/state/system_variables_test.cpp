@@ -7,6 +7,8 @@
 #include <ctime>
 
 #include "catalogue/message_catalogue.h"
+#include "data/game_basic_data.h"
+#include "platform/window.h"
 #include "presentation/font_cache.h"
 #include "state/game_variables.h"
 #include "state/random_source.h"
@@ -49,13 +51,13 @@ TEST_F(SystemVariablesTest, RowsClampAndConvert) {
       {102, 50, 50},      {120, 5, 2},         {122, 300, 1},      {123, -1, 0},       {125, 0, 1},
       {125, 11, 10},      {127, 2, 1},         {129, 20000, 10000}, {130, -1, 0},      {131, -200000, -99999},
       {132, 200000, 99999}, {134, 5, 1},       {135, -5, 0},       {146, 2, 1},        {146, -1, 0},
+      {120, -3, 0},       {120, 1, 1},
   };
   for (const Row& row : rows) {
     SetVariable(kSys + row.n, row.written);
     EXPECT_EQ(GetVariable(kSys + row.n), row.read) << "row " << row.n << " written " << row.written;
   }
   EXPECT_EQ(gGameSystem.messageBoxY, 304);  // 32 x 9.5
-  EXPECT_EQ(gResetReason, 2);
 }
 
 TEST_F(SystemVariablesTest, UnusedAndReadOnlyRows) {
@@ -73,9 +75,17 @@ TEST_F(SystemVariablesTest, UnusedAndReadOnlyRows) {
 }
 
 TEST_F(SystemVariablesTest, LiveValuesAndShellValues) {
-  gScreenWidth = 320;
-  gScreenHeight = 240;
+  const std::deque<int16_t> savedShortValues = gGameBasicData.shortValues;
+  // A 320 x 240 game draws at twice its size.
+  gScreenWidth = 640;
+  gScreenHeight = 480;
   gPixelScale = 2;
+  gGameBasicData.shortValues.resize(22);
+  gGameBasicData.shortValues[16] = 320;
+  gGameBasicData.shortValues[17] = 240;
+  gTestPlay = 1;
+  gSoftModeFlag = 1;
+  gResetReason = 2;
   gGameRunState.messageWindowValue = 1;
   gGameRunState.choiceWindowValue = 2;
   gGameRunState.frameCommandCount = 345;
@@ -84,11 +94,22 @@ TEST_F(SystemVariablesTest, LiveValuesAndShellValues) {
   gProgramVersion = 310;
   const std::pair<int32_t, int32_t> rows[] = {
       {12, 1}, {13, 0}, {20, 2}, {51, 8}, {69, 4}, {70, 5}, {84, 0}, {108, 345},
-      {115, 310}, {116, 160}, {117, 120}, {119, 2},
+      {115, 310}, {116, 320}, {117, 240}, {119, 2}, {85, 1}, {112, 1}, {120, 2}, {111, 1},
   };
   for (const auto& [n, expected] : rows) EXPECT_EQ(GetVariable(kSys + n), expected) << n;
-  gScreenWidth = 1024;
-  EXPECT_EQ(GetVariable(kSys + 84), -1);
+  // The size class follows the game's screen size, not the drawing size.
+  const struct {
+    int16_t width, height;
+    int32_t sizeClass;
+  } sizes[] = {{640, 480, 1}, {800, 600, 2}, {1024, 768, -1}, {320, 480, -1}};
+  for (const auto& size : sizes) {
+    gGameBasicData.shortValues[16] = size.width;
+    gGameBasicData.shortValues[17] = size.height;
+    EXPECT_EQ(GetVariable(kSys + 84), size.sizeClass) << size.width << " x " << size.height;
+  }
+  gGameBasicData.shortValues = savedShortValues;
+  gSoftModeFlag = 0;
+  EXPECT_EQ(GetVariable(kSys + 85), 0);
   static const std::vector<EventCommand> commands(1);
   gGameSystem.mainInterpreter.commandList = &commands;
   EXPECT_EQ(GetVariable(kSys + 13), 1);
@@ -211,19 +232,26 @@ TEST_F(SystemVariablesTest, RandomStateReadsAndSets) {
 TEST_F(SystemVariablesTest, SoundDownloadAndWindowRowsReachTheirSubsystems) {
   seams().desktopWidth = 1920;
   seams().desktopHeight = 1080;
-  seams().windowScale = 1.5;
+  PlatformSetWindowScale(1.5);
+  EXPECT_EQ(GetVariable(kSys + 137), 150);
   SetVariable(kSys + 95, 80);
   SetVariable(kSys + 98, 120);
   SetVariable(kSys + 48, 1);
   SetVariable(kSys + 48, -1);
-  SetVariable(kSys + 137, 10);    // at least 25
   SetVariable(kSys + 137, 1000);  // at most what fits: 1080 x 100 / 480
-  EXPECT_EQ(seams().calls, (std::vector<std::string>{"volume 0 80", "tempo 1 120", "windowScale 25",
-                                                     "windowScale 225"}));
+  EXPECT_EQ(GetVariable(kSys + 137), 225);
+  EXPECT_EQ(seams().calls, (std::vector<std::string>{"volume 0 80", "tempo 1 120"}));
   EXPECT_EQ(GetVariable(kSys + 95), 80);
   EXPECT_EQ(gGameSystem.bgmPlay[0], 80);
   EXPECT_EQ(GetVariable(kSys + 98), 120);
-  EXPECT_EQ(GetVariable(kSys + 137), 150);
+  SetVariable(kSys + 137, 10);  // at least 25
+  EXPECT_EQ(GetVariable(kSys + 137), 25);
+  PlatformSetWindowScale(1.0);
+  // 2 in full screen, else 0.
+  gWindowModeFlag = 0;
+  EXPECT_EQ(GetVariable(kSys + 138), 2);
+  gWindowModeFlag = 1;
+  EXPECT_EQ(GetVariable(kSys + 138), 0);
 }
 
 TEST_F(SystemVariablesTest, FogPanoramaScrollAndPlayerPosition) {

@@ -15,6 +15,7 @@
 #include "data/game_paths.h"
 #include "data/common_event.h"
 #include "data/database.h"
+#include "data/database_indexes.h"
 #include "data/game_basic_data.h"
 #include "state/engine_seams.h"
 #include "state/game_system.h"
@@ -53,8 +54,6 @@ struct FakeWorld {
 // What the engine seams were asked to do.
 struct SeamLog {
   std::vector<std::string> calls;
-  int32_t testPlay = 0;
-  double windowScale = 1.0;
   int32_t desktopWidth = 0;
   int32_t desktopHeight = 0;
 };
@@ -70,6 +69,8 @@ class VariablesTest : public ::testing::Test {
     savedSystem_ = gSystemDatabase;
     savedEvents_ = gCommonEvents;
     gDataVersion = 320;
+    gDbErrorFlag = 0;  // a read of a missing Database cell elsewhere must not report here
+    ForgetVariableDatabaseLayout();
     SetGameFolder(folder_.Utf8());
     ResetRunState();
     gGameRunState.mainState = 1;  // running, so reports reach the error log
@@ -91,6 +92,8 @@ class VariablesTest : public ::testing::Test {
   void TearDown() override {
     ResetVariablesWorldSeam();
     ResetEngineSeams();
+    gDbErrorFlag = 0;
+    ForgetVariableDatabaseLayout();
     gUserDatabase = savedUser_;
     gVariableDatabase = savedVariable_;
     gSystemDatabase = savedSystem_;
@@ -102,6 +105,14 @@ class VariablesTest : public ::testing::Test {
     SetGameFolder("");
     CurrentWorld() = nullptr;
     CurrentSeamLog() = nullptr;
+  }
+
+  // What a load of the variable Database's files recorded (a live load
+  // loads them) shapes how a saved variable Database is read back.
+  static void ForgetVariableDatabaseLayout() {
+    gVariableDbInitialRowCounts.clear();
+    gVariableDbItemClasses.clear();
+    gVariableDbItemDefaults.clear();
   }
 
   // Reports since the last call, each its three texts in the order given.
@@ -197,13 +208,10 @@ class VariablesTest : public ::testing::Test {
 
   static void InstallRecordingSeams() {
     EngineSeams& s = gEngineSeams;
-    s.testPlay = [] { return CurrentSeamLog()->testPlay; };
-    s.windowScale = [] { return CurrentSeamLog()->windowScale; };
     s.desktopSize = [](int32_t* w, int32_t* h) {
       *w = CurrentSeamLog()->desktopWidth;
       *h = CurrentSeamLog()->desktopHeight;
     };
-    s.setWindowScalePercent = [](int32_t p) { Log("windowScale " + std::to_string(p)); };
     s.setPlayingVolume = [](int32_t k, int32_t v) { Log("volume " + std::to_string(k) + " " + std::to_string(v)); };
     s.setTempo = [](int32_t k, int32_t v) { Log("tempo " + std::to_string(k) + " " + std::to_string(v)); };
     s.reapplyVolume = [](int32_t k) { Log("reapply " + std::to_string(k)); };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "data/game_basic_data.h"
 #include "state/shell_values.h"
@@ -11,8 +12,9 @@ class ShellValuesGuard {
  public:
   ShellValuesGuard()
       : width_(gScreenWidth), height_(gScreenHeight), scale_(gPixelScale), tile_(gTileSize),
-        speed_(gFrameSpeed), skip_(gFrameSkipSetting), window_(gWindowModeFlag), reset_(gResetReason),
-        version_(gDataVersion) {
+        speed_(gFrameSpeed), skip_(gFrameSkipSetting), window_(gWindowModeFlag), testPlay_(gTestPlay),
+        resetReason_(gResetReason), softMode_(gSoftModeFlag), secondStart_(gSecondStartMs), proxy_(gProxy),
+        proxyPort_(gProxyPort), version_(gDataVersion) {
     gScreenWidth = 640;
     gScreenHeight = 480;
     gPixelScale = 1;
@@ -20,7 +22,12 @@ class ShellValuesGuard {
     gFrameSpeed = 1;
     gFrameSkipSetting = 0;
     gWindowModeFlag = 1;
+    gTestPlay = 0;
     gResetReason = 0;
+    gSoftModeFlag = 0;
+    gSecondStartMs = 0;
+    gProxy.clear();
+    gProxyPort.clear();
     gDataVersion = 250;
   }
   ~ShellValuesGuard() {
@@ -31,13 +38,19 @@ class ShellValuesGuard {
     gFrameSpeed = speed_;
     gFrameSkipSetting = skip_;
     gWindowModeFlag = window_;
-    gResetReason = reset_;
+    gTestPlay = testPlay_;
+    gResetReason = resetReason_;
+    gSoftModeFlag = softMode_;
+    gSecondStartMs = secondStart_;
+    gProxy = proxy_;
+    gProxyPort = proxyPort_;
     gDataVersion = version_;
   }
   ShellValuesGuard(const ShellValuesGuard&) = delete;
   ShellValuesGuard& operator=(const ShellValuesGuard&) = delete;
 
  private:
-  int32_t width_, height_, scale_, tile_, speed_, skip_, window_, reset_;
+  int32_t width_, height_, scale_, tile_, speed_, skip_, window_, testPlay_, resetReason_, softMode_, secondStart_;
+  std::string proxy_, proxyPort_;
   int16_t version_;
 };

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "data/text_utils.h"
 #include "interpreter/commands/command_families.h"
 #include "interpreter/event_text.h"
 #include "interpreter/game_interpreter.h"
@@ -20,8 +21,9 @@ bool CompareStrings(const std::string& left, const std::string& right, uint32_t 
   switch (kind) {
     case 0: return left == right;
     case 1: return left != right;
-    case 2: return left.find(right) != std::string::npos;
-    case 3: return left.compare(0, right.size(), right) == 0;
+    // Searches skip the bytes of internal text codes; an empty text is never found.
+    case 2: return FindSkippingEscapes(left, right, 0) != -1;
+    case 3: return FindSkippingEscapes(left, right, 0) == 0;
     default: return false;
   }
 }

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "data/error_report.h"
-#include "app/program_globals.h"
 #include "catalogue/message_catalogue.h"
 #include "data/common_event.h"
 #include "data/event_paths.h"
 #include "interpreter/game_interpreter.h"
 #include "interpreter/speedup.h"
+#include "state/shell_values.h"
 #include "state/engine_seams.h"
 #include "state/game_variables.h"
 #include "interpreter/event_text.h"
@@ -94,7 +94,7 @@ uint8_t Game_Interpreter::LoadCommonFile() {
                   ErrorLocationText(), "");
       return 1;
     }
-    if (gEngineSeams.testPlay != nullptr && gEngineSeams.testPlay() != 0) {
+    if (gTestPlay != 0) {
       ReportError(1,
                   GetMessageText("【テストプレイ専用メッセージ】.commonファイル読み込み機能は2.00でサポート対象外になりました。"),
                   GetMessageText("正常動作は保証できませんのでご了承ください"), ErrorLocationText());

@@ -6,13 +6,14 @@
 #include <string>
 
 #include "data/error_report.h"
-#include "app/shutdown.h"
+#include "data/game_shutdown.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/common_event.h"
 #include "data/map_file.h"
 #include "interpreter/commands/command_families.h"
 #include "interpreter/game_interpreter.h"
+#include "state/shell_values.h"
 #include "state/engine_seams.h"
 #include "state/game_variables.h"
 #include "state/run_state.h"
@@ -39,7 +40,7 @@ constexpr uint32_t kWantsReturn = 1u << 24;
 constexpr int32_t kFirstStringSlot = 5;
 constexpr int64_t kCommonSelfBase = 15000000;
 
-bool TestPlay() { return gEngineSeams.testPlay != nullptr && gEngineSeams.testPlay() != 0; }
+bool TestPlay() { return gTestPlay != 0; }
 
 // A common event's self variable; computed in 64 bits so that no number
 // wraps into another range (an ID outside the common self range reads 0).

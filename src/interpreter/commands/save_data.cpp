@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "data/error_report.h"
-#include "app/game_scene.h"
+#include "state/shell_values.h"
 #include "catalogue/message_catalogue.h"
 #include "data/path_utils.h"
 #include "interpreter/commands/command_families.h"

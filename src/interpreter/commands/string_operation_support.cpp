@@ -11,11 +11,12 @@
 #include "interpreter/commands/string_operation.h"
 #include "interpreter/game_interpreter.h"
 #include "platform/platform.h"
+#include "state/shell_values.h"
 #include "state/engine_seams.h"
 
 namespace string_operation {
 
-bool IsTestPlay() { return gEngineSeams.testPlay() != 0; }
+bool IsTestPlay() { return gTestPlay != 0; }
 
 bool HasDriveOrParentStep(std::string_view name) {
   return name.find(':') != std::string_view::npos || name.find("..") != std::string_view::npos;

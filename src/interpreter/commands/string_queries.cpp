@@ -3,7 +3,7 @@
 // any other text names a text file to read.
 #include <string>
 
-#include "app/program_globals.h"
+#include "data/common_event.h"
 #include "data/event_paths.h"
 #include "data/stream_functions.h"
 #include "data/text_code_escapes.h"
@@ -32,7 +32,8 @@ std::string SoundTime(const std::string& argument) {
 std::string FileExists(const std::string& argument) {
   const std::string path = TextCodesToEscapes(argument);
   if (path.empty()) return "0";
-  std::optional<std::string> full = ResolveEventPath(path);
+  // A question, not an access: a refused path is simply not there.
+  std::optional<std::string> full = ResolveEventPath(path, false);
   if (!full) return "0";
   FileInfoUtf8 info;
   FindHandle find = DataFileFindFirst(*full, &info);
@@ -111,7 +112,8 @@ void CutToWidth(Run& run, const std::string& argument) {
   if (close == std::string::npos) return;
   const int32_t width = LeadingDecimalInteger(argument);
   std::string t = MeasuredText(run.in, run.src.substr(close + 2));
-  run.src = TruncateToDisplayWidth(t, width < 0 ? 0u : static_cast<uint32_t>(width), false);
+  // The width is an unsigned maximum: a negative one keeps the whole text.
+  run.src = TruncateToDisplayWidth(t, static_cast<uint32_t>(width), false);
 }
 
 bool StartsWith(const std::string& text, std::string_view prefix) {

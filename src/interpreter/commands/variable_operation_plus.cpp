@@ -12,7 +12,6 @@
 #include "interpreter/commands/world_commands.h"
 #include "interpreter/game_interpreter.h"
 #include "platform/window.h"
-#include "state/engine_seams.h"
 #include "state/game_system.h"
 #include "state/input_state.h"
 #include "state/run_state.h"
@@ -128,7 +127,7 @@ void WarnOffMap(int32_t x, int32_t y, int32_t k) {
   if (x >= 0 && x < k * w && y >= 0 && y < k * h) return;
   if (!gOffMapWarningPending) return;
   gOffMapWarningPending = false;
-  if (gDataVersion < 230 || gEngineSeams.testPlay == nullptr || gEngineSeams.testPlay() == 0) return;
+  if (gDataVersion < 230 || gTestPlay == 0) return;
   ReportError(0, GetMessageText(kOffMapWarning),
               FormatText(GetMessageText(kOffMapPosition),
                          {x, y, static_cast<int32_t>(k * w - 1), static_cast<int32_t>(k * h - 1)}),

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/program_globals.h"
 #include "catalogue/message_catalogue.h"
 #include "data/common_event.h"
 #include "interpreter/game_interpreter.h"
@@ -46,6 +45,8 @@ class CallCommandsTest : public VariablesTest {
     savedMap_ = gMap;
     savedNames_ = gCommonEventNameIndex;
     savedImports_ = gImportedCommonEventIndex;
+    gCommonEventNameIndex.clear();
+    gImportedCommonEventIndex.clear();
     gMap.mapId = -1;
     gMap.mapData = MakeTestMap(5, 5, {});
     gMap.events.clear();
@@ -201,7 +202,7 @@ TEST_F(CallCommandsTest, RelativeNumbersCountFromTheRunningCommonEventAndAreClam
 
 TEST_F(CallCommandsTest, MissingEventsAreReportedInTestPlayOnlyAndNothingIsCalled) {
   for (int32_t testPlay : {0, 1}) {
-    seams().testPlay = testPlay;
+    gTestPlay = testPlay;
     Begin({}, 0);
     EXPECT_EQ(CallOnly(210, {500012, 0}), nullptr);  // 12 common events: 0..11
     EXPECT_EQ(CallOnly(210, {77, 0}), nullptr);      // no map event 77
@@ -320,7 +321,7 @@ TEST_F(MapEventCallTest, AnActivePageWithoutCommandsEndsAtOnce) {
 }
 
 TEST_F(MapEventCallTest, ARandomPageOperandIsReadOnceSoItNeverNamesAMissingPage) {
-  seams().testPlay = 1;
+  gTestPlay = 1;
   NextRandom(2, 12345);  // a seed, so that the draws vary
   size_t calls = 0;
   size_t refusals = 0;

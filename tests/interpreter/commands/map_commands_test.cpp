@@ -2,6 +2,8 @@
 // freezing the map scene, reservations, chip flags, tilesets and the shake.
 #include <gtest/gtest.h>
 
+#include "state/shell_values.h"
+
 #include <cstdint>
 #include <limits>
 #include <string>
