@@ -1,5 +1,5 @@
 // Operations of start-up, the outer loop and shutdown that belong to
-// subsystems not built yet (sound and MIDI, fonts and icons of the text
+// subsystems not built yet (fonts and icons of the text
 // side, pictures, the graphic cache, screen masks, the input state, the
 // debug window, the internet download, the graphics restore). Each does
 // nothing yet; the subsystem that builds the operation replaces the body
@@ -11,17 +11,12 @@
 
 // Program globals of those subsystems, built in ConstructProgramGlobals.
 void ClearGraphicCacheLists();   // gGraphicHandles, gGraphicIndex, gGraphicDivX / Y
-void ConstructSoundManager();    // gSound and the sound manager's maps
 void ClearFontCacheLists();      // gFontCache, gIconHandles, gIconWidths, gIconHeights
 void ClearPictureLists();        // the picture image cache's lists and gPictures
 void ResetScreenMask();          // gScreenMask: no steps, no mask screen
 void ResetDownloadState();       // gDownload
 
 // Start-up.
-void PlatformSetOldVolumeCurve(int32_t old);
-// Loads the outside MIDI library when it is not loaded and opens the output
-// device; clears gMidiLoaded when the library is missing.
-void LoadMidiLibrary();
 void OpenDebugWindow();
 // Called after the graphics were lost and made again (never with the
 // software renderer).
@@ -30,10 +25,6 @@ void RestoreGraphics();
 // The outer loop.
 void ClearScreenMasks();
 void ClearPictures(uint8_t alsoImageCache);  // Game_Pictures::Clear of gPictures
-void PlaySound(int32_t kind, int32_t id, int32_t fade, int32_t position, int32_t tag);
-void PlatformDeleteAllSounds(int32_t keepLog);
-void RebuildSoundManager();  // a freshly constructed SoundManager assigned to gSound
-void SizeSoundTables();
 void SetUpFonts();
 void LoadIcons();
 void ResetInputState();
@@ -41,4 +32,3 @@ void ResetInputState();
 // Shutdown.
 void CloseDebugWindow();
 void AbortDownload();
-void ClearMidiList();  // MidiLibrary::ClearList

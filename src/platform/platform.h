@@ -33,6 +33,9 @@ constexpr int32_t kPlatformMaxHandlesPerKind = 0x10000;
 // once (at most 65536). Registering a kind twice keeps the first registration.
 bool PlatformRegisterHandleType(int32_t kind, const char* name, int32_t maxHandles);
 bool PlatformIsHandleTypeRegistered(int32_t kind);
+// Handles of the kind are never handed out twice: a slot is retired when its
+// generation would come round again.
+void PlatformSetHandleTypeNeverReused(int32_t kind);
 // Adds a handle owning `record`; -1 when the kind is unknown or full.
 int32_t PlatformAddHandle(int32_t kind, std::unique_ptr<PlatformHandleRecord> record);
 // The record of a live handle of that kind, else nullptr.
@@ -111,3 +114,4 @@ std::u16string PlatformUtf8ToUtf16(std::string_view text);
 #include "platform/graphics.h"
 #include "platform/fonts.h"
 #include "platform/window.h"
+#include "platform/sound.h"

@@ -86,9 +86,6 @@ constexpr EngineSeams kPlaceholders{
     Ignore,            // setWindowScalePercent
     ReadZero,          // windowMode
     Ignore,            // setWindowMode
-    IgnoreKind,        // setPlayingVolume
-    IgnoreKind,        // setTempo
-    Ignore,            // reapplyVolume
     NoDownloadValue,   // downloadValue
     Nothing,           // abortDownload
     NoMouse,           // mousePosition

@@ -29,11 +29,6 @@ struct EngineSeams {
   int32_t (*windowMode)();                                  // 0 window, 1 maximised, 2 full screen
   void (*setWindowMode)(int32_t mode);                      // the switch with its graphics reload
 
-  // Sound manager. kind 0 BGM, 1 BGS.
-  void (*setPlayingVolume)(int32_t kind, int32_t volume);
-  void (*setTempo)(int32_t kind, int32_t tempo);
-  void (*reapplyVolume)(int32_t kind);
-
   // Download (gDownload). value: 0 bytes received, 1 bytes expected (-1 when
   // unknown), 2 speed, 3 seconds elapsed, 4 seconds left, 5 state (-1
   // failed, 0 running, 1 done).

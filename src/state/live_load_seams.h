@@ -1,4 +1,4 @@
-// What a live load asks of subsystems built later (sound, graphics, fonts,
+// What a live load asks of subsystems built later (graphics, fonts,
 // the common events, the databases, input and shutdown). Each is a hook with
 // a placeholder that does nothing; the owning subsystem installs its own at
 // start-up. ResetLiveLoadSeams puts the placeholders back.
@@ -7,11 +7,9 @@
 struct Game_System;
 
 struct LiveLoadSeams {
-  void (*stopBackgroundSounds)();     // BGM and BGS stopped, no fade
   void (*releaseGraphics)();          // graphic cache, all images, transition graphs
   void (*rebuildFonts)();             // fonts set up, font cache cleared, icons loaded
   void (*reloadCommonEvents)();       // test play: common events reloaded and re-optimised
-  void (*clearSoundLists)();          // the sound manager's playing lists
   void (*reloadDatabases)();          // the three Databases and their name indexes
   void (*restoreInputPermissions)(const Game_System& system);
   void (*applyFontFaces)(const Game_System& system);

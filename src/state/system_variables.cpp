@@ -18,6 +18,7 @@
 #include "state/run_state.h"
 #include "state/shell_values.h"
 #include "state/variables_world_seam.h"
+#include "state/sound_manager.h"
 
 namespace {
 
@@ -28,8 +29,6 @@ constexpr float kDrawRates[3] = {1.0f, 0.5f, 0.25f};
 int32_t& ClockUtcFlag() { return gGameRunState.screenValue1; }
 int32_t& ClockOffsetSeconds() { return gGameRunState.screenValue2; }
 // The tempo last given to the BGM (0) and BGS (1).
-int32_t& SoundTempo(int32_t kind) { return gGameRunState.soundSystemValues[static_cast<size_t>(kind)]; }
-
 // The keyboard code field of action slot 0..2.
 int32_t& KeyboardCode(Game_System& system, int32_t slot) {
   switch (slot) {
@@ -256,9 +255,9 @@ bool ReadLiveRow(int32_t n, int32_t* out) {
     case 84: *out = ScreenSizeClass(); return true;
     case 85: *out = gEngineSeams.softwareDrawing(); return true;
     case 95: *out = gGameSystem.bgmPlay[0]; return true;
-    case 96: *out = SoundTempo(0); return true;
+    case 96: *out = gSound.bgmTempo; return true;
     case 97: *out = gGameSystem.bgsPlay[0]; return true;
-    case 98: *out = SoundTempo(1); return true;
+    case 98: *out = gSound.bgsTempo; return true;
     case 104: *out = ScrollPixels(0); return true;
     case 105: *out = ScrollPixels(1); return true;
     case 108: *out = gGameRunState.frameCommandCount; return true;
@@ -345,15 +344,20 @@ bool WriteLiveRow(Game_Variables& store, int32_t n, int32_t value) {
     case 95:
     case 97: {
       int32_t kind = n == 95 ? 0 : 1;
-      gEngineSeams.setPlayingVolume(kind, value);
+      if (kind == 0)
+        SetBgmVolume(value);
+      else
+        SetBgsVolume(value);
       (kind == 0 ? gGameSystem.bgmPlay : gGameSystem.bgsPlay)[0] = value;
       return true;
     }
     case 96:
     case 98: {
       int32_t kind = n == 96 ? 0 : 1;
-      gEngineSeams.setTempo(kind, value);
-      SoundTempo(kind) = value;
+      if (kind == 0)
+        SetBgmTempo(value);
+      else
+        SetBgsTempo(value);
       return true;
     }
     case 104:
@@ -438,7 +442,8 @@ void WriteSystemRow(Game_System& s, int32_t n, int32_t value) {
     case 101: {
       int32_t kind = n - 100;
       (kind == 0 ? s.bgmVolumePercent : s.bgsVolumePercent) = std::max(value, 0);
-      if (live) gEngineSeams.reapplyVolume(kind);
+      if (live && kind == 0) ReapplyBgmCorrection();
+      if (live && kind == 1) ReapplyBgsCorrection();
       break;
     }
     case 125: {

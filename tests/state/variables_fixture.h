@@ -206,9 +206,6 @@ class VariablesTest : public ::testing::Test {
       *h = CurrentSeamLog()->desktopHeight;
     };
     s.setWindowScalePercent = [](int32_t p) { Log("windowScale " + std::to_string(p)); };
-    s.setPlayingVolume = [](int32_t k, int32_t v) { Log("volume " + std::to_string(k) + " " + std::to_string(v)); };
-    s.setTempo = [](int32_t k, int32_t v) { Log("tempo " + std::to_string(k) + " " + std::to_string(v)); };
-    s.reapplyVolume = [](int32_t k) { Log("reapply " + std::to_string(k)); };
     s.abortDownload = [] { Log("abortDownload"); };
     s.clearFontCache = [] { Log("clearFontCache"); };
     s.padType = [] { return CurrentSeamLog()->padType; };

@@ -10,6 +10,7 @@
 #include "interpreter/commands/string_operation.h"
 #include "interpreter/commands/string_query_seams.h"
 #include "interpreter/game_interpreter.h"
+#include "state/sound_manager.h"
 #include "world/game_character.h"
 #include "world/game_event.h"
 #include "world/game_map.h"
@@ -22,7 +23,7 @@ const std::string kBackslashCode("\x01\x02\x01", 3);
 
 std::string Decimal(int32_t value) { return IntToText(value); }
 
-std::string SoundTime(const std::string& path) { return Decimal(gStringQuerySeams.soundLengthMs(path)); }
+std::string SoundTime(const std::string& path) { return Decimal(SoundFileLengthMs(path)); }
 
 std::string FileExists(const std::string& path) {
   if (path.empty()) return "0";

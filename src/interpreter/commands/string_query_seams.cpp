@@ -2,10 +2,9 @@
 
 namespace {
 
-int32_t NoSoundLength(const std::string&) { return -1; }
 std::optional<std::string> NoPicture(int32_t) { return std::nullopt; }
 
-constexpr StringQuerySeams kPlaceholders{NoSoundLength, NoPicture};
+constexpr StringQuerySeams kPlaceholders{NoPicture};
 
 }  // namespace
 

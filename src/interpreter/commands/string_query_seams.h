@@ -1,5 +1,5 @@
 // What the special queries of the string operation command need from
-// subsystems that come later (sound, pictures). Each entry has a neutral
+// subsystems that come later (pictures). Each entry has a neutral
 // placeholder until its owner installs the real operation; tests install
 // their own. ResetStringQuerySeams puts the placeholders back.
 #pragma once
@@ -9,9 +9,6 @@
 #include <string>
 
 struct StringQuerySeams {
-  // The length in milliseconds of the sound file (a game path), loaded as
-  // music; -1 when it cannot be loaded. Placeholder: -1.
-  int32_t (*soundLengthMs)(const std::string& path);
   // The name of picture `number`: a string picture's text, else its file
   // name; nullopt when no picture has that number. Placeholder: nullopt.
   std::optional<std::string> (*pictureName)(int32_t number);
