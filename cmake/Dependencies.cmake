@@ -11,9 +11,12 @@ pkg_check_modules(VARN_PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(VARN_JPEG REQUIRED IMPORTED_TARGET libjpeg)
 pkg_check_modules(VARN_TIFF REQUIRED IMPORTED_TARGET libtiff-4)
 pkg_check_modules(VARN_ZLIB REQUIRED IMPORTED_TARGET zlib)
+# The internet download.
+pkg_check_modules(VARN_CURL REQUIRED IMPORTED_TARGET libcurl)
 list(APPEND VARN_DEPENDENCY_LIBS
      PkgConfig::VARN_SDL2 PkgConfig::VARN_FREETYPE PkgConfig::VARN_FONTCONFIG
-     PkgConfig::VARN_PNG PkgConfig::VARN_JPEG PkgConfig::VARN_TIFF PkgConfig::VARN_ZLIB)
+     PkgConfig::VARN_PNG PkgConfig::VARN_JPEG PkgConfig::VARN_TIFF PkgConfig::VARN_ZLIB
+     PkgConfig::VARN_CURL)
 
 # Sound: decoders for the mixer and the MIDI synthesiser.
 pkg_check_modules(VARN_VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)

@@ -9,6 +9,7 @@
 #include "platform/backend.h"
 #include "platform/platform.h"
 #include "state/game_system.h"
+#include "state/input_state.h"
 #include "state/shell_values.h"
 
 namespace {
@@ -17,34 +18,6 @@ constexpr int32_t kTextX = 10;
 constexpr int32_t kHoldPollsToLeave = 10;  // left on the eleventh held poll
 constexpr int32_t kPollMs = 16;
 
-// DirectInput scan codes read by the wait.
-constexpr int32_t kKeyEnter = 28;
-constexpr int32_t kKeySpace = 57;
-constexpr int32_t kKeyPadEnter = 156;
-constexpr int32_t kKeyF11 = 87;
-constexpr int32_t kKeyF12 = 88;
-
-// The keys the wait reads, as the devices report them now. The input
-// state's confirm (slot 0 key, Enter, Space, numeric-pad Enter, the slot 0
-// pad bit) is read straight from the devices here.
-struct WaitKeys {
-  bool confirm = false;
-  bool mouseLeft = false;
-  bool functionKey = false;
-};
-
-WaitKeys ReadWaitKeys() {
-  std::array<uint8_t, 256> keys{};
-  PlatformGetKeyboardState(keys.data());
-  WaitKeys k;
-  const int32_t slotKey = gGameSystem.confirmKeyCode - 100;
-  const bool slotHeld = slotKey >= 0 && slotKey < 256 && keys[static_cast<size_t>(slotKey)] != 0;
-  const bool padHeld = (PlatformGetJoypadButtons(1) & gGameSystem.confirmPadBits) != 0;
-  k.confirm = slotHeld || keys[kKeyEnter] || keys[kKeySpace] || keys[kKeyPadEnter] || padHeld;
-  k.mouseLeft = (PlatformGetMouseButtons() & kPlatformMouseLeft) != 0;
-  k.functionKey = keys[kKeyF11] || keys[kKeyF12];
-  return k;
-}
 
 // The platform's messages, handled twice; only the second result counts.
 bool WindowStillOpen() {
@@ -64,14 +37,9 @@ void DrawBoxLine(const std::string& text, int32_t y, bool mayBreak, uint32_t whi
   PlatformDrawText(kTextX, y, text.c_str(), white, black);
 }
 
-WaitKeys gKeysBeforeWait;
-
 }  // namespace
 
 void DrawErrorBox(const std::string& text1, const std::string& text2, const std::string& text3) {
-  // The keys as they stood before the report, so that a press that comes
-  // while the box is shown counts as new.
-  gKeysBeforeWait = ReadWaitKeys();
   const int32_t previousTarget = PlatformGetDrawTarget();
   PlatformSetDrawTarget(kPlatformBackBuffer);
   PlatformSetDefaultFont(GetMessageText("Meiryo"));
@@ -95,23 +63,22 @@ void DrawErrorBox(const std::string& text1, const std::string& text2, const std:
 
 bool WaitForErrorConfirm() {
   const bool headless = PlatformBackendName() == "headless";
-  WaitKeys before = gKeysBeforeWait;
   int32_t holdPolls = 0;
   for (;;) {
-    UpdateInputState();
-    const WaitKeys now = ReadWaitKeys();
-    if (now.functionKey) {
+    gInput.Update();
+    const InputState& in = gInput;
+    if (in.f12Held || in.f11Held) {
       HandleFunctionKeys();
       return true;
     }
-    if ((now.confirm && !before.confirm) || (now.mouseLeft && !before.mouseLeft)) return true;
-    if (now.confirm || now.mouseLeft) {
+    if (in.confirmPressed || in.mouseLeftPressed) return true;
+    if (in.confirmHeld || in.mouseLeftHeld) {
       if (++holdPolls > kHoldPollsToLeave) return true;
     } else {
       holdPolls = 0;
+      // Nobody is at the keys of a headless run.
       if (headless) return true;
     }
-    before = now;
     PlatformWait(kPollMs);
     if (!WindowStillOpen()) return false;
   }

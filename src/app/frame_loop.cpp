@@ -10,6 +10,7 @@
 #include "app/midi_library.h"
 #include "platform/platform.h"
 #include "state/game_system.h"
+#include "state/input_state.h"
 #include "state/replay_log.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
@@ -60,11 +61,13 @@ void Game_Scene::RunFrames() {
   int32_t latenessMs = 0;
 
   PlatformProcessMessages();
-  SetPadHatUsable(1);
+  gInput.padHatUsable = 1;
   PlatformProcessMessages();
+  // A hat that is not centred as the loop starts gives no directions until
+  // it reads centred once.
   PlatformJoypadDirectInputState hat;
   PlatformGetJoypadDirectInputState(1, &hat);
-  if (hat.pov[0] != -1) SetPadHatUsable(0);
+  if (hat.pov[0] != -1) gInput.padHatUsable = 0;
 
   for (;;) {
     if (PlatformProcessMessages() != 0) return;
@@ -112,7 +115,8 @@ void Game_Scene::RunFrames() {
     frameStartMs = PlatformGetTimeMs();
     frameStartUs = PlatformGetTimeUs();
     if (drewLastFrame) PlatformFlipScreen();
-    UpdateInputState();
+    NoteFrameStep("InputState::Update");
+    gInput.Update();
 
     if (gReplayPlaying && gReplayEnded) {
       gReplayPlaying = 0;
@@ -143,8 +147,10 @@ void Game_Scene::RunFrames() {
 
     framePeriodMs = nominalPeriodMs;
     if (gReplayPlaying) {
-      if (RawActionHeld(0)) framePeriodMs = RawActionHeld(2) ? 1 : 5;
-      if (RawActionHeld(1)) gReplayEnded = 1;
+      // The keys as the devices give them: confirm plays fast (faster still
+      // with sub), cancel ends the playback.
+      if (gInput.rawConfirmHeld) framePeriodMs = gInput.rawSubHeld ? 1 : 5;
+      if (gInput.rawCancelHeld) gReplayEnded = 1;
     }
   }
 }

@@ -15,9 +15,6 @@ void NoteFrameStep(const char* step) {
   if (gFrameStepObserver) gFrameStepObserver(step);
 }
 
-void UpdateInputState() { NoteFrameStep("InputState::Update"); }
-void SetPadHatUsable(uint8_t) {}
-uint8_t RawActionHeld(int32_t) { return 0; }
 void CloseMessageWindow() { NoteFrameStep("Game_MessageWindow::Close"); }
 void CloseChoiceWindow() { NoteFrameStep("Game_ChoiceWindow::Close"); }
 void UpdateMessageWindow() { NoteFrameStep("Game_MessageWindow::Update"); }
@@ -36,7 +33,6 @@ void UpdatePlayer(uint8_t input, uint8_t move) {
 void GatherFollowers() { NoteFrameStep("Game_Player::GatherFollowers"); }
 void ScrollPanorama() { NoteFrameStep("Panorama::Scroll"); }
 void ScrollFog() { NoteFrameStep("Fog::Scroll"); }
-void PollDownload() { NoteFrameStep("PollDownload"); }
 void UpdatePictures() { NoteFrameStep("UpdatePictures"); }
 void DrawPictureLayer(int32_t layer) { NoteFrameStep(layer == 0 ? "DrawPictureLayer(0)" : "DrawPictureLayer(1)"); }
 void ReloadPictureImageFile(const std::string&) { NoteFrameStep("ReloadPictureImageFile"); }

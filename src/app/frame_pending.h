@@ -1,5 +1,5 @@
 // Steps of the frame loop, the frame update, the place transfer and the
-// error screen that belong to subsystems built later (input state, windows,
+// error screen that belong to subsystems built later (windows,
 // pictures, far view, map drawing, download, function keys, title
 // bar, debug window, character drawing). Each is a function that does
 // nothing yet but tell the frame-step observer that it ran; the subsystem
@@ -18,15 +18,6 @@ using FrameStepObserver = void (*)(const char* step);
 void SetFrameStepObserver(FrameStepObserver observer);
 void NoteFrameStep(const char* step);
 
-// Input state (InputState::Update of gInput).
-void UpdateInputState();
-// Whether the pad's first hat may give directions (gInput's padHatUsable):
-// the frame loop clears it when the hat reads other than centred at start.
-void SetPadHatUsable(uint8_t usable);
-// The action keys as the devices report them, not the replayed ones
-// (gInput's rawConfirmHeld, rawCancelHeld, rawSubHeld): 0 confirm, 1
-// cancel, 2 sub. The frame loop's replay controls read them.
-uint8_t RawActionHeld(int32_t action);
 // Message and choice windows.
 void CloseMessageWindow();
 void CloseChoiceWindow();
@@ -43,8 +34,6 @@ void GatherFollowers();
 // Panorama and fog.
 void ScrollPanorama();
 void ScrollFog();
-// The internet download's per-frame poll.
-void PollDownload();
 // Pictures: the per-frame queue runner, the layers, a reloaded image file.
 void UpdatePictures();
 void DrawPictureLayer(int32_t layer);

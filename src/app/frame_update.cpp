@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "app/download.h"
 #include "app/frame_pending.h"
 #include "app/game_scene.h"
 #include "data/common_event.h"
@@ -159,6 +160,7 @@ bool RunUpdates(Game_Scene& scene) {
     UpdatePlayer(0, 1);
     ScrollPanorama();
     ScrollFog();
+    NoteFrameStep("PollDownload");
     PollDownload();
     UpdateMainInterpreter();
     UpdateCommonEventRunners();
@@ -176,6 +178,7 @@ bool RunUpdates(Game_Scene& scene) {
     UpdateWindowsAndEffects(scene);
     ScrollPanorama();
     ScrollFog();
+    NoteFrameStep("PollDownload");
     PollDownload();
   }
   return true;

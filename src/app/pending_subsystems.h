@@ -1,6 +1,5 @@
 // Operations of start-up, the outer loop and shutdown that belong to
-// subsystems not built yet (fonts and icons of the text
-// side, pictures, the graphic cache, screen masks, the input state, the
+// subsystems not built yet (pictures, the graphic cache, screen masks, the
 // debug window, the internet download, the graphics restore). Each does
 // nothing yet; the subsystem that builds the operation replaces the body
 // (or removes the function and points its caller at the real one). The
@@ -11,10 +10,8 @@
 
 // Program globals of those subsystems, built in ConstructProgramGlobals.
 void ClearGraphicCacheLists();   // gGraphicHandles, gGraphicIndex, gGraphicDivX / Y
-void ClearFontCacheLists();      // gFontCache, gIconHandles, gIconWidths, gIconHeights
 void ClearPictureLists();        // the picture image cache's lists and gPictures
 void ResetScreenMask();          // gScreenMask: no steps, no mask screen
-void ResetDownloadState();       // gDownload
 
 // Start-up.
 void OpenDebugWindow();
@@ -25,10 +22,6 @@ void RestoreGraphics();
 // The outer loop.
 void ClearScreenMasks();
 void ClearPictures(uint8_t alsoImageCache);  // Game_Pictures::Clear of gPictures
-void SetUpFonts();
-void LoadIcons();
-void ResetInputState();
 
 // Shutdown.
 void CloseDebugWindow();
-void AbortDownload();

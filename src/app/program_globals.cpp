@@ -1,8 +1,10 @@
 #include "app/program_globals.h"
 
 #include "data/game_paths.h"
+#include "app/download.h"
 #include "app/game_scene.h"
 #include "app/pending_subsystems.h"
+#include "presentation/font_cache.h"
 #include "catalogue/message_catalogue.h"
 #include "data/archive_file_access.h"
 #include "data/common_event.h"

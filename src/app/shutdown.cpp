@@ -1,5 +1,6 @@
 #include "app/shutdown.h"
 
+#include "app/download.h"
 #include "app/game_ini.h"
 #include "app/midi_library.h"
 #include "data/game_paths.h"

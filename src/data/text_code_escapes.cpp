@@ -56,3 +56,28 @@ std::string TextCodesToEscapes(std::string_view text) {
   }
   return out;
 }
+
+std::string DecodeBackslashCodes(std::string_view text) {
+  // Every backslash first becomes a backslash code, then every backslash
+  // code (leftmost first) becomes a backslash: two linear passes.
+  std::string coded;
+  coded.reserve(text.size() + 8);
+  for (char c : text) {
+    if (c == '\\') {
+      coded += "\x01\x02\x01";
+    } else {
+      coded += c;
+    }
+  }
+  std::string out;
+  out.reserve(coded.size());
+  for (size_t i = 0; i < coded.size();) {
+    if (coded.compare(i, 3, "\x01\x02\x01") == 0) {
+      out += '\\';
+      i += 3;
+    } else {
+      out += coded[i++];
+    }
+  }
+  return out;
+}

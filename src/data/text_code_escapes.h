@@ -13,3 +13,8 @@
 // text, is removed (its two bytes; the kind byte stays). Codes of other
 // lengths stay as they are.
 std::string TextCodesToEscapes(std::string_view text);
+
+// Backslash codes (0x01, 0x02, 0x01) and backslash characters alike become
+// one backslash character, for texts shown as they stand (the debug
+// window and the debug log).
+std::string DecodeBackslashCodes(std::string_view text);

@@ -97,7 +97,6 @@ CommandResult RunCommand(Game_Interpreter& in, int32_t code) {
       return RunScreenCommand(in, code, kContinue);
     case 151:
     case 162:
-    case 281:
     case 290:
       return RunScreenCommand(in, code, kDone);
     case 160:
@@ -138,8 +137,11 @@ CommandResult RunCommand(Game_Interpreter& in, int32_t code) {
     case 252:
       return RunDatabaseCommand(in, code, kContinue);
     case 260:
+      return RunDownloadCommand(in);
     case 270:
-      return RunPartyCommand(in, code, kDone);
+      return RunPartyOperation(in);
+    case 281:
+      return RunScrollCommand(in);
     case 1002:
       return kDone;
     case 10001:

@@ -90,7 +90,7 @@ struct Game_InterpreterRecord {
   int32_t stringInputNoCancel = 0;
   // Option operand of the key-input command.
   int32_t keyInputOption = 0;
-  // Non-zero while a download this interpreter waits for runs.
+  // The token of the download this interpreter waits for (0 none).
   int32_t downloadWait = 0;
   // -1000 = no move-route wait.
   int32_t moveRouteWait = -1000;

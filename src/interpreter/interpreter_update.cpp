@@ -10,6 +10,7 @@
 #include "data/game_basic_data.h"
 #include "interpreter/game_interpreter.h"
 #include "interpreter/interpreter_seams.h"
+#include "state/download.h"
 #include "state/game_system.h"
 #include "platform/platform.h"
 #include "state/run_state.h"
@@ -134,7 +135,13 @@ void Game_Interpreter::Update() {
     }
 
     if (!ServeStringInput(*this)) return;
-    if (downloadWait != 0 || messageWait) return;
+    // A waiting event holds only its download's token: it goes on once that
+    // download is no longer running, whatever happened to it.
+    if (downloadWait != 0) {
+      if (DownloadHoldsWait(downloadWait)) return;
+      downloadWait = 0;
+    }
+    if (messageWait) return;
     if (gGameRunState.transitionRunning &&
         (gGameRunState.transitionWait || gGameRunState.transferTransition)) {
       return;

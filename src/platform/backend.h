@@ -69,6 +69,8 @@ std::string PlatformMessageBoxLine(std::string_view textUtf8, std::string_view c
 //   active 0|1                   the window loses or gains the focus
 //   close                        the user closes the window
 //   answer ok|cancel|yes|no      queues the next message box's answer
+//   shot FILE.png                the frame shown last (frame <frame>) is
+//                                written as a PNG file
 // A line that cannot be read is reported on standard error and skipped.
 bool PlatformHeadlessLoadInputScript(std::string_view text);
 void PlatformHeadlessResetDevices();

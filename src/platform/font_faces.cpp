@@ -18,29 +18,39 @@ struct FaceAlias {
   const char* targets;  // families tried in order, separated by '|'
 };
 
-// Gothic (sans) and Mincho (serif) faces of Japanese Windows, and the other
-// system faces the default-face chains name.
-constexpr const char* kJapaneseSans = "Noto Sans CJK JP|IPAGothic|IPAexGothic|VL Gothic|Noto Sans CJK";
-constexpr const char* kJapaneseSerif = "Noto Serif CJK JP|IPAMincho|IPAexMincho|Noto Sans CJK JP";
+// The one table of Windows faces that games ask for (also by their
+// Japanese-written names) and the installed faces they become: MS Gothic
+// and Mincho the IPA faces, Meiryo, Yu Gothic and the other CJK faces Noto
+// CJK, Arial, Times New Roman and Courier New the Liberation faces, other
+// Latin interface faces DejaVu. A name that maps to an installed face
+// counts as installed (PlatformIsFontInstalled), as the standard faces of
+// the system the games were made for always are.
+constexpr const char* kGothic = "IPAGothic|Noto Sans CJK JP|VL Gothic";
+constexpr const char* kPGothic = "IPAPGothic|IPAGothic|Noto Sans CJK JP";
+constexpr const char* kMincho = "IPAMincho|Noto Serif CJK JP|IPAGothic";
+constexpr const char* kPMincho = "IPAPMincho|IPAMincho|Noto Serif CJK JP";
+constexpr const char* kJapaneseSans = "Noto Sans CJK JP|IPAGothic|VL Gothic";
+constexpr const char* kJapaneseSerif = "Noto Serif CJK JP|IPAMincho|Noto Sans CJK JP";
 constexpr FaceAlias kAliases[] = {
-    {"ＭＳ ゴシック", kJapaneseSans},
-    {"MS Gothic", kJapaneseSans},
-    {"ＭＳ Ｐゴシック", kJapaneseSans},
-    {"MS PGothic", kJapaneseSans},
-    {"MS UI Gothic", kJapaneseSans},
+    {"ＭＳ ゴシック", kGothic},
+    {"MS Gothic", kGothic},
+    {"ＭＳ Ｐゴシック", kPGothic},
+    {"MS PGothic", kPGothic},
+    {"MS UI Gothic", kPGothic},
+    {"ＭＳ 明朝", kMincho},
+    {"MS Mincho", kMincho},
+    {"ＭＳ Ｐ明朝", kPMincho},
+    {"MS PMincho", kPMincho},
     {"メイリオ", kJapaneseSans},
     {"Meiryo", kJapaneseSans},
     {"Meiryo UI", kJapaneseSans},
     {"Yu Gothic", kJapaneseSans},
     {"Yu Gothic UI", kJapaneseSans},
     {"游ゴシック", kJapaneseSans},
-    {"ＭＳ 明朝", kJapaneseSerif},
-    {"MS Mincho", kJapaneseSerif},
-    {"ＭＳ Ｐ明朝", kJapaneseSerif},
-    {"MS PMincho", kJapaneseSerif},
     {"Yu Mincho", kJapaneseSerif},
     {"游明朝", kJapaneseSerif},
     {"Malgun Gothic", "Noto Sans CJK KR|Noto Sans CJK JP"},
+    {"맑은 고딕", "Noto Sans CJK KR|Noto Sans CJK JP"},
     {"Gulim", "Noto Sans CJK KR|Noto Sans CJK JP"},
     {"Batang", "Noto Serif CJK KR|Noto Sans CJK KR"},
     {"Microsoft JhengHei", "Noto Sans CJK TC|Noto Sans CJK JP"},
@@ -48,14 +58,21 @@ constexpr FaceAlias kAliases[] = {
     {"PMingLiu", "Noto Serif CJK TC|Noto Sans CJK TC"},
     {"新細明體", "Noto Serif CJK TC|Noto Sans CJK TC"},
     {"Microsoft YaHei", "Noto Sans CJK SC|Noto Sans CJK JP"},
+    {"微软雅黑", "Noto Sans CJK SC|Noto Sans CJK JP"},
     {"SimHei", "Noto Sans CJK SC|Noto Sans CJK JP"},
     {"黑体", "Noto Sans CJK SC|Noto Sans CJK JP"},
+    {"KaiTi", "Noto Serif CJK SC|Noto Sans CJK SC"},
+    {"楷体", "Noto Serif CJK SC|Noto Sans CJK SC"},
     {"SimSun", "Noto Serif CJK SC|Noto Sans CJK SC"},
     {"宋体", "Noto Serif CJK SC|Noto Sans CJK SC"},
+    {"SimSun-ExtB", "Noto Serif CJK SC|Noto Sans CJK SC"},
+    {"中易宋体", "Noto Serif CJK SC|Noto Sans CJK SC"},
     {"Arial", "Liberation Sans|DejaVu Sans"},
+    {"Times New Roman", "Liberation Serif|DejaVu Serif"},
+    {"Courier New", "Liberation Mono|DejaVu Sans Mono"},
     {"Tahoma", "DejaVu Sans|Liberation Sans"},
     {"Segoe UI", "DejaVu Sans|Liberation Sans"},
-    {"Times New Roman", "Liberation Serif|DejaVu Serif"},
+    {"Verdana", "DejaVu Sans|Liberation Sans"},
 };
 
 std::string FoldCase(std::string_view s) {

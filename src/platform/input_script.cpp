@@ -11,6 +11,7 @@
 
 #include "platform/backend.h"
 #include "platform/devices.h"
+#include "platform/image_codec.h"
 #include "platform/input_script.h"
 
 namespace {
@@ -86,7 +87,27 @@ bool Valid(const InputScriptEvent& e) {
   if (k == "active") return a.size() == 1 && (a[0] == "0" || a[0] == "1");
   if (k == "close") return a.empty();
   if (k == "answer") return a.size() == 1 && (a[0] == "ok" || a[0] == "cancel" || a[0] == "yes" || a[0] == "no");
+  if (k == "shot") return a.size() == 1;
   return false;
+}
+
+// Writes the frame shown last as a PNG file; a frame not shown yet or a file
+// that cannot be written is reported on standard error.
+void WriteShot(const std::string& path) {
+  auto frame = std::make_shared<PixelStore>(PlatformHeadlessLastFrame());
+  std::vector<uint8_t> bytes;
+  if (frame->width <= 0 || frame->height <= 0 ||
+      !EncodePng(SurfaceView{frame, 0, 0, frame->width, frame->height}, 6, bytes)) {
+    std::fprintf(stderr, "input script: no frame to write to %s\n", path.c_str());
+    return;
+  }
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  if (f) ok = std::fclose(f) == 0 && ok;
+  if (!ok) {
+    if (f) std::remove(path.c_str());
+    std::fprintf(stderr, "input script: cannot write %s\n", path.c_str());
+  }
 }
 
 void Apply(const InputScriptEvent& e, std::vector<InputScriptEvent>& later) {
@@ -140,6 +161,8 @@ void Apply(const InputScriptEvent& e, std::vector<InputScriptEvent>& later) {
                                 : a[0] == "cancel" ? PlatformMessageBoxAnswer::Cancel
                                 : a[0] == "yes"    ? PlatformMessageBoxAnswer::Yes
                                                    : PlatformMessageBoxAnswer::No);
+  } else if (e.kind == "shot") {
+    WriteShot(a[0]);
   }
 }
 

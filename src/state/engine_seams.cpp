@@ -19,7 +19,6 @@ void NoDesktop(int32_t* width, int32_t* height) {
   *width = 0;
   *height = 0;
 }
-int32_t NoDownloadValue(int32_t) { return 0; }
 int32_t NoMouse(int32_t) { return 0; }
 std::string NoText() { return {}; }
 std::string NoKeyName(int32_t, uint8_t) { return {}; }
@@ -86,8 +85,6 @@ constexpr EngineSeams kPlaceholders{
     Ignore,            // setWindowScalePercent
     ReadZero,          // windowMode
     Ignore,            // setWindowMode
-    NoDownloadValue,   // downloadValue
-    Nothing,           // abortDownload
     NoMouse,           // mousePosition
     IgnoreKind,        // moveMousePointer
     ReadZero,          // hasMouse
@@ -95,7 +92,6 @@ constexpr EngineSeams kPlaceholders{
     FieldKeyAssignment,
     FieldSetKeyAssignment,
     NoKeyName,
-    Nothing,           // clearFontCache
     NoProxy,
     IgnoreProxy,
     NoText,            // interpreterChainText

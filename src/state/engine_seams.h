@@ -1,6 +1,6 @@
 // What the system variables and system strings need from subsystems built
 // later: the application shell (settings, window, input, sound, download,
-// clock), the fonts and the gamepad. Each entry is a hook with a neutral
+// clock), and the gamepad. Each entry is a hook with a neutral
 // placeholder (nothing done, a neutral value read) that the owning
 // subsystem replaces at start-up with its real operation; tests install
 // their own. ResetEngineSeams puts the placeholders back.
@@ -29,11 +29,6 @@ struct EngineSeams {
   int32_t (*windowMode)();                                  // 0 window, 1 maximised, 2 full screen
   void (*setWindowMode)(int32_t mode);                      // the switch with its graphics reload
 
-  // Download (gDownload). value: 0 bytes received, 1 bytes expected (-1 when
-  // unknown), 2 speed, 3 seconds elapsed, 4 seconds left, 5 state (-1
-  // failed, 0 running, 1 done).
-  int32_t (*downloadValue)(int32_t value);
-  void (*abortDownload)();
 
   // Input (gInput) and the mouse pointer.
   int32_t (*mousePosition)(int32_t axis);                  // drawing-area pixels; axis 0 x, 1 y
@@ -47,9 +42,6 @@ struct EngineSeams {
   int32_t (*getKeyAssignment)(int32_t slot, uint8_t keyboard, Game_System* system);
   void (*setKeyAssignment)(int32_t code, int32_t slot, uint8_t keyboard, Game_System* system);
   std::string (*keyAssignmentName)(int32_t slot, uint8_t keyboard);
-
-  // Fonts: FontCache::Clear.
-  void (*clearFontCache)();
 
   // Settings of Game.ini read and written by system strings 20 and 21.
   std::string (*proxyText)(int32_t which);               // 0 address, 1 port

@@ -10,8 +10,8 @@ void EndOrderly() { EndProgram(0); }
 
 }  // namespace
 
-LiveLoadSeams gLiveLoadSeams = {Nothing, Nothing, Nothing, Nothing, NothingWith, NothingWith, EndOrderly};
+LiveLoadSeams gLiveLoadSeams = {Nothing, Nothing, Nothing, NothingWith, EndOrderly};
 
 void ResetLiveLoadSeams() {
-  gLiveLoadSeams = {Nothing, Nothing, Nothing, Nothing, NothingWith, NothingWith, EndOrderly};
+  gLiveLoadSeams = {Nothing, Nothing, Nothing, NothingWith, EndOrderly};
 }

@@ -1,4 +1,4 @@
-// What a live load asks of subsystems built later (graphics, fonts,
+// What a live load asks of subsystems built later (graphics,
 // the common events, the databases, input and shutdown). Each is a hook with
 // a placeholder that does nothing; the owning subsystem installs its own at
 // start-up. ResetLiveLoadSeams puts the placeholders back.
@@ -8,11 +8,9 @@ struct Game_System;
 
 struct LiveLoadSeams {
   void (*releaseGraphics)();          // graphic cache, all images, transition graphs
-  void (*rebuildFonts)();             // fonts set up, font cache cleared, icons loaded
   void (*reloadCommonEvents)();       // test play: common events reloaded and re-optimised
   void (*reloadDatabases)();          // the three Databases and their name indexes
   void (*restoreInputPermissions)(const Game_System& system);
-  void (*applyFontFaces)(const Game_System& system);
   // The orderly end of the program (does not return).
   void (*shutdownGame)();
 };

@@ -19,6 +19,7 @@
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "state/engine_seams.h"
+#include "state/font_services.h"
 #include "state/game_state.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
@@ -189,7 +190,7 @@ void ReadLiveGame(int32_t sectionsStart) {
   gLiveLoadSeams.releaseGraphics();
   gGameRunState.reloadPending = 1;
   gMap.Reset();
-  gLiveLoadSeams.rebuildFonts();
+  RebuildFontsAfterLoad();
   RetireMainInterpreterWork();
   ReplaceLiveSystemState();
   RebuildGameVariables();
@@ -219,7 +220,7 @@ void ReadLiveGame(int32_t sectionsStart) {
   if (gPlayer.characterBytes.empty()) gPlayer.characterBytes.resize(1);
   gPlayer.characterBytes[0] = static_cast<uint8_t>(gGameSystem.playerShadowNumber);
   gGameRunState.SetTransition(gGameSystem.transitionRule, gGameSystem.transitionValue, gGameSystem.transitionFlag);
-  gLiveLoadSeams.applyFontFaces(gGameSystem);
+  ApplySavedFontFaces(gGameSystem);
   if (gEngineSeams.testPlay() == 0) gGameRunState.titleBarMode = -10;
   gReplayLog.ReadSave();
 }

@@ -11,7 +11,9 @@
 #include "catalogue/message_catalogue.h"
 #include "data/game_basic_data.h"
 #include "platform/platform.h"
+#include "state/download.h"
 #include "state/engine_seams.h"
+#include "state/font_services.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/random_source.h"
@@ -232,12 +234,12 @@ bool ReadLiveRow(int32_t n, int32_t* out) {
       return true;
     }
     case 35: *out = PlayerBetweenCells(); return true;
-    case 43: *out = gEngineSeams.downloadValue(0); return true;
-    case 44: *out = gEngineSeams.downloadValue(1); return true;
-    case 45: *out = gEngineSeams.downloadValue(2); return true;
-    case 46: *out = gEngineSeams.downloadValue(3); return true;
-    case 47: *out = gEngineSeams.downloadValue(4); return true;
-    case 48: *out = gEngineSeams.downloadValue(5); return true;
+    case 43: *out = gDownloadProgress[0]; return true;
+    case 44: *out = gDownloadProgress[1]; return true;
+    case 45: *out = gDownloadProgress[2]; return true;
+    case 46: *out = gDownloadProgress[3]; return true;
+    case 47: *out = gDownloadProgress[4]; return true;
+    case 48: *out = gDownloadProgress[5]; return true;
     case 51: *out = gGameRunState.downloadValue; return true;
     case 69: *out = gGameRunState.systemValues[0]; return true;
     case 70: *out = gGameRunState.systemValues[1]; return true;
@@ -335,7 +337,7 @@ bool WriteLiveRow(Game_Variables& store, int32_t n, int32_t value) {
     case 22: gGameSystem.choiceCursorBlend = std::clamp(value, 0, 3); return true;
     case 23: gGameSystem.rubyFontSize = std::max(value, 0); return true;
     case 48:
-      if (value == -1) gEngineSeams.abortDownload();
+      if (value == -1) AbortDownload();
       return true;
     case 71:
     case 72: gEngineSeams.moveMousePointer(n - 71, value); return true;
@@ -450,7 +452,7 @@ void WriteSystemRow(Game_System& s, int32_t n, int32_t value) {
       int32_t thickness = std::clamp(value, 1, 10);
       bool changed = thickness != s.fontThickness;
       s.fontThickness = thickness;
-      if (changed) gEngineSeams.clearFontCache();
+      if (changed) ClearFontCache();
       break;
     }
     case 134: s.povDirectionInput = static_cast<uint8_t>(std::clamp(value, 0, 1)); break;

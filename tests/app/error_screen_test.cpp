@@ -15,6 +15,7 @@
 #include "platform/input_script.h"
 #include "platform/platform.h"
 #include "platform/surface.h"
+#include "state/input_state.h"
 #include "state/run_state.h"
 #include "support/shell_values_guard.h"
 #include "support/temp_folder.h"
@@ -156,10 +157,13 @@ TEST_F(ErrorScreenTest, TheScriptEndsTheWait) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PlatformHeadlessResetDevices();
+    gInput = InputState{};
     gSteps.clear();
     if (!c.before.empty()) {
       Script(c.before);
       PlayNow();
+      // The last frame before the report saw the held key.
+      gInput.Update();
     }
     Script(c.during);
     const int32_t start = PlatformGetTimeMs();

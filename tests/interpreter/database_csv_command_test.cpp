@@ -130,7 +130,9 @@ TEST_F(DbCsvCommandTest, UnsafeFileNamesAreReportedWithNothingWrittenOrRead) {
       Run(251, {0, 0, 0, Opt(0, 0, 0, direction), 5}, {name});
       std::vector<ReportTexts> reports = TakeReports();
       ASSERT_EQ(reports.size(), 1u);
-      EXPECT_EQ(reports[0], (ReportTexts{Msg(kEventPathRefusedMessage), name, Loc()}));
+      // The name is expanded first: two backslashes come back as one.
+      const std::string shown = std::string(name).rfind("\\\\", 0) == 0 ? std::string(name).substr(1) : name;
+      EXPECT_EQ(reports[0], (ReportTexts{Msg(kEventPathRefusedMessage), shown, Loc()}));
     }
   }
   EXPECT_FALSE(folder_.Exists("new"));

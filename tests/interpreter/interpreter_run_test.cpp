@@ -14,7 +14,7 @@
 #include "world/common_event_runner.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
-#include "world/text_escapes.h"
+#include "presentation/text_escapes.h"
 #include "support/world_game.h"
 
 namespace {
@@ -223,21 +223,17 @@ TEST_F(InterpreterRunTest, StringBranchComparesStoredTexts) {
 // The right-hand text of a string branch and the names of a jump and its
 // labels are expanded in the event's context before they are compared.
 TEST_F(InterpreterRunTest, StringBranchesAndLabelsCompareExpandedTexts) {
-  SetTextEscapeExpander([](const TextEscapeOptions& options, const std::string& text) {
-    std::string out = text;
-    for (size_t at; (at = out.find("<ce>")) != std::string::npos;) out.replace(at, 4, std::to_string(options.commonEvent));
-    return out;
-  });
+  SetVariable(2000005, 7);
   const int32_t s0 = 3000000;
   SetStringVariable(s0, nullptr, "event 7");
   in_.commonEvent = 7;
   const int32_t word = s0 & 0xFFFFFF;
   std::vector<EventCommand> list = CommandBuilder()
-                                       .Add(112, {1, word}, {"event <ce>"})
+                                       .Add(112, {1, word}, {"event \\v[5]"})
                                        .Add(401, {1})
                                        .Nested([](CommandBuilder& in) { in.Add(kProbe); })
                                        .Add(499)
-                                       .Add(213, {}, {"at <ce>"})
+                                       .Add(213, {}, {"at \\v[5]"})
                                        .Add(104)
                                        .Add(212, {}, {"at 7"})
                                        .Add(105)
@@ -246,7 +242,6 @@ TEST_F(InterpreterRunTest, StringBranchesAndLabelsCompareExpandedTexts) {
   in_.commandList = &list_;
   in_.line = 0;
   RunFrames(1);
-  SetTextEscapeExpander(nullptr);
   EXPECT_EQ(Probes(), 1u);                          // the branch held
   EXPECT_EQ(gGameRunState.choiceCloseRequest, 0);   // the jump found its label
   EXPECT_EQ(gGameRunState.messageCloseRequest, 1);

@@ -11,7 +11,7 @@
 #include "interpreter/commands/string_query_seams.h"
 #include "interpreter/game_interpreter.h"
 #include "state/variables_fixture.h"
-#include "world/text_escapes.h"
+#include "presentation/text_escapes.h"
 
 namespace string_operation_test {
 
@@ -25,36 +25,19 @@ inline const std::string kBackslashCode("\x01\x02\x01", 3);
 
 inline int32_t Op(int32_t code) { return code << 8; }
 
-// A stand-in expander: "\v" becomes "7", and the context is recorded.
-inline TextEscapeOptions gLastOptions;
-inline int32_t gExpansions = 0;
-inline std::string TestExpander(const TextEscapeOptions& options, const std::string& text) {
-  gLastOptions = options;
-  ++gExpansions;
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text.compare(i, 2, "\\v") == 0) {
-      out += '7';
-      ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
+// Texts in these tests expand "\\v[1]" to the value of variable 1.
+inline constexpr int32_t kVar1 = 2000001;
 
 class StringOperationTest : public VariablesTest {
  protected:
   void SetUp() override {
     VariablesTest::SetUp();
-    SetTextEscapeExpander(TestExpander);
-    gExpansions = 0;
+    SetVariable(kVar1, 7);
     in_.mapId = 3;
     in_.mapEvent = 4;
     in_.commonEvent = -1;
   }
   void TearDown() override {
-    SetTextEscapeExpander(nullptr);
     ResetStringQuerySeams();
     VariablesTest::TearDown();
   }

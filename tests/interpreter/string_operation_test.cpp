@@ -12,6 +12,7 @@
 #include "interpreter/commands/string_input.h"
 #include "interpreter/commands/string_query_seams.h"
 #include "interpreter/game_interpreter.h"
+#include "presentation/text_codes.h"
 #include "state/variables_fixture.h"
 #include "data/game_paths.h"
 #include "platform/platform.h"
@@ -21,7 +22,7 @@
 #include "support/world_game.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
-#include "world/text_escapes.h"
+#include "presentation/text_escapes.h"
 
 namespace {
 
@@ -56,7 +57,8 @@ TEST_F(StringOperationTest, OperationsAndVariants) {
       {"last character", Op(1) | kVariant | 1, "t", "abc", "", "", "c", "ab"},
       {"last character is a code", Op(1) | kVariant | 1, "", "a" + kBackslashCode, "", "", kBackslashCode, "a"},
       {"last character Japanese", Op(1) | kVariant | 1, "", jp, "", "", jp.substr(6), jp.substr(0, 6)},
-      {"strip escapes", Op(0) | kVariant | 1, "", "a\x01\x02\x05" "b" + kBackslashCode, "", "", "ab\\",
+      // The stripped backslash is a lone one again, which the store expands.
+      {"strip escapes", Op(0) | kVariant | 1, "", "a\x01\x02\x05" "b" + kBackslashCode, "", "", "ab" + kBackslashCode,
        "a\x01\x02\x05" "b" + kBackslashCode},
       {"variant with another operation", Op(9) | kVariant, "keep", "", "new", "", "new", ""},
       {"delete", Op(8), "banana", "", "a", "", "bnn", ""},
@@ -64,7 +66,7 @@ TEST_F(StringOperationTest, OperationsAndVariants) {
       {"delete empty source", Op(8), "banana", "", "", "", "banana", ""},
       {"delete backslash", Op(8), "a\\b", "", kBackslashCode, "", "ab", ""},
       {"replace continues after", Op(9), "aba", "", "a", "aa", "aabaa", ""},
-      {"replace expands", Op(9), "x-x", "", "-", "\\v", "x7x", ""},
+      {"replace expands", Op(9), "x-x", "", "-", "\\v[1]", "x7x", ""},
       {"replace empty source", Op(9), "aba", "", "", "z", "aba", ""},
       {"before", Op(10), "left=right", "", "=", "", "left", ""},
       {"after", Op(11), "left=right", "", "=", "", "right", ""},
@@ -126,16 +128,15 @@ TEST_F(StringOperationTest, NumberTargetTakesTheLeadingInteger) {
 
 TEST_F(StringOperationTest, SourceIsExpandedInTheEventsContext) {
   // A variable holding an escape is stored expanded; a literal twice.
-  SetStringVariable(kStr1, nullptr, "v=\\v");
+  // Self variable 2 of map event 4 on map 3 is the event's own.
+  gGameVariables.mapOverride = 3;
+  SetVariable(1000042, 55);
+  SetStringVariable(kStr1, nullptr, "v=\\v[1] s=\\self[2] \\c[1]");
   Run({kStr0, Op(0) | 1, kStr1});
-  EXPECT_EQ(Str(kStr0), "v=7");
-  EXPECT_EQ(gLastOptions.mapId, 3);
-  EXPECT_EQ(gLastOptions.mapEvent, 4);
-  EXPECT_EQ(gLastOptions.commonEvent, -1);
-  EXPECT_EQ(gLastOptions.scanOption, 0);
-  gExpansions = 0;
-  Run({kStr0, Op(0)}, {"\\v"});
-  EXPECT_EQ(gExpansions, 2);
+  EXPECT_EQ(Str(kStr0), "v=7 s=55 " + TextCodeWithValue(TextCodeColor, 1));
+  // The literal's first expansion yields an escape that the second expands.
+  SetStringVariable(kStr5, nullptr, "\\v[1]");
+  Run({kStr0, Op(0)}, {"\\s[5]"});
   EXPECT_EQ(Str(kStr0), "7");
 }
 
@@ -312,7 +313,7 @@ TEST_F(StringQueryTest, WidthQueries) {
       {"<<GET_STRING_WIDTH_COUNT>>abc" + jp, "5"},
       {"<<GET_STRING_WIDTH_COUNT>>a\\b" + kBackslashCode, "4"},  // backslashes count as X
       {"<<GET_STRING_WIDTH_COUNT>>ab\r\ncd\ne", "5"},            // line ends not counted
-      {"<<GET_STRING_WIDTH_COUNT>>\\v\\v", "2"},                 // the literal's own expansion
+      {"<<GET_STRING_WIDTH_COUNT>>\\v[1]\\v[1]", "2"},                 // the literal's own expansion
       {"<<GET_STRING_WIDTH_COUNT>>a\x01\x02\x05" "b", "2"},      // codes stripped
       {"<<CUT_STRING_WIDTH_COUNT=3>>ab" + jp + "c", "ab"},
       {"<<CUT_STRING_WIDTH_COUNT=4>>ab" + jp + "c", "ab" + jp},

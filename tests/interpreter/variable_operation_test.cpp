@@ -19,7 +19,7 @@
 #include "state/variables_fixture.h"
 #include "support/command_builder.h"
 #include "world/game_map.h"
-#include "world/text_escapes.h"
+#include "presentation/text_escapes.h"
 
 namespace {
 
@@ -36,13 +36,6 @@ int32_t Opt(int32_t assignment, int32_t calculation, int32_t bits = 0) {
   return bits | (assignment << 8) | (calculation << 12);
 }
 
-// Wraps the text in brackets and remembers the context it was given.
-TextEscapeOptions gLastEscapeContext;
-std::string BracketText(const TextEscapeOptions& options, const std::string& text) {
-  gLastEscapeContext = options;
-  return "[" + text + "]";
-}
-
 class VariableOperationTest : public VariablesTest {
  protected:
   void SetUp() override {
@@ -56,7 +49,6 @@ class VariableOperationTest : public VariablesTest {
     in_.mapId = world().mapId;
   }
   void TearDown() override {
-    SetTextEscapeExpander(nullptr);
     gRandomState = savedRandom_;
     gMessageLanguage = savedLanguage_;
     gMap.refreshEventsRequest = savedRefresh_;
@@ -512,26 +504,24 @@ TEST_F(VariableOperationTest, IncompletePreparedFormRunsTheGeneralForm) {
 // String targets ------------------------------------------------------------------
 
 TEST_F(VariableOperationTest, StringTargetJoinsExpandedTexts) {
-  SetTextEscapeExpander(BracketText);
+  // The joined text is expanded as one: an escape split between Y and Z
+  // still reads its variable.
   SetStringVariable(kStr + 1, nullptr, "old");
-  SetStringVariable(kStr + 5, nullptr, "ab");
-  SetStringVariable(kStr + 6, nullptr, "cd");
+  SetStringVariable(kStr + 5, nullptr, "ab\\v[");
+  SetStringVariable(kStr + 6, nullptr, "9]cd");
+  SetVariable(kVar + 9, 42);
   SetVariable(kVar + 1, kStr + 6);
   struct Case {
     int32_t y, z, options;
     std::string expected;
   };
   const Case cases[] = {
-      {kStr + 5, 0, Opt(kVarAssign, kCalcAdd), "[ab]"},
-      {kStr + 5, 0, Opt(kVarAdd, kCalcAdd), "old[ab]"},
-      {kStr + 5, kStr + 6, Opt(kVarAssign, kCalcAdd), "[abcd]"},
-      {kStr + 5, kStr + 6, Opt(kVarAssign, kCalcSubtract), "[ab]"},  // only + takes Z
-      {kStr + 5, kStr + 6, Opt(kVarSubtract, kCalcAdd), "[abcd]"},     // other assignments act as =
-      {0, kStr + 6, Opt(kVarAssign, kCalcAdd), "[cd]"},
-      {0, 0, Opt(kVarAdd, kCalcAdd), "old[]"},
-      {kStr + 5, kVar + 1, Opt(kVarAssign, kCalcAdd, kVarOpIndirectZ), "[abcd]"},
-      // A field text of a missing map event reads "<<ERROR>>" and adds nothing.
-      {kStr + 5, 9100999, Opt(kVarAssign, kCalcAdd), "[ab]"},
+      {kStr + 5, kStr + 6, Opt(kVarAssign, kCalcAdd), "ab42cd"},
+      {kStr + 5, kStr + 6, Opt(kVarAdd, kCalcAdd), "oldab42cd"},
+      {kStr + 5, kStr + 6, Opt(kVarSubtract, kCalcAdd), "ab42cd"},  // other assignments act as =
+      {0, kStr + 6, Opt(kVarAssign, kCalcAdd), "9]cd"},
+      {0, 0, Opt(kVarAdd, kCalcAdd), "old"},
+      {kStr + 5, kVar + 1, Opt(kVarAssign, kCalcAdd, kVarOpIndirectZ), "ab42cd"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
@@ -541,16 +531,25 @@ TEST_F(VariableOperationTest, StringTargetJoinsExpandedTexts) {
   }
   EXPECT_TRUE(TakeReports().empty());
 
+  // Only + takes Z; a field text of a missing map event reads "<<ERROR>>"
+  // and adds nothing.
+  SetStringVariable(kStr + 5, nullptr, "ab");
+  for (const Case& c : {Case{kStr + 5, kStr + 6, Opt(kVarAssign, kCalcSubtract), "ab"},
+                        Case{kStr + 5, 9100999, Opt(kVarAssign, kCalcAdd), "ab"}}) {
+    Op({kStr + 1, c.y, c.z, c.options});
+    EXPECT_EQ(GetStringVariable(kStr + 1), c.expected);
+  }
+  TakeReports();
+
+  // Self variables are read in the event's own context.
   in_.commonEvent = 3;
   in_.mapEvent = 4;
   in_.mapId = 6;
+  gGameVariables.mapOverride = 6;
+  SetVariable(1000041, 9);
+  SetStringVariable(kStr + 5, nullptr, "self=\\self[1]");
   Op({kStr + 1, kStr + 5, 0, Opt(kVarAssign, kCalcAdd)});
-  EXPECT_EQ(gLastEscapeContext.commonEvent, 3);
-  EXPECT_EQ(gLastEscapeContext.mapEvent, 4);
-  EXPECT_EQ(gLastEscapeContext.mapId, 6);
-  EXPECT_EQ(gLastEscapeContext.scanOption, 0);
-  EXPECT_EQ(gLastEscapeContext.prefixFlag, 0);
-  EXPECT_EQ(gLastEscapeContext.atPrefix, 0);
+  EXPECT_EQ(GetStringVariable(kStr + 1), "self=9");
 }
 
 TEST_F(VariableOperationTest, StringTargetRefusesNumbersAndIsSkippedInARange) {

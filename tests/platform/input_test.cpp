@@ -4,8 +4,11 @@
 
 #include "platform/backend.h"
 #include "platform/devices.h"
+#include "platform/graphics.h"
+#include "platform/image_codec.h"
 #include "platform/input_script.h"
 #include "platform/platform.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -188,4 +191,34 @@ TEST(PlatformKeyMap, ScancodesAndNamesGiveDirectInputCodes) {
   EXPECT_EQ(DirectInputCodeOfName("#300"), -1);
   EXPECT_EQ(DirectInputCodeOfName("#"), -1);
   EXPECT_EQ(DirectInputCodeOfName("#57"), 57);
+}
+
+TEST_F(PlatformInput, ShotWritesTheFrameShownAtThatPoint) {
+  TempFolder folder;
+  const std::string first = (folder.path() / "one.png").string();
+  const std::string second = (folder.path() / "two.png").string();
+  Load("1 shot " + first + "\n2 shot " + second + "\n");
+  int32_t w, h;
+  PlatformGetScreenSize(&w, &h);
+  // Frame 1 shows a red box, frame 2 a blue one.
+  PlatformClearDrawTargetAll();
+  PlatformSetBlendMode(0, 255);
+  PlatformDrawBox(2, 3, 6, 7, PlatformGetColorCode(255, 0, 0), 1);
+  RunTo(1);
+  PlatformDrawBox(2, 3, 6, 7, PlatformGetColorCode(0, 0, 255), 1);
+  RunTo(2);
+  const auto read = [&](std::string_view name) {
+    auto bytes = folder.Read(name);
+    PixelStore out;
+    std::string error;
+    EXPECT_TRUE(DecodeImageFile(bytes.data(), bytes.size(), out, error)) << error;
+    return out;
+  };
+  PixelStore one = read("one.png"), two = read("two.png");
+  ASSERT_EQ(one.width, w);
+  ASSERT_EQ(one.height, h);
+  EXPECT_EQ(one.At(2, 3), PackPixel(255, 0, 0, 255));
+  EXPECT_EQ(one.At(6, 7), PackPixel(0, 0, 0, 255));
+  EXPECT_EQ(two.At(5, 6), PackPixel(0, 0, 255, 255));
+  EXPECT_EQ(ParseInputScript("0 shot\n", nullptr).size(), 0u);
 }

@@ -46,11 +46,22 @@ Box InkBox() {
 }  // namespace
 
 TEST_F(PlatformText, WindowsFaceNamesMapToInstalledFaces) {
-  const char* japanese[] = {"ＭＳ ゴシック", "MS Gothic", "ms gothic", "ＭＳ 明朝", "Meiryo", "MS UI Gothic",
-                            "Yu Gothic UI"};
-  for (const char* name : japanese) {
-    EXPECT_EQ(PlatformIsFontInstalled(name, 7), 1) << name;
-    EXPECT_NE(PlatformResolveFontFamily(name).find("CJK"), std::string::npos) << name;
+  const struct {
+    const char* name;
+    const char* family;
+  } cases[] = {
+      {"ＭＳ ゴシック", "IPAGothic"},          {"MS Gothic", "IPAGothic"},
+      {"ms gothic", "IPAGothic"},              {"ＭＳ 明朝", "IPAMincho"},
+      {"ＭＳ Ｐゴシック", "IPAPGothic"},       {"メイリオ", "Noto Sans CJK JP"},
+      {"Meiryo", "Noto Sans CJK JP"},          {"Yu Gothic UI", "Noto Sans CJK JP"},
+      {"Malgun Gothic", "Noto Sans CJK KR"},   {"Microsoft YaHei", "Noto Sans CJK SC"},
+      {"Arial", "Liberation Sans"},            {"Times New Roman", "Liberation Serif"},
+      {"Courier New", "Liberation Mono"},      {"Tahoma", "DejaVu Sans"},
+      {"Segoe UI", "DejaVu Sans"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PlatformIsFontInstalled(c.name, 7), 1) << c.name;
+    EXPECT_EQ(PlatformResolveFontFamily(c.name), c.family) << c.name;
   }
   EXPECT_EQ(PlatformIsFontInstalled(kTestFace), 1);
   EXPECT_EQ(PlatformIsFontInstalled("No Such Face 12345"), 0);

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "catalogue/message_catalogue.h"
+#include "presentation/font_cache.h"
 #include "state/game_variables.h"
 #include "state/random_source.h"
 #include "state/shell_values.h"
@@ -168,10 +169,11 @@ TEST_F(SystemVariablesTest, KeyboardKeysSwapAndRefuseCodesOutOfRange) {
 
 TEST_F(SystemVariablesTest, FontThicknessClearsTheCacheOnlyWhenItChanges) {
   gGameSystem.fontThickness = 1;
+  gFontCache.createdCount = 7;
   SetVariable(kSys + 125, 0);
-  EXPECT_TRUE(seams().calls.empty());
+  EXPECT_EQ(gFontCache.createdCount, 7);
   SetVariable(kSys + 125, 6);
-  EXPECT_EQ(seams().calls, (std::vector<std::string>{"clearFontCache"}));
+  EXPECT_EQ(gFontCache.createdCount, 0);
 }
 
 TEST_F(SystemVariablesTest, ChoiceMarginsNeedDataVersion230) {
@@ -221,7 +223,7 @@ TEST_F(SystemVariablesTest, SoundDownloadAndWindowRowsReachTheirSubsystems) {
   SetVariable(kSys + 48, -1);
   SetVariable(kSys + 137, 10);    // at least 25
   SetVariable(kSys + 137, 1000);  // at most what fits: 1080 x 100 / 480
-  EXPECT_EQ(seams().calls, (std::vector<std::string>{"abortDownload", "windowScale 25", "windowScale 225"}));
+  EXPECT_EQ(seams().calls, (std::vector<std::string>{"windowScale 25", "windowScale 225"}));
   EXPECT_EQ(gSound.bgmVolume, 80 * gGameSystem.bgmVolumePercent / 100);
   EXPECT_EQ(gSound.bgmFade, 3);  // the sound update fades to it
   EXPECT_EQ(gSound.bgsTempo, 120);

@@ -206,8 +206,6 @@ class VariablesTest : public ::testing::Test {
       *h = CurrentSeamLog()->desktopHeight;
     };
     s.setWindowScalePercent = [](int32_t p) { Log("windowScale " + std::to_string(p)); };
-    s.abortDownload = [] { Log("abortDownload"); };
-    s.clearFontCache = [] { Log("clearFontCache"); };
     s.padType = [] { return CurrentSeamLog()->padType; };
     s.padInstanceName = [] { return std::string("Pad One"); };
   }

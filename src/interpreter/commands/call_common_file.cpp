@@ -15,7 +15,7 @@
 #include "interpreter/speedup.h"
 #include "state/engine_seams.h"
 #include "state/game_variables.h"
-#include "world/text_escapes.h"
+#include "interpreter/event_text.h"
 
 namespace {
 
@@ -84,11 +84,7 @@ uint8_t Game_Interpreter::LoadCommonFile() {
   const EventCommand command = currentCommand != nullptr ? *currentCommand : EventCommand();
   std::string name = command.strings.empty() ? std::string() : command.strings[0];
   if ((static_cast<uint32_t>(Arg(1)) & kExpandNameBit) != 0) {
-    TextEscapeOptions options;
-    options.commonEvent = commonEvent;
-    options.mapId = mapId;
-    options.mapEvent = mapEvent;
-    name = ExpandTextEscapes(options, name);
+    name = ExpandValuesForEvent(*this, name);
   }
 
   int32_t target = -1;

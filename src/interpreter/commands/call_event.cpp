@@ -17,7 +17,7 @@
 #include "state/game_variables.h"
 #include "state/run_state.h"
 #include "world/game_map.h"
-#include "world/text_escapes.h"
+#include "interpreter/event_text.h"
 
 namespace {
 
@@ -180,11 +180,7 @@ void Game_Interpreter::CallCommonEvent(int32_t n, bool fromCommonFile) {
       const size_t s = static_cast<size_t>(j) + 1;
       const std::string literal =
           currentCommand != nullptr && s < currentCommand->strings.size() ? currentCommand->strings[s] : std::string();
-      TextEscapeOptions options;
-      options.commonEvent = commonEvent;
-      options.mapId = mapId;
-      options.mapEvent = mapEvent;
-      text = ExpandTextEscapes(options, literal);
+      text = ExpandForEvent(*this, literal);
     } else {
       text = ReadString(Arg(static_cast<size_t>(3 + numbers + j)));
     }

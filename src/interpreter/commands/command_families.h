@@ -23,10 +23,14 @@ CommandResult RunSystemCommand(Game_Interpreter& in, int32_t code, CommandResult
 CommandResult RunCallCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
 CommandResult RunSaveCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
 CommandResult RunDatabaseCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
-CommandResult RunPartyCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
 CommandResult RunSpecialTextCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
 // The prepared forms the common-event speed-up pass writes.
 CommandResult RunFastCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
+
+// The download, party and scroll commands (codes 260, 270, 281).
+CommandResult RunDownloadCommand(Game_Interpreter& in);
+CommandResult RunPartyOperation(Game_Interpreter& in);
+CommandResult RunScrollCommand(Game_Interpreter& in);
 
 // Branches, loops and labels (source forms).
 CommandResult RunBranchCommand(Game_Interpreter& in, int32_t code);

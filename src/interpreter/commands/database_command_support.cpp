@@ -9,7 +9,7 @@
 #include "data/event_command.h"
 #include "data/text_utils.h"
 #include "interpreter/game_interpreter.h"
-#include "world/text_escapes.h"
+#include "presentation/text_escapes.h"
 
 namespace database_command_internal {
 

@@ -10,7 +10,7 @@
 
 #include "data/text_utils.h"
 #include "interpreter/event_text.h"
-#include "world/text_escapes.h"
+#include "presentation/text_escapes.h"
 
 struct Game_Interpreter;
 struct EventCommand;

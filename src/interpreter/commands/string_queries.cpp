@@ -6,6 +6,7 @@
 #include "app/program_globals.h"
 #include "data/event_paths.h"
 #include "data/stream_functions.h"
+#include "data/text_code_escapes.h"
 #include "data/text_utils.h"
 #include "interpreter/commands/string_operation.h"
 #include "interpreter/commands/string_query_seams.h"
@@ -23,9 +24,11 @@ const std::string kBackslashCode("\x01\x02\x01", 3);
 
 std::string Decimal(int32_t value) { return IntToText(value); }
 
-std::string SoundTime(const std::string& path) { return Decimal(SoundFileLengthMs(path)); }
+// Paths come expanded: their backslash codes turn back into backslashes.
+std::string SoundTime(const std::string& argument) { return Decimal(SoundFileLengthMs(TextCodesToEscapes(argument))); }
 
-std::string FileExists(const std::string& path) {
+std::string FileExists(const std::string& argument) {
+  const std::string path = TextCodesToEscapes(argument);
   if (path.empty()) return "0";
   std::optional<std::string> full = ResolveEventPath(path);
   if (!full) return "0";

@@ -8,7 +8,7 @@
 #include "interpreter/commands/variable_operation_internal.h"
 #include "interpreter/game_interpreter.h"
 #include "state/game_variables.h"
-#include "world/text_escapes.h"
+#include "interpreter/event_text.h"
 
 namespace {
 
@@ -38,9 +38,5 @@ void RunVariableStringOperation(Game_Interpreter& in, const VariableOperationArg
   }
   if (VarOpCalculationOf(options) == kCalcAdd && z != 0) AppendText(in, z, added);
 
-  TextEscapeOptions context;
-  context.commonEvent = in.commonEvent;
-  context.mapId = in.mapId;
-  context.mapEvent = in.mapEvent;
-  in.SetString(target, base + ExpandTextEscapes(context, added));
+  in.SetString(target, base + ExpandForEvent(in, added));
 }

@@ -18,7 +18,7 @@
 #include "support/common_event_writer.h"
 #include "support/world_game.h"
 #include "world/game_map.h"
-#include "world/text_escapes.h"
+#include "presentation/text_escapes.h"
 
 namespace {
 
@@ -56,7 +56,6 @@ class CallCommandsTest : public VariablesTest {
     gMap = savedMap_;
     gCommonEventNameIndex = savedNames_;
     gImportedCommonEventIndex = savedImports_;
-    SetTextEscapeExpander(nullptr);
     VariablesTest::TearDown();
   }
 
@@ -149,16 +148,14 @@ TEST_F(CallCommandsTest, ArgumentsReachTheCalleeAndTheReturnValueTheCaller) {
 }
 
 TEST_F(CallCommandsTest, LiteralStringArgumentsAreExpandedAndTheNinthComesFromAVariable) {
-  SetTextEscapeExpander([](const TextEscapeOptions& options, const std::string& text) {
-    return text + "@" + std::to_string(options.commonEvent);
-  });
-  SetStringVariable(kStr0, nullptr, "variable text");
+  SetStringVariable(kStr0, nullptr, "variable \\cself[0]");
   // String 1 literal (bit 12), string 2 from a variable (bit 13 clear):
   // args[3] is string 1's unused slot, string 2's variable is at args[4].
   Begin({}, 3);
-  CallOnly(210, {500006, Option(0, 2, 0x1), 0, kStr0}, {"", "literal"});
-  EXPECT_EQ(GetStringVariable(Self(6, 5)), "literal@3");
-  EXPECT_EQ(GetStringVariable(Self(6, 6)), "variable text");
+  SetVariable(15000300, 5);  // the caller's (common event 3's) self variable 0
+  CallOnly(210, {500006, Option(0, 2, 0x1), 0, kStr0}, {"", "literal \\cself[0]"});
+  EXPECT_EQ(GetStringVariable(Self(6, 5)), "literal 5");
+  EXPECT_EQ(GetStringVariable(Self(6, 6)), "variable \\cself[0]");
 }
 
 TEST_F(CallCommandsTest, AReturnIntoAMapSelfVariableWithoutAMapEventIsReportedAndDropped) {
