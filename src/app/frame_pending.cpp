@@ -23,25 +23,13 @@ void DrawMessageWindow() { NoteFrameStep("Game_MessageWindow::Draw"); }
 void DrawChoiceWindow() { NoteFrameStep("Game_ChoiceWindow::Draw"); }
 void LoadMessageWindowImage() { NoteFrameStep("Game_MessageWindow::LoadWindowImage"); }
 void LoadChoiceCursorImage() { NoteFrameStep("Game_ChoiceWindow::LoadCursorImage"); }
-void UpdatePlayer(uint8_t input, uint8_t move) {
-  if (input && move) {
-    NoteFrameStep("Game_Player::Update(1,1)");
-  } else {
-    NoteFrameStep(input ? "Game_Player::Update(1,0)" : "Game_Player::Update(0,1)");
-  }
-}
-void GatherFollowers() { NoteFrameStep("Game_Player::GatherFollowers"); }
-void ScrollPanorama() { NoteFrameStep("Panorama::Scroll"); }
-void ScrollFog() { NoteFrameStep("Fog::Scroll"); }
 void UpdatePictures() { NoteFrameStep("UpdatePictures"); }
-void DrawPictureLayer(int32_t layer) { NoteFrameStep(layer == 0 ? "DrawPictureLayer(0)" : "DrawPictureLayer(1)"); }
+void DrawPictureLayer(int32_t layer) {
+  static const char* const kNames[] = {"DrawPictureLayer(-2)", "DrawPictureLayer(-1)", "DrawPictureLayer(0)",
+                                       "DrawPictureLayer(1)"};
+  NoteFrameStep(kNames[layer < -2 ? 0 : layer > 1 ? 3 : layer + 2]);
+}
 void ReloadPictureImageFile(const std::string&) { NoteFrameStep("ReloadPictureImageFile"); }
-void ReleaseGraphicCache() { NoteFrameStep("ReleaseGraphicCache"); }
-void RebuildChipPriorities() { NoteFrameStep("MapRenderer::RebuildChipPriorities"); }
-void LoadTilesetImages() { NoteFrameStep("MapRenderer::LoadTilesetImages"); }
-void DrawMapScene() { NoteFrameStep("Game_Scene::DrawMap"); }
-void LoadSpriteChip(CharacterSprite&) { NoteFrameStep("CharacterSprite::LoadChip"); }
-void DrawSprite(CharacterSprite&) {}
 void DrawStringInputs() { NoteFrameStep("DrawStringInput"); }
 void HandleFunctionKeys() { NoteFrameStep("HandleFunctionKeys"); }
 void UpdateTitleBar() { NoteFrameStep("UpdateTitleBar"); }

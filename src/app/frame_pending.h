@@ -10,8 +10,6 @@
 #include <cstdint>
 #include <string>
 
-struct CharacterSprite;
-
 // Told the name of every frame step as it runs (the steps of the frame
 // update and of the frame loop, real or pending). Null = no observer.
 using FrameStepObserver = void (*)(const char* step);
@@ -27,28 +25,12 @@ void DrawMessageWindow();
 void DrawChoiceWindow();
 void LoadMessageWindowImage();
 void LoadChoiceCursorImage();
-// The player's move step (move = 1) and input step (input = 1).
-void UpdatePlayer(uint8_t input, uint8_t move);
-// Followers stand on the player (Game_Player::GatherFollowers).
-void GatherFollowers();
-// Panorama and fog.
-void ScrollPanorama();
-void ScrollFog();
 // Pictures: the per-frame queue runner, the layers, a reloaded image file.
 void UpdatePictures();
+// Layers: -2 the pictures numbered -100,000 and lower (behind the tiles),
+// -1 the pictures -99,999 to -1, 0 and 1 the layers over the map.
 void DrawPictureLayer(int32_t layer);
 void ReloadPictureImageFile(const std::string& name);
-// The graphic cache.
-void ReleaseGraphicCache();
-// The map renderer: chip priorities and the chip-image tilesets.
-void RebuildChipPriorities();
-void LoadTilesetImages();
-// The map scene drawing (sprites, tiles, panorama, fog, draw order).
-void DrawMapScene();
-// A character sprite loads its chips again (CharacterSprite::LoadChip).
-void LoadSpriteChip(CharacterSprite& sprite);
-// A new sprite draws once (CharacterSprite::Draw) after it is built.
-void DrawSprite(CharacterSprite& sprite);
 // The text-input fields of running string-input commands.
 void DrawStringInputs();
 // Function keys, title bar and overlay, debug window.

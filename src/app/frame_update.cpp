@@ -12,6 +12,7 @@
 #include "data/game_basic_data.h"
 #include "interpreter/speedup.h"
 #include "platform/platform.h"
+#include "presentation/graphic_cache.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/run_state.h"
@@ -20,6 +21,7 @@
 #include "state/sound_manager.h"
 #include "world/game_character.h"
 #include "world/game_map.h"
+#include "world/game_player.h"
 #include "world/world_seams.h"
 
 namespace {
@@ -65,6 +67,7 @@ void ServeReload(Game_Scene& scene) {
   gGameRunState.stringInputOpen = 0;
   gGameSystem.keyboardInputResult = -1;
   CloseChoiceWindow();
+  NoteFrameStep("ReleaseGraphicCache");
   ReleaseGraphicCache();
   scene.Reset();
   LoadChoiceCursorImage();
@@ -153,13 +156,29 @@ void UpdateWindowsAndEffects(Game_Scene& scene) {
   gGameSystem.UpdateTimers();
 }
 
+void ScrollFarViews(Game_Scene& scene) {
+  NoteFrameStep("Panorama::Scroll");
+  scene.panorama.Scroll();
+  NoteFrameStep("Fog::Scroll");
+  scene.fog.Scroll();
+}
+
+// The player's move step (move = 1) and input step (input = 1).
+void UpdatePlayer(int32_t input, int32_t move) {
+  if (input != 0 && move != 0) {
+    NoteFrameStep("Game_Player::Update(1,1)");
+  } else {
+    NoteFrameStep(input != 0 ? "Game_Player::Update(1,0)" : "Game_Player::Update(0,1)");
+  }
+  gPlayer.Update(input, move);
+}
+
 // Returns false when the frame ends early (a load, a reload or the end).
 bool RunUpdates(Game_Scene& scene) {
   if (gDataVersion > 230) {
     UpdateMap();
     UpdatePlayer(0, 1);
-    ScrollPanorama();
-    ScrollFog();
+    ScrollFarViews(scene);
     NoteFrameStep("PollDownload");
     PollDownload();
     UpdateMainInterpreter();
@@ -176,8 +195,7 @@ bool RunUpdates(Game_Scene& scene) {
     if (FrameAborted()) return false;
     UpdatePlayer(1, 1);
     UpdateWindowsAndEffects(scene);
-    ScrollPanorama();
-    ScrollFog();
+    ScrollFarViews(scene);
     NoteFrameStep("PollDownload");
     PollDownload();
   }
@@ -256,8 +274,9 @@ void Game_Scene::UpdateFrame() {
   gGameSystem.frameCounter = (gGameSystem.frameCounter + 1) % kFrameCounterPeriod;
   if (gGameRunState.mapRedraw) {
     gGameRunState.mapRedraw = 0;
-    RebuildChipPriorities();
-    if (gGameSystem.tileDrawMode == 1) LoadTilesetImages();
+    NoteFrameStep("MapRenderer::RebuildChipPriorities");
+    mapRenderer.RebuildChipPriorities();
+    if (gGameSystem.tileDrawMode == 1) mapRenderer.LoadTilesetImages();
   }
 
   if (!RunUpdates(*this)) return;
@@ -268,12 +287,12 @@ void Game_Scene::UpdateFrame() {
   starts[0] = PlatformGetTimeUs() - starts[0];
 
   // Quarter pixels to pixels, truncating towards zero.
-  mapRenderer.drawScrollX = gMap.scrollX / 4;
-  mapRenderer.drawScrollY = gMap.scrollY / 4;
+  mapRenderer.originX = gMap.scrollX / 4;
+  mapRenderer.originY = gMap.scrollY / 4;
 
   if (gGameRunState.characterGraphicsDirty) {
     const size_t n = std::min(eventSprites.size(), gMap.events.size());
-    for (size_t i = 0; i < n; ++i) LoadSpriteChip(eventSprites[i]);
+    for (size_t i = 0; i < n; ++i) eventSprites[i].LoadChip();
   }
 
   drewLastFrame = 0;

@@ -2,6 +2,7 @@
 
 #include "app/frame_pending.h"
 #include "platform/platform.h"
+#include "state/run_state.h"
 #include "state/game_system.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
@@ -18,8 +19,6 @@ int32_t gScreenSmoothing = 0;
 int64_t gDrawDuration = 0;
 std::array<int32_t, 3> gSoundSpareStart = {-11, -11, -11};
 std::array<int32_t, 3> gSoundSpareCursor = {0, 0, 0};
-SceneScrollLayer* gPanoramaRecord = nullptr;
-SceneScrollLayer* gFogRecord = nullptr;
 
 namespace {
 
@@ -28,7 +27,7 @@ void MakeSprite(CharacterSprite& sprite, Game_Character* owner) {
   sprite = CharacterSprite{};
   sprite.owner = owner;
   if (owner) owner->sprite = &sprite;
-  DrawSprite(sprite);
+  sprite.Draw();
 }
 
 // A sprite's owner may already be gone (a map load replaces the events), so
@@ -55,8 +54,9 @@ Game_Scene::~Game_Scene() {
   for (auto& event : gMap.events) {
     if (ours(event.sprite)) event.sprite = nullptr;
   }
-  if (gPanoramaRecord == &panorama) gPanoramaRecord = nullptr;
-  if (gFogRecord == &fog) gFogRecord = nullptr;
+  if (gPanorama == &panorama) gPanorama = nullptr;
+  if (gFog == &fog) gFog = nullptr;
+  if (gGameRunState.mapRenderer == &mapRenderer) gGameRunState.mapRenderer = nullptr;
 }
 
 void Game_Scene::Reset() {
@@ -76,13 +76,17 @@ void Game_Scene::Reset() {
     eventSprites[i].owner = &gMap.events[i];
     gMap.events[i].sprite = &eventSprites[i];
   }
-  for (auto& sprite : eventSprites) DrawSprite(sprite);
+  for (auto& sprite : eventSprites) sprite.Draw();
 
-  mapRenderer = SceneMapRenderer{};
-  panorama = SceneScrollLayer{};
-  fog = SceneScrollLayer{};
-  gPanoramaRecord = &panorama;
-  gFogRecord = &fog;
+  mapRenderer = MapRenderer{};
+  gGameRunState.mapRenderer = &mapRenderer;
+  panorama = FarViewLayer{false};
+  fog = FarViewLayer{true};
+  gPanorama = &panorama;
+  gFog = &fog;
+  InstallFarViewChanges();
+  drawOrder = DrawOrder{};
+  drawOrder.SetRowUnit();
 }
 
 void Game_Scene::ReloadWindowImages() {
@@ -91,5 +95,3 @@ void Game_Scene::ReloadWindowImages() {
   PlatformCreateMaskScreen();
   PlatformSetMaskEnabled(0);
 }
-
-void Game_Scene::DrawMap() { DrawMapScene(); }

@@ -10,6 +10,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/draw_order.h"
+#include "world/character_sprite.h"
+#include "world/map_far_view.h"
+#include "world/map_renderer.h"
+
 struct Game_Character;
 
 // When above 0, the frame loop ends the run (main state word -1) once this
@@ -33,39 +38,18 @@ extern int64_t gDrawDuration;          // microseconds the last drawing took
 extern std::array<int32_t, 3> gSoundSpareStart;   // first spare row of sound type 1, 2, 3
 extern std::array<int32_t, 3> gSoundSpareCursor;  // next spare row to use
 
-// Drawing record of one character. The character drawing is built later;
-// until then the record only links to its character.
-struct CharacterSprite {
-  Game_Character* owner = nullptr;
-};
-
-// Drawing record of the panorama or the fog. The far-view drawing is built
-// later; these are the fields a scene reset gives it.
-struct SceneScrollLayer {
-  int32_t loadedNumber = -1;
-  int32_t imageIndex = -1;
-  int32_t scrollX = 0;
-  int32_t scrollY = 0;
-};
-
-// The tile renderer's state the frame update writes. The renderer itself is
-// built later.
-struct SceneMapRenderer {
-  int32_t drawScrollX = 0;  // pixels
-  int32_t drawScrollY = 0;
-};
-
 struct Game_Scene {
   using StateHandler = void (Game_Scene::*)();
 
   // Drawing records of the map scene.
   CharacterSprite playerSprite;
   std::vector<CharacterSprite> followerSprites;
-  SceneMapRenderer mapRenderer;
-  SceneScrollLayer panorama;
-  SceneScrollLayer fog;
+  MapRenderer mapRenderer;
+  FarViewLayer panorama{false};
+  FarViewLayer fog{true};
   std::vector<CharacterSprite> eventSprites;
-  // (draw order, message window and choice window: built later)
+  DrawOrder drawOrder;
+  // (message window and choice window: built later)
 
   // Frame timing, decided by the frame loop and the frame update.
   uint8_t drawThisFrame = 0;
@@ -84,8 +68,8 @@ struct Game_Scene {
 
   // Builds the records (drawRateSum from gGameSystem's draw rate), then Reset.
   Game_Scene();
-  // Unlinks the characters from the scene's sprites and the panorama and
-  // fog records from the globals.
+  // Unlinks the characters from the scene's sprites, the renderer from the
+  // run state and the panorama and fog records from the globals.
   ~Game_Scene();
   Game_Scene(const Game_Scene&) = delete;
   Game_Scene& operator=(const Game_Scene&) = delete;
@@ -101,7 +85,8 @@ struct Game_Scene {
   void UpdateFrame();
   // Carries out the pending place transfer.
   void PerformTransfer();
-  // The map scene drawing.
+  // The map scene drawing: panorama, tiles and characters in row order, fog
+  // (game_scene_draw.cpp).
   void DrawMap();
 
   // State handlers: 0 does nothing, 1 runs the frame loop.
@@ -113,8 +98,3 @@ struct Game_Scene {
     if (mainState >= 0 && mainState < static_cast<int32_t>(stateHandlers.size())) (this->*stateHandlers[mainState])();
   }
 };
-
-// The scene's panorama and fog records, for the system-variable writer;
-// null while no scene exists.
-extern SceneScrollLayer* gPanoramaRecord;
-extern SceneScrollLayer* gFogRecord;

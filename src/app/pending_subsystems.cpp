@@ -1,13 +1,12 @@
 #include "app/pending_subsystems.h"
 
-void ClearGraphicCacheLists() {}
 void ClearPictureLists() {}
 void ResetScreenMask() {}
 
 void OpenDebugWindow() {}
-void RestoreGraphics() {}
 
 void ClearScreenMasks() {}
 void ClearPictures(uint8_t /*alsoImageCache*/) {}
+void ReloadPictureImages(int32_t /*mode*/) {}
 
 void CloseDebugWindow() {}

@@ -9,19 +9,18 @@
 #include <cstdint>
 
 // Program globals of those subsystems, built in ConstructProgramGlobals.
-void ClearGraphicCacheLists();   // gGraphicHandles, gGraphicIndex, gGraphicDivX / Y
 void ClearPictureLists();        // the picture image cache's lists and gPictures
 void ResetScreenMask();          // gScreenMask: no steps, no mask screen
 
 // Start-up.
 void OpenDebugWindow();
-// Called after the graphics were lost and made again (never with the
-// software renderer).
-void RestoreGraphics();
 
 // The outer loop.
 void ClearScreenMasks();
 void ClearPictures(uint8_t alsoImageCache);  // Game_Pictures::Clear of gPictures
+// The picture image cache rebuilt after the display was lost (mode 0, the
+// same handles) or switched (mode 1, new handles).
+void ReloadPictureImages(int32_t mode);
 
 // Shutdown.
 void CloseDebugWindow();

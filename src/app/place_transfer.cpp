@@ -7,6 +7,7 @@
 
 #include "app/frame_pending.h"
 #include "app/game_scene.h"
+#include "presentation/graphic_cache.h"
 #include "state/game_system.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
@@ -62,8 +63,10 @@ void Game_Scene::PerformTransfer() {
   gMap.Update();
 
   if (mapChanged) {
+    NoteFrameStep("ReleaseGraphicCache");
     ReleaseGraphicCache();
     Reset();
   }
-  GatherFollowers();
+  NoteFrameStep("Game_Player::GatherFollowers");
+  gPlayer.GatherFollowers();
 }

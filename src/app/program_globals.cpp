@@ -5,6 +5,7 @@
 #include "app/game_scene.h"
 #include "app/pending_subsystems.h"
 #include "presentation/font_cache.h"
+#include "presentation/graphic_cache.h"
 #include "catalogue/message_catalogue.h"
 #include "data/archive_file_access.h"
 #include "data/common_event.h"

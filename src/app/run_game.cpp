@@ -7,6 +7,7 @@
 #include "app/frame_pending.h"
 #include "data/game_paths.h"
 #include "app/game_scene.h"
+#include "presentation/graphic_cache.h"
 #include "app/pending_subsystems.h"
 #include "presentation/font_cache.h"
 #include "app/program_globals.h"

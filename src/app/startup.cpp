@@ -7,6 +7,7 @@
 #include "app/game_ini.h"
 #include "data/game_paths.h"
 #include "app/game_scene.h"
+#include "app/graphics_reload.h"
 #include "app/midi_library.h"
 #include "app/pending_subsystems.h"
 #include "app/program_globals.h"

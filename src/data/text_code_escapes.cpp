@@ -1,5 +1,6 @@
 #include "data/text_code_escapes.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -33,26 +34,37 @@ const char* EscapeOfKind(uint8_t kind) {
 
 std::string TextCodesToEscapes(std::string_view text) {
   std::string out(text);
-  // Every replacement shortens the text or turns a code into text without
-  // a 0x01 byte, so each search resumes where the last change was made:
-  // nothing before it can have become a code.
-  size_t from = 0;
-  for (;;) {
-    size_t p = out.find("\x01\x02", from);
-    if (p != std::string::npos) {
-      const char* escape = p + 2 < out.size() ? EscapeOfKind(static_cast<uint8_t>(out[p + 2])) : nullptr;
-      if (escape != nullptr) {
-        out.replace(p, 3, escape);
-      } else {
-        out.erase(p, 2);
-      }
-      from = p == 0 ? 0 : p - 1;
-      continue;
+  // Turns the length-2 pair at p into its escape text (true) or removes its
+  // two bytes (false), which leaves the kind byte next to the byte before.
+  const auto resolvePair = [&out](size_t p) {
+    const char* escape = p + 2 < out.size() ? EscapeOfKind(static_cast<uint8_t>(out[p + 2])) : nullptr;
+    if (escape != nullptr) {
+      out.replace(p, 3, escape);
+      return true;
     }
-    size_t q = out.find("\x01\x05", 0);
-    if (q == std::string::npos) break;
-    out.erase(q, q + 6 <= out.size() ? 6 : out.size() - q);
-    from = q == 0 ? 0 : q - 1;
+    out.erase(p, 2);
+    return false;
+  };
+  // Every pair first, leftmost first. Escape texts hold no 0x01 byte, so a
+  // change can make a new pair only where a removal joined two bytes.
+  size_t from = 0;
+  for (size_t p; (p = out.find("\x01\x02", from)) != std::string::npos;) {
+    resolvePair(p);
+    from = p == 0 ? 0 : p - 1;
+  }
+  // Then, while no pair is left, the first length-5 code goes; only its
+  // join can make a new pair (resolved at once, leftwards) or a new code.
+  size_t codeFrom = 0;
+  for (size_t q; (q = out.find("\x01\x05", codeFrom)) != std::string::npos;) {
+    out.erase(q, std::min<size_t>(6, out.size() - q));
+    size_t join = q;
+    size_t lowest = q;
+    while (join > 0 && join < out.size() && out[join - 1] == '\x01' && out[join] == '\x02') {
+      lowest = join - 1;
+      if (resolvePair(join - 1)) break;
+      join = lowest;
+    }
+    codeFrom = lowest == 0 ? 0 : lowest - 1;
   }
   return out;
 }

@@ -74,6 +74,7 @@ size_t TextCodeSpan(std::string_view text, size_t pos) {
 }
 
 size_t TextCharBytes(std::string_view text, size_t pos) {
+  if (static_cast<uint8_t>(text[pos]) < 0x80) return 1;
   // The platform steps a NUL-terminated text: hand it the bytes left (at
   // most one character's worth), so a cut character ends at the text's end.
   char bytes[5] = {};

@@ -17,7 +17,8 @@ std::unordered_map<std::string, int32_t>& Kept() {
 
 }  // namespace
 
-int32_t LoadTextImage(const std::string& name) {
+int32_t LoadTextImage(const std::string& name, bool* firstFailure) {
+  if (firstFailure) *firstFailure = false;
   std::string path = name;
   for (char& c : path)
     if (c == '\\') c = '/';
@@ -29,6 +30,7 @@ int32_t LoadTextImage(const std::string& name) {
     if (it->second == -1 || PlatformGetImageSize(it->second, &w, &h) == 0) return it->second;
   }
   const int32_t image = PlatformLoadImage(gDataFolder + path);
+  if (image == -1 && firstFailure) *firstFailure = true;
   Kept()[key] = image;
   return image;
 }

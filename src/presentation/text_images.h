@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <string>
 
-// The image's handle, or -1 when it cannot be loaded.
-int32_t LoadTextImage(const std::string& name);
+// The image's handle, or -1 when it cannot be loaded; `firstFailure` (when
+// given) is set when this call tried the file and failed.
+int32_t LoadTextImage(const std::string& name, bool* firstFailure = nullptr);
 // Deletes every kept image.
 void ReleaseTextImages();

@@ -71,10 +71,10 @@ bool CheckSaveHeader(const std::string& realPath) {
 }
 
 void WriteGameStateSections(const Game_State& state) {
-  WriteMapSave(state.map, state.system.doNotSaveTiles);
+  state.map.WriteSave(state.system.doNotSaveTiles);
   WriteGameSystemSave(state.system);
   WriteGameVariablesSave(state.variables);
-  WritePlayerSave(state.player);
+  state.player.WriteSave();
   WritePictureListSave(state.pictures);
   SaveWriteByte(SaveDatabaseTag);
   auto& types = const_cast<Database&>(state.variableDatabase).typeData;
@@ -88,10 +88,10 @@ void WriteGameStateSections(const Game_State& state) {
 void ReadSnapshotSections(Game_State& state) {
   state.map.Reset();
   state.pictures.Clear();
-  ReadMapSave(state.map, false);
+  state.map.ReadSave(false);
   ReadGameSystemSave(state.system, false);
   ReadGameVariablesSave(state.variables, false);
-  ReadPlayerSave(state.player);
+  state.player.ReadSave();
   ReadPictureListSave(state.pictures);
   state.variableDatabase.LoadFromSave();
   state.replayLog.ReadSave();

@@ -206,11 +206,11 @@ void ReadLiveGame(int32_t sectionsStart) {
 
   gSavePos = sectionsStart;
   gSaveReadOverflow = 0;
-  ReadMapSave(gMap, true);
+  gMap.ReadSave(true);
   ReadGameSystemSave(gGameSystem, true);
   ReadGameVariablesSave(gGameVariables, true);
   gGameVariables.system = &gGameSystem;
-  ReadPlayerSave(gPlayer);
+  gPlayer.ReadSave();
   SavedPictureList pictures;
   ReadPictureListSave(pictures);
   gVariableDatabase.LoadFromSave();

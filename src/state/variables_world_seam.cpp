@@ -51,8 +51,14 @@ void SetField(VariableCharacterRef who, CharacterIntField field, int32_t value) 
   Game_Character* c = CharacterOf(who);
   if (c == nullptr) return;
   switch (field) {
-    case CharacterIntField::PreciseX: c->x = value; break;
-    case CharacterIntField::PreciseY: c->y = value; break;
+    case CharacterIntField::PreciseX:
+      c->x = value;
+      c->NotePositionChanged();
+      break;
+    case CharacterIntField::PreciseY:
+      c->y = value;
+      c->NotePositionChanged();
+      break;
     case CharacterIntField::Height: c->height = value; break;
     case CharacterIntField::ShadowNumber:
       if (c->characterBytes.empty()) c->characterBytes.resize(1);
@@ -69,9 +75,9 @@ void RefreshPage(VariableCharacterRef who) {
   if (Game_Character* c = CharacterOf(who)) c->RefreshPage(1);
 }
 
-// Pixel moves with passability tests belong to character movement, which
-// has no operation for them yet: until it does, nothing moves.
-void MoveByPixels(VariableCharacterRef, int32_t, int32_t) {}
+void MoveByPixels(VariableCharacterRef who, int32_t dx, int32_t dy) {
+  if (Game_Character* c = CharacterOf(who)) c->MoveByPixels(dx, dy);
+}
 
 std::string GraphicName(VariableCharacterRef who) {
   Game_Character* c = CharacterOf(who);

@@ -1,9 +1,8 @@
 // What the variable store needs of the current map and the characters
 // (gMap, its Game_Event list, gPlayer and its followers, fog and panorama),
 // as one table of hooks. The default reaches the live gMap and gPlayer;
-// tests install a small world of their own. Two operations have no owner
-// yet and do nothing by default: the pixel move with passability tests
-// (Game_Character::MoveByPixels) and Fog::Change / Panorama::Change.
+// tests install a small world of their own. Fog::Change and
+// Panorama::Change have no owner yet and do nothing by default.
 #pragma once
 
 #include <cstdint>

@@ -52,14 +52,13 @@ void Game_Event::Update() {
         std::clamp<int64_t>(int64_t{eraseRemaining} * eraseStartOpacity / frames, INT16_MIN, INT16_MAX));
   }
 
-  const CharacterMovementSeams& movement = GetCharacterMovementSeams();
-  if (movement.Update) movement.Update(*this);
+  Game_Character::Update();
 
   const bool mayMove = gGameSystem.moveDuringEvents != 0 || gGameSystem.mainInterpreter.IsIdle();
   if (mayMove && int64_t{moveFrequency} * moveFrequency * 20 < stopCounter) {
     switch (moveType) {
       case 1:
-        if (movement.UpdateMoveRoute) movement.UpdateMoveRoute(*this);
+        UpdateMoveRoute();
         break;
       case 2: {
         const int32_t r = NextRandom(0) % 6;
@@ -101,12 +100,15 @@ void Game_Event::Update() {
   }
 
   const int64_t cellQuarters = int64_t{gTileSize} * 4;
+  const int32_t x0 = x;
+  const int32_t y0 = y;
   if (gMap.loopHorizontal != 0) {
     WrapIntoMap(x, quarterX, int64_t{gMap.Width()} * 2, int64_t{gMap.Width()} * cellQuarters);
   }
   if (gMap.loopVertical != 0) {
     WrapIntoMap(y, quarterY, int64_t{gMap.Height()} * 2, int64_t{gMap.Height()} * cellQuarters);
   }
+  if (x != x0 || y != y0) NotePositionChanged();
 
   CheckStartConditions();
 
@@ -131,19 +133,26 @@ void Game_Event::Update() {
 }
 
 void Game_Event::StepWithTouch(int32_t d, uint8_t turn) {
-  const CharacterMovementSeams& movement = GetCharacterMovementSeams();
   int32_t tx = x;
   int32_t ty = y;
   if (d == 3 || d == 6 || d == 9) tx += moveUnit;
   if (d == 1 || d == 4 || d == 7) tx -= moveUnit;
   if (d == 1 || d == 2 || d == 3) ty += moveUnit;
   if (d == 7 || d == 8 || d == 9) ty -= moveUnit;
-  const bool passable = movement.IsPassable != nullptr && movement.IsPassable(*this, x, y, d);
+  const bool passable = IsPassable(x, y, d);
   const bool noRange = activePage == -1 || ((page.pageBytes.size() < 2 || page.pageBytes[1] == 0) &&
                                             (page.pageBytes.size() < 3 || page.pageBytes[2] == 0));
   if (!passable || !noRange) CheckTouchPlayerAt(tx, ty);
-  if (movement.Step) movement.Step(*this, d, turn);
+  MoveInDirection(d, turn);
 }
+
+namespace {
+
+void EventStep(Game_Character& character, int32_t d, uint8_t turn) {
+  static_cast<Game_Event&>(character).StepWithTouch(d, turn);
+}
+
+}  // namespace
 
 void Game_Event::MoveDown(uint8_t turn) { StepWithTouch(2, turn); }
 void Game_Event::MoveLeft(uint8_t turn) { StepWithTouch(4, turn); }
@@ -154,13 +163,9 @@ void Game_Event::MoveDownRight(uint8_t turn) { StepWithTouch(3, turn); }
 void Game_Event::MoveUpLeft(uint8_t turn) { StepWithTouch(7, turn); }
 void Game_Event::MoveUpRight(uint8_t turn) { StepWithTouch(9, turn); }
 
-void Game_Event::MoveRandom() {
-  if (const auto move = GetCharacterMovementSeams().MoveRandom) move(*this);
-}
+void Game_Event::MoveRandom() { MoveRandomBy(EventStep); }
 
-void Game_Event::MoveTowardPlayer() {
-  if (const auto move = GetCharacterMovementSeams().MoveTowardPlayer) move(*this);
-}
+void Game_Event::MoveTowardPlayer() { MoveTowardBy(EventStep, gPlayer.x, gPlayer.y); }
 
 void Game_Event::MoveForward() {
   if (direction >= 1 && direction <= 9 && direction != 5) StepWithTouch(direction, 0);

@@ -91,6 +91,7 @@ void Game_Character::SetPosition(int32_t px, int32_t py, int32_t unit) {
   directionBeforeEvent = 0;
   quarterX = x * gTileSize * 2;
   quarterY = y * gTileSize * 2;
+  NotePositionChanged();
 }
 
 int32_t Game_Character::ScreenX(bool wrapNegative) const {

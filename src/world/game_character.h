@@ -148,13 +148,65 @@ struct Game_Character {
 
   // Sets graphicName and chipLayout (refused on an erased map event).
   void SetGraphic(const std::string& name);
+  // Sets overlay slot 1..5 (clamped), refused like SetGraphic.
+  void SetOverlayGraphic(const std::string& name, int32_t slot);
+
+  // --- Movement. A step changes the precise position and the facing at
+  // once; the drawn position follows in Update.
+
+  // May the character, standing at precise (x, y), take one step of
+  // moveUnit half cells in `direction` (1..9; 0 = no displacement, the
+  // landing test of jumps)? Tiles, map events and the player.
+  bool IsPassable(int32_t x, int32_t y, int32_t direction);
+  // One-step moves; `turn` faces the direction even when blocked.
+  void MoveDown(uint8_t turn);
+  void MoveLeft(uint8_t turn);
+  void MoveRight(uint8_t turn);
+  void MoveUp(uint8_t turn);
+  void MoveDownLeft(uint8_t turn);
+  void MoveDownRight(uint8_t turn);
+  void MoveUpLeft(uint8_t turn);
+  void MoveUpRight(uint8_t turn);
+  // The one-step move of a numeric-pad direction; 0, 5 and others nothing.
+  void MoveInDirection(int32_t direction, uint8_t turn);
+  // Turns (nothing while the direction is fixed).
+  void TurnRight();
+  void TurnLeft();
   // Faces the player (the player's cell rounded by its pixel offset; the
   // shortest way on looping axes), unless the direction is fixed or the two
   // stand on one cell; diagonals within a 1:3 ratio only with
   // eight-direction chips.
   void TurnTowardPlayer();
-  // Sets overlay slot 1..5 (clamped), refused like SetGraphic.
-  void SetOverlayGraphic(const std::string& name, int32_t slot);
+  void TurnAwayFromPlayer();
+  // Faces the angle of (dx, dy) in eight sectors; eight-direction chips only.
+  void FaceAngle(int32_t dx, int32_t dy);
+  // Composite moves. The random and pursuit moves draw NextRandom in a
+  // fixed order.
+  void MoveRandom();
+  void MoveTowardPlayer();
+  void MoveAwayFromPlayer();
+  // Toward a character (byCharacter: a = event id, -2 player, -3..-7
+  // followers) or the cell (a, b); false when there is no target or it is
+  // reached already.
+  bool MoveToward(bool byCharacter, int32_t a, int32_t b);
+  void StepBackward();
+  // A jump by dx, dy move units.
+  void Jump(int32_t dx, int32_t dy);
+  // A move by pixels that stops at what blocks it.
+  void MoveByPixels(int32_t dx, int32_t dy);
+  // Records a step of the player (its step history or formation direction).
+  void PushStep(int32_t direction);
+
+  // --- Per frame.
+  // Drawn position toward the precise one, jump, animation, effects,
+  // route wait, and a forced route of a character other than the player.
+  void Update();
+  // One frame of movement at the character's speed.
+  void UpdateMove();
+  // Runs `route` for this frame.
+  void UpdateMoveRoute();
+  // Reports route arguments that cannot work; changes nothing.
+  void CheckMoveRoute();
 
   // Between cells: the drawn position differs from the precise one (also
   // stored in `moving`).
@@ -171,4 +223,27 @@ struct Game_Character {
 
   // Chooses and applies the active page of a map event; nothing here.
   virtual void RefreshPage(int32_t keepCommands) {}
+
+  // The step a composite move takes: the character's own one-step move, or
+  // a map event's variant that first checks for touching the player.
+  using StepFunction = void (*)(Game_Character& character, int32_t direction, uint8_t turn);
+  static void OwnStep(Game_Character& character, int32_t direction, uint8_t turn);
+  void MoveRandomBy(StepFunction step);
+  void MoveTowardBy(StepFunction step, int32_t targetX, int32_t targetY);
+  // Tells the map's occupancy index that this character's position changed
+  // (map events of gMap only).
+  void NotePositionChanged();
+
+ private:
+  void StraightStep(int32_t direction, uint8_t turn);
+  void DiagonalStep(int32_t direction, uint8_t turn);
+  bool IsPassableOnce(int32_t x, int32_t y, int32_t direction);
+  void ClearOffsetsAfterStep(int32_t horizontal, int32_t vertical);
 };
+
+// No blocking map event covers the half cell (x, y).
+bool IsCellClearOfMapEvents(int32_t x, int32_t y);
+
+// d, or d - 2 size or d + 2 size on a looping axis when strictly shorter
+// (half cells).
+int32_t ShortestDistance(int32_t d, bool looping, int32_t size);

@@ -113,7 +113,7 @@ void Game_Event::ApplyPageLook(int32_t n) {
     Game_Interpreter* previousInterpreter = gGameRunState.currentInterpreter;
     PublishEventLocation({id, -1, -1});
     gGameRunState.currentInterpreter = nullptr;
-    if (const auto check = GetCharacterMovementSeams().CheckMoveRoute) check(*this);
+    CheckMoveRoute();
     gGameRunState.currentInterpreter = previousInterpreter;
     PublishEventLocation(previous);
   }

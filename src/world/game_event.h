@@ -63,9 +63,13 @@ struct Game_Event : Game_Character {
   void MoveTowardPlayer();
   // A step in the facing direction, without turning.
   void MoveForward();
+  // The one-step move of a direction (1..9), checking for touching the
+  // player first.
+  void StepWithTouch(int32_t direction, uint8_t turn);
+  // Runs the page's own route with the event step variants.
+  void UpdateMoveRoute();
 
  private:
-  void StepWithTouch(int32_t direction, uint8_t turn);
   void ApplyPageLook(int32_t n);
   void ClearLook();
 };

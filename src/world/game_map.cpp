@@ -133,6 +133,7 @@ void Game_Map::Reset() {
   shakeDurationX = shakeDurationY = shakeOffsetX = shakeOffsetY = 0;
   shakeDirectionX = shakeDirectionY = 0;
   events.clear();
+  InvalidateOccupancy();
   commonEventRunners.clear();
   reservedValues.clear();
 }
@@ -162,6 +163,7 @@ void Game_Map::LoadMap(int32_t id) {
   refreshEventsRequest = 0;
 
   events.clear();
+  InvalidateOccupancy();
   events.reserve(mapData.events.size());
   for (const MapEvent& ev : mapData.events) events.emplace_back(mapId, ev);
 

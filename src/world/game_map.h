@@ -41,6 +41,20 @@ constexpr int32_t kChipPassBelow = 0x200;  // the layer below decides as well
 // The map frame counter runs 0 .. kMapFrameCounterPeriod - 1.
 constexpr int32_t kMapFrameCounterPeriod = 2400000;
 
+// The map events by the half cell they stand on (wrapped into the map), so
+// that a passability test looks at the few events near its target instead
+// of every event. Lists are chained through `next`; -1 ends a list. The
+// movement code keeps it current; any other change of the event list or
+// of positions invalidates it and the next query rebuilds it.
+struct EventOccupancy {
+  int32_t columns = 0;  // 2W when built
+  int32_t rows = 0;     // 2H
+  std::vector<int32_t> head;  // per half cell: first event index
+  std::vector<int32_t> next;  // per event
+  std::vector<int32_t> cell;  // per event: the half cell it is filed under
+  bool valid = false;
+};
+
 struct Game_Map {
   static constexpr int32_t kLayerCount = 3;
 
@@ -92,6 +106,7 @@ struct Game_Map {
   int32_t zoomCurrentY = 0;
   int32_t zoomCurrent = 100;
   std::map<std::string, int32_t> eventNameIndex;  // event name -> id
+  mutable EventOccupancy occupancy;
 
   // Default tileset and 20 x 15 map, then Reset.
   Game_Map();
@@ -124,12 +139,45 @@ struct Game_Map {
   // The tag of a chip; 0 for an index outside chipTags.
   uint8_t ChipTagOf(int32_t chip) const;
 
+  // The occupancy index of the events: rebuilt at the next query.
+  void InvalidateOccupancy() const { occupancy.valid = false; }
+  // Refiles event `index` after its position changed.
+  void NoteEventMoved(size_t index) const;
+  // Calls visit(event index) for every event filed under the half cell
+  // (x, y), wrapped into the map; stops early when visit returns true and
+  // then returns true.
+  template <typename Visit>
+  bool AnyEventAt(int32_t x, int32_t y, Visit&& visit) const {
+    EnsureOccupancy();
+    if (occupancy.columns <= 0 || occupancy.rows <= 0) return false;
+    const int32_t cx = WrapIndex(x, occupancy.columns);
+    const int32_t cy = WrapIndex(y, occupancy.rows);
+    for (int32_t i = occupancy.head[static_cast<size_t>(cy) * occupancy.columns + cx]; i >= 0;
+         i = occupancy.next[static_cast<size_t>(i)]) {
+      if (visit(static_cast<size_t>(i))) return true;
+    }
+    return false;
+  }
+
   // Requests a scroll by dx, dy quarter pixels at speed 0..8.
   void StartScroll(int32_t dx, int32_t dy, int32_t speed);
   // One frame of both shake axes.
   void UpdateShake();
   // The per-frame map update.
   void Update();
+
+  // The map's save section (tiles stored as one -1 when doNotSaveTiles is
+  // set). ReadSave: loadMap loads the saved map first and lays the events'
+  // records over the fresh events; false after a read past the data.
+  bool WriteSave(int32_t doNotSaveTiles) const;
+  bool ReadSave(bool loadMap);
+
+ private:
+  static int32_t WrapIndex(int32_t v, int32_t n) {
+    const int32_t r = v % n;
+    return r < 0 ? r + n : r;
+  }
+  void EnsureOccupancy() const;
 };
 
 extern Game_Map gMap;

@@ -20,6 +20,31 @@ struct Game_Player : Game_Character {
   Game_Player();
   // The field defaults only, for the live global before start-up builds it.
   explicit Game_Player(StaticInitTag tag) : Game_Character(tag) { isPlayer = 1; }
+
+  // The per-frame update: inputPart 1 = the direction keys and the action
+  // key; movePart 1 = movement, view, followers, routes and touch checks.
+  void Update(int32_t inputPart, int32_t movePart);
+  // Every follower stands on the player; the step history becomes 100
+  // zeros.
+  void GatherFollowers();
+  // The followers' per-frame movement.
+  void UpdateFollowers();
+  // Start checks. A kind table enables trigger kinds 0..4. Each is true
+  // when it found an event (whether or not its start could be requested).
+  bool CheckEventsAt(int32_t x, int32_t y, int32_t direction);
+  bool CheckEventsHere(const uint8_t (&kinds)[5]);
+  bool CheckEventsInFront(const uint8_t (&kinds)[5]);
+
+  // The player's save section: its character record, the followers and
+  // the trails. ReadSave keeps exactly five followers.
+  bool WriteSave() const;
+  bool ReadSave();
+
+ private:
+  bool InputAllowed();
+  void ReadDirectionInput();
+  void FollowView(int32_t qx0, int32_t qy0);
+  void WrapPosition();
 };
 
 extern Game_Player gPlayer;

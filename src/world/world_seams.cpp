@@ -14,7 +14,6 @@ CommonEventTriggerCheck gTriggerCheck = NoTriggerCheck;
 VariableMapOverrideSetter gMapOverrideSetter = NoMapOverride;
 LoadAbortQuery gLoadAbortQuery = NoLoadAbort;
 ReloadSeams gReloadSeams;
-CharacterMovementSeams gMovementSeams;
 
 }  // namespace
 
@@ -33,6 +32,3 @@ bool LoadAbortRequested() { return gLoadAbortQuery(); }
 
 void SetReloadSeams(const ReloadSeams& seams) { gReloadSeams = seams; }
 const ReloadSeams& GetReloadSeams() { return gReloadSeams; }
-
-void SetCharacterMovementSeams(const CharacterMovementSeams& seams) { gMovementSeams = seams; }
-const CharacterMovementSeams& GetCharacterMovementSeams() { return gMovementSeams; }

@@ -1,7 +1,6 @@
 // What the map and its characters need from work that other parts of the
 // program provide (the interpreter's frame update and trigger check, the
-// variable store's map override, the load road, the common-event indexes,
-// character movement and move routes). Each is a hook with a placeholder
+// variable store's map override, the load road, the common-event indexes). Each is a hook with a placeholder
 // that the owning subsystem replaces at start-up with its real operation;
 // tests install their own. Passing nullptr restores the placeholder.
 #pragma once
@@ -9,8 +8,6 @@
 #include <cstdint>
 
 struct CommonEventRunner;
-struct Game_Character;
-struct Game_Event;
 struct Game_Interpreter;
 
 // One frame of an interpreter (Game_Interpreter::Update). Placeholder: nothing.
@@ -62,25 +59,3 @@ struct ReloadSeams {
 };
 void SetReloadSeams(const ReloadSeams& seams);
 const ReloadSeams& GetReloadSeams();
-
-// Character movement and move routes, which the map events call. Each
-// member left null does nothing (the passability test answers false).
-struct CharacterMovementSeams {
-  // Game_Character::Update: the per-frame movement, animation and effects.
-  void (*Update)(Game_Character& character) = nullptr;
-  // Game_Character::CheckMoveRoute: checks a newly installed route.
-  void (*CheckMoveRoute)(Game_Character& character) = nullptr;
-  // Game_Event::UpdateMoveRoute: the next step of a custom route.
-  void (*UpdateMoveRoute)(Game_Event& event) = nullptr;
-  // Game_Character::IsPassable(x, y, direction).
-  bool (*IsPassable)(Game_Character& character, int32_t x, int32_t y, int32_t direction) = nullptr;
-  // The one-step move of Game_Character in a direction (1..9) with its
-  // turn byte (Game_Character::MoveDown and its siblings).
-  void (*Step)(Game_Character& character, int32_t direction, uint8_t turn) = nullptr;
-  // Game_Character::MoveRandom and Game_Character::MoveTowardPlayer made
-  // with the event's step variants.
-  void (*MoveRandom)(Game_Event& event) = nullptr;
-  void (*MoveTowardPlayer)(Game_Event& event) = nullptr;
-};
-void SetCharacterMovementSeams(const CharacterMovementSeams& seams);
-const CharacterMovementSeams& GetCharacterMovementSeams();

@@ -20,7 +20,8 @@ using Steps = std::vector<std::string>;
 // What the frame draws after the updates, in order.
 // (A fresh game has no map screenshot yet: the first drawing takes one and
 // the pictures showing it take it up.)
-const Steps kDrawing = {"FlushPendingSaves",   "Game_Scene::DrawMap",      "ReloadPictureImageFile",
+const Steps kDrawing = {"FlushPendingSaves",   "Game_Scene::DrawMap",      "DrawPictureLayer(-2)",
+                        "DrawPictureLayer(-1)", "ReloadPictureImageFile",
                         "DrawPictureLayer(0)", "Game_MessageWindow::Draw", "Game_ChoiceWindow::Draw",
                         "DrawPictureLayer(1)", "DrawTransition",           "DrawStringInput",
                         "UpdateTitleBar"};
@@ -134,8 +135,8 @@ TEST_F(FrameUpdateTest, TheFrameCounterWrapsAndTheDrawScrollTruncatesTowardZero)
   EXPECT_EQ(gGameSystem.frameCounter, 9999999);
   scene_.UpdateFrame();
   EXPECT_EQ(gGameSystem.frameCounter, 0);
-  EXPECT_EQ(scene_.mapRenderer.drawScrollX, -1);
-  EXPECT_EQ(scene_.mapRenderer.drawScrollY, 3);
+  EXPECT_EQ(scene_.mapRenderer.originX, -1);
+  EXPECT_EQ(scene_.mapRenderer.originY, 3);
 }
 
 TEST_F(FrameUpdateTest, IdleRunnersArePointedAtTheirCommonEventAgain) {

@@ -35,13 +35,13 @@ class SaveFileFormatTest : public SaveFilesTest {
     gSavePos = kSavePrologueSize + 1;
     WriteSaveHeader();
     ends.push_back(gSavePos);
-    WriteMapSave(s.map, s.system.doNotSaveTiles);
+    s.map.WriteSave(s.system.doNotSaveTiles);
     ends.push_back(gSavePos);
     WriteGameSystemSave(s.system);
     ends.push_back(gSavePos);
     WriteGameVariablesSave(s.variables);
     ends.push_back(gSavePos);
-    WritePlayerSave(s.player);
+    s.player.WriteSave();
     ends.push_back(gSavePos);
     WritePictureListSave(s.pictures);
     ends.push_back(gSavePos);

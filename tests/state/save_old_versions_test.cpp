@@ -63,7 +63,7 @@ TEST_F(SaveOldVersionsTest, BeforeVersion115TheTilesetNamedByTheHeaderGivesTheCh
     map.tileSets = {TileSet(), second};
     map.mapData.header.tileSet = c.headerTileSet;
     ReadFrom(MapSection(c.version), c.version);
-    ASSERT_TRUE(ReadMapSave(map, false));
+    ASSERT_TRUE(map.ReadSave(false));
     EXPECT_EQ(gSavePos, static_cast<int32_t>(gSaveSize));
     EXPECT_EQ(map.chipFlags, c.flags);
     SaveReleaseBuffer();

@@ -1,11 +1,15 @@
 #include "support/test_game_writer.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <stdexcept>
 
 #include "support/common_event_writer.h"
 #include "support/map_writer.h"
+#include "support/image_files.h"
+#include "support/map_images.h"
 #include "support/tileset_writer.h"
 #include "support/world_game.h"
 
@@ -15,6 +19,8 @@ namespace {
 
 constexpr int32_t kNumberItem = 1000;
 constexpr int32_t kStringItem = 2000;
+constexpr int32_t kShadowType = 9;
+constexpr int32_t kFarViewType = 13;
 
 void AddDatabaseFiles(std::vector<GameFile>& files, const std::string& base, const std::vector<DbTestType>& types,
                       const DataFileForm& form) {
@@ -42,9 +48,13 @@ TestGame MakeTestGame(int32_t variables, int32_t startX, int32_t startY) {
   game.systemTypes.push_back(MakeMapSettingsType({startMap}));
   for (int32_t type = 1; type <= 15; ++type) {
     const int32_t rows = type == kNormalVariableCountType ? variables : 1;
-    game.systemTypes.push_back(
-        MakeDbTestType("Type" + std::to_string(type), {kNumberItem, kNumberItem + 1, kNumberItem + 2, kStringItem},
-                       rows));
+    // Shadows (9) and far views (13) start with their file name, as in games.
+    const bool fileFirst = type == kShadowType || type == kFarViewType;
+    const std::vector<int32_t> kinds = fileFirst ? std::vector<int32_t>{kStringItem, kNumberItem, kNumberItem + 1, kNumberItem + 2}
+                                                 : std::vector<int32_t>{kNumberItem, kNumberItem + 1, kNumberItem + 2, kStringItem};
+    game.systemTypes.push_back(MakeDbTestType("Type" + std::to_string(type), kinds, rows));
+    if (fileFirst)
+      for (auto& row : game.systemTypes.back().data.rows) std::fill(row.strings.begin(), row.strings.end(), "");
   }
   DbTestType& start = game.systemTypes[kStartPositionType];
   SetDbTestNumber(start, 0, 0, 0);
@@ -68,6 +78,21 @@ std::vector<GameFile> BuildTestGameFiles(const TestGame& game) {
   files.emplace_back("BasicData/TileSetData.dat", BuildTileSetData(game.tileSets, game.form));
   for (const auto& [file, map] : game.maps) files.emplace_back(file, BuildMapFile(map, game.form));
   for (const GameFile& extra : game.extraFiles) files.push_back(extra);
+  // Tileset images the game names but does not bring are drawn here, so that
+  // every test game shows its map.
+  const int32_t tileSize = TileSizeOfSetting(game.gameDat.settings.empty() ? 0 : game.gameDat.settings[0]);
+  std::set<std::string> present;
+  for (const GameFile& file : files) present.insert(file.first);
+  for (const TileSet& set : game.tileSets) {
+    for (size_t i = 0; i < set.imageNames.size(); ++i) {
+      const std::string& name = set.imageNames[i];
+      if (name.empty() || !present.insert(name).second) continue;
+      const int32_t chips = static_cast<int32_t>(set.chipFlags.size());
+      files.emplace_back(name, WritePngFile(i == 0 ? MakeTileSetImage(tileSize, std::max(8, chips - 32))
+                                                   : MakeAutotileImage(tileSize, static_cast<int32_t>(i), 1),
+                                            6));
+    }
+  }
   return files;
 }
 

@@ -58,15 +58,6 @@ class GameEventTest : public ::testing::Test {
     gGameSystem.mainInterpreter.commandList = nullptr;
     gGameSystem.moveDuringEvents = 0;
     gKeepLoadedLook = 0;
-    CharacterMovementSeams seams;
-    seams.CheckMoveRoute = [](Game_Character& c) {
-      gLog.calls.push_back("check " + std::to_string(c.id));
-      gLog.locationAtCheck = GetEventLocation();
-    };
-    seams.Step = [](Game_Character& c, int32_t d, uint8_t turn) {
-      gLog.calls.push_back("step " + std::to_string(d) + " " + std::to_string(turn));
-    };
-    SetCharacterMovementSeams(seams);
     SetInterpreterUpdater([](Game_Interpreter& in) {
       gLog.calls.push_back("run line " + std::to_string(in.line) + " event " + std::to_string(in.mapEvent));
       in.line += 1;
@@ -75,7 +66,6 @@ class GameEventTest : public ::testing::Test {
   void TearDown() override {
     gPageConditionVariableReader = savedReader_;
     gGameBasicData.settings = savedSettings_;
-    SetCharacterMovementSeams({});
     SetInterpreterUpdater(nullptr);
     PublishEventLocation({});
     gGameSystem.mainInterpreter.commandList = nullptr;
@@ -113,9 +103,6 @@ TEST_F(GameEventTest, ConstructionPlacesTheEventAndChoosesItsPage) {
   EXPECT_EQ(ev.animationSpeed, 6);
   EXPECT_EQ(ev.characterBytes, (std::vector<uint8_t>{5, 2, 1}));
   EXPECT_EQ(ev.commands.size(), page.commands.size());
-  EXPECT_EQ(gLog.calls, std::vector<std::string>{"check 12"});
-  EXPECT_EQ(gLog.locationAtCheck.mapEvent, 12);
-  EXPECT_EQ(gLog.locationAtCheck.commonEvent, -1);
   EXPECT_EQ(GetEventLocation().mapEvent, -1);  // put back afterwards
 }
 
@@ -296,14 +283,15 @@ TEST_F(GameEventTest, EventTouchStartsOnOverlapOnlyWhenWalkOver) {
   solid.Update();
   EXPECT_EQ(solid.startRequest, 0);
   gPlayer.x = 6;
-  solid.MoveRight(1);  // blocked (no passability yet): the touch is checked first
+  solid.MoveRight(1);  // blocked by the player: the touch is checked first
   EXPECT_EQ(solid.startRequest, 1);
-  EXPECT_EQ(gLog.calls.back(), "step 6 1");
+  EXPECT_EQ(solid.direction, 6);
+  EXPECT_EQ(solid.x, 4);
   solid.startRequest = 0;
   solid.direction = 2;
   solid.MoveForward();
   EXPECT_EQ(solid.startRequest, 0);  // the player is not below
-  EXPECT_EQ(gLog.calls.back(), "step 2 0");
+  EXPECT_EQ(solid.y, 4 + solid.moveUnit);
 }
 
 TEST_F(GameEventTest, LoopingMapsBringEventsBack) {

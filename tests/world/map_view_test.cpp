@@ -25,7 +25,6 @@ class MapViewTest : public ::testing::TestWithParam<int32_t> {
   }
   void TearDown() override {
     gGameBasicData.settings = savedSettings_;
-    SetCharacterMovementSeams({});
     SetLoadAbortQuery(nullptr);
     RebuildMap();
   }
@@ -204,20 +203,24 @@ class MapUpdateTest : public ::testing::Test {
     gMap.mapData = MakeTestMap(20, 15, {});
     gMap.mapId = 1;
     for (int32_t id = 0; id < 3; ++id) gMap.events.emplace_back(1, MakeTestEvent(id, "E", id, 0, {MakeTestPage(0)}));
-    CharacterMovementSeams seams;
-    seams.Update = [](Game_Character& c) { updated_.push_back(c.id); };
-    SetCharacterMovementSeams(seams);
-    updated_.clear();
   }
   void TearDown() override {
-    SetCharacterMovementSeams({});
     SetLoadAbortQuery(nullptr);
     SetVariableMapOverrideSetter(nullptr);
     RebuildMap();
   }
 
+  // The events a map update reached: a standing event counts the time it
+  // stands.
+  static std::vector<int32_t> Updated() {
+    std::vector<int32_t> ids;
+    for (const Game_Event& e : gMap.events) {
+      if (e.stopCounter > 0) ids.push_back(e.id);
+    }
+    return ids;
+  }
+
   ShellValuesGuard shell_;
-  static inline std::vector<int32_t> updated_;
 };
 
 TEST_F(MapUpdateTest, UpdateRunsItsStepsInOrder) {
@@ -231,14 +234,14 @@ TEST_F(MapUpdateTest, UpdateRunsItsStepsInOrder) {
   EXPECT_EQ(gGameRunState.frameCommandCount, 0);
   EXPECT_EQ(gMap.refreshEventsRequest, 0);
   EXPECT_EQ(overriddenMap, 1);
-  EXPECT_EQ(updated_, (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(Updated(), (std::vector<int32_t>{0, 1, 2}));
   EXPECT_EQ(gMap.frameCounter, 0);
 }
 
 TEST_F(MapUpdateTest, ALoadedSaveStopsTheEventUpdates) {
-  SetLoadAbortQuery([] { return !updated_.empty(); });
+  SetLoadAbortQuery([] { return !Updated().empty(); });
   gMap.Update();
-  EXPECT_EQ(updated_, (std::vector<int32_t>{0}));
+  EXPECT_EQ(Updated(), (std::vector<int32_t>{0}));
   EXPECT_EQ(gMap.frameCounter, 0);
 }
 

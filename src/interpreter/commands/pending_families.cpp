@@ -7,7 +7,6 @@
 
 VARN_PENDING_FAMILY(RunMessageCommand)
 VARN_PENDING_FAMILY(RunInputCommand)
-VARN_PENDING_FAMILY(RunMapCommand)
 VARN_PENDING_FAMILY(RunScreenCommand)
 VARN_PENDING_FAMILY(RunSpecialTextCommand)
 

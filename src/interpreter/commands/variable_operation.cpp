@@ -11,6 +11,7 @@
 #include "data/event_command.h"
 #include "interpreter/commands/command_families.h"
 #include "interpreter/commands/variable_operation.h"
+#include "interpreter/commands/world_commands.h"
 #include "interpreter/commands/variable_operation_internal.h"
 #include "interpreter/game_interpreter.h"
 #include "interpreter/speedup.h"
@@ -165,7 +166,7 @@ uint8_t VariableOperation(Game_Interpreter& in) {
 }
 
 CommandResult RunVariableCommand(Game_Interpreter& in, int32_t code, CommandResult kind) {
-  // Code 124 (variable operation+) is not built yet and does nothing.
   if (code == 121) VariableOperation(in);
+  if (code == 124) VariableOperationPlus(in);
   return kind;
 }

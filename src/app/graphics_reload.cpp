@@ -1,0 +1,30 @@
+#include "app/graphics_reload.h"
+
+#include <cstdint>
+
+#include "app/frame_pending.h"
+#include "app/pending_subsystems.h"
+#include "presentation/font_cache.h"
+#include "presentation/graphic_cache.h"
+#include "state/run_state.h"
+
+namespace {
+
+// Mode 0 renews images in place, 1 makes new handles. The game folder needs
+// no restoring: paths are always built from it, the current folder is never
+// changed.
+void BringBackGraphics(int32_t mode) {
+  LoadChoiceCursorImage();
+  LoadMessageWindowImage();
+  ReLoadGraphic(mode);
+  LoadIcons();
+  ReloadPictureImages(mode);
+  gGameRunState.CreateTransitionGraphs();
+  gGameRunState.SetTransition(-2, 0, 0);
+  gGameRunState.mapRedraw = 1;
+}
+
+}  // namespace
+
+void RestoreGraphics() { BringBackGraphics(0); }
+void ReloadGraphics() { BringBackGraphics(1); }

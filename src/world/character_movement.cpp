@@ -1,0 +1,211 @@
+// Character movement: passability against tiles, map events and the
+// player, and the eight one-step moves with their diagonal fall-back.
+#include <cstdint>
+
+#include "world/game_character.h"
+#include "world/game_map.h"
+#include "world/game_player.h"
+
+namespace {
+
+int32_t StepX(int32_t d, int32_t unit) {
+  if (d == 3 || d == 6 || d == 9) return unit;
+  if (d == 1 || d == 4 || d == 7) return -unit;
+  return 0;
+}
+
+int32_t StepY(int32_t d, int32_t unit) {
+  if (d == 1 || d == 2 || d == 3) return unit;
+  if (d == 7 || d == 8 || d == 9) return -unit;
+  return 0;
+}
+
+int32_t Wrap(int32_t v, int32_t n) {
+  if (n <= 0) return v;
+  const int32_t r = v % n;
+  return r < 0 ? r + n : r;
+}
+
+bool SameModulo(int64_t a, int64_t b, int64_t n) {
+  if (n <= 0) return a == b;
+  int64_t d = (a - b) % n;
+  return d == 0;
+}
+
+}  // namespace
+
+void Game_Character::NotePositionChanged() {
+  if (id < 0 || isPlayer != 0 || isFollower != 0 || gMap.events.empty()) return;
+  const auto* self = dynamic_cast<const Game_Event*>(this);
+  const Game_Event* first = gMap.events.data();
+  if (self == nullptr || self < first || self >= first + gMap.events.size()) return;
+  gMap.NoteEventMoved(static_cast<size_t>(self - first));
+}
+
+bool Game_Character::IsPassableOnce(int32_t px, int32_t py, int32_t d) {
+  const int32_t w = gMap.Width();
+  const int32_t h = gMap.Height();
+  const int32_t mu = moveUnit;
+  int32_t tx = px + StepX(d, mu);
+  int32_t ty = py + StepY(d, mu);
+  if (gMap.loopHorizontal == 0) {
+    if (tx < 0 || tx >= 2 * w - 1) return false;
+  } else {
+    tx = Wrap(tx, 2 * w);
+  }
+  if (gMap.loopVertical == 0) {
+    if (ty < (tall != 0 ? -1 : 0) || ty >= 2 * h - 1) return false;
+  } else {
+    ty = Wrap(ty, 2 * h);
+  }
+  if (passThrough != 0) return true;
+  if (!gMap.CanPassTile(px, py, d, 0, mu, tall != 0)) return false;
+  if (!gMap.CanPassTile(tx, ty, 10 - d, 0, mu, tall != 0)) return false;
+
+  // Map events in the three columns around the target and the rows that
+  // can reach its row.
+  const int64_t rows = int64_t{2} * h;
+  const bool partyMember = isPlayer != 0 || isFollower != 0;
+  const bool reachUp = tall != 0 && mu == 2;
+  auto blocks = [&](size_t index) {
+    const Game_Event& e = gMap.events[index];
+    if (e.id == id || e.passThrough != 0) return false;
+    const int32_t ey = Wrap(e.y, static_cast<int32_t>(rows));
+    const bool inRow = SameModulo(ey, ty, rows) || (e.tall != 0 && SameModulo(ey, int64_t{ty} + 1, rows)) ||
+                       (reachUp && ty - 1 >= 0 && ey == ty - 1);
+    if (!inRow) return false;
+    return !partyMember || !e.IsInvisible();
+  };
+  for (int32_t dy = -1; dy <= 1; ++dy) {
+    for (int32_t dx = -1; dx <= 1; ++dx) {
+      if (gMap.AnyEventAt(tx + dx, ty + dy, blocks)) return false;
+    }
+  }
+
+  if (isPlayer == 0 && gPlayer.passThrough == 0 && !IsInvisible()) {
+    const int64_t gx = gPlayer.x;
+    const int64_t gy = gPlayer.y;
+    const bool inColumn = gx == int64_t{tx} - 1 || gx == tx || gx == int64_t{tx} + 1;
+    const bool inRow = gy == ty || (gPlayer.tall != 0 && gy == int64_t{ty} + 1);
+    if (inColumn && inRow) return false;
+  }
+  return true;
+}
+
+bool Game_Character::IsPassable(int32_t px, int32_t py, int32_t d) {
+  if (!IsPassableOnce(px, py, d)) return false;
+  if (moveUnit == 1 && tall != 0) return IsPassableOnce(px, py - 1, d);
+  return true;
+}
+
+bool IsCellClearOfMapEvents(int32_t cx, int32_t cy) {
+  const int32_t columns = 2 * gMap.Width();
+  const int32_t rows = 2 * gMap.Height();
+  for (const Game_Event& e : gMap.events) {
+    if (e.passThrough != 0 || e.IsInvisible()) continue;
+    const int32_t ex = Wrap(e.x, columns);
+    const int32_t ey = Wrap(e.y, rows);
+    if ((ex == cx || ex == cx - 1) && (ey == cy || (e.tall != 0 && ey == cy - 1))) return false;
+  }
+  return true;
+}
+
+void Game_Character::ClearOffsetsAfterStep(int32_t horizontal, int32_t vertical) {
+  if (horizontal == 6 && offsetX >= 1 && !IsPassable(x, y, 6)) offsetX = 0;
+  if (vertical == 2 && offsetY >= 1 && !IsPassable(x, y, 2)) offsetY = 0;
+}
+
+void Game_Character::StraightStep(int32_t d, uint8_t turn) {
+  if (turn != 0 && directionFixed == 0) {
+    direction = static_cast<int16_t>(d);
+    stopCounter = 0;
+  }
+  if (!IsPassable(x, y, d)) {
+    if (d == 4) offsetX = 0;
+    if (d == 8) offsetY = 0;
+    return;
+  }
+  if (directionFixed == 0) direction = static_cast<int16_t>(d);
+  x += StepX(d, moveUnit);
+  y += StepY(d, moveUnit);
+  NotePositionChanged();
+  stopCounter = 0;
+  if (isPlayer != 0) PushStep(d);
+  lastStepDirection = d;
+  ClearOffsetsAfterStep(d == 6 ? 6 : 0, d == 2 ? 2 : 0);
+}
+
+void Game_Character::DiagonalStep(int32_t d, uint8_t turn) {
+  const int32_t h = (d == 1 || d == 7) ? 4 : 6;
+  const int32_t v = (d == 1 || d == 3) ? 2 : 8;
+  int32_t facing = d;
+  if (eightDirectionChips == 0) facing = direction == 10 - h ? h : v;
+  if (turn != 0 && directionFixed == 0) {
+    direction = static_cast<int16_t>(facing);
+    stopCounter = 0;
+  }
+  const int32_t mu = moveUnit;
+  const int32_t sx = StepX(h, mu);
+  const int32_t sy = StepY(v, mu);
+  if (IsPassable(x, y, v) && IsPassable(x, y + sy, h) && IsPassable(x, y, h) && IsPassable(x + sx, y, v)) {
+    lastStepDirection = d;
+    if (directionFixed == 0) direction = static_cast<int16_t>(facing);
+    x += sx;
+    y += sy;
+    NotePositionChanged();
+    stopCounter = 0;
+    if (isPlayer != 0) PushStep(d);
+    ClearOffsetsAfterStep(h, v);
+    return;
+  }
+  if (slideOnBlock == 0 && slideThisStep == 0) return;
+  int32_t part = 0;
+  if (lastStepDirection != v && IsPassable(x, y, v)) {
+    part = v;
+  } else if (IsPassable(x, y, h)) {
+    part = h;
+  } else if (IsPassable(x, y, v)) {
+    part = v;
+  }
+  if (part == 0) return;
+  lastStepDirection = part;
+  if (directionFixed == 0) direction = static_cast<int16_t>(facing);
+  x += StepX(part, mu);
+  y += StepY(part, mu);
+  NotePositionChanged();
+  stopCounter = 0;
+  if (isPlayer != 0) PushStep(part);
+  if (d != 3) {
+    if (part == h) offsetY = 0;
+    if (part == v) offsetX = 0;
+  }
+  ClearOffsetsAfterStep(part == 6 ? 6 : 0, part == 2 ? 2 : 0);
+}
+
+void Game_Character::MoveDown(uint8_t turn) { StraightStep(2, turn); }
+void Game_Character::MoveLeft(uint8_t turn) { StraightStep(4, turn); }
+void Game_Character::MoveRight(uint8_t turn) { StraightStep(6, turn); }
+void Game_Character::MoveUp(uint8_t turn) { StraightStep(8, turn); }
+void Game_Character::MoveDownLeft(uint8_t turn) { DiagonalStep(1, turn); }
+void Game_Character::MoveDownRight(uint8_t turn) { DiagonalStep(3, turn); }
+void Game_Character::MoveUpLeft(uint8_t turn) { DiagonalStep(7, turn); }
+void Game_Character::MoveUpRight(uint8_t turn) { DiagonalStep(9, turn); }
+
+void Game_Character::MoveInDirection(int32_t d, uint8_t turn) {
+  switch (d) {
+    case 2: case 4: case 6: case 8: StraightStep(d, turn); break;
+    case 1: case 3: case 7: case 9: DiagonalStep(d, turn); break;
+    default: break;
+  }
+}
+
+void Game_Character::OwnStep(Game_Character& character, int32_t d, uint8_t turn) { character.MoveInDirection(d, turn); }
+
+void Game_Character::PushStep(int32_t d) {
+  if (auto* player = dynamic_cast<Game_Player*>(this); player != nullptr && player->formationMode != 0) {
+    player->formationDirection = d;
+  } else {
+    stepHistory.insert(stepHistory.begin(), d);
+  }
+  stepsChanged = 1;
+}

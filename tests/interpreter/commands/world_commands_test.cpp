@@ -1,0 +1,183 @@
+// The transfer, erase-event, move-route, tile-rewrite and variable
+// operation+ commands.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "interpreter/commands/command_families.h"
+#include "interpreter/game_interpreter.h"
+#include "state/game_system.h"
+#include "state/variables_fixture.h"
+#include "support/command_builder.h"
+#include "support/world_game.h"
+#include "world/game_map.h"
+#include "world/game_player.h"
+
+namespace {
+
+constexpr int32_t kVar0 = 2000000;
+
+class WorldCommandsTest : public VariablesTest {
+ protected:
+  void SetUp() override {
+    VariablesTest::SetUp();
+    gFrameSpeed = 1;
+    savedMap_ = gMap;
+    savedPlayer_ = gPlayer;
+    RebuildMap();
+    gMap.mapData = MakeTestMap(20, 15, {});
+    gMap.mapId = 1;
+    gMap.chipFlags.assign(64, 0);
+    gGameRunState.transferPending = 0;
+    gGameRunState.transitionRunning = 0;
+  }
+  void TearDown() override {
+    in_ = Game_Interpreter();
+    gMap = savedMap_;
+    gPlayer = savedPlayer_;
+    gGameRunState.transferPending = 0;
+    VariablesTest::TearDown();
+  }
+
+  CommandResult Run(int32_t code, std::vector<int32_t> args, MoveRoute route = {}) {
+    command_ = MakeCommand(code, std::move(args));
+    if (code == 201) command_.moveRoutes = {route};
+    in_.currentCommand = &command_;
+    if (code == 124) return RunVariableCommand(in_, code, CommandResult::Continue);
+    return RunMapCommand(in_, code, CommandResult::Done);
+  }
+
+  Game_Event& AddEvent(int32_t id, int32_t cx, int32_t cy) {
+    EventPage page = MakeTestPage(0);
+    page.graphicName = "npc.png";
+    gMap.mapData.events.push_back(MakeTestEvent(id, "e", cx, cy, {page}));
+    gMap.events.reserve(16);  // references handed out stay valid
+    gMap.events.emplace_back(1, gMap.mapData.events.back());
+    return gMap.events.back();
+  }
+
+  int32_t Cell(int32_t layer, int32_t x, int32_t y) {
+    return gMap.mapData.tileLayers[static_cast<size_t>(layer)][static_cast<size_t>(x)][static_cast<size_t>(y)];
+  }
+
+  EventCommand command_;
+  Game_Interpreter in_;
+  Game_Map savedMap_;
+  Game_Player savedPlayer_{StaticInitTag{}};
+};
+
+TEST_F(WorldCommandsTest, TransferSendsThePlayerOrPlacesACharacter) {
+  EXPECT_EQ(Run(130, {-2, 5, 7, 3}), CommandResult::Done);
+  EXPECT_EQ(gGameRunState.transferPending, 1);
+  EXPECT_EQ(gGameRunState.transferTarget, (std::array<int32_t, 3>{3, 10, 14}));
+  EXPECT_EQ(in_.waitFrames, 1);
+  // Pending: the next transfer waits.
+  EXPECT_EQ(Run(130, {-2, 1, 1, 3}), CommandResult::NotDone);
+  gGameRunState.transferPending = 0;
+  // The player named by a variable: the current map whatever args[4] says.
+  SetVariable(kVar0, -2);
+  EXPECT_EQ(Run(130, {kVar0, 2, 3, 9, 1}), CommandResult::Done);
+  EXPECT_EQ(gGameRunState.transferTarget, (std::array<int32_t, 3>{1, 2, 3}));
+  // A map event is placed at once.
+  Game_Event& e = AddEvent(4, 1, 1);
+  SetVariable(kVar0, 4);
+  EXPECT_EQ(Run(130, {kVar0, 6, 2, -1}), CommandResult::Done);
+  EXPECT_EQ(e.x, 12);
+  EXPECT_EQ(e.y, 4);
+}
+
+TEST_F(WorldCommandsTest, EraseFadesOrRemovesAtOnce) {
+  Game_Event& a = AddEvent(1, 1, 1);
+  Game_Event& b = AddEvent(2, 2, 2);
+  in_.mapId = 1;
+  EXPECT_EQ(Run(173, {1, 30}), CommandResult::NotDone);
+  EXPECT_EQ(in_.line, 1);
+  EXPECT_EQ(a.eraseFrames, 30);
+  EXPECT_EQ(a.opacity, 255);
+  Run(173, {2, 0});
+  EXPECT_EQ(b.opacity, 0);
+  b.Update();
+  EXPECT_EQ(b.erased, 1);
+  // A common event cannot erase itself: passed, not repeated.
+  in_.mapEvent = -1;
+  in_.commonEvent = 3;
+  in_.line = 4;
+  EXPECT_EQ(Run(173, {-1, 0}), CommandResult::NotDone);
+  EXPECT_EQ(in_.line, 5);
+}
+
+TEST_F(WorldCommandsTest, MoveRouteForcesARouteAndKeepsTheOwnOne) {
+  Game_Event& e = AddEvent(3, 4, 4);
+  e.route = RouteBuilder().Step(10).Build();
+  e.routeIndex = 0;
+  SetVariable(kVar0, 3);
+  const MoveRoute forced = RouteBuilder().Options({0, 0, 0, 0, 0, 4}).Step(2).Step(8).Build();
+  EXPECT_EQ(Run(201, {kVar0}, forced), CommandResult::Done);
+  EXPECT_EQ(e.forcedRoute, 1);
+  EXPECT_EQ(e.x, 8 + e.moveUnit);  // the first step taken at once
+  EXPECT_EQ(e.routeIndex, 1);
+  EXPECT_EQ(in_.moveRouteWait, kVar0);
+  EXPECT_EQ(e.savedRoute.steps.size(), 1u);
+}
+
+TEST_F(WorldCommandsTest, TileRewriteJoinsAutotiles) {
+  // Chip 3 alone among base tiles: autotile 4 with every quarter isolated.
+  Run(242, {1, 5, 5, 1, 1, 3});
+  EXPECT_EQ(Cell(0, 5, 5), 400000);
+  // A 3 x 3 block: corners, edges and centre joined by their neighbours;
+  // the map edge counts as joined.
+  Run(242, {1, 0, 0, 3, 3, 3});
+  EXPECT_EQ(Cell(0, 0, 0), 404444);
+  EXPECT_EQ(Cell(0, 1, 1), 404444);  // strictly inside: written fully joined
+  EXPECT_EQ(Cell(0, 2, 2), 404120);  // up-right: up only; down-left: left only
+  // An ordinary chip (literal 16 = chip 40) over the right column re-joins
+  // the cells along the edge.
+  Run(242, {1, 2, 0, 1, 3, 16});
+  EXPECT_EQ(Cell(0, 2, 1), 8);
+  EXPECT_EQ(Cell(0, 1, 1), 404141);
+  // Out of the map, a bad layer or chip: nothing.
+  const int32_t before = Cell(0, 19, 14);
+  Run(242, {4, 19, 14, 1, 1, 3});
+  Run(242, {1, 20, 0, 1, 1, 3});
+  Run(242, {1, 19, 14, 1, 1, 999});
+  EXPECT_EQ(Cell(0, 19, 14), before);
+}
+
+TEST_F(WorldCommandsTest, VariableOperationPlusReadsCharactersAndCells) {
+  gPlayer.x = -2;
+  gPlayer.direction = 4;
+  Run(124, {kVar0, 0x1000, -2, 0});  // := x in cells
+  EXPECT_EQ(GetVariable(kVar0), 19);
+  Run(124, {kVar0, 0x1000, -2, 5});
+  EXPECT_EQ(GetVariable(kVar0), 4);
+  Run(124, {kVar0, 0x1000, 77, 0});  // no such map event
+  EXPECT_EQ(GetVariable(kVar0), -1);
+  // Indirect target holding 5.
+  SetVariable(kVar0, 5);
+  Run(124, {kVar0, 0x1010, -2, 5});
+  EXPECT_EQ(GetVariable(kVar0 + 5), 4);
+  // Division and remainder by 0 divide by 1.
+  SetVariable(kVar0 + 1, 9);
+  gPlayer.height = 0;
+  Run(124, {kVar0 + 1, 0x1400, -2, 4});
+  EXPECT_EQ(GetVariable(kVar0 + 1), 9);
+  Run(124, {kVar0 + 1, 0x1500, -2, 4});
+  EXPECT_EQ(GetVariable(kVar0 + 1), 0);
+  // Kind 2: the event standing on a cell, the map size with no map.
+  AddEvent(7, 3, 4);
+  Run(124, {kVar0, 0x2000 | (1 << 16), 3, 4});
+  EXPECT_EQ(GetVariable(kVar0), 7);
+  gMap.mapData.header.width = 0;
+  Run(124, {kVar0, 0x1000, -2, 0});
+  EXPECT_EQ(GetVariable(kVar0), 0);
+  Run(124, {kVar0, 0x2000 | (5 << 16), 3, 4});  // cells outside: no layer read
+  EXPECT_EQ(GetVariable(kVar0), 0);
+  // Kind 4: a picture that is not shown.
+  Run(124, {kVar0, 0x4000, 1, 2});
+  EXPECT_EQ(GetVariable(kVar0), -1);
+  Run(124, {kVar0, 0x4000, 1, 9});
+  EXPECT_EQ(GetVariable(kVar0), 0);
+}
+
+}  // namespace

@@ -1,0 +1,326 @@
+// Character movement, the per-frame update and move routes on a small map.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "data/game_basic_data.h"
+#include "state/game_system.h"
+#include "state/random_source.h"
+#include "state/run_state.h"
+#include "support/shell_values_guard.h"
+#include "support/world_game.h"
+#include "world/game_character.h"
+#include "world/game_map.h"
+#include "world/game_player.h"
+
+namespace {
+
+class MovementTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedSettings_ = gGameBasicData.settings;
+    savedShorts_ = gGameBasicData.shortValues;
+    gGameBasicData.settings[2] = 4;  // four movement directions
+    gGameBasicData.settings[8] = 0;  // half-cell steps
+    gTileSize = 32;
+    RebuildMap();
+    RebuildPlayer();
+    gMap.mapData = MakeTestMap(20, 15, {});
+    gMap.mapId = 1;
+    gMap.chipFlags.assign(64, 0);
+    gMap.chipTags.assign(64, 0);
+    gPlayer.x = gPlayer.y = 36;  // out of the way
+    gPlayer.quarterX = gPlayer.quarterY = 36 * 64;
+    gGameSystem.mainInterpreter.commandList = nullptr;
+    gGameSystem.moveRouteOption = 0;
+  }
+  void TearDown() override {
+    gGameBasicData.settings = savedSettings_;
+    gGameBasicData.shortValues = savedShorts_;
+    RebuildMap();
+    RebuildPlayer();
+  }
+
+  // A wall (all four directions blocked) on the cell of layer 0.
+  static void Wall(int32_t cx, int32_t cy) {
+    gMap.mapData.tileLayers[0][static_cast<size_t>(cx)][static_cast<size_t>(cy)] = 1;  // chip 33
+    gMap.chipFlags[33] = kChipWall;
+  }
+
+  static Game_Character At(int32_t cx, int32_t cy, int32_t unit) {
+    Game_Character c;
+    c.id = 100;
+    c.moveUnit = unit;
+    c.SetPosition(cx, cy, 0);
+    return c;
+  }
+
+  // Updates until the character is at rest; the number of updates.
+  static int32_t FramesToRest(Game_Character& c) {
+    int32_t frames = 0;
+    while (c.IsMoving() && frames < 1000) {
+      c.Update();
+      ++frames;
+    }
+    return frames;
+  }
+
+  ShellValuesGuard shell_;
+  std::deque<uint8_t> savedSettings_;
+  std::deque<int16_t> savedShorts_;
+};
+
+TEST_F(MovementTest, SpeedThreeCrossesACellInTheHandComputedFrames) {
+  struct Case {
+    int32_t frameSpeed, unit, frames;
+  };
+  // 8 quarter pixels a 1/60 s: 128 for a cell, 64 for a half cell.
+  for (const Case& c : {Case{1, 2, 16}, Case{2, 2, 8}, Case{1, 1, 8}, Case{2, 1, 4}}) {
+    gFrameSpeed = c.frameSpeed;
+    Game_Character ch = At(4, 4, c.unit);
+    ch.MoveRight(1);
+    EXPECT_EQ(ch.x, 8 + c.unit);
+    EXPECT_EQ(FramesToRest(ch), c.frames) << c.frameSpeed << " " << c.unit;
+    EXPECT_EQ(ch.quarterX, ch.x * 64);
+  }
+}
+
+TEST_F(MovementTest, PlayerAndOtherCharactersReadTheirOwnSpeedValues) {
+  gGameBasicData.shortValues[7] = 16;  // player, speed 3
+  gGameBasicData.shortValues[8] = 4;   // others, speed 3
+  Game_Character npc = At(4, 4, 2);
+  Game_Character follower = At(4, 4, 2);
+  follower.isFollower = 1;
+  npc.MoveRight(1);
+  follower.MoveRight(1);
+  EXPECT_EQ(FramesToRest(npc), 32);
+  EXPECT_EQ(FramesToRest(follower), 8);
+}
+
+TEST_F(MovementTest, WallsEdgesAndLoopsDecideSteps) {
+  Game_Character c = At(5, 5, 2);
+  Wall(6, 5);
+  c.MoveRight(1);
+  EXPECT_EQ(c.x, 10);
+  EXPECT_EQ(c.direction, 6);  // turned, not moved
+  c.MoveLeft(0);
+  EXPECT_EQ(c.x, 8);
+
+  Game_Character edge = At(19, 3, 2);  // x = 2W - 2
+  edge.MoveRight(1);
+  EXPECT_EQ(edge.x, 38);
+  gMap.loopHorizontal = 1;
+  edge.MoveRight(1);
+  EXPECT_EQ(edge.x, 40);  // wraps later, in the event or player update
+}
+
+TEST_F(MovementTest, OnlyThePartyWalksThroughInvisibleEvents) {
+  gMap.events.emplace_back(1, MakeTestEvent(0, "ghost", 6, 5, {MakeTestPage(0)}));
+  Game_Event& ghost = gMap.events.back();
+  ghost.passThrough = 0;
+  ASSERT_TRUE(ghost.IsInvisible());
+  Game_Character npc = At(5, 5, 2);
+  npc.MoveRight(1);
+  EXPECT_EQ(npc.x, 10);
+  Game_Character follower = At(5, 5, 2);
+  follower.isFollower = 1;
+  follower.MoveRight(1);
+  EXPECT_EQ(follower.x, 12);
+  // A visible event blocks everyone.
+  ghost.SetGraphic("npc.png");
+  follower.MoveLeft(1);
+  follower.MoveRight(1);
+  EXPECT_EQ(follower.x, 10);
+}
+
+TEST_F(MovementTest, BlockedDiagonalSlidesAndAlternates) {
+  Game_Character c = At(5, 5, 2);
+  c.slideOnBlock = 1;
+  Wall(4, 5);  // the horizontal part (left) is blocked
+  c.MoveDownLeft(1);
+  EXPECT_EQ(c.x, 10);
+  EXPECT_EQ(c.y, 12);
+  EXPECT_EQ(c.lastStepDirection, 2);
+  Game_Character plain = At(5, 5, 2);
+  plain.MoveDownLeft(1);
+  EXPECT_EQ(plain.y, 10);  // no slide flag: nothing moves
+}
+
+TEST_F(MovementTest, JumpsSetPeakAndLength) {
+  Game_Character c = At(5, 5, 2);
+  c.Jump(0, 0);
+  EXPECT_EQ(c.jumpPeak, 6);
+  EXPECT_EQ(c.jumpCounter, 12);
+  Game_Character far = At(5, 5, 2);
+  far.Jump(2, 0);
+  EXPECT_EQ(far.x, 14);
+  EXPECT_EQ(far.jumpPeak, 8);
+  EXPECT_EQ(far.jumpCounter, 16);
+  int32_t frames = 0;
+  while (far.jumpCounter > 0) {
+    far.Update();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 16);
+  EXPECT_EQ(far.quarterX, 14 * 64);
+  EXPECT_FALSE(far.IsMoving());
+}
+
+TEST_F(MovementTest, PursuitDrawsOneRandomNumberOnATie) {
+  for (uint32_t seed : {1u, 2u, 12345u, 99u}) {
+    NextRandom(2, static_cast<int32_t>(seed));
+    const bool horizontalFirst = (NextRandom(0) & 1) == 0;  // r = 0 adds to |dx|
+    const int32_t after = NextRandom(1);
+    NextRandom(2, static_cast<int32_t>(seed));
+    Game_Character c = At(5, 5, 2);
+    gPlayer.x = 14;
+    gPlayer.y = 14;
+    c.MoveTowardPlayer();
+    EXPECT_EQ(NextRandom(1), after);
+    if (horizontalFirst) {
+      EXPECT_EQ(c.x, 12);
+      EXPECT_EQ(c.y, 10);
+    } else {
+      EXPECT_EQ(c.x, 10);
+      EXPECT_EQ(c.y, 12);
+    }
+  }
+}
+
+TEST_F(MovementTest, PixelMovesCrossHalfCellsAndSnapBackAtWalls) {
+  Game_Character c = At(5, 5, 2);
+  c.MoveByPixels(16, 0);
+  EXPECT_EQ(c.x, 11);
+  EXPECT_EQ(c.offsetX, 0);
+  EXPECT_EQ(c.crossedHalfCell, 1);
+  Game_Character w = At(5, 5, 2);
+  Wall(6, 5);
+  w.offsetX = 5;
+  w.quarterX += 20;
+  w.MoveByPixels(3, 0);
+  EXPECT_EQ(w.offsetX, 0);
+  EXPECT_EQ(w.quarterX, 10 * 64);
+}
+
+// Installs a forced route as the move-route command does.
+void Force(Game_Character& c, std::vector<uint8_t> codes, uint8_t flags) {
+  MoveRoute r;
+  r.options[5] = flags;
+  for (uint8_t code : codes) r.steps.push_back(MoveRouteStep{code, {}, {}});
+  c.savedRoute = c.route;
+  c.route = r;
+  c.forcedRoute = 1;
+  c.routeIndex = 0;
+  c.waitFrames = 0;
+  c.UpdateMoveRoute();
+}
+
+TEST_F(MovementTest, ForcedRouteEndsAtTheHandComputedFrame) {
+  Game_Character c = At(4, 4, 2);
+  Force(c, {2, 2, 0}, 0);  // right, right, down
+  for (int frame = 1; frame <= 47; ++frame) c.Update();
+  EXPECT_TRUE(c.IsMoving());
+  EXPECT_EQ(c.forcedRoute, 1);
+  c.Update();  // frame 48: the last step arrives and the route ends
+  EXPECT_FALSE(c.IsMoving());
+  EXPECT_EQ(c.x, 12);
+  EXPECT_EQ(c.y, 10);
+  EXPECT_EQ(c.forcedRoute, 0);
+}
+
+TEST_F(MovementTest, BlockedStepWaitsUnlessTheRouteSkips) {
+  Wall(4, 5);
+  Game_Character waits = At(4, 4, 2);
+  waits.direction = 8;
+  Force(waits, {0, 2}, 0);
+  for (int frame = 0; frame < 5; ++frame) waits.Update();
+  EXPECT_EQ(waits.direction, 2);
+  EXPECT_EQ(waits.routeIndex, 0);
+  EXPECT_EQ(waits.y, 8);
+  Game_Character skips = At(4, 4, 2);
+  Force(skips, {0, 2}, 2);
+  EXPECT_EQ(skips.routeIndex, 1);
+  skips.Update();
+  EXPECT_EQ(skips.x, 10);
+}
+
+TEST_F(MovementTest, RepeatingTurnRouteTurnsEveryFrame) {
+  Game_Character c = At(4, 4, 2);
+  c.eightDirectionChips = 0;
+  c.direction = 2;
+  Force(c, {22}, 1);  // turn right, repeat
+  std::vector<int16_t> seen{c.direction};
+  for (int frame = 0; frame < 4; ++frame) {
+    c.Update();
+    seen.push_back(c.direction);
+  }
+  EXPECT_EQ(seen, (std::vector<int16_t>{4, 8, 6, 2, 4}));
+}
+
+TEST_F(MovementTest, SettingsRoutesRunInOneFrameAndWaitsHold) {
+  Game_Character c = At(4, 4, 2);
+  MoveRoute r;
+  r.steps = {MoveRouteStep{29, {5}, {}}, MoveRouteStep{38, {}, {}}, MoveRouteStep{47, {3}, {}},
+             MoveRouteStep{2, {}, {}}};
+  c.route = r;
+  c.forcedRoute = 1;
+  c.UpdateMoveRoute();
+  EXPECT_EQ(c.moveSpeed, 5);
+  EXPECT_EQ(c.passThrough, 1);
+  EXPECT_EQ(c.waitFrames, 3);
+  EXPECT_EQ(c.routeIndex, 3);
+  for (int frame = 0; frame < 3; ++frame) c.Update();
+  EXPECT_EQ(c.x, 8);
+  c.Update();
+  EXPECT_EQ(c.x, 10);
+  // A repeating route of settings only stops after one pass a frame.
+  Game_Character s = At(4, 4, 2);
+  Force(s, {32, 33}, 1);
+  EXPECT_EQ(s.routeIndex, 0);
+}
+
+TEST_F(MovementTest, FollowerRouteEndsWithItsOwnRouteBack) {
+  Game_Character& f = gPlayer.followers[0];
+  f.SetPosition(3, 3, 0);
+  Force(f, {8}, 0);  // face down
+  f.Update();
+  EXPECT_EQ(f.forcedRoute, 0);
+  EXPECT_TRUE(f.route.steps.empty());
+}
+
+// Random walkers never stand on a wall, and the occupancy index kept by
+// the moves matches one built from scratch.
+TEST_F(MovementTest, RandomWalkersNeverEnterWalls) {
+  gGameBasicData.settings[2] = 8;
+  gMap.mapData = MakeTestMap(60, 60, {});
+  std::mt19937 rng(7);
+  for (int k = 0; k < 500; ++k) Wall(static_cast<int32_t>(rng() % 60), static_cast<int32_t>(rng() % 60));
+  NextRandom(2, 4242);
+  for (int32_t id = 0; id < 1000; ++id) {
+    int32_t cx = 0, cy = 0;
+    do {
+      cx = static_cast<int32_t>(rng() % 60);
+      cy = static_cast<int32_t>(rng() % 60);
+    } while (gMap.mapData.tileLayers[0][static_cast<size_t>(cx)][static_cast<size_t>(cy)] == 1);
+    EventPage page = MakeTestPage(0);
+    page.moveRoute.options[0] = 2;  // random
+    page.moveRoute.options[3] = 0;  // no pause
+    page.graphicName = "walker.png";
+    gMap.events.emplace_back(1, MakeTestEvent(id, "w", cx, cy, {page}));
+  }
+  for (int frame = 0; frame < 10000; ++frame) {
+    for (Game_Event& e : gMap.events) e.Update();
+    if (frame % 1000 == 999) {
+      for (const Game_Event& e : gMap.events) {
+        ASSERT_TRUE(gMap.CanPassTile(e.x, e.y, 0, 0, e.moveUnit, false)) << e.id << " at " << e.x << "," << e.y;
+      }
+      const EventOccupancy kept = gMap.occupancy;
+      gMap.InvalidateOccupancy();
+      gMap.AnyEventAt(0, 0, [](size_t) { return false; });
+      ASSERT_EQ(kept.head, gMap.occupancy.head);
+      ASSERT_EQ(kept.next, gMap.occupancy.next);
+    }
+  }
+}
+
+}  // namespace
