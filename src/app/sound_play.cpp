@@ -294,6 +294,8 @@ void PlaySound(int32_t kind, int32_t id, int32_t fade, int32_t position, int32_t
   }
   if (id == 65535) id = -1;
   if (!gSound.midiPrepared) RegisterMidiSongs();
+  // A fade of -1 or less would make a fade of no length: taken as 0.
+  if (kind != 2) fade = std::max(fade, 0);
   if (kind == 0) return PlayBgm(id, fade, position);
   if (kind == 1) return PlayBgs(id, fade, position);
   PlaySe(id, fade, tag);

@@ -60,6 +60,8 @@ int32_t PlatformStopSound(int32_t handle, int32_t unused = 0);
 // 1 playing, 0 not, -1 not a live sound.
 int32_t PlatformIsSoundPlaying(int32_t handle);
 int32_t PlatformSetSoundVolume(int32_t volume, int32_t handle);
+// The volume last set, -1 for a bad handle.
+int32_t PlatformGetSoundVolume(int32_t handle);
 int32_t PlatformSetSoundPan(int32_t pan, int32_t handle);
 int32_t PlatformSetSoundFrequency(int32_t frequency, int32_t handle);
 // The file's own rate in Hz, -1 for a bad handle.

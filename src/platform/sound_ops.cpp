@@ -237,6 +237,10 @@ int32_t PlatformSetSoundVolume(int32_t volume, int32_t handle) {
   });
 }
 
+int32_t PlatformGetSoundVolume(int32_t handle) {
+  return WithSound(handle, [&](MixerSound& s) { return s.volume; });
+}
+
 int32_t PlatformSetSoundPan(int32_t pan, int32_t handle) {
   return WithSound(handle, [&](MixerSound& s) {
     s.pan = std::clamp(pan, -255, 255);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/backend.h"
@@ -22,7 +23,7 @@ void DeviceCallback(void*, Uint8* stream, int length) {
 struct HeadlessOutput {
   std::mutex mutex;
   int64_t framesMixed = 0;
-  bool fileChecked = false;
+  std::string path;  // VARN_AUDIO_OUT as last seen
   std::FILE* file = nullptr;
   uint32_t dataBytes = 0;
 };
@@ -95,14 +96,19 @@ void EnsureSoundOutput() {
 void PlatformSoundPullTo(int64_t nowUs) {
   HeadlessOutput& out = Output();
   std::lock_guard lock(out.mutex);
-  if (!out.fileChecked) {
-    out.fileChecked = true;
-    if (const char* path = std::getenv("VARN_AUDIO_OUT"); path && *path) {
-      out.file = std::fopen(path, "wb");
+  const char* wanted = std::getenv("VARN_AUDIO_OUT");
+  if (std::string(wanted ? wanted : "") != out.path) {
+    // A new file (a run started in a child process names its own).
+    if (out.file) std::fclose(out.file);
+    out.file = nullptr;
+    out.dataBytes = 0;
+    out.path = wanted ? wanted : "";
+    if (!out.path.empty()) {
+      out.file = std::fopen(out.path.c_str(), "wb");
       if (out.file)
         WriteWaveHeader(out.file, 0);
       else
-        std::fprintf(stderr, "VARN_AUDIO_OUT: cannot write %s\n", path);
+        std::fprintf(stderr, "VARN_AUDIO_OUT: cannot write %s\n", out.path.c_str());
     }
   }
   const int64_t due = nowUs * kPlatformSoundOutputRate / 1000000;
