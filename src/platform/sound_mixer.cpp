@@ -75,10 +75,50 @@ void MixGenerated(MixerSound& s, SoundVoice& v, float* out, int32_t frames, floa
   }
 }
 
+// Samples kept whole: runs up to the next loop jump or the end, read
+// straight from the shared samples.
+void MixWholeVoice(MixerSound& s, SoundVoice& v, float* out, int32_t frames, float gl, float gr, double step) {
+  const SoundData& data = *s.data;
+  const float* src = data.pcm->data();
+  const int64_t total = data.frames;
+  const int64_t jump = LoopJumpFrame(s);
+  int32_t i = 0;
+  while (i < frames) {
+    if (v.loop && jump > 0 && v.pos >= static_cast<double>(jump)) {
+      const int64_t back = LoopBackFrame(s, jump);
+      v.pos = back + std::fmod(v.pos - static_cast<double>(jump), static_cast<double>(jump - back));
+    }
+    const int64_t limit = v.loop && jump > 0 ? jump : total;
+    if (v.pos >= static_cast<double>(limit) || total <= 0) {
+      v.active = false;
+      s.position = 0;
+      return;
+    }
+    const int64_t room = static_cast<int64_t>(std::ceil((static_cast<double>(limit) - v.pos) / step));
+    const int32_t n = static_cast<int32_t>(std::clamp<int64_t>(room, 1, frames - i));
+    double pos = v.pos;
+    for (int32_t k = 0; k < n; ++k, pos += step) {
+      const int64_t whole = static_cast<int64_t>(pos);
+      if (whole >= total) break;
+      float l = src[whole * 2], r = src[whole * 2 + 1];
+      const double frac = pos - static_cast<double>(whole);
+      if (frac != 0.0 && whole + 1 < total) {
+        l += static_cast<float>((src[whole * 2 + 2] - l) * frac);
+        r += static_cast<float>((src[whole * 2 + 3] - r) * frac);
+      }
+      out[(i + k) * 2] += l * gl;
+      out[(i + k) * 2 + 1] += r * gr;
+    }
+    v.pos = pos;
+    i += n;
+  }
+}
+
 void MixVoice(MixerSound& s, SoundVoice& v, float* out, int32_t frames, float gl, float gr) {
   const SoundData& data = *s.data;
   const int32_t rate = s.frequency > 0 ? s.frequency : data.rate;
   const double step = static_cast<double>(rate) / kPlatformSoundOutputRate;
+  if (data.pcm) return MixWholeVoice(s, v, out, frames, gl, gr, step);
   int64_t jump = LoopJumpFrame(s);
   for (int32_t i = 0; i < frames; ++i) {
     if (v.loop && jump > 0 && v.pos >= static_cast<double>(jump)) {
