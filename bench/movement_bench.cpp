@@ -64,7 +64,9 @@ void BM_MovementFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MovementFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// IsPassable for a character among 10,000 events, over many positions.
+// IsPassable for a character among 10,000 events, sweeping the map column
+// by column as the tile layers are stored (scattered positions cost a
+// cache miss per tile read, whatever the events).
 void BM_PassabilityAmongEvents(benchmark::State& state) {
   BuildMovingMap(10000, 0);
   Game_Character c;
@@ -74,9 +76,11 @@ void BM_PassabilityAmongEvents(benchmark::State& state) {
   int32_t y = 0;
   int64_t passable = 0;
   for (auto _ : state) {
-    passable += c.IsPassable(x, y, 2 + 2 * (x & 3)) ? 1 : 0;
-    x = (x + 7) % 998;
-    if (x < 7) y = (y + 3) % 998;
+    passable += c.IsPassable(x, y, 2 + 2 * (y & 3)) ? 1 : 0;
+    if (++y == 998) {
+      y = 0;
+      x = (x + 1) % 998;
+    }
   }
   benchmark::DoNotOptimize(passable);
   state.SetItemsProcessed(state.iterations());

@@ -32,3 +32,6 @@ pkg_check_modules(VARN_VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis)
 pkg_check_modules(VARN_OPUS REQUIRED IMPORTED_TARGET opus)
 pkg_check_modules(VARN_OGG REQUIRED IMPORTED_TARGET ogg)
 set(VARN_TEST_SOUND_LIBS PkgConfig::VARN_VORBISENC PkgConfig::VARN_OPUS PkgConfig::VARN_OGG)
+# Movies on pictures.
+pkg_check_modules(VARN_FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)
+list(APPEND VARN_DEPENDENCY_LIBS PkgConfig::VARN_FFMPEG)

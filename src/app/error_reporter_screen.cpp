@@ -1,3 +1,4 @@
+#include "app/function_keys.h"
 #include "app/error_reporter_screen.h"
 
 #include <array>
@@ -68,6 +69,7 @@ bool WaitForErrorConfirm() {
     gInput.Update();
     const InputState& in = gInput;
     if (in.f12Held || in.f11Held) {
+      NoteFrameStep("HandleFunctionKeys");
       HandleFunctionKeys();
       return true;
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "app/function_keys.h"
 #include "app/frame_clock.h"
 #include "app/frame_pending.h"
 #include "app/game_scene.h"
@@ -134,6 +135,7 @@ void Game_Scene::RunFrames() {
     UpdateFrame();
     if (gGameRunState.mainState == -1) return;
 
+    NoteFrameStep("HandleFunctionKeys");
     HandleFunctionKeys();
     TickFrameClock(true);
 

@@ -23,15 +23,7 @@ void DrawMessageWindow() { NoteFrameStep("Game_MessageWindow::Draw"); }
 void DrawChoiceWindow() { NoteFrameStep("Game_ChoiceWindow::Draw"); }
 void LoadMessageWindowImage() { NoteFrameStep("Game_MessageWindow::LoadWindowImage"); }
 void LoadChoiceCursorImage() { NoteFrameStep("Game_ChoiceWindow::LoadCursorImage"); }
-void UpdatePictures() { NoteFrameStep("UpdatePictures"); }
-void DrawPictureLayer(int32_t layer) {
-  static const char* const kNames[] = {"DrawPictureLayer(-2)", "DrawPictureLayer(-1)", "DrawPictureLayer(0)",
-                                       "DrawPictureLayer(1)"};
-  NoteFrameStep(kNames[layer < -2 ? 0 : layer > 1 ? 3 : layer + 2]);
-}
-void ReloadPictureImageFile(const std::string&) { NoteFrameStep("ReloadPictureImageFile"); }
 void DrawStringInputs() { NoteFrameStep("DrawStringInput"); }
-void HandleFunctionKeys() { NoteFrameStep("HandleFunctionKeys"); }
 void UpdateTitleBar() { NoteFrameStep("UpdateTitleBar"); }
 void RefreshDebugWindow() { NoteFrameStep("RefreshDebugWindow"); }
 void AppendDebugText(const std::string&) {}

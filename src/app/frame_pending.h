@@ -25,16 +25,9 @@ void DrawMessageWindow();
 void DrawChoiceWindow();
 void LoadMessageWindowImage();
 void LoadChoiceCursorImage();
-// Pictures: the per-frame queue runner, the layers, a reloaded image file.
-void UpdatePictures();
-// Layers: -2 the pictures numbered -100,000 and lower (behind the tiles),
-// -1 the pictures -99,999 to -1, 0 and 1 the layers over the map.
-void DrawPictureLayer(int32_t layer);
-void ReloadPictureImageFile(const std::string& name);
 // The text-input fields of running string-input commands.
 void DrawStringInputs();
-// Function keys, title bar and overlay, debug window.
-void HandleFunctionKeys();
+// Title bar and overlay, debug window.
 void UpdateTitleBar();
 void RefreshDebugWindow();
 // The debug text of test play (gDebugText): the error reporter appends its

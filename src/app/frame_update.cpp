@@ -13,6 +13,9 @@
 #include "interpreter/speedup.h"
 #include "platform/platform.h"
 #include "presentation/graphic_cache.h"
+#include "presentation/picture_draw.h"
+#include "presentation/picture_image_cache.h"
+#include "presentation/picture_range.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/run_state.h"
@@ -146,6 +149,7 @@ void UpdateWindowsAndEffects(Game_Scene& scene) {
   if (gGameRunState.transferPending) scene.PerformTransfer();
   UpdateChoiceWindow();
   UpdateMessageWindow();
+  NoteFrameStep("UpdatePictures");
   UpdatePictures();
   NoteFrameStep("UpdateSounds");
   UpdateSounds();
@@ -238,11 +242,16 @@ void DrawFrame(Game_Scene& scene) {
     PlatformDrawBox(0, 0, 1, 1, PlatformGetColorCode(0, 0, 0), 1);
     PlatformSetBlendMode(0, 255);
     gGameSystem.ApplyScreenFilter(1);
-    if (gGameSystem.TakeScreenshot(1) == 1) ReloadPictureImageFile("<MAP_SCREENSHOT>");
+    if (gGameSystem.TakeScreenshot(1) == 1) {
+      NoteFrameStep("ReloadPictureImageFile");
+      ReloadPictureImageFile("<MAP_SCREENSHOT>");
+    }
+    NoteFrameStep("DrawPictureLayer(0)");
     DrawPictureLayer(0);
     PlatformSetDrawBrightness(255, 255, 255);
     DrawMessageWindow();
     DrawChoiceWindow();
+    NoteFrameStep("DrawPictureLayer(1)");
     DrawPictureLayer(1);
     PlatformSetDrawFilter(0);
     if (gGameSystem.flashRemaining > 0) {

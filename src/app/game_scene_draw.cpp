@@ -6,6 +6,7 @@
 #include "app/frame_pending.h"
 #include "app/game_scene.h"
 #include "platform/graphics.h"
+#include "presentation/picture_draw.h"
 #include "state/game_system.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
@@ -40,6 +41,7 @@ void Game_Scene::DrawMap() {
   NoteFrameStep("Game_Scene::DrawMap");
   ToneBrightness();
   panorama.Draw();
+  NoteFrameStep("DrawPictureLayer(-2)");
   DrawPictureLayer(-2);
   const bool mask = PlatformGetMaskScreenByte(0, 0) >= 0;
   if (mask) PlatformSetMaskEnabled(0);
@@ -49,6 +51,7 @@ void Game_Scene::DrawMap() {
   gGameRunState.tileDrawCursor[0] = -99999;
   mapRenderer.DrawTiles(0, -1);
   PlatformSetDrawFilter(gScreenSmoothing);
+  NoteFrameStep("DrawPictureLayer(-1)");
   DrawPictureLayer(-1);
   PlatformSetDrawFilter(smooth ? 1 : 0);
   ToneBrightness();

@@ -6,6 +6,7 @@
 #include "app/pending_subsystems.h"
 #include "presentation/font_cache.h"
 #include "presentation/graphic_cache.h"
+#include "presentation/picture_image_cache.h"
 #include "state/run_state.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include <cstdint>
 
 // Program globals of those subsystems, built in ConstructProgramGlobals.
-void ClearPictureLists();        // the picture image cache's lists and gPictures
 void ResetScreenMask();          // gScreenMask: no steps, no mask screen
 
 // Start-up.
@@ -17,10 +16,6 @@ void OpenDebugWindow();
 
 // The outer loop.
 void ClearScreenMasks();
-void ClearPictures(uint8_t alsoImageCache);  // Game_Pictures::Clear of gPictures
-// The picture image cache rebuilt after the display was lost (mode 0, the
-// same handles) or switched (mode 1, new handles).
-void ReloadPictureImages(int32_t mode);
 
 // Shutdown.
 void CloseDebugWindow();

@@ -12,6 +12,8 @@
 #include "data/database.h"
 #include "data/database_indexes.h"
 #include "data/game_basic_data.h"
+#include "presentation/game_pictures.h"
+#include "presentation/picture_image_cache.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/replay_log.h"
@@ -133,7 +135,8 @@ void ConstructProgramGlobals() {
   gBgmBaseVolume = gBgsBaseVolume = gSoundFileVolume = 100;
   gMidiPaused = 0;
   ClearFontCacheLists();
-  ClearPictureLists();
+  gPictures.Clear(false);
+  ClearPictureImageCache();
   ResetScreenMask();
   ResetDownloadState();
   ResetSaveCache();

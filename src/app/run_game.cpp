@@ -22,6 +22,7 @@
 #include "interpreter/interpreter_hooks.h"
 #include "interpreter/speedup.h"
 #include "platform/platform.h"
+#include "presentation/game_pictures.h"
 #include "state/engine_seams.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
@@ -62,7 +63,7 @@ void ReleaseEveryGraphic(Game_Scene* scene) {
   PlatformDeleteAllSoftImages();
   ClearScreenMasks();
   gGameRunState.CreateTransitionGraphs();
-  ClearPictures(1);
+  gPictures.Clear(true);
   if (scene) scene->ReloadWindowImages();
 }
 
@@ -122,7 +123,8 @@ void RebuildLiveObjects() {
   RebuildPlayer();
   gPlayer.SetGraphic(gGameBasicData.strings.size() > 7 ? gGameBasicData.strings[7] : std::string());
   RebuildMap();
-  ClearPictures(0);
+  gPictures = Game_Pictures();
+  gPictures.Clear(false);
   ResetInputState();
   gGameVariables.system = &gGameSystem;
   for (int32_t n = 1; n <= 4; ++n) SetSystemVariable(gGameVariables, n, -1);

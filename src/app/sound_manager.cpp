@@ -49,24 +49,7 @@ bool ContainsMidi(const std::string& name) {
   return name.find(".mid") != std::string::npos || name.find(".MID") != std::string::npos;
 }
 
-bool ReadSoundFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  bytes.clear();
-  const int32_t handle = DataFileOpen(path, 0);
-  if (handle == 0) return false;
-  const int64_t size = DataFileSize(path);
-  if (size > 0 && size < (int64_t{1} << 31)) {
-    bytes.resize(static_cast<size_t>(size));
-    int64_t done = 0;
-    while (done < size) {
-      const int64_t got = DataFileRead(bytes.data() + done, size - done, handle);
-      if (got <= 0) break;
-      done += got;
-    }
-    bytes.resize(static_cast<size_t>(done));
-  }
-  PlatformCloseHandle(handle);
-  return true;
-}
+bool ReadSoundFile(const std::string& path, std::vector<uint8_t>& bytes) { return PlatformReadWholeFile(path, bytes); }
 
 void ReportBadSoundIndex(int32_t kind, int32_t id) {
   ReportError(1, GetMessageText("サウンドデータを正常に読み込めませんでした"),

@@ -5,9 +5,9 @@
 #include "data/error_report.h"
 #include "interpreter/commands/command_families.h"
 #include "interpreter/game_interpreter.h"
-#include "state/engine_seams.h"
 #include "state/game_system.h"
 #include "state/run_state.h"
+#include "state/shell_values.h"
 #include "world/world_seams.h"
 
 namespace {
@@ -94,7 +94,7 @@ CommandResult RunCommand(Game_Interpreter& in, int32_t code) {
     case 141:
       return RemovedSpeech();
     case 150:
-      return RunScreenCommand(in, code, kContinue);
+      return RunPictureCommand(in);
     case 151:
     case 162:
     case 290:
@@ -110,7 +110,7 @@ CommandResult RunCommand(Game_Interpreter& in, int32_t code) {
       return RunSystemCommand(in, code, kDone);
     case 174:
       gGameRunState.mainState = 0;
-      if (gEngineSeams.setResetReason != nullptr) gEngineSeams.setResetReason(kResetToTitle);
+      gResetReason = kResetToTitle;
       in.EndEvent();
       return kDone;
     case 175:

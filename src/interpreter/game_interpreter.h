@@ -197,6 +197,14 @@ struct Game_Interpreter : Game_InterpreterRecord {
   // (the common-file command's report when `fromCommonFile`).
   void CallCommonEvent(int32_t n, bool fromCommonFile);
 
+  // Key-input commands: reading an input source into a variable (always
+  // finishes: 1), the wait's check once a frame, simulated input and the
+  // key-input permissions.
+  uint8_t KeyInput();
+  void WaitForKeyInput();
+  void SimulateInput();
+  void KeyInputPermission();
+
   // Branches, loops and labels.
   void BranchByVariable();
   void BranchByString();

@@ -31,12 +31,8 @@ namespace {
 
 int32_t ConfirmedInput(int32_t) { return 1; }
 std::string EmptyInputText(int32_t) { return std::string(); }
-StringInputEndKeys NoEndKeys() { return StringInputEndKeys{}; }
-void NoKeyInputWait(Game_Interpreter&) {}
 
 StringInputPlatform gStringInputPlatform{ConfirmedInput, EmptyInputText};
-StringInputEndKeysReader gEndKeysReader = NoEndKeys;
-KeyInputWaiter gKeyInputWaiter = NoKeyInputWait;
 
 }  // namespace
 
@@ -46,9 +42,3 @@ void SetStringInputPlatform(const StringInputPlatform& platform) {
 }
 int32_t StringInputState(int32_t handle) { return gStringInputPlatform.state(handle); }
 std::string StringInputText(int32_t handle) { return gStringInputPlatform.text(handle); }
-
-void SetStringInputEndKeysReader(StringInputEndKeysReader reader) { gEndKeysReader = reader ? reader : NoEndKeys; }
-StringInputEndKeys ReadStringInputEndKeys() { return gEndKeysReader(); }
-
-void SetKeyInputWaiter(KeyInputWaiter waiter) { gKeyInputWaiter = waiter ? waiter : NoKeyInputWait; }
-void WaitForKeyInputOf(Game_Interpreter& interpreter) { gKeyInputWaiter(interpreter); }

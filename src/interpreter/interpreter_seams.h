@@ -43,20 +43,3 @@ void SetStringInputPlatform(const StringInputPlatform& platform);
 int32_t StringInputState(int32_t handle);
 std::string StringInputText(int32_t handle);
 
-// This frame's flags of the input state that end an open string input:
-// Escape newly pressed, and the input update's second end flag.
-// Placeholder: neither (no input state yet).
-struct StringInputEndKeys {
-  bool escapePressed = false;
-  bool endRequested = false;
-};
-using StringInputEndKeysReader = StringInputEndKeys (*)();
-void SetStringInputEndKeysReader(StringInputEndKeysReader reader);
-StringInputEndKeys ReadStringInputEndKeys();
-
-// One check of a waiting key-input command (Game_Interpreter's key-input
-// wait): stores the code when one arrives and then ends the wait.
-// Placeholder: nothing (no key-input command yet).
-using KeyInputWaiter = void (*)(Game_Interpreter& interpreter);
-void SetKeyInputWaiter(KeyInputWaiter waiter);
-void WaitForKeyInputOf(Game_Interpreter& interpreter);

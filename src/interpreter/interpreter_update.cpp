@@ -12,6 +12,7 @@
 #include "interpreter/interpreter_seams.h"
 #include "state/download.h"
 #include "state/game_system.h"
+#include "state/input_state.h"
 #include "platform/platform.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
@@ -79,11 +80,10 @@ std::string TypedTextForVariable(const std::string& typed) {
 bool ServeStringInput(Game_Interpreter& in) {
   if (in.stringInputHandle == 0) return true;
   const int32_t handle = in.stringInputHandle;
-  const StringInputEndKeys keys = ReadStringInputEndKeys();
   // Escape ends the input only where cancelling is allowed (always for
-  // data of version 202 or older).
-  const bool escapeEnds = keys.escapePressed && (gDataVersion <= 202 || in.stringInputNoCancel == 0);
-  if (!escapeEnds && !keys.endRequested && StringInputState(handle) == kInputTyping) return false;
+  // data of version 202 or older); a simulated Enter ends it as well.
+  const bool escapeEnds = gInput.escPressed && (gDataVersion <= 202 || in.stringInputNoCancel == 0);
+  if (!escapeEnds && !gInput.virtualEnter && StringInputState(handle) == kInputTyping) return false;
   gGameRunState.stringInputOpen = 0;
   // An Escape that may not cancel does not throw away a confirmed text.
   if (!escapeEnds && StringInputState(handle) != kInputCancelled) {
@@ -160,7 +160,7 @@ void Game_Interpreter::Update() {
       scrollWait = 0;
     }
     if (keyWait || keyWaitMode > 0) {
-      WaitForKeyInputOf(*this);
+      WaitForKeyInput();
       return;
     }
     if (waitFrames > 0) {

@@ -20,6 +20,7 @@ struct PadDevice {
   };
   bool connected = false;
   int32_t type = kPlatformPadOther;
+  std::string name;
   int16_t axes[AxisCount] = {};
   uint8_t buttons[ButtonCount] = {};
 };

@@ -219,6 +219,11 @@ int32_t PlatformGetJoypadType(int32_t pad) {
   return p ? p->type : -1;
 }
 
+std::string PlatformGetJoypadName(int32_t pad) {
+  PadDevice* p = Pad(pad);
+  return p ? p->name : std::string();
+}
+
 int32_t PlatformIsJoypadXInput(int32_t pad) {
   PadDevice* p = Pad(pad);
   return p ? (IsXInput(p->type) ? 1 : 0) : -1;

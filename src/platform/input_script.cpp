@@ -137,6 +137,7 @@ void Apply(const InputScriptEvent& e, std::vector<InputScriptEvent>& later) {
     d.pads[0] = PadDevice{};
     d.pads[0].connected = type >= 0;
     d.pads[0].type = std::max(0, type);
+    if (type >= 0) d.pads[0].name = "Scripted " + a[0] + " pad";
   } else if (e.kind == "padbutton+" || e.kind == "padbutton-") {
     d.pads[0].buttons[PadButtonIndex(a[0])] = e.kind == "padbutton+" ? 1 : 0;
   } else if (e.kind == "padaxis") {

@@ -107,6 +107,10 @@ struct ProgramEnd {
 // Shuts the platform layer down: releases every handle of every kind.
 void PlatformEnd();
 
+// Reads a whole file through the data-file layer (folders and archives);
+// false when it cannot be opened or read whole.
+bool PlatformReadWholeFile(std::string_view pathUtf8, std::vector<uint8_t>& bytes);
+
 // UTF-16 <-> UTF-8 for the layer's own use (invalid units become U+FFFD).
 std::string PlatformUtf16ToUtf8(std::u16string_view text);
 std::u16string PlatformUtf8ToUtf16(std::string_view text);

@@ -313,6 +313,7 @@ class SdlBackend final : public PlatformBackend {
       PadDevice& p = Devices().pads[slot];
       p = PadDevice{};
       p.connected = true;
+      if (const char* name = SDL_GameControllerName(c)) p.name = name;
       switch (SDL_GameControllerGetType(c)) {
         case SDL_CONTROLLER_TYPE_XBOX360: p.type = kPlatformPadXbox360; break;
         case SDL_CONTROLLER_TYPE_XBOXONE: p.type = kPlatformPadXboxOne; break;

@@ -9,8 +9,6 @@
 #include "platform/sound.h"
 #include "platform/sound_mixer.h"
 
-// Reads a whole file through the data-file layer (image_files.cpp).
-bool PlatformReadWholeFile(std::string_view pathUtf8, std::vector<uint8_t>& bytes);
 // Opens the audio output of the back end when it has one (sound_output.cpp).
 void EnsureSoundOutput();
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // ---------------------------------------------------------------------------
@@ -124,6 +125,8 @@ int32_t PlatformGetJoypadDirectInputState(int32_t pad, PlatformJoypadDirectInput
 int32_t PlatformGetJoypadXInputState(int32_t pad, PlatformJoypadXInputState* state);
 // -1 without a pad.
 int32_t PlatformGetJoypadType(int32_t pad);
+// The pad's name as its driver gives it; empty without a pad.
+std::string PlatformGetJoypadName(int32_t pad);
 // 1 XInput, 0 another pad, -1 no pad.
 int32_t PlatformIsJoypadXInput(int32_t pad);
 // Stick travel below the zone (0..1) reads as 0.

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "data/database.h"
-#include "presentation/picture_names.h"
+#include "presentation/game_pictures.h"
 #include "presentation/text_escape_scan.h"
 #include "presentation/text_escapes_internal.h"
 #include "state/game_variables.h"

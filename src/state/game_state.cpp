@@ -1,7 +1,7 @@
 #include "state/game_state.h"
 
 Game_State::Game_State() {
-  pictures.Clear();
+  pictures.Clear(false);
   PointVariablesAtOwnSystem();
   SetSavedFlag(0);
 }
@@ -12,6 +12,6 @@ void Game_State::ResetParts() {
   player = Game_Player();
   system = Game_System();
   variableDatabase = Database();
-  pictures.Clear();
+  pictures.Clear(false);
   PointVariablesAtOwnSystem();
 }

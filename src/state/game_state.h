@@ -11,6 +11,7 @@
 #pragma once
 
 #include "data/database.h"
+#include "presentation/game_pictures.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/replay_log.h"
@@ -23,7 +24,7 @@ struct Game_State {
   Game_System system;
   Game_Variables variables;
   Game_Player player;
-  SavedPictureList pictures;
+  Game_Pictures pictures;
   Database variableDatabase;
   ReplayLog replayLog;
 

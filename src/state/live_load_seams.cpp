@@ -5,13 +5,10 @@
 namespace {
 
 void Nothing() {}
-void NothingWith(const Game_System&) {}
 void EndOrderly() { EndProgram(0); }
 
 }  // namespace
 
-LiveLoadSeams gLiveLoadSeams = {Nothing, Nothing, Nothing, NothingWith, EndOrderly};
+LiveLoadSeams gLiveLoadSeams = {Nothing, Nothing, Nothing, EndOrderly};
 
-void ResetLiveLoadSeams() {
-  gLiveLoadSeams = {Nothing, Nothing, Nothing, NothingWith, EndOrderly};
-}
+void ResetLiveLoadSeams() { gLiveLoadSeams = {Nothing, Nothing, Nothing, EndOrderly}; }

@@ -1,16 +1,13 @@
-// What a live load asks of subsystems built later (graphics,
-// the common events, the databases, input and shutdown). Each is a hook with
-// a placeholder that does nothing; the owning subsystem installs its own at
+// What a live load asks of subsystems built later (graphics, the
+// common events, the databases and shutdown). Each is a hook with a
+// placeholder that does nothing; the owning subsystem installs its own at
 // start-up. ResetLiveLoadSeams puts the placeholders back.
 #pragma once
-
-struct Game_System;
 
 struct LiveLoadSeams {
   void (*releaseGraphics)();          // graphic cache, all images, transition graphs
   void (*reloadCommonEvents)();       // test play: common events reloaded and re-optimised
   void (*reloadDatabases)();          // the three Databases and their name indexes
-  void (*restoreInputPermissions)(const Game_System& system);
   // The orderly end of the program (does not return).
   void (*shutdownGame)();
 };

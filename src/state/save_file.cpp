@@ -87,12 +87,12 @@ void WriteGameStateSections(const Game_State& state) {
 
 void ReadSnapshotSections(Game_State& state) {
   state.map.Reset();
-  state.pictures.Clear();
+  state.pictures.Clear(false);
   state.map.ReadSave(false);
   ReadGameSystemSave(state.system, false);
   ReadGameVariablesSave(state.variables, false);
   state.player.ReadSave();
-  ReadPictureListSave(state.pictures);
+  ReadPictureListSave(state.pictures, false);
   state.variableDatabase.LoadFromSave();
   state.replayLog.ReadSave();
 }

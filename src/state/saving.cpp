@@ -1,5 +1,7 @@
 #include "state/saving.h"
 
+#include "presentation/game_pictures.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +24,7 @@
 #include "state/font_services.h"
 #include "state/game_state.h"
 #include "state/game_system.h"
+#include "state/input_state.h"
 #include "state/game_variables.h"
 #include "state/live_load_seams.h"
 #include "state/replay_log.h"
@@ -211,11 +214,11 @@ void ReadLiveGame(int32_t sectionsStart) {
   ReadGameVariablesSave(gGameVariables, true);
   gGameVariables.system = &gGameSystem;
   gPlayer.ReadSave();
-  SavedPictureList pictures;
-  ReadPictureListSave(pictures);
+  gPictures.Clear(true);
+  ReadPictureListSave(gPictures, true);
   gVariableDatabase.LoadFromSave();
 
-  gLiveLoadSeams.restoreInputPermissions(gGameSystem);
+  RestoreInputPermissions(gGameSystem);
   gMap.refreshEventsRequest = 1;
   if (gPlayer.characterBytes.empty()) gPlayer.characterBytes.resize(1);
   gPlayer.characterBytes[0] = static_cast<uint8_t>(gGameSystem.playerShadowNumber);
@@ -267,7 +270,7 @@ bool SaveGame(int32_t slot, const std::string& name) {
   snapshot.system = gGameSystem;
   snapshot.map = gMap;
   snapshot.player = gPlayer;
-  snapshot.pictures.Clear();
+  snapshot.pictures = gPictures;
   snapshot.variableDatabase = gVariableDatabase;
   snapshot.PointVariablesAtOwnSystem();
   gGameSystem.currentSaveNumber = slot;

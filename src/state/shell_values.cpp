@@ -1,5 +1,6 @@
 #include "state/shell_values.h"
 
+int32_t gResetReason = 0;
 int32_t gScreenWidth = 640;
 int32_t gScreenHeight = 480;
 int32_t gPixelScale = 1;

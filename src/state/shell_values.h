@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+// Why the game went back to the title: 1 after the reset key, 2 after the
+// return-to-title command (system variable 120).
+extern int32_t gResetReason;
 // The drawing area in pixels.
 extern int32_t gScreenWidth;
 extern int32_t gScreenHeight;

@@ -1,4 +1,5 @@
 // The system-state and variables sections of a save file.
+#include "platform/window.h"
 #include "state/system_save_sections.h"
 
 #include <algorithm>
@@ -195,7 +196,7 @@ bool ReadGameSystemSave(Game_System& s, bool live) {
     if (r.ok()) {
       UpgradeOldText(s.panoramaFile);
       UpgradeOldText(s.fogFile);
-      if (live) gEngineSeams.showMousePointer(s.mouseVisible);
+      if (live) PlatformSetMouseVisible(s.mouseVisible);
     }
   }
   if (From(110)) r.Byte(s.partyLineUp);

@@ -5,8 +5,10 @@
 
 #include "data/game_paths.h"
 #include "data/text_utils.h"
+#include "platform/window.h"
 #include "state/engine_seams.h"
 #include "state/game_system.h"
+#include "state/input_state.h"
 #include "state/run_state.h"
 #include "state/system_variables.h"
 #include "state/variables_world_seam.h"
@@ -44,7 +46,7 @@ void SetPartyGraphic(int32_t member, const std::string& value) {
 }
 
 std::string PadTypeName() {
-  int32_t type = gEngineSeams.padType();
+  int32_t type = PlatformGetJoypadType(1);
   if (type < 0) return {};
   return type < static_cast<int32_t>(kPadTypeNames.size()) ? kPadTypeNames[static_cast<size_t>(type)] : "?????";
 }
@@ -55,10 +57,10 @@ std::string GetSystemString(int32_t n) {
   switch (n) {
     case 1:
     case 2:
-    case 3: return gEngineSeams.keyAssignmentName(n - 1, 1);
+    case 3: return KeyAssignmentName(n - 1, true);
     case 4:
     case 5:
-    case 6: return gEngineSeams.keyAssignmentName(n - 4, 0);
+    case 6: return KeyAssignmentName(n - 4, false);
     case 10:
     case 11:
     case 12:
@@ -77,7 +79,7 @@ std::string GetSystemString(int32_t n) {
     case 52: return gDataFolderName;
     case 54: return gGameRunState.lastErrorText;
     case 55: return gEngineSeams.interpreterChainText();
-    case 70: return gEngineSeams.padType() < 0 ? std::string() : gEngineSeams.padInstanceName();
+    case 70: return PlatformGetJoypadName(1);
     case 71: return PadTypeName();
     default:
       if (n >= 40 && n <= 49) return gGameRunState.choiceTexts[static_cast<size_t>(n - 40)];

@@ -16,6 +16,7 @@
 #include "state/font_services.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
+#include "state/input_state.h"
 #include "state/random_source.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
@@ -31,14 +32,6 @@ constexpr float kDrawRates[3] = {1.0f, 0.5f, 0.25f};
 int32_t& ClockUtcFlag() { return gGameRunState.screenValue1; }
 int32_t& ClockOffsetSeconds() { return gGameRunState.screenValue2; }
 // The tempo last given to the BGM (0) and BGS (1).
-// The keyboard code field of action slot 0..2.
-int32_t& KeyboardCode(Game_System& system, int32_t slot) {
-  switch (slot) {
-    case 0: return system.confirmKeyCode;
-    case 1: return system.cancelKeyCode;
-    default: return system.subKeyCode;
-  }
-}
 
 // Sub pad bits as a pad code: bit 0x10 is 301, each higher bit one more.
 int32_t PadBitsAsCode(int32_t bits) {
@@ -94,12 +87,6 @@ void SetScrollPixels(int32_t axis, int32_t value) {
   gVariablesWorld.setScrollQuarterPixels(axis, static_cast<int32_t>(quarter));
 }
 
-// The pointer is shown while the window is inactive, else as mouseVisible says.
-void ApplyMouseVisibility() {
-  if (gEngineSeams.hasMouse() == 0) return;
-  gEngineSeams.showMousePointer(gEngineSeams.windowActive() == 0 || gGameSystem.mouseVisible != 0 ? 1 : 0);
-}
-
 int32_t PlayerBetweenCells() {
   const VariableCharacterRef player{VariableCharacterRef::Kind::PartyMember, 0};
   bool onCell = true;
@@ -130,27 +117,6 @@ void WindowScalePercentWrite(int32_t value) {
     percent = static_cast<int32_t>(std::min<int64_t>(percent, fit));
   }
   gEngineSeams.setWindowScalePercent(percent);
-}
-
-// Cancel (slot 1) and sub (slot 2) keyboard keys: a code already used by
-// another action key hands that key this key's old code.
-void SetActionKeyboardKey(Game_System& system, int32_t slot, int32_t value) {
-  if (value < 100 || value > 355) {
-    if (gEngineSeams.testPlay() != 0) {
-      ReportError(1, GetMessageText("ERROR:キー設定(キーボード)で範囲外(100～355外)の値を与えました"), "", "");
-    }
-    return;
-  }
-  int32_t& key = KeyboardCode(system, slot);
-  for (int32_t other = 0; other < 3; ++other) {
-    if (other == slot) continue;
-    int32_t& otherKey = KeyboardCode(system, other);
-    if (otherKey == value) {
-      otherKey = key;
-      break;
-    }
-  }
-  key = value;
 }
 
 // The rows that read a plain int32 field of the store's system.
@@ -243,8 +209,8 @@ bool ReadLiveRow(int32_t n, int32_t* out) {
     case 51: *out = gGameRunState.downloadValue; return true;
     case 69: *out = gGameRunState.systemValues[0]; return true;
     case 70: *out = gGameRunState.systemValues[1]; return true;
-    case 71: *out = gEngineSeams.mousePosition(0); return true;
-    case 72: *out = gEngineSeams.mousePosition(1); return true;
+    case 71: *out = MousePosition(0); return true;
+    case 72: *out = MousePosition(1); return true;
     case 75: *out = ClockUtcFlag(); return true;
     case 76: *out = DaylightSavingNow(); return true;
     case 77: *out = ClockTime().tm_year + 1900; return true;
@@ -276,7 +242,7 @@ bool ReadLiveRow(int32_t n, int32_t* out) {
       *out = gGameBasicData.settings.empty() ? 0 : static_cast<int8_t>(gGameBasicData.settings[0]);
       return true;
     case 119: *out = gPixelScale; return true;
-    case 120: *out = gEngineSeams.resetReason(); return true;
+    case 120: *out = gResetReason; return true;
     case 137: *out = WindowScalePercentRead(); return true;
     case 138: *out = gEngineSeams.windowMode(); return true;
     case 146: *out = gGameSystem.padStandardMapping; return true;
@@ -306,8 +272,8 @@ int32_t ReadSystemRow(Game_System& s, int32_t n) {
     case 52: return s.confirmKeyCode;
     case 53: return s.cancelKeyCode;
     case 54: return s.subKeyCode;
-    case 55: return gEngineSeams.getKeyAssignment(0, 0, &s);
-    case 56: return gEngineSeams.getKeyAssignment(1, 0, &s);
+    case 55: return GetKeyAssignment(0, false, &s);
+    case 56: return GetKeyAssignment(1, false, &s);
     case 57: return PadBitsAsCode(s.subPadBits);
     case 61: return s.fogNumber;
     case 66: return s.panoramaNumber;
@@ -340,7 +306,7 @@ bool WriteLiveRow(Game_Variables& store, int32_t n, int32_t value) {
       if (value == -1) AbortDownload();
       return true;
     case 71:
-    case 72: gEngineSeams.moveMousePointer(n - 71, value); return true;
+    case 72: MoveMousePointer(n - 71, value); return true;
     case 75: ClockUtcFlag() = value; return true;
     case 83: ClockOffsetSeconds() = value; return true;
     case 95:
@@ -367,11 +333,11 @@ bool WriteLiveRow(Game_Variables& store, int32_t n, int32_t value) {
       if (store.system == &gGameSystem) SetScrollPixels(n - 104, value);
       return true;
     case 110: NextRandom(2, value); return true;
-    case 120: gEngineSeams.setResetReason(std::clamp(value, 0, 2)); return true;
+    case 120: gResetReason = std::clamp(value, 0, 2); return true;
     case 137: WindowScalePercentWrite(value); return true;
     case 138:
       gEngineSeams.setWindowMode(value);
-      ApplyMouseVisibility();
+      ApplyMousePointerVisibility();
       return true;
     case 146: gGameSystem.padStandardMapping = std::clamp(value, 0, 1); return true;
     default: return false;
@@ -413,12 +379,12 @@ void WriteSystemRow(Game_System& s, int32_t n, int32_t value) {
       gGameSystem.drawRate = kDrawRates[level];
       break;
     }
-    case 52: gEngineSeams.setKeyAssignment(value, 0, 1, &s); break;
+    case 52:
     case 53:
-    case 54: SetActionKeyboardKey(s, n - 52, value); break;
+    case 54: SetKeyAssignment(value, n - 52, true, &s); break;
     case 55:
-    case 56: gEngineSeams.setKeyAssignment(value, n - 55, 0, &s); break;
-    case 57: gEngineSeams.setKeyAssignment(value, 2, 0, &s); break;
+    case 56:
+    case 57: SetKeyAssignment(value, n - 55, false, &s); break;
     case 61:
       s.fogNumber = value;
       gVariablesWorld.changeFog();
@@ -429,7 +395,7 @@ void WriteSystemRow(Game_System& s, int32_t n, int32_t value) {
       break;
     case 74:
       s.mouseVisible = value != 0 ? 1 : 0;
-      ApplyMouseVisibility();
+      ApplyMousePointerVisibility();
       break;
     case 87:
     case 88:
@@ -476,7 +442,7 @@ void SetSystemVariable(Game_Variables& store, int32_t n, int32_t value) {
   if (WriteLiveRow(store, n, value)) return;
   if (store.system == nullptr) {
     // The keyboard keys fall back to the live state.
-    if (n == 53 || n == 54) SetActionKeyboardKey(gGameSystem, n - 52, value);
+    if (n == 53 || n == 54) SetKeyAssignment(value, n - 52, true, nullptr);
     return;
   }
   WriteSystemRow(*store.system, n, value);

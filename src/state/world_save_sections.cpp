@@ -1,21 +1,8 @@
 // The picture-list section of a save file.
 #include "state/world_save_sections.h"
 
-#include "state/save_buffer.h"
+#include "presentation/game_pictures.h"
 
-bool WritePictureListSave(const SavedPictureList& pictures) {
-  SaveWriteInt16(static_cast<int16_t>(pictures.count));
-  return true;
-}
+bool WritePictureListSave(const Game_Pictures& pictures) { return pictures.WriteSave(); }
 
-bool ReadPictureListSave(SavedPictureList& pictures) {
-  int16_t count = 0;
-  if (!SaveReadInt16(count)) return false;
-  if (count < 0) return false;
-  if (count > 0) {
-    gSaveReadOverflow = 1;
-    return false;
-  }
-  pictures.count = 0;
-  return true;
-}
+bool ReadPictureListSave(Game_Pictures& pictures, bool live) { return pictures.ReadSave(live); }

@@ -8,18 +8,6 @@
 
 namespace {
 
-int32_t StepX(int32_t d, int32_t unit) {
-  if (d == 3 || d == 6 || d == 9) return unit;
-  if (d == 1 || d == 4 || d == 7) return -unit;
-  return 0;
-}
-
-int32_t StepY(int32_t d, int32_t unit) {
-  if (d == 1 || d == 2 || d == 3) return unit;
-  if (d == 7 || d == 8 || d == 9) return -unit;
-  return 0;
-}
-
 int32_t Wrap(int32_t v, int32_t n) {
   if (n <= 0) return v;
   const int32_t r = v % n;
@@ -46,8 +34,8 @@ bool Game_Character::IsPassableOnce(int32_t px, int32_t py, int32_t d) {
   const int32_t w = gMap.Width();
   const int32_t h = gMap.Height();
   const int32_t mu = moveUnit;
-  int32_t tx = px + StepX(d, mu);
-  int32_t ty = py + StepY(d, mu);
+  int32_t tx = px + StepDeltaX(d, mu);
+  int32_t ty = py + StepDeltaY(d, mu);
   if (gMap.loopHorizontal == 0) {
     if (tx < 0 || tx >= 2 * w - 1) return false;
   } else {
@@ -126,8 +114,8 @@ void Game_Character::StraightStep(int32_t d, uint8_t turn) {
     return;
   }
   if (directionFixed == 0) direction = static_cast<int16_t>(d);
-  x += StepX(d, moveUnit);
-  y += StepY(d, moveUnit);
+  x += StepDeltaX(d, moveUnit);
+  y += StepDeltaY(d, moveUnit);
   NotePositionChanged();
   stopCounter = 0;
   if (isPlayer != 0) PushStep(d);
@@ -145,8 +133,8 @@ void Game_Character::DiagonalStep(int32_t d, uint8_t turn) {
     stopCounter = 0;
   }
   const int32_t mu = moveUnit;
-  const int32_t sx = StepX(h, mu);
-  const int32_t sy = StepY(v, mu);
+  const int32_t sx = StepDeltaX(h, mu);
+  const int32_t sy = StepDeltaY(v, mu);
   if (IsPassable(x, y, v) && IsPassable(x, y + sy, h) && IsPassable(x, y, h) && IsPassable(x + sx, y, v)) {
     lastStepDirection = d;
     if (directionFixed == 0) direction = static_cast<int16_t>(facing);
@@ -170,8 +158,8 @@ void Game_Character::DiagonalStep(int32_t d, uint8_t turn) {
   if (part == 0) return;
   lastStepDirection = part;
   if (directionFixed == 0) direction = static_cast<int16_t>(facing);
-  x += StepX(part, mu);
-  y += StepY(part, mu);
+  x += StepDeltaX(part, mu);
+  y += StepDeltaY(part, mu);
   NotePositionChanged();
   stopCounter = 0;
   if (isPlayer != 0) PushStep(part);

@@ -7,6 +7,7 @@
 #include "state/shell_values.h"
 #include "world/game_character.h"
 #include "world/game_map.h"
+#include "world/game_player.h"
 
 namespace {
 
@@ -96,45 +97,16 @@ void MoveVertically(Game_Character& c, int32_t dy) {
   }
 }
 
-// The view follows a pixel move of the player.
+// The view follows a pixel move of the player, measured in whole pixels.
 void FollowPixelMove(int32_t qx0, int32_t qy0, int32_t qx, int32_t qy) {
-  if (gGameSystem.scrollLock != 0) return;
   const int64_t t = gTileSize;
-  const int64_t w = gMap.Width();
-  const int64_t h = gMap.Height();
-  const int64_t scale = std::max(gPixelScale, 1);
-  const int64_t g = gScreenWidth / scale;
-  const int64_t gh = gScreenHeight / scale;
-  const int64_t fx = gGameSystem.playerCenterOffsetX;
-  const int64_t fy = gGameSystem.playerCenterOffsetY;
   int64_t sx = int64_t{qx} / 4 - gMap.scrollX / 4;
   int64_t sy = int64_t{qy} / 4 - gMap.scrollY / 4;
-  if (gMap.loopHorizontal != 0 && w * t > 0) {
-    while (sx < 0) sx += w * t;
-  }
-  if (gMap.loopVertical != 0 && h * t > 0) {
-    while (sy < 0) sy += h * t;
-  }
-  const int64_t mx = int64_t{qx} - qx0;
-  const int64_t my = int64_t{qy} - qy0;
-  auto clampTo = [](int64_t v, int64_t hi) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, std::max<int64_t>(0, hi))); };
-  auto wrapTo = [](int64_t v, int64_t n) { return static_cast<int32_t>(n > 0 ? ((v % n) + n) % n : v); };
-  if (my > 0 && 4 * sy > 2 * (2 * fy + gh - t)) {
-    const int64_t v = int64_t{gMap.scrollY} + my;
-    gMap.scrollY = gMap.loopVertical != 0 ? static_cast<int32_t>(v) : clampTo(v, (t * h - gh) * 4);
-  }
-  if (mx < 0 && 4 * sx < 2 * (g + 2 * fx - t)) {
-    const int64_t v = int64_t{gMap.scrollX} + mx;
-    gMap.scrollX = gMap.loopHorizontal != 0 ? wrapTo(v, t * w * 4) : static_cast<int32_t>(std::max<int64_t>(v, 0));
-  }
-  if (mx > 0 && 4 * sx > 2 * (2 * fx + g - t)) {
-    const int64_t v = int64_t{gMap.scrollX} + mx;
-    gMap.scrollX = gMap.loopHorizontal != 0 ? static_cast<int32_t>(v) : clampTo(v, (t * w - g) * 4);
-  }
-  if (my < 0 && 4 * sy < 2 * (gh + 2 * fy - t)) {
-    const int64_t v = int64_t{gMap.scrollY} + my;
-    gMap.scrollY = gMap.loopVertical != 0 ? wrapTo(v, t * h * 4) : static_cast<int32_t>(std::max<int64_t>(v, 0));
-  }
+  const int64_t periodX = int64_t{gMap.Width()} * t;
+  const int64_t periodY = int64_t{gMap.Height()} * t;
+  if (gMap.loopHorizontal != 0 && periodX > 0 && sx < 0) sx += ((-sx + periodX - 1) / periodX) * periodX;
+  if (gMap.loopVertical != 0 && periodY > 0 && sy < 0) sy += ((-sy + periodY - 1) / periodY) * periodY;
+  FollowViewAfterMove(4 * sx, 4 * sy, int64_t{qx} - qx0, int64_t{qy} - qy0);
 }
 
 }  // namespace
@@ -144,6 +116,12 @@ void Game_Character::MoveByPixels(int32_t dx, int32_t dy) {
   const int32_t qy0 = quarterY;
   requestedPixelsX += dx;
   requestedPixelsY += dy;
+  // A move of more than two map widths (heights) is cut there: on a looping
+  // map nothing else would end it.
+  const int64_t limitX = std::max<int64_t>(1, int64_t{4} * gMap.Width() * std::max(gTileSize / 2, 1));
+  const int64_t limitY = std::max<int64_t>(1, int64_t{4} * gMap.Height() * std::max(gTileSize / 2, 1));
+  dx = static_cast<int32_t>(std::clamp<int64_t>(dx, -limitX, limitX));
+  dy = static_cast<int32_t>(std::clamp<int64_t>(dy, -limitY, limitY));
   const int32_t unit = moveUnit;
   moveUnit = 1;
   if (dx != 0) {

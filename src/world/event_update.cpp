@@ -133,12 +133,8 @@ void Game_Event::Update() {
 }
 
 void Game_Event::StepWithTouch(int32_t d, uint8_t turn) {
-  int32_t tx = x;
-  int32_t ty = y;
-  if (d == 3 || d == 6 || d == 9) tx += moveUnit;
-  if (d == 1 || d == 4 || d == 7) tx -= moveUnit;
-  if (d == 1 || d == 2 || d == 3) ty += moveUnit;
-  if (d == 7 || d == 8 || d == 9) ty -= moveUnit;
+  const int32_t tx = x + StepDeltaX(d, moveUnit);
+  const int32_t ty = y + StepDeltaY(d, moveUnit);
   const bool passable = IsPassable(x, y, d);
   const bool noRange = activePage == -1 || ((page.pageBytes.size() < 2 || page.pageBytes[1] == 0) &&
                                             (page.pageBytes.size() < 3 || page.pageBytes[2] == 0));

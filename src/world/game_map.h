@@ -49,7 +49,7 @@ constexpr int32_t kMapFrameCounterPeriod = 2400000;
 struct EventOccupancy {
   int32_t columns = 0;  // 2W when built
   int32_t rows = 0;     // 2H
-  std::vector<int32_t> head;  // per half cell: first event index
+  std::vector<int32_t> head;  // per half cell, column by column: first event index
   std::vector<int32_t> next;  // per event
   std::vector<int32_t> cell;  // per event: the half cell it is filed under
   bool valid = false;
@@ -152,7 +152,7 @@ struct Game_Map {
     if (occupancy.columns <= 0 || occupancy.rows <= 0) return false;
     const int32_t cx = WrapIndex(x, occupancy.columns);
     const int32_t cy = WrapIndex(y, occupancy.rows);
-    for (int32_t i = occupancy.head[static_cast<size_t>(cy) * occupancy.columns + cx]; i >= 0;
+    for (int32_t i = occupancy.head[static_cast<size_t>(cx) * occupancy.rows + cy]; i >= 0;
          i = occupancy.next[static_cast<size_t>(i)]) {
       if (visit(static_cast<size_t>(i))) return true;
     }
@@ -174,10 +174,17 @@ struct Game_Map {
 
  private:
   static int32_t WrapIndex(int32_t v, int32_t n) {
+    if (v >= 0 && v < n) return v;
     const int32_t r = v % n;
     return r < 0 ? r + n : r;
   }
-  void EnsureOccupancy() const;
+  void EnsureOccupancy() const {
+    const EventOccupancy& o = occupancy;
+    if (!o.valid || o.columns != 2 * Width() || o.rows != 2 * Height() || o.next.size() != events.size()) {
+      RebuildOccupancy();
+    }
+  }
+  void RebuildOccupancy() const;
 };
 
 extern Game_Map gMap;

@@ -21,18 +21,6 @@ int32_t MovementDirections() {
 
 bool MainInterpreterIdle() { return gGameSystem.mainInterpreter.IsIdle(); }
 
-int32_t StepX(int32_t d, int32_t unit) {
-  if (d == 3 || d == 6 || d == 9) return unit;
-  if (d == 1 || d == 4 || d == 7) return -unit;
-  return 0;
-}
-
-int32_t StepY(int32_t d, int32_t unit) {
-  if (d == 1 || d == 2 || d == 3) return unit;
-  if (d == 7 || d == 8 || d == 9) return -unit;
-  return 0;
-}
-
 // The player's own permission to step in a direction.
 bool Permitted(int32_t d) {
   switch (d) {
@@ -122,11 +110,11 @@ void Game_Player::ReadDirectionInput() {
     if (Permitted(gInput.dir4)) d = gInput.dir4;
   }
   if (d == 0) return;
-  CheckEventsAt(x + StepX(d, moveUnit), y + StepY(d, moveUnit), 0);
+  CheckEventsAt(x + StepDeltaX(d, moveUnit), y + StepDeltaY(d, moveUnit), 0);
   MoveInDirection(d, turn);
 }
 
-void Game_Player::FollowView(int32_t qx0, int32_t qy0) {
+void FollowViewAfterMove(int64_t ex, int64_t ey, int64_t mx, int64_t my) {
   if (gGameSystem.scrollLock != 0) return;
   const int64_t t = gTileSize;
   const int64_t w = gMap.Width();
@@ -136,12 +124,6 @@ void Game_Player::FollowView(int32_t qx0, int32_t qy0) {
   const int64_t gh = gScreenHeight / scale;
   const int64_t fx = gGameSystem.playerCenterOffsetX;
   const int64_t fy = gGameSystem.playerCenterOffsetY;
-  int64_t ex = int64_t{quarterX} - gMap.scrollX;
-  int64_t ey = int64_t{quarterY} - gMap.scrollY;
-  if (gMap.loopHorizontal != 0 && ex < 0) ex += w * t * 4;
-  if (gMap.loopVertical != 0 && ey < 0) ey += h * t * 4;
-  const int64_t mx = int64_t{quarterX} - qx0;
-  const int64_t my = int64_t{quarterY} - qy0;
   auto clampTo = [](int64_t v, int64_t hi) {
     return static_cast<int32_t>(std::clamp<int64_t>(v, 0, std::max<int64_t>(0, hi)));
   };
@@ -163,44 +145,41 @@ void Game_Player::FollowView(int32_t qx0, int32_t qy0) {
   }
 }
 
+void Game_Player::FollowView(int32_t qx0, int32_t qy0) {
+  const int64_t period = int64_t{gTileSize} * 4;
+  int64_t ex = int64_t{quarterX} - gMap.scrollX;
+  int64_t ey = int64_t{quarterY} - gMap.scrollY;
+  if (gMap.loopHorizontal != 0 && ex < 0) ex += gMap.Width() * period;
+  if (gMap.loopVertical != 0 && ey < 0) ey += gMap.Height() * period;
+  FollowViewAfterMove(ex, ey, int64_t{quarterX} - qx0, int64_t{quarterY} - qy0);
+}
+
+namespace {
+
+// Brings the player back into 0 .. 2 size - 1 on a looping axis once it
+// stands at rest outside: with the view locked directly, else by whole map
+// periods that move the drawn position and the view along.
+void WrapPlayerAxis(int32_t& v, int32_t& quarter, int32_t& scroll, int32_t size) {
+  const int64_t span = int64_t{2} * size;
+  if (span <= 0 || (v >= 0 && v < span) || int64_t{quarter} != int64_t{v} * gTileSize * 2) return;
+  if (gGameSystem.scrollLock != 0) {
+    v = WrapInto(int64_t{v} + 2 * span, span);
+    quarter = v * gTileSize * 2;
+    return;
+  }
+  int64_t periods = v / span;
+  if (v % span < 0) --periods;
+  const int64_t quarters = periods * size * int64_t{gTileSize} * 4;
+  v = static_cast<int32_t>(v - periods * span);
+  quarter = static_cast<int32_t>(quarter - quarters);
+  scroll = static_cast<int32_t>(scroll - quarters);
+}
+
+}  // namespace
+
 void Game_Player::WrapPosition() {
-  const int32_t w = gMap.Width();
-  const int32_t h = gMap.Height();
-  const int64_t cellQuarters = int64_t{gTileSize} * 4;
-  if (gMap.loopHorizontal != 0 && w > 0 && (x < 0 || x >= 2 * w) && int64_t{quarterX} == int64_t{x} * gTileSize * 2) {
-    if (gGameSystem.scrollLock != 0) {
-      x = WrapInto(int64_t{x} + 4 * int64_t{w}, 2 * int64_t{w});
-      quarterX = x * gTileSize * 2;
-    } else {
-      while (x >= 2 * w) {
-        x -= 2 * w;
-        quarterX = static_cast<int32_t>(quarterX - w * cellQuarters);
-        gMap.scrollX = static_cast<int32_t>(gMap.scrollX - w * cellQuarters);
-      }
-      while (x < 0) {
-        x += 2 * w;
-        quarterX = static_cast<int32_t>(quarterX + w * cellQuarters);
-        gMap.scrollX = static_cast<int32_t>(gMap.scrollX + w * cellQuarters);
-      }
-    }
-  }
-  if (gMap.loopVertical != 0 && h > 0 && (y < 0 || y >= 2 * h) && int64_t{quarterY} == int64_t{y} * gTileSize * 2) {
-    if (gGameSystem.scrollLock != 0) {
-      y = WrapInto(int64_t{y} + 4 * int64_t{h}, 2 * int64_t{h});
-      quarterY = y * gTileSize * 2;
-    } else {
-      while (y >= 2 * h) {
-        y -= 2 * h;
-        quarterY = static_cast<int32_t>(quarterY - h * cellQuarters);
-        gMap.scrollY = static_cast<int32_t>(gMap.scrollY - h * cellQuarters);
-      }
-      while (y < 0) {
-        y += 2 * h;
-        quarterY = static_cast<int32_t>(quarterY + h * cellQuarters);
-        gMap.scrollY = static_cast<int32_t>(gMap.scrollY + h * cellQuarters);
-      }
-    }
-  }
+  if (gMap.loopHorizontal != 0) WrapPlayerAxis(x, quarterX, gMap.scrollX, gMap.Width());
+  if (gMap.loopVertical != 0) WrapPlayerAxis(y, quarterY, gMap.scrollY, gMap.Height());
 }
 
 void Game_Player::Update(int32_t inputPart, int32_t movePart) {

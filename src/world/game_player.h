@@ -49,6 +49,11 @@ struct Game_Player : Game_Character {
 
 extern Game_Player gPlayer;
 
+// The view follows a move of the player by (mx, my) quarter pixels, given
+// the player's offsets (ex, ey) from the view in quarter pixels (raised by a
+// map period while negative on a looping axis), unless the view is locked.
+void FollowViewAfterMove(int64_t ex, int64_t ey, int64_t mx, int64_t my);
+
 // Replaces gPlayer with a newly constructed player (every start of a game,
 // and tests).
 void RebuildPlayer();

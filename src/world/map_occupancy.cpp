@@ -3,11 +3,10 @@
 
 #include "world/game_map.h"
 
-void Game_Map::EnsureOccupancy() const {
+void Game_Map::RebuildOccupancy() const {
   const int32_t columns = 2 * Width();
   const int32_t rows = 2 * Height();
   EventOccupancy& o = occupancy;
-  if (o.valid && o.columns == columns && o.rows == rows && o.next.size() == events.size()) return;
   o.columns = columns;
   o.rows = rows;
   o.next.assign(events.size(), -1);
@@ -19,7 +18,7 @@ void Game_Map::EnsureOccupancy() const {
   // Filed from the last to the first, so each list runs in list order.
   for (size_t i = events.size(); i-- > 0;) {
     const Game_Character& e = events[i];
-    const int32_t c = WrapIndex(e.y, rows) * columns + WrapIndex(e.x, columns);
+    const int32_t c = WrapIndex(e.x, columns) * rows + WrapIndex(e.y, rows);
     o.cell[i] = c;
     o.next[i] = o.head[static_cast<size_t>(c)];
     o.head[static_cast<size_t>(c)] = static_cast<int32_t>(i);
@@ -30,7 +29,7 @@ void Game_Map::NoteEventMoved(size_t index) const {
   EventOccupancy& o = occupancy;
   if (!o.valid || index >= o.next.size() || index >= events.size() || o.columns <= 0 || o.rows <= 0) return;
   const Game_Character& e = events[index];
-  const int32_t c = WrapIndex(e.y, o.rows) * o.columns + WrapIndex(e.x, o.columns);
+  const int32_t c = WrapIndex(e.x, o.columns) * o.rows + WrapIndex(e.y, o.rows);
   const int32_t old = o.cell[index];
   if (c == old) return;
   // Unlink from the old list.

@@ -15,6 +15,7 @@ constexpr int32_t kBaseTileChipOffset = 32;
 
 // (period + v mod period) mod period with a truncating remainder.
 int32_t Wrap(int32_t v, int32_t period) {
+  if (v >= 0 && v < period) return v;
   const int32_t r = v % period;
   return r < 0 ? r + period : r;
 }

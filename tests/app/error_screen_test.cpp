@@ -172,7 +172,9 @@ TEST_F(ErrorScreenTest, TheScriptEndsTheWait) {
     EXPECT_GE(waited, c.waitedMs);
     EXPECT_LT(waited, c.waitedMs + 16);
     EXPECT_EQ(CountFunctionKeyRuns(), c.functionKeyRuns);
-    EXPECT_EQ(gGameRunState.mainState, 1);
+    // F12 acts from the box as from the game: back to the title.
+    EXPECT_EQ(gGameRunState.mainState, c.functionKeyRuns == 1 ? 0 : 1);
+    gGameRunState.mainState = 1;
   }
 }
 

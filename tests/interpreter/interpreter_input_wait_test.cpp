@@ -1,7 +1,8 @@
 // The input waits of the per-frame run: an open string input held until
-// it is confirmed, cancelled or ended, and a waiting key input. The Escape
-// key comes from the headless back end's input script, played frame by
-// frame; the text-input field is a fake whose state the test sets.
+// it is confirmed, cancelled or ended, and a waiting key input. Keys come
+// from the headless back end's input script through the input state,
+// played frame by frame; the text-input field is a fake whose state the
+// test sets.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/platform.h"
 #include "platform/window.h"
 #include "state/game_system.h"
+#include "state/input_state.h"
 #include "state/variables_fixture.h"
 #include "support/command_builder.h"
 
@@ -24,18 +26,12 @@ namespace {
 constexpr int32_t kProbe = 141;
 constexpr int32_t kStr0 = 3000000;
 constexpr int32_t kHandle = 7;
-constexpr uint8_t kEscapeCode = 0x01;
 
-// The fake text-input field and this frame's input flags.
+// The fake text-input field.
 struct FakeInput {
   int32_t state = 0;  // 0 typing, 1 confirmed, 2 cancelled
   std::string typed;
   int32_t deletions = 0;
-  bool escapeHeld = false;
-  bool escapePressed = false;  // newly this frame
-  bool endRequested = false;
-  int32_t keyWaitChecks = 0;
-  bool keyArrives = false;
 };
 FakeInput gFake;
 
@@ -50,19 +46,14 @@ class InputWaitTest : public VariablesTest {
       EXPECT_EQ(handle, kHandle);
       ++gFake.deletions;
     });
-    SetStringInputEndKeysReader([] { return StringInputEndKeys{gFake.escapePressed, gFake.endRequested}; });
-    SetKeyInputWaiter([](Game_Interpreter& in) {
-      ++gFake.keyWaitChecks;
-      if (gFake.keyArrives) in.keyWait = 0;
-    });
+    gInput = InputState{};
     scriptBase_ = PlatformHeadlessPresentCount();
   }
   void TearDown() override {
     in_ = Game_Interpreter();
     SetStringInputPlatform({});
     SetStringInputDeleter(nullptr);
-    SetStringInputEndKeysReader(nullptr);
-    SetKeyInputWaiter(nullptr);
+    gInput = InputState{};
     PlatformHeadlessResetDevices();
     VariablesTest::TearDown();
   }
@@ -91,14 +82,10 @@ class InputWaitTest : public VariablesTest {
   }
 
   // One frame: the script's events of this frame reach the keyboard, the
-  // input flags are taken from it, the interpreter runs, the frame is shown.
+  // input state is updated, the interpreter runs, the frame is shown.
   void Frame() {
     PlatformProcessMessages();
-    uint8_t keys[256] = {};
-    PlatformGetKeyboardState(keys);
-    const bool held = keys[kEscapeCode] != 0;
-    gFake.escapePressed = held && !gFake.escapeHeld;
-    gFake.escapeHeld = held;
+    gInput.Update();
     gGameRunState.frameCommandCount = 0;
     in_.Update();
     PlatformFlipScreen();
@@ -188,8 +175,8 @@ TEST_F(InputWaitTest, PlatformCancelEndFlagAndAForbiddenEscapeOverAConfirmedText
     OpenInput("S:", 1);
     gFake.typed = "part";
     gFake.state = c.platformState;
-    gFake.escapePressed = c.escape;
-    gFake.endRequested = c.end;
+    gInput.escPressed = c.escape ? 1 : 0;
+    gInput.virtualEnter = c.end ? 1 : 0;
     gGameRunState.frameCommandCount = 0;
     in_.Update();
     EXPECT_EQ(in_.stringInputHandle, 0);
@@ -201,28 +188,29 @@ TEST_F(InputWaitTest, PlatformCancelEndFlagAndAForbiddenEscapeOverAConfirmedText
   }
 }
 
-TEST_F(InputWaitTest, AWaitingKeyInputIsCheckedOncePerFrameUntilItsCodeArrives) {
-  list_ = CommandBuilder().Add(kProbe).Build();
+TEST_F(InputWaitTest, AWaitingKeyInputHoldsTheEventUntilItsCodeArrives) {
+  constexpr int32_t kVar0 = 2000000;
+  // Waits for a keyboard key; Z is held as the command starts.
+  list_ = CommandBuilder().Add(123, {kVar0, 0x180}).Add(kProbe).Build();
   in_.BeginCommands(&list_);
-  in_.keyWait = 1;
+  LoadScript("0 key+ Z\n3 key+ X\n");
   for (int32_t f = 0; f < 3; ++f) Frame();
-  EXPECT_EQ(gFake.keyWaitChecks, 3);
+  EXPECT_EQ(in_.keyWait, 1);
+  EXPECT_EQ(GetVariable(kVar0), 0);
   EXPECT_TRUE(TakeReports().empty());
 
   // The frame in which the code arrives ends there; the event goes on next.
-  gFake.keyArrives = true;
   Frame();
-  EXPECT_EQ(gFake.keyWaitChecks, 4);
+  EXPECT_EQ(in_.keyWait, 0);
+  EXPECT_EQ(GetVariable(kVar0), 145);
   EXPECT_TRUE(TakeReports().empty());
   Frame();
-  EXPECT_EQ(gFake.keyWaitChecks, 4);
   EXPECT_EQ(TakeReports().size(), 1u);
 
-  // A key-input wait mode above 0 waits the same way.
+  // A key-input wait mode above 0 holds the event the same way.
   in_.BeginCommands(&list_);
   in_.keyWaitMode = 2;
   Frame();
-  EXPECT_EQ(gFake.keyWaitChecks, 5);
   EXPECT_TRUE(TakeReports().empty());
 }
 

@@ -10,6 +10,7 @@
 #include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "data/game_basic_data.h"
+#include "platform/window.h"
 #include "state/live_load_seams.h"
 #include "state/random_source.h"
 #include "state/replay_log.h"
@@ -43,8 +44,7 @@ class SaveFilesTest : public VariablesTest {
     language_ = gMessageLanguage;
     gMessageLanguage = 1;  // the reports are checked by their English texts
     InstallPendingSavesFlusher();
-    mouseCalls() = 0;
-    gEngineSeams.showMousePointer = [](int32_t) { ++mouseCalls(); };
+    PlatformSetMouseVisible(1);
   }
 
   void TearDown() override {
@@ -59,11 +59,6 @@ class SaveFilesTest : public VariablesTest {
     gGameBasicData.strings[0] = savedTitle_;
     gMessageLanguage = language_;
     VariablesTest::TearDown();
-  }
-
-  static int32_t& mouseCalls() {
-    static int32_t calls = 0;
-    return calls;
   }
 
   std::vector<uint8_t> Bytes(const std::string& relative) const { return folder_.Read(relative); }

@@ -168,13 +168,13 @@ TEST_F(SavingTest, SnapshotReadsLeaveTheLiveGameAndLiveLoadsReplaceIt) {
   ResetSaveCache();
   ASSERT_TRUE(LoadSaveFile(gSaveCache, 1, false, false, "Save/SaveData"));
   EXPECT_EQ(gMessageLanguage, 0);
-  EXPECT_EQ(mouseCalls(), 0);
+  EXPECT_EQ(PlatformGetMouseVisible(), 1) << "a snapshot read leaves the pointer";
   EXPECT_EQ(GetVariable(2000005), 9);
 
   gGameRunState.reloadPending = 0;
   ASSERT_TRUE(LoadSaveFile(gSaveCache, 1, true, false, "Save/SaveData"));
   EXPECT_EQ(gMessageLanguage, 1);
-  EXPECT_EQ(mouseCalls(), 1);
+  EXPECT_EQ(PlatformGetMouseVisible(), 0) << "a live load applies the saved pointer visibility";
   EXPECT_EQ(GetVariable(2000005), 7);
   EXPECT_EQ(gGameSystem.currentSaveNumber, 1);
   EXPECT_EQ(gGameRunState.reloadPending, 1);

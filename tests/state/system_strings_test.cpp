@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/game_paths.h"
+#include "platform/devices.h"
 #include "state/game_variables.h"
 #include "state/system_variables.h"
 #include "state/variables_fixture.h"
@@ -39,10 +40,28 @@ TEST_F(SystemStringsTest, PadKindNames) {
       {-1, ""}, {0, "UNKNOWN"}, {4, "PS_DUAL_SHOCK_4"}, {9, "SWITCH_HORI_PAD"}, {10, "?????"},
   };
   for (const auto& [type, expected] : rows) {
-    seams().padType = type;
+    PadDevice& pad = Devices().pads[0];
+    pad = PadDevice{};
+    pad.connected = type >= 0;
+    pad.type = type;
+    pad.name = "Pad One";
     EXPECT_EQ(GetStringVariable(kStr + 71), expected) << type;
     EXPECT_EQ(GetStringVariable(kStr + 70), type < 0 ? "" : "Pad One") << type;
   }
+  Devices().pads[0] = PadDevice{};
+}
+
+TEST_F(SystemStringsTest, KeyNamesOfTheSlots) {
+  gGameSystem.confirmKeyCode = 144;
+  gGameSystem.cancelKeyCode = 100 + 57;
+  gGameSystem.subKeyCode = 100 + 200;
+  gGameSystem.confirmPadBits = 0x10;
+  gGameSystem.cancelPadBits = 0x40000;
+  gGameSystem.subPadBits = 0x10 << 15;
+  const std::pair<int32_t, std::string> rows[] = {
+      {1, "Z"}, {2, "SPACE"}, {3, "↑"}, {4, "Button 1"}, {5, "Button 15"}, {6, ""},
+  };
+  for (const auto& [n, expected] : rows) EXPECT_EQ(GetStringVariable(kStr + n), expected) << n;
 }
 
 TEST_F(SystemStringsTest, WritesStoreWhereAllowed) {

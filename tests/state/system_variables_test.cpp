@@ -1,3 +1,4 @@
+#include "app/program_globals.h"
 #include "state/system_variables.h"
 
 #include <gtest/gtest.h>
@@ -46,17 +47,16 @@ TEST_F(SystemVariablesTest, RowsClampAndConvert) {
       {15, 0, 1},         {16, -9, 1},         {15, 30, 30},       {22, 300, 3},       {22, -1, 0},
       {23, -4, 0},        {36, 65537, 1},      {37, 3, 3},         {42, 9, 3},         {59, 1, 1},
       {65, 128, 128},     {87, 4, 4},          {91, -2, -2},       {100, -5, 0},       {101, 250, 250},
-      {102, 50, 50},      {120, 5, 0},         {122, 300, 1},      {123, -1, 0},       {125, 0, 1},
+      {102, 50, 50},      {120, 5, 2},         {122, 300, 1},      {123, -1, 0},       {125, 0, 1},
       {125, 11, 10},      {127, 2, 1},         {129, 20000, 10000}, {130, -1, 0},      {131, -200000, -99999},
       {132, 200000, 99999}, {134, 5, 1},       {135, -5, 0},       {146, 2, 1},        {146, -1, 0},
   };
   for (const Row& row : rows) {
     SetVariable(kSys + row.n, row.written);
-    if (row.n == 120) continue;  // the reset reason lives in the shell
     EXPECT_EQ(GetVariable(kSys + row.n), row.read) << "row " << row.n << " written " << row.written;
   }
   EXPECT_EQ(gGameSystem.messageBoxY, 304);  // 32 x 9.5
-  EXPECT_NE(std::find(seams().calls.begin(), seams().calls.end(), "resetReason 2"), seams().calls.end());
+  EXPECT_EQ(gResetReason, 2);
 }
 
 TEST_F(SystemVariablesTest, UnusedAndReadOnlyRows) {
@@ -152,8 +152,9 @@ TEST_F(SystemVariablesTest, KeyboardKeysSwapAndRefuseCodesOutOfRange) {
   SetVariable(kSys + 53, 99);
   EXPECT_EQ(gGameSystem.subKeyCode, 200);
   EXPECT_TRUE(TakeReports().empty());  // only test play reports
-  seams().testPlay = 1;
+  gTestPlay = 1;
   SetVariable(kSys + 54, 356);
+  gTestPlay = 0;
   std::vector<ReportTexts> reports = TakeReports();
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0], (ReportTexts{GetMessageText("ERROR:キー設定(キーボード)で範囲外(100～355外)の値を与えました"), "", ""}));

@@ -54,7 +54,6 @@ struct FakeWorld {
 struct SeamLog {
   std::vector<std::string> calls;
   int32_t testPlay = 0;
-  int32_t padType = -1;
   double windowScale = 1.0;
   int32_t desktopWidth = 0;
   int32_t desktopHeight = 0;
@@ -199,15 +198,12 @@ class VariablesTest : public ::testing::Test {
   static void InstallRecordingSeams() {
     EngineSeams& s = gEngineSeams;
     s.testPlay = [] { return CurrentSeamLog()->testPlay; };
-    s.setResetReason = [](int32_t v) { Log("resetReason " + std::to_string(v)); };
     s.windowScale = [] { return CurrentSeamLog()->windowScale; };
     s.desktopSize = [](int32_t* w, int32_t* h) {
       *w = CurrentSeamLog()->desktopWidth;
       *h = CurrentSeamLog()->desktopHeight;
     };
     s.setWindowScalePercent = [](int32_t p) { Log("windowScale " + std::to_string(p)); };
-    s.padType = [] { return CurrentSeamLog()->padType; };
-    s.padInstanceName = [] { return std::string("Pad One"); };
   }
 
   FakeWorld world_;

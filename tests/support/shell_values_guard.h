@@ -11,7 +11,8 @@ class ShellValuesGuard {
  public:
   ShellValuesGuard()
       : width_(gScreenWidth), height_(gScreenHeight), scale_(gPixelScale), tile_(gTileSize),
-        speed_(gFrameSpeed), skip_(gFrameSkipSetting), window_(gWindowModeFlag), version_(gDataVersion) {
+        speed_(gFrameSpeed), skip_(gFrameSkipSetting), window_(gWindowModeFlag), reset_(gResetReason),
+        version_(gDataVersion) {
     gScreenWidth = 640;
     gScreenHeight = 480;
     gPixelScale = 1;
@@ -19,6 +20,7 @@ class ShellValuesGuard {
     gFrameSpeed = 1;
     gFrameSkipSetting = 0;
     gWindowModeFlag = 1;
+    gResetReason = 0;
     gDataVersion = 250;
   }
   ~ShellValuesGuard() {
@@ -29,12 +31,13 @@ class ShellValuesGuard {
     gFrameSpeed = speed_;
     gFrameSkipSetting = skip_;
     gWindowModeFlag = window_;
+    gResetReason = reset_;
     gDataVersion = version_;
   }
   ShellValuesGuard(const ShellValuesGuard&) = delete;
   ShellValuesGuard& operator=(const ShellValuesGuard&) = delete;
 
  private:
-  int32_t width_, height_, scale_, tile_, speed_, skip_, window_;
+  int32_t width_, height_, scale_, tile_, speed_, skip_, window_, reset_;
   int16_t version_;
 };

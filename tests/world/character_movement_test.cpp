@@ -202,6 +202,21 @@ TEST_F(MovementTest, PixelMovesCrossHalfCellsAndSnapBackAtWalls) {
   EXPECT_EQ(w.quarterX, 10 * 64);
 }
 
+TEST_F(MovementTest, OutOfTableSpeedsAndHugePixelMovesStayBounded) {
+  // A speed index from a damaged save reads the last entry of the table.
+  Game_Character fast = At(4, 4, 2);
+  fast.moveSpeed = 99;
+  fast.animationSpeed = -7;
+  fast.MoveRight(1);
+  EXPECT_EQ(FramesToRest(fast), 2);  // 64 quarter pixels a frame
+  // A pixel move of a billion pixels on a looping map ends.
+  gMap.loopHorizontal = 1;
+  Game_Character c = At(4, 4, 2);
+  c.MoveByPixels(1000000000, 0);
+  EXPECT_EQ(c.requestedPixelsX, 1000000000);
+  EXPECT_EQ(c.x, 8 + 4 * 20);
+}
+
 // Installs a forced route as the move-route command does.
 void Force(Game_Character& c, std::vector<uint8_t> codes, uint8_t flags) {
   MoveRoute r;

@@ -24,6 +24,8 @@ CommandResult RunCallCommand(Game_Interpreter& in, int32_t code, CommandResult k
 CommandResult RunSaveCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
 CommandResult RunDatabaseCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
 CommandResult RunSpecialTextCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
+// The picture command (150): show, move, erase, delay reset.
+CommandResult RunPictureCommand(Game_Interpreter& in);
 // The prepared forms the common-event speed-up pass writes.
 CommandResult RunFastCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
 

@@ -10,6 +10,7 @@
 #include "interpreter/commands/command_families.h"
 #include "interpreter/game_interpreter.h"
 #include "state/game_system.h"
+#include "state/input_state.h"
 #include "state/game_variables.h"
 #include "state/run_state.h"
 #include "state/save_cache.h"
@@ -30,8 +31,6 @@ constexpr const char* kOutsideGameFolderText =
 constexpr const char* kParallelLoadText =
     "【エラー】クラッシュの危険があるため、並列実行イベント内でのロードはできません！";
 
-void KeepPermissions(Game_System&) {}
-InputPermissionCapture gCapturePermissions = KeepPermissions;
 
 bool LoadAbortSet() { return gLoadAbort != 0; }
 
@@ -81,7 +80,7 @@ void SaveLoad(Game_Interpreter& in) {
   if (!DecodeTarget(in, true, target)) return;
   switch (mode) {
     case 0:
-      gCapturePermissions(gGameSystem);
+      CaptureInputPermissions(gGameSystem);
       SaveGame(target.slot, target.name);
       return;
     case 1:
@@ -128,10 +127,6 @@ void WriteSaveData(Game_Interpreter& in) {
 }
 
 }  // namespace
-
-void SetInputPermissionCapture(InputPermissionCapture capture) {
-  gCapturePermissions = capture != nullptr ? capture : KeepPermissions;
-}
 
 std::string NormaliseSaveDataName(std::string name) {
   std::string codesDone;

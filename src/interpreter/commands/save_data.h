@@ -6,16 +6,6 @@
 #include <cstdint>
 #include <string>
 
-struct Game_System;
-
-// Copies the input state's key-input permission flags into `system`'s
-// saved copy (keyInputPermissions), in the saved order: OK, cancel, sub,
-// down, left, right, up (each allowed then player-use), the 256 keyboard
-// codes, the mouse, the joypad. The input subsystem installs its own at
-// start-up; the placeholder leaves the copy as it is. nullptr restores it.
-using InputPermissionCapture = void (*)(Game_System& system);
-void SetInputPermissionCapture(InputPermissionCapture capture);
-
 // The file a save-data command names: "Save/SaveData" with a slot from a
 // number operand, or a name from a string operand (slot 0).
 struct SaveDataTarget {

@@ -9,8 +9,8 @@
 #include "data/text_code_escapes.h"
 #include "data/text_utils.h"
 #include "interpreter/commands/string_operation.h"
-#include "interpreter/commands/string_query_seams.h"
 #include "interpreter/game_interpreter.h"
+#include "presentation/game_pictures.h"
 #include "state/sound_manager.h"
 #include "world/game_character.h"
 #include "world/game_event.h"
@@ -58,8 +58,7 @@ std::string CommonEventIdFromName(const std::string& name) {
 }
 
 std::string PictureFileName(const std::string& argument) {
-  std::optional<std::string> name = gStringQuerySeams.pictureName(LeadingDecimalInteger(argument));
-  return name ? *name : kNotFound;
+  return GetPictureName(LeadingDecimalInteger(argument));
 }
 
 std::string TileFileName(const std::string& argument) {

@@ -140,8 +140,7 @@ TEST_F(MapCommandsTest, ReturnToTitleSetsTheResetReasonAndEndsTheEvent) {
   EXPECT_EQ(gGameRunState.mainState, 0);
   EXPECT_TRUE(in_.IsIdle());
   EXPECT_TRUE(TakeReports().empty());
-  ASSERT_FALSE(seams().calls.empty());
-  EXPECT_EQ(seams().calls.back(), "resetReason 2");
+  EXPECT_EQ(gResetReason, 2);
 }
 
 // Reservations --------------------------------------------------------

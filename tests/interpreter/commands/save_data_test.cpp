@@ -13,6 +13,7 @@
 #include "app/game_scene.h"
 #include "interpreter/game_interpreter.h"
 #include "state/game_system.h"
+#include "state/input_state.h"
 #include "state/replay_log.h"
 #include "state/save_fixture.h"
 #include "support/command_builder.h"
@@ -40,7 +41,6 @@ class SaveDataCommandTest : public SaveFilesTest {
 
   void TearDown() override {
     ReleaseInterpretersReplacedByLoad();
-    SetInputPermissionCapture(nullptr);
     SetLoadAbortQuery(nullptr);
     gLoadAbort = 0;
     gReplayPlaying = 0;
@@ -189,18 +189,36 @@ TEST_F(SaveDataCommandTest, OtherModesDoNothing) {
 }
 
 TEST_F(SaveDataCommandTest, TheSaveCarriesTheInputPermissionsInTheirSavedOrder) {
-  SetInputPermissionCapture([](Game_System& system) {
-    for (size_t k = 0; k < system.keyInputPermissions.size(); ++k) {
-      system.keyInputPermissions[k] = static_cast<uint8_t>(k % 2);
-    }
-  });
+  ResetInputState();
+  gInput.actionAllowed[kInputConfirm] = 0;
+  gInput.playerAllowed[kInputDown] = 0;
+  gInput.actionAllowed[kInputUp] = 0;
+  gInput.keyAllowed[5] = 0;
+  gInput.padAllowed = 0;
   RunInMain(CommandBuilder().Add(kSaveLoad, {0, 1}));
   ResetSaveCache();
   ASSERT_TRUE(LoadSaveFile(gSaveCache, 1, false, false, "Save/SaveData"));
   const Game_State& snapshot = gSaveCache.SnapshotFor(SaveCacheKey(SaveFilePath(1, "Save/SaveData")));
-  EXPECT_EQ(snapshot.system.keyInputPermissions[0], 0);
-  EXPECT_EQ(snapshot.system.keyInputPermissions[1], 1);
-  EXPECT_EQ(snapshot.system.keyInputPermissions[271], 1);
+  const auto& saved = snapshot.system.keyInputPermissions;
+  const std::vector<std::pair<size_t, uint8_t>> bytes = {
+      {0, 0}, {1, 1}, {2, 1}, {6, 1}, {7, 0}, {12, 0}, {13, 1}, {14, 1}, {19, 0}, {270, 1}, {271, 0}};
+  for (const auto& [at, value] : bytes) EXPECT_EQ(saved[at], value) << "byte " << at;
+
+  // A live load brings the action and keyboard permissions back; the mouse
+  // and the pad keep theirs.
+  ResetInputState();
+  gInput.mouseAllowed = 0;
+  ResetSaveCache();
+  ASSERT_TRUE(LoadSaveFile(gSaveCache, 1, true, false, "Save/SaveData"));
+  EXPECT_EQ(gInput.actionAllowed[kInputConfirm], 0);
+  EXPECT_EQ(gInput.playerAllowed[kInputConfirm], 1);
+  EXPECT_EQ(gInput.playerAllowed[kInputDown], 0);
+  EXPECT_EQ(gInput.actionAllowed[kInputUp], 0);
+  EXPECT_EQ(gInput.keyAllowed[5], 0);
+  EXPECT_EQ(gInput.keyAllowed[6], 1);
+  EXPECT_EQ(gInput.mouseAllowed, 0);
+  EXPECT_EQ(gInput.padAllowed, 1);
+  ResetInputState();
 }
 
 // File names ---------------------------------------------------------------

@@ -1,0 +1,89 @@
+#include "app/function_keys.h"
+
+#include "app/download.h"
+#include "app/frame_pending.h"
+#include "app/game_scene.h"
+#include "app/program_globals.h"
+#include "catalogue/message_catalogue.h"
+#include "data/game_basic_data.h"
+#include "platform/platform.h"
+#include "presentation/font_cache.h"
+#include "presentation/game_pictures.h"
+#include "presentation/graphic_cache.h"
+#include "state/input_state.h"
+#include "state/run_state.h"
+#include "state/shell_values.h"
+#include "world/reload_game_data.h"
+
+namespace {
+
+constexpr int kKeyPrintScreen = 183;
+
+// A function-key permission byte of the basic data counts when not 0.
+bool Allowed(size_t settingByte) {
+  return settingByte < gGameBasicData.settings.size() && gGameBasicData.settings[settingByte] != 0;
+}
+
+// A filled black box over the drawing area, rounded to whole game pixels.
+void BlackScreenBox() {
+  const int32_t w = gScreenWidth / gPixelScale * gPixelScale;
+  const int32_t h = gScreenHeight / gPixelScale * gPixelScale;
+  PlatformDrawBox(0, 0, w, h, 0, 1);
+}
+
+void ResetToTitle() {
+  gResetReason = 1;
+  BlackScreenBox();
+  PlatformFlipScreen();
+  AbortDownload();
+  ReleaseGraphicCache();
+  gFontCache.Clear();
+  gPictures.Clear(true);
+  LoadIcons();
+  gGameRunState.mainState = 0;
+  gGameRunState.reloadPending = 1;
+}
+
+// F11 in test play: the author's edited data files are read again.
+void ReloadEditedData() {
+  PlatformSetBlendMode(1, 180);
+  PlatformSetDefaultFontSize(10);
+  BlackScreenBox();
+  PlatformSetBlendMode(1, 255);
+  const uint32_t colour = PlatformGetColorCode(200, 200, 255);
+  const struct {
+    int32_t y;
+    const char* key;
+  } lines[] = {
+      {150, "【注意】テストプレイ時はShiftを押しながらF11で全画面化になります（【非テストプレイ時】ならF11だけで全画面化です！）"},
+      {168, "・マップファイル"},
+      {186, "・タイルセット設定"},
+      {204, "・ユーザデータベース・システムデータベース"},
+      {222, "・コモンイベント"},
+      {249, "以上のファイルを最新版に更新しています。"},
+      {294, "※可変データベースは更新されませんのでご注意下さい。"},
+  };
+  for (const auto& line : lines) PlatformDrawText(50, line.y, GetMessageText(line.key).c_str(), colour, 0);
+  PlatformFlipScreen();
+  ReloadGameData();
+  gGameRunState.reloadPending = 1;
+  gClearAfterReload = 1;
+  PlatformSetDefaultFontSize(16);
+}
+
+}  // namespace
+
+void HandleFunctionKeys() {
+  const InputState& in = gInput;
+  if (in.f8Pressed && Allowed(24)) gTitleInfoMode = (gTitleInfoMode + 1) % 2;
+  if (in.f9Pressed && gGameRunState.cursorClipEnabled != 0) {
+    gGameRunState.ClipCursorToWindow(1 - gGameRunState.cursorClip);
+    gTitleInfoMode = -10;
+  }
+  if (in.f11Pressed && gTestPlay && !in.shiftHeld) ReloadEditedData();
+  if (in.f12Pressed && gF12Reset != 0 && Allowed(26)) ResetToTitle();
+  const bool printDown = in.printHeld || (in.rawKeys[kKeyPrintScreen] && in.keyAllowed[kKeyPrintScreen]);
+  if (PlatformIsWindowActive() == 1 && gScreenShotFlag != 0 && Allowed(27) && printDown) {
+    TakeScreenshot(std::time(nullptr));
+  }
+}

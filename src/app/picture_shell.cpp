@@ -1,0 +1,15 @@
+// The shell's services to the pictures: test play, the debug window and its
+// text.
+#include "presentation/picture_shell.h"
+
+#include "app/frame_pending.h"
+#include "app/program_globals.h"
+#include "data/char_codes.h"
+
+bool PictureTestPlay() { return gTestPlay != 0; }
+
+bool PictureDebugWindowOpen() { return gTestPlay != 0 && gDebugWindowOpen >= 1; }
+
+void AppendPictureDebugLine(const std::string& utf8Line) {
+  AppendDebugText(Utf8ToCodePage(utf8Line, GameLocaleName()) + "\r\n");
+}

@@ -1,0 +1,153 @@
+#include "presentation/game_pictures.h"
+
+#include <algorithm>
+
+#include "catalogue/message_catalogue.h"
+#include "data/error_report.h"
+#include "presentation/picture_image_cache.h"
+#include "presentation/picture_messages.h"
+#include "presentation/picture_shell.h"
+#include "state/save_buffer.h"
+
+Game_Pictures gPictures;
+
+namespace {
+
+// The save section's count is a signed 16-bit field.
+constexpr size_t kMaxSavedPictures = 32767;
+
+}  // namespace
+
+Game_Pictures& Game_Pictures::operator=(const Game_Pictures& other) {
+  if (this == &other) return *this;
+  pictures.resize(other.pictures.size());
+  for (size_t i = 0; i < other.pictures.size(); ++i) {
+    if (pictures[i]) {
+      *pictures[i] = *other.pictures[i];
+    } else {
+      pictures[i] = std::make_unique<Game_Picture>(*other.pictures[i]);
+    }
+  }
+  count = other.count;
+  bucketNumbers = other.bucketNumbers;
+  cursor = other.cursor;
+  numbers_ = other.numbers_;
+  numbersCurrent_ = other.numbersCurrent_;
+  return *this;
+}
+
+Game_Picture& Game_Pictures::InsertFresh(size_t i) {
+  numbersCurrent_ = false;
+  return **pictures.insert(pictures.begin() + static_cast<std::ptrdiff_t>(i), std::make_unique<Game_Picture>());
+}
+
+void Game_Pictures::Erase(size_t first, size_t last) {
+  numbersCurrent_ = false;
+  pictures.erase(pictures.begin() + static_cast<std::ptrdiff_t>(first),
+                 pictures.begin() + static_cast<std::ptrdiff_t>(last));
+}
+
+void Game_Pictures::Clear(bool alsoImages) {
+  pictures.clear();
+  numbersCurrent_ = false;
+  count = 0;
+  bucketNumbers.fill(0);
+  if (alsoImages) ClearPictureImageCache();
+}
+
+void Game_Pictures::Reindex() {
+  count = static_cast<int32_t>(pictures.size());
+  numbers_.resize(pictures.size());
+  for (size_t i = 0; i < pictures.size(); ++i) numbers_[i] = pictures[i]->number;
+  numbersCurrent_ = true;
+  if (count <= 0) return;
+  for (int64_t i = 1; i <= 31; ++i) {
+    bucketNumbers[static_cast<size_t>(i - 1)] = pictures[static_cast<size_t>(int64_t{count} * i / 32)]->number;
+  }
+}
+
+int32_t Game_Pictures::Find(int32_t number) const {
+  // Unchanged since the last reindex: the sorted numbers answer alone (the
+  // bucket walk would land on the same record).
+  if (numbersCurrent_ && numbers_.size() == pictures.size()) {
+    // Halving without branches: a look-up of a random number costs no
+    // mispredicted jumps.
+    if (numbers_.empty()) return 0;
+    const int32_t* base = numbers_.data();
+    size_t n = numbers_.size();
+    while (n > 1) {
+      size_t half = n / 2;
+      base = base[half] < number ? base + half : base;
+      n -= half;
+    }
+    return static_cast<int32_t>((base - numbers_.data()) + (*base < number ? 1 : 0));
+  }
+  int64_t index = 0;
+  for (int64_t j = 0; j <= 30; ++j) {
+    if (bucketNumbers[static_cast<size_t>(j)] >= number) break;
+    index = int64_t{count} * (j + 1) / 32;
+  }
+  // count runs ahead of the records by at most one; never start past the end.
+  index = std::min<int64_t>(index, static_cast<int64_t>(pictures.size()));
+  // The records from there on are sorted: the first one numbered at least
+  // `number` is found by halving rather than by walking the bucket.
+  auto first = std::lower_bound(pictures.begin() + index, pictures.end(), number,
+                                [](const std::unique_ptr<Game_Picture>& p, int32_t n) { return p->number < n; });
+  return static_cast<int32_t>(first - pictures.begin());
+}
+
+Game_Picture* Game_Pictures::FindExact(int32_t number) {
+  int32_t i = Find(number);
+  if (static_cast<size_t>(i) < pictures.size() && pictures[static_cast<size_t>(i)]->number == number) {
+    return pictures[static_cast<size_t>(i)].get();
+  }
+  return nullptr;
+}
+
+bool Game_Pictures::WriteSave() const {
+  size_t n = std::min(pictures.size(), kMaxSavedPictures);
+  if (pictures.size() > kMaxSavedPictures && gSaveCountOnly == 0 && PictureTestPlay()) {
+    // The catalogue's warning on too many pictures, with the count kept.
+    ReportError(0, GetMessageText(kPictureRangeWarning), std::to_string(kMaxSavedPictures) + " / " + std::to_string(pictures.size()),
+                ErrorLocationText());
+  }
+  SaveWriteInt16(static_cast<int16_t>(n));
+  for (size_t i = 0; i < n; ++i) pictures[i]->WriteSave();
+  return true;
+}
+
+bool Game_Pictures::ReadSave(bool live) {
+  int16_t n = 0;
+  if (!SaveReadInt16(n)) return false;
+  if (n < 0) return false;
+  numbersCurrent_ = false;
+  pictures.resize(static_cast<size_t>(n));
+  for (auto& record : pictures) {
+    if (record) {
+      *record = Game_Picture();
+    } else {
+      record = std::make_unique<Game_Picture>();
+    }
+  }
+  for (auto& record : pictures) {
+    // A record that runs past the end sets the overflow flag; the rest stay fresh.
+    if (gSaveReadOverflow != 0) break;
+    record->ReadSave(live ? 1 : 0);
+  }
+  pictures.erase(std::remove_if(pictures.begin(), pictures.end(), [](const auto& p) { return p->erased != 0; }),
+                 pictures.end());
+  Reindex();
+  return true;
+}
+
+void FindPictureSlot(const int32_t* wantedNumber, int32_t* outIndex) { *outIndex = gPictures.Find(*wantedNumber); }
+
+std::string GetPictureName(int32_t number) {
+  int32_t i = gPictures.Find(number);
+  if (static_cast<size_t>(i) >= gPictures.size() || gPictures[static_cast<size_t>(i)].number != number) {
+    return "<<NotFound>>";
+  }
+  const Game_Picture& p = gPictures[static_cast<size_t>(i)];
+  const std::string& text = p.isStringPicture != 0 ? p.textBlock.pendingText : p.fileName;
+  return text.substr(0, text.find('\0'));
+}

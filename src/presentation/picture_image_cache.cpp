@@ -1,0 +1,304 @@
+#include "presentation/picture_image_cache.h"
+
+#include <algorithm>
+
+#include "catalogue/message_catalogue.h"
+#include "catalogue/message_format.h"
+#include "data/error_report.h"
+#include "data/game_paths.h"
+#include "data/path_utils.h"
+#include "data/stream_functions.h"
+#include "platform/graphics.h"
+#include "platform/movies.h"
+#include "platform/platform.h"
+#include "presentation/game_pictures.h"
+#include "presentation/picture_messages.h"
+#include "presentation/picture_shell.h"
+#include "state/game_system.h"
+#include "state/game_variables.h"
+#include "state/system_variables.h"
+
+std::vector<std::string> gPictureImageNames;
+std::vector<int32_t> gPictureImageHandles;
+std::vector<int32_t> gPictureImageDivX;
+std::vector<int32_t> gPictureImageDivY;
+std::vector<std::vector<int32_t>> gPictureImageCells;
+std::vector<int32_t> gPictureImageCellWidths;
+std::vector<int32_t> gPictureImageCellHeights;
+std::vector<int32_t> gPictureImageWidths;
+std::vector<int32_t> gPictureImageHeights;
+std::vector<int32_t> gPictureImageMovieFlags;
+
+std::map<std::string, int32_t> gPictureImageReleased;
+std::map<std::string, int32_t> gPictureImageOwner;
+
+namespace {
+
+template <class T>
+void EraseAt(std::vector<T>& list, size_t i) {
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+void DeleteEntryHandles(size_t i, bool cellsFirst) {
+  if (!cellsFirst) PlatformDeleteHandle(gPictureImageHandles[i]);
+  for (int32_t cell : gPictureImageCells[i]) PlatformDeleteHandle(cell);
+  if (cellsFirst) PlatformDeleteHandle(gPictureImageHandles[i]);
+}
+
+std::string UpperAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+void ReportLoad(const char* key, const std::string& path) {
+  ReportError(1, GetMessageText(kPictureFileErrorHead), FormatText(GetMessageText(key), {path}), ErrorLocationText());
+}
+
+// Opens the file through the data-file layer and makes an image of it: in
+// test play from the bytes read whole (not for movies), otherwise through
+// the platform's loader. -2 when the file cannot be opened, -1 when it is
+// not an image.
+int32_t LoadImageFile(const std::string& path) {
+  int32_t file = DataFileOpen(path, 0);
+  if (file == 0) return -2;
+  int32_t image = -1;
+  if (PictureTestPlay() && !IsMovieFileName(path)) {
+    int64_t size = DataFileSize(path);
+    if (size > 0) {
+      std::vector<uint8_t> bytes(static_cast<size_t>(size));
+      int64_t read = DataFileRead(bytes.data(), size, file);
+      if (read > 0) image = PlatformCreateImageFromMemory(bytes.data(), read, nullptr, 0, 1, 0);
+    }
+  } else if (IsMovieFileName(path)) {
+    image = PlatformLoadMovie(path);
+  } else {
+    image = PlatformLoadImage(path, 0);
+  }
+  PlatformCloseHandle(file);
+  return image;
+}
+
+// Cuts `image` (w x h) into divX x divY cells of cw x ch, row by row.
+std::vector<int32_t> CutCells(int32_t image, int32_t divX, int32_t divY, int32_t cw, int32_t ch) {
+  std::vector<int32_t> cells;
+  if (divX < 1 || divY < 1) return cells;
+  cells.reserve(static_cast<size_t>(int64_t{divX} * divY));
+  for (int32_t y = 0; y < divY; ++y)
+    for (int32_t x = 0; x < divX; ++x) cells.push_back(PlatformDeriveImage(x * cw, y * ch, cw, ch, image));
+  return cells;
+}
+
+// Reloads a picture's image with its own division counts (3 x 3 for a
+// sized picture, whose division fields hold its drawn size).
+void ReloadPictureFile(Game_Picture& p) {
+  if (p.isShapePicture != 0) {
+    int32_t w = p.divisionsX, h = p.divisionsY;
+    p.LoadImage(3, 3, p.fileName);
+    p.divisionsX = w;
+    p.divisionsY = h;
+  } else {
+    p.LoadImage(p.divisionsX, p.divisionsY, p.fileName);
+  }
+}
+
+}  // namespace
+
+size_t PictureImageCount() { return gPictureImageNames.size(); }
+
+void RemovePictureImageEntry(size_t i) {
+  EraseAt(gPictureImageNames, i);
+  EraseAt(gPictureImageHandles, i);
+  EraseAt(gPictureImageDivX, i);
+  EraseAt(gPictureImageDivY, i);
+  EraseAt(gPictureImageCells, i);
+  EraseAt(gPictureImageCellWidths, i);
+  EraseAt(gPictureImageCellHeights, i);
+  EraseAt(gPictureImageWidths, i);
+  EraseAt(gPictureImageHeights, i);
+  EraseAt(gPictureImageMovieFlags, i);
+}
+
+void ClearPictureImageCache() {
+  for (size_t i = 0; i < gPictureImageNames.size(); ++i) DeleteEntryHandles(i, false);
+  gPictureImageNames.clear();
+  gPictureImageHandles.clear();
+  gPictureImageDivX.clear();
+  gPictureImageDivY.clear();
+  gPictureImageCells.clear();
+  gPictureImageCellWidths.clear();
+  gPictureImageCellHeights.clear();
+  gPictureImageWidths.clear();
+  gPictureImageHeights.clear();
+  gPictureImageMovieFlags.clear();
+}
+
+bool Game_Picture::LoadImage(int32_t divX, int32_t divY, const std::string& name) {
+  std::string path = gDataFolder + name;
+  size_t entry = gPictureImageNames.size();
+  for (size_t i = 0; i < gPictureImageNames.size(); ++i) {
+    if (gPictureImageNames[i] == name && gPictureImageDivX[i] == divX && gPictureImageDivY[i] == divY) {
+      entry = i;
+      break;
+    }
+  }
+  int32_t usedX = divX, usedY = divY;
+  if (entry == gPictureImageNames.size()) {
+    int32_t whole = -1;
+    int32_t movie = 0;
+    int32_t loop = -1;
+    if (!name.empty() && name[0] == '<') {
+      // Only the two captures are images; any other bracketed name (a
+      // shape) reaches none, and a capture not taken yet gives no entry.
+      if (name == "<SCREENSHOT>") {
+        whole = gGameSystem.screenshotGraph;
+      } else if (name == "<MAP_SCREENSHOT>") {
+        whole = gGameSystem.mapScreenshotGraph;
+      }
+      int32_t w = 0, h = 0;
+      if (whole <= 0 || PlatformGetImageSize(whole, &w, &h) != 0) return false;
+    } else {
+      whole = LoadImageFile(path);
+      if (whole == -2) {
+        if (!name.empty() && name != "<<ERROR>>") ReportLoad(kPictureFileMissing, path);
+        return false;
+      }
+      if (whole == -1) {
+        ReportLoad(kPictureFileNotImage, path);
+        return false;
+      }
+    }
+    movie = IsMovieFileName(path) ? 1 : 0;
+    if (PlatformPlayMovie(whole, 1, 0) != -1) {
+      PlatformSeekMovie(whole, 0);
+      PlatformPlayMovie(whole, 1, 0);
+      // The game's volume, clamped before it is cubed.
+      int32_t v = std::clamp(GetSystemVariable(gGameVariables, 100), 0, 100);
+      double cube = static_cast<double>(100 - v) * (100 - v) * (100 - v);
+      PlatformSetMovieVolume(10000 - static_cast<int32_t>(cube) / 100, whole);
+      loop = (path.find("_loop.") != std::string::npos || path.find("_LOOP.") != std::string::npos) ? 1 : 0;
+      movieLoop = loop;
+      moviePosition = 0;
+      moviePlaying = 1;
+      movieVolume = 100;
+      movieSpeed = 100;
+    }
+    int32_t w = 0, h = 0;
+    PlatformGetImageSize(whole, &w, &h);
+    if (divX > w || divY > h) {
+      ReportError(1, FormatText(GetMessageText(kPictureSplitTooLarge), {divX, divY, w, h}), ErrorLocationText(), "");
+      usedX = usedY = 1;
+    }
+    int32_t cw = w / std::max(usedX, 1), ch = h / std::max(usedY, 1);
+    gPictureImageNames.push_back(name);
+    gPictureImageHandles.push_back(whole);
+    gPictureImageDivX.push_back(divX);
+    gPictureImageDivY.push_back(divY);
+    gPictureImageCells.push_back(CutCells(whole, usedX, usedY, cw, ch));
+    gPictureImageCellWidths.push_back(cw);
+    gPictureImageCellHeights.push_back(ch);
+    gPictureImageWidths.push_back(w);
+    gPictureImageHeights.push_back(h);
+    gPictureImageMovieFlags.push_back((loop == 1 ? 2 : 0) + movie);
+  }
+  image = gPictureImageHandles[entry];
+  previousCells = cells;
+  cells = gPictureImageCells[entry];
+  previousCellWidth = cellWidth;
+  previousCellHeight = cellHeight;
+  imageWidth = gPictureImageWidths[entry];
+  imageHeight = gPictureImageHeights[entry];
+  cellWidth = gPictureImageCellWidths[entry];
+  cellHeight = gPictureImageCellHeights[entry];
+  isMovie = gPictureImageMovieFlags[entry] & 1;
+  movieLoop = (gPictureImageMovieFlags[entry] >> 1) & 1;
+  shapeKind = -1;
+  shapeFilled = 1;
+  divisionsX = usedX;
+  divisionsY = usedY;
+  return true;
+}
+
+void ReleaseOrphanPictureImages() {
+  for (const auto& [name, ignored] : gPictureImageReleased) {
+    auto owner = gPictureImageOwner.find(name);
+    bool inUse = false;
+    for (size_t i = 0; i < gPictures.size() && !inUse; ++i) {
+      const Game_Picture& p = gPictures[i];
+      if (p.fileName != name) continue;
+      if (owner != gPictureImageOwner.end() && p.number == owner->second && p.erased == 1) continue;
+      inUse = true;
+    }
+    if (inUse) continue;
+    for (size_t i = 0; i < gPictureImageNames.size();) {
+      if (gPictureImageNames[i] == name) {
+        DeleteEntryHandles(i, false);
+        RemovePictureImageEntry(i);
+      } else {
+        ++i;
+      }
+    }
+  }
+  gPictureImageReleased.clear();
+  gPictureImageOwner.clear();
+}
+
+void ReloadPictureImages(int32_t mode) {
+  for (size_t i = 0; i < gPictureImageNames.size(); ++i) {
+    std::string path = gDataFolder + gPictureImageNames[i];
+    if (mode == 0) {
+      PlatformReloadImage(path, gPictureImageHandles[i], 0);
+      continue;
+    }
+    for (int32_t cell : gPictureImageCells[i]) PlatformDeleteHandle(cell);
+    PlatformDeleteHandle(gPictureImageHandles[i]);
+    int32_t whole = PlatformLoadImage(path, 0);
+    gPictureImageHandles[i] = whole;
+    int32_t w = 0, h = 0;
+    PlatformGetImageSize(whole, &w, &h);
+    int32_t divX = gPictureImageDivX[i], divY = gPictureImageDivY[i];
+    gPictureImageCells[i] = divX < 1 || divY < 1 ? std::vector<int32_t>() : CutCells(whole, divX, divY, w / divX, h / divY);
+  }
+  for (size_t i = 0; i < gPictures.size(); ++i)
+    if (gPictures[i].moviePosition >= 0) gPictures[i].movieRestore = 1;
+  if (gGameSystem.mapScreenshotImage != -1) {
+    gGameSystem.mapScreenshotGraph = PlatformCreateImageFromSoftImage(gGameSystem.mapScreenshotImage);
+  }
+  if (gGameSystem.screenshotImage != -1) {
+    gGameSystem.screenshotGraph = PlatformCreateImageFromSoftImage(gGameSystem.screenshotImage);
+  }
+  if (mode == 1) {
+    for (size_t i = 0; i < gPictures.size(); ++i) {
+      Game_Picture& p = gPictures[i];
+      if (!p.fileName.empty() && p.fileName[0] != '<') ReloadPictureFile(p);
+      if (p.captureKind >= 1) {
+        if (p.captureKind == 1) p.image = gGameSystem.mapScreenshotGraph;
+        if (p.captureKind == 2) p.image = gGameSystem.screenshotGraph;
+        p.cells = CutCells(p.image, p.divisionsX, p.divisionsY, p.cellWidth, p.cellHeight);
+      }
+    }
+  }
+}
+
+bool ReloadPictureImageFile(std::string name) {
+  std::string key = UpperAscii(std::move(name));
+  for (size_t i = 0; i < gPictureImageNames.size();) {
+    if (UpperAscii(gPictureImageNames[i]) == key) {
+      DeleteEntryHandles(i, true);
+      RemovePictureImageEntry(i);
+    } else {
+      ++i;
+    }
+  }
+  for (size_t i = 0; i < gPictures.size(); ++i) {
+    Game_Picture& p = gPictures[i];
+    if (UpperAscii(p.fileName) != key) continue;
+    if (p.effectScreen != -1) {
+      for (int32_t cell : p.cells) PlatformDeleteHandle(cell);
+      PlatformDeleteHandle(p.effectScreen);
+    }
+    ReloadPictureFile(p);
+    p.effectScreen = -1;
+  }
+  return true;
+}

@@ -1,0 +1,46 @@
+// The picture image cache: each image that pictures show, loaded once per
+// file name and division counts, with the cells cut from it. Ten parallel
+// lists, one index per cached image; an entry is removed by erasing the same
+// index from all of them. The cache owns every handle in its lists.
+//
+// Pictures that stop showing a file leave its name in
+// gPictureImageReleased (with their number in gPictureImageOwner); the
+// frame update then deletes the images that no picture shows any more.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+extern std::vector<std::string> gPictureImageNames;
+extern std::vector<int32_t> gPictureImageHandles;
+extern std::vector<int32_t> gPictureImageDivX;
+extern std::vector<int32_t> gPictureImageDivY;
+extern std::vector<std::vector<int32_t>> gPictureImageCells;
+extern std::vector<int32_t> gPictureImageCellWidths;
+extern std::vector<int32_t> gPictureImageCellHeights;
+extern std::vector<int32_t> gPictureImageWidths;
+extern std::vector<int32_t> gPictureImageHeights;
+extern std::vector<int32_t> gPictureImageMovieFlags;  // bit 0 movie, bit 1 looping movie
+
+extern std::map<std::string, int32_t> gPictureImageReleased;
+extern std::map<std::string, int32_t> gPictureImageOwner;
+
+// The number of cached images.
+size_t PictureImageCount();
+// Removes entry i from all ten lists (its handles are not deleted).
+void RemovePictureImageEntry(size_t i);
+// Deletes every cached whole image and cell and empties the ten lists; the
+// two maps stay.
+void ClearPictureImageCache();
+
+// Once per frame: deletes the images of released names that no picture in
+// gPictures shows; then empties both maps.
+void ReleaseOrphanPictureImages();
+// After the graphics were lost (mode 0: pixels reloaded in place) or the
+// window changed (mode 1: images and cells made again, pictures given them).
+void ReloadPictureImages(int32_t mode);
+// Drops every cached image of one name (ASCII case ignored) and reloads the
+// pictures that show it; serves the two screen captures. Always true.
+bool ReloadPictureImageFile(std::string name);

@@ -1,0 +1,21 @@
+// What the pictures read of the map and of the running event: the map's id
+// and scroll, and the place a command was given from. Declared here for the
+// picture layer, implemented by the map subsystem (src/world).
+#pragma once
+
+#include <cstdint>
+
+struct PictureMapView {
+  int32_t mapId = -1;
+  int32_t scrollX = 0;  // quarter pixels
+  int32_t scrollY = 0;
+};
+PictureMapView CurrentPictureMapView();
+
+// The running event: map event, common event and line (-1 each for none).
+struct PictureCommandPlace {
+  int32_t mapEvent = -1;
+  int32_t commonEvent = -1;
+  int32_t line = -1;
+};
+PictureCommandPlace CurrentPictureCommandPlace();

@@ -1,0 +1,140 @@
+// The function keys: the information-line toggle, the reset to the title,
+// and screenshots with their names, pixels and failures.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/function_keys.h"
+#include "app/program_globals.h"
+#include "platform/backend.h"
+#include "platform/image_codec.h"
+#include "platform/platform.h"
+#include "platform/renderer.h"
+#include "platform/surface.h"
+#include "state/input_state.h"
+#include "state/system_variables.h"
+#include "state/variables_fixture.h"
+
+namespace {
+
+class FunctionKeysTest : public VariablesTest {
+ protected:
+  void SetUp() override {
+    VariablesTest::SetUp();
+    PlatformHeadlessResetDevices();
+    PlatformIsCloseRequested(1);
+    PlatformSetScreenMode(640, 480);
+    PlatformSetDrawTarget(kPlatformBackBuffer);
+    PlatformClearDrawTarget(nullptr);
+    gInput = InputState();
+    savedSettings_ = gGameBasicData.settings;
+    gGameBasicData.settings.assign(GameBasicData::kSettingCount, 1);
+    gF12Reset = 1;
+    gTitleInfoMode = 0;
+  }
+  void TearDown() override {
+    gInput = InputState();
+    gGameBasicData.settings = savedSettings_;
+    gTitleInfoMode = -10;
+    PlatformHeadlessResetDevices();
+    VariablesTest::TearDown();
+  }
+  static std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    t.tm_isdst = -1;
+    return std::mktime(&t);
+  }
+
+  std::deque<uint8_t> savedSettings_;
+};
+
+TEST_F(FunctionKeysTest, F8AlternatesTheInformationLine) {
+  const struct {
+    int32_t before, after;
+  } cases[] = {{0, 1}, {1, 0}, {-11, 0}, {-10, -1}};
+  for (const auto& c : cases) {
+    gTitleInfoMode = c.before;
+    gInput.f8Pressed = 1;
+    HandleFunctionKeys();
+    EXPECT_EQ(gTitleInfoMode, c.after) << c.before;
+  }
+  gGameBasicData.settings[24] = 0;
+  gTitleInfoMode = 0;
+  HandleFunctionKeys();
+  EXPECT_EQ(gTitleInfoMode, 0);
+}
+
+TEST_F(FunctionKeysTest, F12ReturnsToTheTitleWhenAllowed) {
+  gInput.f12Pressed = 1;
+  gF12Reset = 0;
+  HandleFunctionKeys();
+  EXPECT_EQ(gGameRunState.mainState, 1);
+  gF12Reset = 1;
+  gGameBasicData.settings[26] = 0;
+  HandleFunctionKeys();
+  EXPECT_EQ(gGameRunState.mainState, 1);
+  gGameBasicData.settings[26] = 1;
+  HandleFunctionKeys();
+  EXPECT_EQ(gGameRunState.mainState, 0);
+  EXPECT_EQ(gGameRunState.reloadPending, 1);
+  EXPECT_EQ(gResetReason, 1);
+  EXPECT_EQ(GetSystemVariable(gGameVariables, 120), 1);
+}
+
+TEST_F(FunctionKeysTest, ScreenshotNamesComeFromTheLocalTime) {
+  std::tm t{};
+  t.tm_year = 2023 - 1900;
+  t.tm_mon = 8;
+  t.tm_mday = 28;
+  t.tm_hour = 9;
+  t.tm_min = 5;
+  t.tm_sec = 7;
+  EXPECT_EQ(ScreenshotFileName(t), "ScreenShot_2023_0928_09_05_07.png");
+}
+
+TEST_F(FunctionKeysTest, ScreenshotsHoldTheBackBufferAndNeverOverwriteEachOther) {
+  PlatformDrawBox(10, 20, 200, 100, PlatformGetColorCode(200, 30, 60), 1);
+  PlatformDrawBox(300, 300, 640, 480, PlatformGetColorCode(10, 220, 90), 1);
+  const PixelStore shown = *BackBuffer();
+  const std::time_t now = LocalTime(2024, 2, 29, 23, 59, 58);
+  const std::string first = TakeScreenshot(now);
+  const std::string second = TakeScreenshot(now);
+  EXPECT_EQ(first, folder_.Utf8() + "ScreenShot_2024_0229_23_59_58.png");
+  EXPECT_EQ(second, folder_.Utf8() + "ScreenShot_2024_0229_23_59_58_2.png");
+  EXPECT_EQ(gTitleInfoMode, -10);  // the title is rebuilt after the confirmation
+  const std::vector<uint8_t> bytes = folder_.Read("ScreenShot_2024_0229_23_59_58.png");
+  PixelStore saved;
+  std::string error;
+  ASSERT_TRUE(DecodePng(bytes.data(), bytes.size(), saved, error)) << error;
+  ASSERT_EQ(saved.width, 640);
+  ASSERT_EQ(saved.height, 480);
+  for (int32_t y = 0; y < 480; y += 7) {
+    for (int32_t x = 0; x < 640; x += 5) {
+      ASSERT_EQ(saved.At(x, y) & 0xFFFFFFu, shown.At(x, y) & 0xFFFFFFu) << x << "," << y;
+    }
+  }
+  EXPECT_TRUE(TakeReports().empty());
+}
+
+TEST_F(FunctionKeysTest, AFailedScreenshotIsReportedNotAnnounced) {
+  // Every name the shot could take is a folder already.
+  std::filesystem::create_directory(folder_.path() / "ScreenShot_2024_0102_03_04_05.png");
+  for (int n = 2; n <= 100; ++n) {
+    std::filesystem::create_directory(folder_.path() / ("ScreenShot_2024_0102_03_04_05_" + std::to_string(n) + ".png"));
+  }
+  EXPECT_EQ(TakeScreenshot(LocalTime(2024, 1, 2, 3, 4, 5)), "");
+  const auto reports = TakeReports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0][0].find("ScreenShot_2024_0102_03_04_05.png"), std::string::npos);
+}
+
+}  // namespace

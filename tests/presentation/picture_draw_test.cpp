@@ -1,0 +1,134 @@
+#include "presentation/picture_draw.h"
+
+#include "picture_fixture.h"
+#include "platform/golden_compare.h"
+#include "platform/renderer.h"
+#include "presentation/picture_values.h"
+
+namespace {
+
+class PictureDrawTest : public PictureTest {
+ protected:
+  void SetUp() override {
+    PictureTest::SetUp();
+    PlatformSetScreenMode(96, 64);
+    PlatformSetDrawTarget(kPlatformBackBuffer);
+    PlatformClearDrawTarget();
+    gPixelScale = 1;
+    // Four solid cells: red, green, blue, white (2 x 2 of 8 x 8).
+    PixelStore sheet(16, 16, true, 0);
+    const uint32_t colours[4] = {PackPixel(255, 0, 0, 255), PackPixel(0, 255, 0, 255), PackPixel(0, 0, 255, 255),
+                                 PackPixel(255, 255, 255, 255)};
+    for (int32_t y = 0; y < 16; ++y)
+      for (int32_t x = 0; x < 16; ++x) sheet.Row(y)[x] = colours[(y / 8) * 2 + x / 8];
+    folder_.Write("Data/sheet.png", WritePngFile(sheet, 6));
+  }
+
+  static uint32_t Pixel(int32_t x, int32_t y) { return BackBuffer()->At(x, y) | 0xFF000000u; }
+
+  static PictureShowArgs Args(int32_t x, int32_t y, int32_t pattern, int32_t anchor = 0) {
+    PictureShowArgs a;
+    a.divX = 2;
+    a.divY = 2;
+    a.x = x;
+    a.y = y;
+    a.pattern = pattern;
+    a.anchor = anchor;
+    return a;
+  }
+};
+
+TEST_F(PictureDrawTest, LayersDrawByNumberRangeInNumberOrder) {
+  ShowPictures(2, 2, "sheet.png", Args(0, 0, 2), false);       // green over red
+  ShowPictures(1, 1, "sheet.png", Args(4, 0, 1), false);       // red, lower number
+  ShowPictures(100000, 100000, "sheet.png", Args(40, 0, 3), false);
+  ShowPictures(-1, -1, "sheet.png", Args(60, 0, 4), false);
+  DrawPictureLayer(0);
+  EXPECT_EQ(Pixel(6, 2), PackPixel(0, 255, 0, 255));  // 2 covers 1
+  EXPECT_EQ(Pixel(10, 2), PackPixel(255, 0, 0, 255));
+  EXPECT_EQ(Pixel(42, 2), PackPixel(0, 0, 0, 255));   // layer 1 not drawn yet
+  DrawPictureLayer(1);
+  EXPECT_EQ(Pixel(42, 2), PackPixel(0, 0, 255, 255));
+  EXPECT_EQ(Pixel(62, 2), PackPixel(0, 0, 0, 255));
+  DrawPictureLayer(-1);
+  EXPECT_EQ(Pixel(62, 2), PackPixel(255, 255, 255, 255));
+}
+
+TEST_F(PictureDrawTest, GoldenPicturesOfEveryKind) {
+  PictureShowArgs zoomed = Args(12, 12, 1, 1);
+  zoomed.zoomX = 200;
+  ShowPictures(1, 1, "sheet.png", zoomed, false);
+  PictureShowArgs turned = Args(40, 12, 2, 1);
+  turned.angle = 450;
+  ShowPictures(2, 2, "sheet.png", turned, false);
+  PictureShowArgs faded = Args(56, 4, 3);
+  faded.opacity = 128;
+  ShowPictures(3, 3, "sheet.png", faded, false);
+  PictureShowArgs box = Args(4, 30, 1);
+  box.divX = 20;
+  box.divY = 10;
+  box.colour = 200 * 65536 + 100 * 256 + 0;  // red doubled, no blue
+  ShowPictures(4, 4, "<SQUARE>", box, true);
+  PictureShowArgs ramp = Args(30, 30, 1);
+  ramp.divX = 30;
+  ramp.divY = 10;
+  ShowPictures(5, 5, "<GRADX-900-009>", ramp, true);
+  PictureShowArgs triangle = Args(66, 30, 1);
+  triangle.divX = 20;
+  triangle.divY = 16;
+  ShowPictures(6, 6, "<TRI-UP>", triangle, true);
+  PictureShowArgs corners = Args(0, 0, 4);
+  corners.corners = {70, 4, 90, 8, 72, 20, 86, 24};
+  ShowPicturesExtended(7, 7, "sheet.png", corners);
+  PictureShowArgs linked = Args(4, 46, 2);
+  linked.flags = PictureScrollLinkFlag;
+  ShowPictures(8, 8, "sheet.png", linked, false);
+  EXPECT_TRUE(TakeReports().empty());
+  DrawPictureLayer(0);
+  EXPECT_EQ(CompareWithGolden(*BackBuffer(), "pictures"), "");
+}
+
+TEST_F(PictureDrawTest, AMovingPictureIsDrawnBetweenStartAndTarget) {
+  ShowPictures(1, 1, "sheet.png", Args(0, 0, 4), false);
+  gPictures[0].Move(40, 0, 4, 255, 0, 10, 100, 100, 0, PictureNoToneBit, 0, 0);
+  RunFrames(5);
+  DrawPictureLayer(0);
+  EXPECT_EQ(Pixel(20, 2), PackPixel(255, 255, 255, 255));
+  EXPECT_EQ(Pixel(19, 2), PackPixel(0, 0, 0, 255));
+  // Fading out over 4 frames: at half time half the opacity.
+  PlatformClearDrawTarget();
+  RunFrames(5);
+  gPictures[0].Erase(4, 0, PictureNoToneBit);
+  RunFrames(2);
+  DrawPictureLayer(0);
+  EXPECT_EQ(gPictures[0].drawnOpacity, 127);
+}
+
+TEST_F(PictureDrawTest, StringPicturesAreMeasuredAndDrawnThroughTheirTextBlock) {
+  ShowPictures(1, 1, "sheet.png", Args(50, 50, 1), false);
+  PictureShowArgs text = Args(10, 10, 1);
+  text.time = 30;
+  ShowStringPictures(1, 1, "Hi", text);
+  const Game_Picture& p = gPictures[0];
+  // The image is released; the text starts at its place and fades in.
+  EXPECT_EQ(gPictureImageReleased.count("sheet.png"), 1u);
+  EXPECT_EQ(p.image, 0);
+  EXPECT_EQ(p.startX, 10);
+  EXPECT_EQ(p.startOpacity, 0);
+  EXPECT_GT(p.cellWidth, 0);
+  EXPECT_GT(p.cellHeight, 0);
+  RunFrames(30);
+  gPictures[0].textBlock.showAtOnce = 1;
+  gPictures[0].textBlock.shownCount = 1000000.0;
+  DrawPictureLayer(0);
+  bool ink = false;
+  for (int32_t y = 10; y < 10 + p.cellHeight; ++y)
+    for (int32_t x = 10; x < 10 + p.cellWidth; ++x) ink = ink || (Pixel(x, y) & 0xFFFFFFu) != 0;
+  EXPECT_TRUE(ink);
+  // An empty text is a 0 x 0 block.
+  ShowStringPictures(2, 2, "", text);
+  EXPECT_EQ(gPictures[1].cellWidth, 0);
+  EXPECT_EQ(gPictures[1].cellHeight, 0);
+}
+
+}  // namespace
