@@ -148,5 +148,10 @@ struct Game_Picture {
   bool ReadSave(uint8_t live);
 
  private:
+  // Where a show or move heads for: the point (x, y), or with corners the
+  // start corners moved so that their centre lands there; relative adds
+  // the start place instead.
+  void SetTargetPlace(int32_t x, int32_t y, uint8_t relative);
+
   void QueueCommand(int32_t delay, int32_t kind, std::vector<int32_t> values, std::string text, int32_t watchKind);
 };

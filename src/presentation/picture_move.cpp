@@ -52,6 +52,24 @@ void SetTime(Game_Picture& p, int32_t time) {
 
 }  // namespace
 
+void Game_Picture::SetTargetPlace(int32_t x, int32_t y, uint8_t relative) {
+  if (cornerMode == 0) {
+    targetX = x + (relative != 0 ? startX : 0.0);
+    targetY = y + (relative != 0 ? startY : 0.0);
+  } else {
+    double sumX = 0.0, sumY = 0.0;
+    for (size_t i = 0; i < 4; ++i) {
+      sumX += startCornerX[i];
+      sumY += startCornerY[i];
+    }
+    int32_t mx = TruncToInt32(sumX / 4.0), my = TruncToInt32(sumY / 4.0);
+    for (size_t i = 0; i < 4; ++i) {
+      cornerX[i] = startCornerX[i] + (relative != 0 ? x : x - mx);
+      cornerY[i] = startCornerY[i] + (relative != 0 ? y : y - my);
+    }
+  }
+}
+
 void Game_Picture::Move(int32_t x, int32_t y, int32_t pattern, int32_t opacity, int32_t blend, int32_t time,
                         int32_t zoomX, int32_t zoomY, int32_t angle, int32_t colour, int32_t delay, uint8_t relative) {
   if (delay >= 1) {
@@ -99,21 +117,7 @@ void Game_Picture::Move(int32_t x, int32_t y, int32_t pattern, int32_t opacity, 
     startToneBlue = InterpolateInt(toneBlue, startToneBlue, r, t);
   }
   startAnchor = anchor;
-  if (cornerMode == 0) {
-    targetX = x + (relative != 0 ? startX : 0.0);
-    targetY = y + (relative != 0 ? startY : 0.0);
-  } else {
-    double sumX = 0.0, sumY = 0.0;
-    for (size_t i = 0; i < 4; ++i) {
-      sumX += startCornerX[i];
-      sumY += startCornerY[i];
-    }
-    int32_t mx = TruncToInt32(sumX / 4.0), my = TruncToInt32(sumY / 4.0);
-    for (size_t i = 0; i < 4; ++i) {
-      cornerX[i] = startCornerX[i] + (relative != 0 ? x : x - mx);
-      cornerY[i] = startCornerY[i] + (relative != 0 ? y : y - my);
-    }
-  }
+  SetTargetPlace(x, y, relative);
   SetProperties(*this, pattern, opacity, zoomX, zoomY, angle, blend, colour, true);
   if (isStringPicture != 0) textBlock.Measure(&cellWidth, &cellHeight);
   if (isStringPicture == 0 && isShapePicture == 0 && !PatternFits(*this)) return;

@@ -364,21 +364,7 @@ void Game_Picture::Show(int32_t divX, int32_t divY, int32_t x, int32_t y, int32_
   RestartMovie(*this);
   RegisterName(*this, name);
   TakeStartValues(*this, cornerMode != 0);
-  if (cornerMode == 0) {
-    targetX = px + (relative != 0 ? startX : 0.0);
-    targetY = py + (relative != 0 ? startY : 0.0);
-  } else {
-    double sumX = 0.0, sumY = 0.0;
-    for (size_t i = 0; i < 4; ++i) {
-      sumX += startCornerX[i];
-      sumY += startCornerY[i];
-    }
-    int32_t mx = TruncToInt32(sumX / 4.0), my = TruncToInt32(sumY / 4.0);
-    for (size_t i = 0; i < 4; ++i) {
-      cornerX[i] = startCornerX[i] + (relative != 0 ? px : px - mx);
-      cornerY[i] = startCornerY[i] + (relative != 0 ? py : py - my);
-    }
-  }
+  SetTargetPlace(px, py, relative);
   if (cornerMode == 0 && previousImage != 0 && anchor != startAnchor) {
     // The start is expressed in the new anchor, so the picture stays where
     // it stands when its anchor changes.
