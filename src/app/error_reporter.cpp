@@ -4,6 +4,7 @@
 #include "data/error_report.h"
 
 #include "app/error_reporter_screen.h"
+#include "app/debug_window.h"
 #include "app/frame_pending.h"
 #include "data/game_paths.h"
 #include "app/program_globals.h"

@@ -32,5 +32,3 @@ int32_t LoadNamedSound(int32_t, int32_t, const std::string&) {
   return 0;
 }
 void DrawStringInputs() { NoteFrameStep("DrawStringInput"); }
-void RefreshDebugWindow() { NoteFrameStep("RefreshDebugWindow"); }
-void AppendDebugText(const std::string&) {}

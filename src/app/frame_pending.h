@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <string>
 
-#include "data/error_report.h"  // AppendDebugText
 
 // Told the name of every frame step as it runs (the steps of the frame
 // update and of the frame loop, real or pending). Null = no observer.
@@ -38,6 +37,4 @@ void UpdateSounds();
 int32_t LoadNamedSound(int32_t kind, int32_t row, const std::string& fileName);
 // The text-input fields of running string-input commands.
 void DrawStringInputs();
-// The debug window.
-void RefreshDebugWindow();
 

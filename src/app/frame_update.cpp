@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/download.h"
+#include "app/debug_window.h"
 #include "app/frame_pending.h"
 #include "app/game_scene.h"
 #include "app/title_bar.h"

@@ -1,11 +1,14 @@
 #include "app/function_keys.h"
 
+#include "app/debug_window.h"
 #include "app/download.h"
-#include "app/frame_pending.h"
 #include "app/game_scene.h"
+#include "app/test_play_pages.h"
+#include "app/window_switch.h"
 #include "app/program_globals.h"
 #include "catalogue/message_catalogue.h"
 #include "data/game_basic_data.h"
+#include "data/text_utils.h"
 #include "platform/platform.h"
 #include "presentation/font_cache.h"
 #include "presentation/game_pictures.h"
@@ -71,17 +74,73 @@ void ReloadEditedData() {
   PlatformSetDefaultFontSize(16);
 }
 
+// The text of the highlighted choice, when the choice window shows one.
+bool HighlightedChoiceText(std::string* text) {
+  const int32_t index = gGameRunState.choiceWindowValue;
+  if (gGameRunState.choiceText.empty() || index < 0 || index > 9) return false;
+  size_t start = 0;
+  for (int32_t i = 0; i < index; ++i) {
+    start = gGameRunState.choiceText.find('\n', start);
+    if (start == std::string::npos) return false;
+    ++start;
+  }
+  const size_t end = gGameRunState.choiceText.find('\n', start);
+  *text = gGameRunState.choiceText.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  return true;
+}
+
+// The text of the topmost string picture under the mouse that was drawn
+// visibly.
+bool StringPictureTextUnderMouse(std::string* text) {
+  int32_t mouseX = 0;
+  int32_t mouseY = 0;
+  PlatformGetMousePosition(&mouseX, &mouseY);
+  for (size_t i = gPictures.pictures.size(); i-- > 0;) {
+    const Game_Picture& p = *gPictures.pictures[i];
+    if (p.isStringPicture == 1 && PictureUnderPoint(p, mouseX, mouseY) && p.drawnOpacity >= 1) {
+      *text = p.textBlock.pendingText;
+      return true;
+    }
+  }
+  return false;
+}
+
+void ToggleDebugWindow() {
+  if (gDebugWindowOpen == 0)
+    OpenDebugWindow();
+  else
+    CloseDebugWindow();
+}
+
 }  // namespace
+
+void CopySelectedTextToClipboard() {
+  if (gSelectedTextToClipBoardF2 < 1 || gClipBoardUse < 1) return;
+  std::string text;
+  if (!HighlightedChoiceText(&text) && !StringPictureTextUnderMouse(&text)) return;
+  PlatformSetClipboardText(StripEscapes(StripEscapes(text)));
+}
 
 void HandleFunctionKeys() {
   const InputState& in = gInput;
+  if (in.f2Pressed && gSelectedTextToClipBoardF2 == 1) CopySelectedTextToClipboard();
+  if (in.f3Pressed && gTestPlay) ToggleDebugWindow();
+  if (in.f4Pressed && Allowed(22)) {
+    ChangeWindowSize();
+    gGameRunState.ClipCursorToWindow(-1);
+  }
   if (in.f8Pressed && Allowed(24)) gTitleInfoMode = (gTitleInfoMode + 1) % 2;
+  if (in.f7Pressed && gTestPlay) ShowPictureDetailList();
   if (in.f9Pressed && gGameRunState.cursorClipEnabled != 0) {
     gGameRunState.ClipCursorToWindow(1 - gGameRunState.cursorClip);
     gTitleInfoMode = -10;
   }
+  if (in.f9Pressed && gTestPlay) ShowVariableLists(1);
+  if (in.f11Pressed && !gTestPlay && Allowed(25)) SwitchFullScreen();
+  if (in.f11Pressed && gTestPlay && in.shiftHeld) SwitchFullScreen();
   if (in.f11Pressed && gTestPlay && !in.shiftHeld) ReloadEditedData();
   if (in.f12Pressed && gF12Reset != 0 && Allowed(26)) ResetToTitle();
+  ReturnAfterWindowsKey(in.winKeyPressed != 0);
   const bool printDown = in.printHeld || (in.rawKeys[kKeyPrintScreen] && in.keyAllowed[kKeyPrintScreen]);
   if (PlatformIsWindowActive() == 1 && gScreenShotFlag != 0 && Allowed(27) && printDown) {
     TakeScreenshot(std::time(nullptr));

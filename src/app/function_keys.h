@@ -1,6 +1,8 @@
-// The keys that act outside the game's own events: the information line
-// (F8), the cursor lock (F9), the reset to the title (F12), the data reload
-// of test play (F11) and screenshots (PrintScreen).
+// The keys that act outside the game's own events: the clipboard (F2), the
+// debug window (F3), the window size (F4), the information line (F8), the
+// cursor lock (F9), full screen or the data reload of test play (F11), the
+// test-play pages (F7, F9), the reset to the title (F12) and screenshots
+// (PrintScreen).
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,9 @@
 // Once per frame after the frame update, and again from the loops that wait
 // for a key outside it (the error screen, the screenshot confirmation).
 void HandleFunctionKeys();
+// F2: the highlighted choice's text, else the text of the topmost string
+// picture under the mouse, without its text codes, to the clipboard.
+void CopySelectedTextToClipboard();
 
 // The screenshot's file name for a local time:
 // "ScreenShot_<year>_<month><day>_<hour>_<minute>_<second>.png".

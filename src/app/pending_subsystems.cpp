@@ -5,7 +5,6 @@ void ResetScreenMask() {}
 
 void PlatformSetOldVolumeCurve(int32_t /*old*/) {}
 void LoadMidiLibrary() {}
-void OpenDebugWindow() {}
 
 void ClearScreenMasks() {}
 void PlaySound(int32_t /*kind*/, int32_t /*id*/, int32_t /*fade*/, int32_t /*position*/, int32_t /*tag*/) {}
@@ -13,5 +12,4 @@ void PlatformDeleteAllSounds(int32_t /*keepLog*/) {}
 void RebuildSoundManager() {}
 void SizeSoundTables() {}
 
-void CloseDebugWindow() {}
 void ClearMidiList() {}

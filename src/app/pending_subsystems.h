@@ -17,7 +17,6 @@ void PlatformSetOldVolumeCurve(int32_t old);
 // Loads the outside MIDI library when it is not loaded and opens the output
 // device; clears gMidiLoaded when the library is missing.
 void LoadMidiLibrary();
-void OpenDebugWindow();
 
 // The outer loop.
 void ClearScreenMasks();
@@ -27,5 +26,4 @@ void RebuildSoundManager();  // a freshly constructed SoundManager assigned to g
 void SizeSoundTables();
 
 // Shutdown.
-void CloseDebugWindow();
 void ClearMidiList();  // MidiLibrary::ClearList

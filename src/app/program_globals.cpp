@@ -73,6 +73,7 @@ void SetPlainSettings() {
   gProgramVersion = 0;
   gMonitorRect = {0, 0, 0, 0};
   gDebugWindowOpen = 0;
+  gWindowMaximized = 0;
   gTitleInfoMode = -10;
   gRunInBackgroundSetting = 0;
   gFrameSkipApplied = 0;

@@ -3,6 +3,7 @@
 #include "app/download.h"
 #include "app/game_ini.h"
 #include "data/game_paths.h"
+#include "app/debug_window.h"
 #include "app/pending_subsystems.h"
 #include "app/program_globals.h"
 #include "app/startup_files.h"

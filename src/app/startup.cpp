@@ -8,6 +8,7 @@
 #include "data/game_paths.h"
 #include "app/game_scene.h"
 #include "app/graphics_reload.h"
+#include "app/debug_window.h"
 #include "app/pending_subsystems.h"
 #include "app/program_globals.h"
 #include "app/startup_files.h"
@@ -153,6 +154,7 @@ bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Sce
   }
   PlatformGetDisplayCount();
   PlatformSetDisplayIndex(gDisplayNumber > 0 ? gDisplayNumber - 1 : -1);
+  RecordMonitorRect();
   PlatformSetWindowed(gWindowModeFlag == 1);
   if (gOldDirectXUse == 1) PlatformSetGraphicsApi(1);
   if (startFlag == 1) {
@@ -191,7 +193,7 @@ bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Sce
   RegisterPrivateFonts();
   PreloadArchives(PreloadBudget());
   PlatformGetWindowHandle();
-  PlatformSetWindowMessageHook(nullptr);
+  PlatformSetWindowMessageHook(MainWindowHook);
   PlatformSetUseTransColor(0);
   DeleteErrorLog();
   PlatformGetRefreshRate();

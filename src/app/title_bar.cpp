@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "app/data_overlay.h"
 #include "app/frame_clock.h"
 #include "app/game_scene.h"
 #include "app/program_globals.h"
@@ -11,6 +12,7 @@
 #include "data/game_basic_data.h"
 #include "platform/platform.h"
 #include "state/game_system.h"
+#include "state/input_state.h"
 #include "state/replay_log.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
@@ -195,5 +197,6 @@ void UpdateTitleBar() {
       PlatformSetWindowTitleUtf8(TimingLine());
     }
   }
+  if (gTestPlay && gInput.f8Held) DrawDataOverlay();
   t.lastMode = gTitleInfoMode;
 }

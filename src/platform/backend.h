@@ -36,6 +36,20 @@ class PlatformBackend {
   // lets it go.
   virtual void ClipCursor(bool clip, int32_t width, int32_t height) {}
   virtual void* WindowHandle() { return nullptr; }
+  // Maximises or restores the window (DeviceState::maximized is set).
+  virtual void SetMaximized(bool maximized) {}
+  // Fills the display rectangle / usable size / window frame from the
+  // display server; the defaults keep DeviceState's values.
+  virtual bool DisplayRect(int32_t index, int32_t rect[4]) { return false; }
+  virtual bool UsableSize(int32_t* width, int32_t* height) { return false; }
+  virtual bool WindowRect(int32_t rect[4]) { return false; }
+  virtual void MoveWindow(int32_t x, int32_t y) {}
+  // The tool window of DeviceState opened, its frame changed, closed.
+  virtual bool OpenToolWindow() { return true; }
+  virtual void PresentToolWindow() {}
+  virtual void CloseToolWindow() {}
+  virtual void FocusMainWindow() {}
+  virtual void SetClipboard(const std::string& text) {}
 };
 
 PlatformBackend& PlatformGetBackend();
@@ -74,8 +88,12 @@ std::string PlatformMessageBoxLine(std::string_view textUtf8, std::string_view c
 //   answer ok|cancel|yes|no      queues the next message box's answer
 //   shot FILE.png                the frame shown last (frame <frame>) is
 //                                written as a PNG file
+//   toolclick X Y / toolclose    a click into the tool window / its close box
+//   toolshot FILE.png            the tool window's frame as a PNG file
 // A line that cannot be read is reported on standard error and skipped.
 bool PlatformHeadlessLoadInputScript(std::string_view text);
+// Events of the script due by the frames shown so far, not played yet.
+int32_t PlatformHeadlessDueInputEvents();
 void PlatformHeadlessResetDevices();
 
 // Headless back end: message boxes are recorded and answered from a queue
@@ -94,4 +112,9 @@ void PlatformHeadlessAdvanceUs(int64_t microseconds);
 
 // The last frame the headless back end was shown (empty before the first).
 PixelStore PlatformHeadlessLastFrame();
+// The tool window's last frame (empty while it is closed).
+PixelStore PlatformHeadlessToolFrame();
+// The desktop the headless back end reports: the display's size and its
+// usable part.
+void PlatformHeadlessSetDesktop(int32_t width, int32_t height, int32_t usableWidth, int32_t usableHeight);
 int32_t PlatformHeadlessPresentCount();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/surface.h"
 #include "platform/window.h"
 
 // One game controller in the standard controller layout (SDL's): axes
@@ -60,9 +61,33 @@ struct DeviceState {
   bool runInBackground = false;
   int32_t iconImage = -1;
   bool initialised = false;
+  bool borderless = false;  // window style 2
+  bool maximized = false;
+  PlatformWindowMessageHook messageHook = nullptr;
+
+  // The desktop as the headless back end describes it (the window back end
+  // asks the display server): one display, its usable part, and the
+  // window's frame.
+  int32_t displayRect[4] = {0, 0, 1920, 1080};
+  int32_t usableWidth = 1920, usableHeight = 1040;
+  int32_t windowX = 0, windowY = 0;
+
+  // The tool window.
+  bool toolOpen = false;
+  std::string toolTitle;
+  int32_t toolX = 0, toolY = 0, toolWidth = 0, toolHeight = 0;
+  PixelStore toolFrame;
+  PlatformToolWindowHandler toolHandler = nullptr;
+
+  std::string clipboard;
 };
 
 DeviceState& Devices();
+
+// What the back ends report: a window message for the program's hook, and
+// an event of the tool window for its handler.
+void PlatformNotifyWindowHook(uint32_t message, uint64_t wparam);
+void PlatformDeliverToolEvent(int32_t event, int32_t x, int32_t y);
 
 // Pad records synthesised from a PadDevice (shared by both back ends).
 int32_t PadButtonsWord(const PadDevice& pad, double deadZone);

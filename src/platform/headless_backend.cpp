@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/backend.h"
+#include "platform/devices.h"
 #include "platform/input_script.h"
 
 namespace {
@@ -107,4 +108,16 @@ int32_t PlatformHeadlessPresentCount() {
   auto& s = State();
   std::lock_guard lock(s.mutex);
   return s.presents;
+}
+
+PixelStore PlatformHeadlessToolFrame() { return Devices().toolOpen ? Devices().toolFrame : PixelStore(); }
+
+void PlatformHeadlessSetDesktop(int32_t width, int32_t height, int32_t usableWidth, int32_t usableHeight) {
+  DeviceState& d = Devices();
+  d.displayRect[0] = 0;
+  d.displayRect[1] = 0;
+  d.displayRect[2] = width;
+  d.displayRect[3] = height;
+  d.usableWidth = usableWidth;
+  d.usableHeight = usableHeight;
 }

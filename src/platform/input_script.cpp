@@ -87,14 +87,16 @@ bool Valid(const InputScriptEvent& e) {
   if (k == "active") return a.size() == 1 && (a[0] == "0" || a[0] == "1");
   if (k == "close") return a.empty();
   if (k == "answer") return a.size() == 1 && (a[0] == "ok" || a[0] == "cancel" || a[0] == "yes" || a[0] == "no");
-  if (k == "shot") return a.size() == 1;
+  if (k == "shot" || k == "toolshot") return a.size() == 1;
+  if (k == "toolclick") return a.size() == 2 && ParseInt(a[0], n) && ParseInt(a[1], n);
+  if (k == "toolclose") return a.empty();
   return false;
 }
 
 // Writes the frame shown last as a PNG file; a frame not shown yet or a file
 // that cannot be written is reported on standard error.
-void WriteShot(const std::string& path) {
-  auto frame = std::make_shared<PixelStore>(PlatformHeadlessLastFrame());
+void WriteShot(const PixelStore& shown, const std::string& path) {
+  auto frame = std::make_shared<PixelStore>(shown);
   std::vector<uint8_t> bytes;
   if (frame->width <= 0 || frame->height <= 0 ||
       !EncodePng(SurfaceView{frame, 0, 0, frame->width, frame->height}, 6, bytes)) {
@@ -163,7 +165,12 @@ void Apply(const InputScriptEvent& e, std::vector<InputScriptEvent>& later) {
                                 : a[0] == "yes"    ? PlatformMessageBoxAnswer::Yes
                                                    : PlatformMessageBoxAnswer::No);
   } else if (e.kind == "shot") {
-    WriteShot(a[0]);
+    WriteShot(PlatformHeadlessLastFrame(), a[0]);
+  } else if (e.kind == "toolshot") {
+    WriteShot(d.toolFrame, a[0]);
+  } else if (e.kind == "toolclick" || e.kind == "toolclose") {
+    // Delivered once the script is unlocked: the handler may pump messages.
+    later.push_back(e);
   }
 }
 
@@ -231,17 +238,39 @@ void LoadInputScriptFromEnvironment() {
 }
 
 void PlayInputScript(int32_t frame) {
-  auto& s = TheScript();
-  std::lock_guard lock(s.mutex);
-  std::vector<InputScriptEvent> later;
-  while (s.next < s.events.size() && s.events[s.next].frame <= frame) Apply(s.events[s.next++], later);
-  if (!later.empty()) {
-    // Taps release in a later frame: merge them into the remaining events.
-    std::vector<InputScriptEvent> rest(s.events.begin() + static_cast<std::ptrdiff_t>(s.next), s.events.end());
-    rest.insert(rest.end(), later.begin(), later.end());
-    std::stable_sort(rest.begin(), rest.end(), [](const auto& x, const auto& y) { return x.frame < y.frame; });
-    s.events = std::move(rest);
-    s.next = 0;
+  std::vector<InputScriptEvent> toolEvents;
+  {
+    auto& s = TheScript();
+    std::lock_guard lock(s.mutex);
+    std::vector<InputScriptEvent> later;
+    while (s.next < s.events.size() && s.events[s.next].frame <= frame) Apply(s.events[s.next++], later);
+    for (auto it = later.begin(); it != later.end();) {
+      if (it->kind == "toolclick" || it->kind == "toolclose") {
+        toolEvents.push_back(*it);
+        it = later.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    if (!later.empty()) {
+      // Taps release in a later frame: merge them into the remaining events.
+      std::vector<InputScriptEvent> rest(s.events.begin() + static_cast<std::ptrdiff_t>(s.next), s.events.end());
+      rest.insert(rest.end(), later.begin(), later.end());
+      std::stable_sort(rest.begin(), rest.end(), [](const auto& x, const auto& y) { return x.frame < y.frame; });
+      s.events = std::move(rest);
+      s.next = 0;
+    }
+  }
+  for (const InputScriptEvent& e : toolEvents) {
+    if (e.kind == "toolclose") {
+      PlatformDeliverToolEvent(kPlatformToolClose, 0, 0);
+    } else {
+      int64_t x = 0, y = 0;
+      ParseInt(e.args[0], x);
+      ParseInt(e.args[1], y);
+      auto clamp = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+      PlatformDeliverToolEvent(kPlatformToolClick, clamp(x), clamp(y));
+    }
   }
 }
 
@@ -251,4 +280,13 @@ void PlatformHeadlessResetDevices() {
   std::lock_guard lock(s.mutex);
   s.events.clear();
   s.next = 0;
+}
+
+int32_t PlatformHeadlessDueInputEvents() {
+  const int32_t frame = PlatformHeadlessPresentCount();
+  auto& s = TheScript();
+  std::lock_guard lock(s.mutex);
+  int32_t due = 0;
+  for (size_t i = s.next; i < s.events.size(); ++i) due += s.events[i].frame <= frame ? 1 : 0;
+  return due;
 }

@@ -164,6 +164,25 @@ class SdlBackend final : public PlatformBackend {
           PlatformRunRestoreCallback();
           break;
         case SDL_WINDOWEVENT:
+          if (toolWindow_ && e.window.windowID == SDL_GetWindowID(toolWindow_)) {
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) PlatformDeliverToolEvent(kPlatformToolClose, 0, 0);
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED) PresentToolWindow();
+            break;
+          }
+          // With the tool window open no quit event comes when the main
+          // window's close box is pressed.
+          if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+            d.closeRequested = true;
+            d.quit = true;
+          }
+          if (e.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
+            d.maximized = true;
+            PlatformNotifyWindowHook(kPlatformMessageSystemCommand, kPlatformSystemMaximize);
+          }
+          if (e.window.event == SDL_WINDOWEVENT_RESTORED && d.maximized) {
+            d.maximized = false;
+            PlatformNotifyWindowHook(kPlatformMessageSystemCommand, kPlatformSystemRestore);
+          }
           if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) d.active = true;
           if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             d.active = false;
@@ -176,10 +195,16 @@ class SdlBackend final : public PlatformBackend {
             d.keys[code] = e.type == SDL_KEYDOWN ? 1 : 0;
           break;
         case SDL_MOUSEMOTION:
+          if (InToolWindow(e.motion.windowID)) break;
           ReadPointer();
           break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
+          if (InToolWindow(e.button.windowID)) {
+            if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT)
+              PlatformDeliverToolEvent(kPlatformToolClick, e.button.x, e.button.y);
+            break;
+          }
           int32_t bit = e.button.button == SDL_BUTTON_LEFT    ? kPlatformMouseLeft
                         : e.button.button == SDL_BUTTON_RIGHT  ? kPlatformMouseRight
                         : e.button.button == SDL_BUTTON_MIDDLE ? kPlatformMouseMiddle
@@ -256,6 +281,99 @@ class SdlBackend final : public PlatformBackend {
 
   void* WindowHandle() override { return window_; }
 
+  void SetMaximized(bool maximized) override {
+    if (!window_) return;
+    if (maximized)
+      SDL_MaximizeWindow(window_);
+    else
+      SDL_RestoreWindow(window_);
+  }
+
+  bool DisplayRect(int32_t index, int32_t rect[4]) override {
+    if (!DisplayAvailable() || !EnsureVideo()) return false;
+    if (index < 0) {
+      int mx = 0, my = 0;
+      SDL_GetGlobalMouseState(&mx, &my);
+      index = 0;
+      for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r;
+        const SDL_Point p{mx, my};
+        if (SDL_GetDisplayBounds(i, &r) == 0 && SDL_PointInRect(&p, &r)) index = i;
+      }
+    }
+    SDL_Rect r;
+    if (SDL_GetDisplayBounds(index, &r) != 0) return false;
+    rect[0] = r.x;
+    rect[1] = r.y;
+    rect[2] = r.x + r.w;
+    rect[3] = r.y + r.h;
+    return true;
+  }
+
+  bool UsableSize(int32_t* width, int32_t* height) override {
+    if (!DisplayAvailable() || !EnsureVideo()) return false;
+    const int index = window_ ? SDL_GetWindowDisplayIndex(window_) : DisplayIndex();
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(index < 0 ? 0 : index, &r) != 0) return false;
+    *width = r.w;
+    *height = r.h;
+    return true;
+  }
+
+  bool WindowRect(int32_t rect[4]) override {
+    if (!window_) return false;
+    int x = 0, y = 0, w = 0, h = 0, top = 0, left = 0, bottom = 0, right = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
+    rect[0] = x - left;
+    rect[1] = y - top;
+    rect[2] = x + w + right;
+    rect[3] = y + h + bottom;
+    return true;
+  }
+
+  void MoveWindow(int32_t x, int32_t y) override {
+    if (window_) SDL_SetWindowPosition(window_, x, y);
+  }
+
+  bool OpenToolWindow() override {
+    if (!DisplayAvailable() || !EnsureVideo()) return false;
+    const DeviceState& d = Devices();
+    toolWindow_ = SDL_CreateWindow(d.toolTitle.c_str(), d.toolX, d.toolY, d.toolWidth, d.toolHeight,
+                                   SDL_WINDOW_SHOWN | SDL_WINDOW_UTILITY);
+    if (!toolWindow_) return false;
+    PresentToolWindow();
+    return true;
+  }
+
+  void PresentToolWindow() override {
+    if (!toolWindow_) return;
+    const PixelStore& frame = Devices().toolFrame;
+    SDL_Surface* surface = SDL_GetWindowSurface(toolWindow_);
+    if (!surface || frame.width <= 0 || frame.height <= 0) return;
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(frame.pixels.data()), frame.width,
+                                                             frame.height, 32, frame.width * 4,
+                                                             SDL_PIXELFORMAT_RGBA32);
+    if (!source) return;
+    SDL_BlitSurface(source, nullptr, surface, nullptr);
+    SDL_FreeSurface(source);
+    SDL_UpdateWindowSurface(toolWindow_);
+  }
+
+  void CloseToolWindow() override {
+    if (toolWindow_) SDL_DestroyWindow(toolWindow_);
+    toolWindow_ = nullptr;
+  }
+
+  void FocusMainWindow() override {
+    if (window_) SDL_RaiseWindow(window_);
+  }
+
+  void SetClipboard(const std::string& text) override {
+    if (DisplayAvailable() && EnsureVideo()) SDL_SetClipboardText(text.c_str());
+  }
+
  private:
   // The pointer in frame pixels: the window's scale and the letterbox bars
   // taken out (outside the frame it reads below 0 or beyond its size).
@@ -276,6 +394,8 @@ class SdlBackend final : public PlatformBackend {
     d.mouseX = ww > 0 ? wx * w / ww : wx;
     d.mouseY = wh > 0 ? wy * h / wh : wy;
   }
+
+  bool InToolWindow(Uint32 windowId) const { return toolWindow_ && windowId == SDL_GetWindowID(toolWindow_); }
 
   // True when the accelerated renderer runs GL on a CPU rasteriser.
   static bool IsSoftwareRasteriser(SDL_Renderer* renderer) {
@@ -322,11 +442,12 @@ class SdlBackend final : public PlatformBackend {
     const DeviceState& d = Devices();
     SDL_SetWindowTitle(window_, d.title.c_str());
     SDL_SetWindowResizable(window_, d.resizable ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowBordered(window_, d.borderless ? SDL_FALSE : SDL_TRUE);
     int32_t w, h;
     PlatformGetScreenSize(&w, &h);
     if (d.windowed) {
       SDL_SetWindowFullscreen(window_, 0);
-      SDL_SetWindowSize(window_, WindowWidth(w), WindowHeight(h));
+      if (!d.maximized) SDL_SetWindowSize(window_, WindowWidth(w), WindowHeight(h));
     } else {
       SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
@@ -416,6 +537,7 @@ class SdlBackend final : public PlatformBackend {
         SDL_GameControllerClose(c);
         c = nullptr;
       }
+    CloseToolWindow();
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -431,6 +553,7 @@ class SdlBackend final : public PlatformBackend {
   bool videoReady_ = false;
   bool videoFailed_ = false;
   SDL_Window* window_ = nullptr;
+  SDL_Window* toolWindow_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int32_t textureWidth_ = 0, textureHeight_ = 0, textureScaling_ = -1;

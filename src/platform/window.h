@@ -53,7 +53,6 @@ int32_t PlatformSetUseAlphaFile(int32_t use);
 int32_t PlatformSetUseTransColor(int32_t use);
 int32_t PlatformSetCharCode(int32_t codePage);
 int32_t PlatformSetHookResultUsed(int32_t used);
-int32_t PlatformSetWindowMessageHook(void* hook);
 int32_t PlatformSetDialogWindow(void* dialog);
 int32_t PlatformSetUseInputMethod(int32_t use);
 // Called after the graphics were lost and made again; never happens with the
@@ -65,6 +64,56 @@ void PlatformRunRestoreCallback();
 // Keeps the mouse cursor inside the window's client area from its origin to
 // (width, height) window pixels (clip non-zero) or releases it.
 int32_t PlatformClipCursor(int32_t clip, int32_t width, int32_t height);
+
+// The program's hook on the main window's messages. The window back ends
+// report the window being maximised or restored (by the user or by
+// PlatformSendSystemCommand) as the system command message with the
+// command as `wparam`. The hook's result is not used.
+constexpr uint32_t kPlatformMessageSystemCommand = 274;
+constexpr int32_t kPlatformSystemMaximize = 61488;
+constexpr int32_t kPlatformSystemRestore = 61728;
+using PlatformWindowMessageHook = int32_t (*)(void* window, uint32_t message, uint64_t wparam, int64_t lparam);
+int32_t PlatformSetWindowMessageHook(PlatformWindowMessageHook hook);
+// Maximises (kPlatformSystemMaximize) or restores (kPlatformSystemRestore)
+// the window; the hook sees the command first.
+int32_t PlatformSendSystemCommand(int32_t command);
+int32_t PlatformIsWindowMaximized();
+
+// Where the window and the displays are, in desktop pixels: rectangles as
+// left, top, right, bottom.
+// The display `index` (-1: the one under the mouse pointer); 0 or -1.
+int32_t PlatformGetDisplayRect(int32_t index, int32_t rect[4]);
+// The usable size of the window's display (without task bars and panels).
+int32_t PlatformGetDesktopUsableSize(int32_t* width, int32_t* height);
+// The window's frame on the desktop.
+int32_t PlatformGetWindowRect(int32_t rect[4]);
+int32_t PlatformSetWindowPosition(int32_t x, int32_t y);
+
+// ---------------------------------------------------------------------------
+// The tool window: a second, small window beside the main one (the debug
+// window of test play). The program draws its content into an image and
+// hands it over; clicks and the close box reach the handler from
+// PlatformProcessMessages. Headless it is an off-screen frame.
+
+constexpr int32_t kPlatformToolClick = 1;  // a left click at (x, y)
+constexpr int32_t kPlatformToolClose = 2;  // the close box
+using PlatformToolWindowHandler = void (*)(int32_t event, int32_t x, int32_t y);
+// 0, or -1 when the window cannot be made.
+int32_t PlatformOpenToolWindow(std::string_view titleUtf8, int32_t x, int32_t y, int32_t width, int32_t height,
+                               PlatformToolWindowHandler handler);
+int32_t PlatformCloseToolWindow();
+int32_t PlatformIsToolWindowOpen();
+// Shows the image's pixels in the tool window (the image may be deleted
+// afterwards).
+int32_t PlatformPresentToolWindow(int32_t image);
+// Gives the focus back to the main window.
+int32_t PlatformFocusMainWindow();
+
+// ---------------------------------------------------------------------------
+// Clipboard (UTF-8 text).
+
+int32_t PlatformSetClipboardText(std::string_view textUtf8);
+std::string PlatformGetClipboardText();
 
 // ---------------------------------------------------------------------------
 // Keyboard: 256 entries by DirectInput scan code (1 Esc, 28 Enter, 57 Space,

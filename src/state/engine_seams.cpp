@@ -5,14 +5,7 @@ namespace {
 void Ignore(int32_t) {}
 void IgnoreKind(int32_t, int32_t) {}
 
-void NoDesktop(int32_t* width, int32_t* height) {
-  *width = 0;
-  *height = 0;
-}
-
 constexpr EngineSeams kPlaceholders{
-    NoDesktop,         // desktopSize
-    Ignore,            // setWindowMode
     IgnoreKind,        // setPlayingVolume
     IgnoreKind,        // setTempo
     Ignore,            // reapplyVolume

@@ -14,4 +14,5 @@ std::string gProxy;
 std::string gProxyPort;
 int32_t gSecondStartMs = 0;
 uint8_t gDebugWindowOpen = 0;
+uint8_t gWindowMaximized = 0;
 uint8_t gLoadAbort = 0;

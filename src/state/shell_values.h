@@ -37,5 +37,7 @@ extern std::string gProxyPort;
 extern int32_t gSecondStartMs;
 // 1 while the test-play debug window is open.
 extern uint8_t gDebugWindowOpen;
+// 1 while the main window is maximised (the window hook keeps it).
+extern uint8_t gWindowMaximized;
 // Set when a saved game was loaded during this frame's event updates.
 extern uint8_t gLoadAbort;

@@ -23,6 +23,7 @@
 #include "state/run_state.h"
 #include "state/shell_values.h"
 #include "state/variables_world_seam.h"
+#include "state/window_switch.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ int32_t ScreenSizeClass() {
 
 // 2 in full screen (a Game.ini window mode of 0 or below), else 0 (the
 // platform keeps no maximised state apart from the window).
-int32_t ScreenMode() { return gWindowModeFlag <= 0 ? 2 : 0; }
+int32_t ScreenMode() { return gWindowModeFlag <= 0 ? 2 : gWindowMaximized == 1 ? 1 : 0; }
 
 int32_t PixelScale() { return gPixelScale > 0 ? gPixelScale : 1; }
 
@@ -123,7 +124,7 @@ void WindowScalePercentWrite(int32_t value) {
   int32_t percent = std::max(value, 25);
   int32_t width = 0;
   int32_t height = 0;
-  gEngineSeams.desktopSize(&width, &height);
+  PlatformGetDesktopUsableSize(&width, &height);
   if (width > 0 && height > 0 && gScreenWidth > 0 && gScreenHeight > 0) {
     int64_t fit = std::min(int64_t{width} * 100 / gScreenWidth, int64_t{height} * 100 / gScreenHeight);
     percent = static_cast<int32_t>(std::min<int64_t>(percent, fit));
@@ -343,7 +344,7 @@ bool WriteLiveRow(Game_Variables& store, int32_t n, int32_t value) {
     case 120: gResetReason = std::clamp(value, 0, 2); return true;
     case 137: WindowScalePercentWrite(value); return true;
     case 138:
-      gEngineSeams.setWindowMode(value);
+      SwitchScreenMode(value);
       ApplyMousePointerVisibility();
       return true;
     case 146: gGameSystem.padStandardMapping = std::clamp(value, 0, 1); return true;

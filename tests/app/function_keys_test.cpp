@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/debug_window.h"
 #include "app/function_keys.h"
+#include "app/window_switch.h"
 #include "app/program_globals.h"
 #include "platform/backend.h"
 #include "platform/image_codec.h"
@@ -34,11 +36,23 @@ class FunctionKeysTest : public VariablesTest {
     gGameBasicData.settings.assign(GameBasicData::kSettingCount, 1);
     gF12Reset = 1;
     gTitleInfoMode = 0;
+    gWindowModeFlag = 1;
+    PlatformSetWindowMessageHook(MainWindowHook);
+    PlatformHeadlessSetDesktop(1920, 1080, 1920, 1040);
   }
   void TearDown() override {
     gInput = InputState();
     gGameBasicData.settings = savedSettings_;
     gTitleInfoMode = -10;
+    gWindowModeFlag = 1;
+    gWindowMaximized = 0;
+    gTestPlay = 0;
+    gSelectedTextToClipBoardF2 = 0;
+    gClipBoardUse = 0;
+    gGameRunState.choiceText.clear();
+    gGameRunState.choiceWindowValue = -1;
+    ResetWindowSwitch();
+    PlatformSetWindowMessageHook(nullptr);
     PlatformHeadlessResetDevices();
     VariablesTest::TearDown();
   }
@@ -88,6 +102,88 @@ TEST_F(FunctionKeysTest, F12ReturnsToTheTitleWhenAllowed) {
   EXPECT_EQ(gGameRunState.reloadPending, 1);
   EXPECT_EQ(gResetReason, 1);
   EXPECT_EQ(GetSystemVariable(gGameVariables, 120), 1);
+}
+
+TEST_F(FunctionKeysTest, F4StepsThroughTheScalesThatFitThenMaximises) {
+  // 640 x 480 on a usable 1920 x 1040: scale 2 fits, scale 3 does not.
+  const struct {
+    int32_t maximised;
+    double scale;
+  } steps[] = {{0, 2.0}, {1, 2.0}, {0, 1.0}, {0, 2.0}};
+  for (const auto& step : steps) {
+    gInput.f4Pressed = 1;
+    HandleFunctionKeys();
+    EXPECT_EQ(gWindowMaximized, step.maximised);
+    EXPECT_EQ(PlatformIsWindowMaximized(), step.maximised);
+    EXPECT_DOUBLE_EQ(PlatformGetWindowScale(), step.scale);
+  }
+  // Not allowed by the basic data: nothing changes.
+  gGameBasicData.settings[22] = 0;
+  HandleFunctionKeys();
+  EXPECT_DOUBLE_EQ(PlatformGetWindowScale(), 2.0);
+  // Full screen: scale 1 and nothing else.
+  gGameBasicData.settings[22] = 1;
+  gWindowModeFlag = 0;
+  HandleFunctionKeys();
+  EXPECT_DOUBLE_EQ(PlatformGetWindowScale(), 1.0);
+  EXPECT_EQ(gWindowMaximized, 0);
+}
+
+TEST_F(FunctionKeysTest, F11SwitchesBetweenWindowMaximisedAndBackFromFullScreen) {
+  PlatformSetWindowScale(2.0);
+  gInput.f11Pressed = 1;
+  HandleFunctionKeys();
+  EXPECT_EQ(gWindowMaximized, 1);
+  EXPECT_EQ(gWindowModeFlag, 1);
+  HandleFunctionKeys();
+  EXPECT_EQ(gWindowMaximized, 0);
+  EXPECT_DOUBLE_EQ(PlatformGetWindowScale(), 1.0);
+  gWindowModeFlag = 0;
+  PlatformSetWindowed(0);
+  HandleFunctionKeys();
+  EXPECT_EQ(gWindowModeFlag, 1);
+  EXPECT_EQ(PlatformIsWindowed(), 1);
+  EXPECT_EQ(gWindowMaximized, 0);
+
+  // Test play: Shift+F11 switches even without the basic data's permission.
+  gTestPlay = 1;
+  gGameBasicData.settings[25] = 0;
+  gInput.shiftHeld = 1;
+  HandleFunctionKeys();
+  EXPECT_EQ(gWindowMaximized, 1);
+}
+
+TEST_F(FunctionKeysTest, ScreenModeVariableSwitchesTheWindow) {
+  SwitchScreenMode(1);
+  EXPECT_EQ(gWindowMaximized, 1);
+  PlatformSetWindowScale(3.0);
+  SwitchScreenMode(0);  // from maximised: scale 1
+  EXPECT_EQ(gWindowMaximized, 0);
+  EXPECT_DOUBLE_EQ(PlatformGetWindowScale(), 1.0);
+  PlatformSetWindowScale(2.0);
+  SwitchScreenMode(0);  // a window keeps its scale
+  EXPECT_DOUBLE_EQ(PlatformGetWindowScale(), 2.0);
+  SwitchScreenMode(2);
+  EXPECT_EQ(gWindowModeFlag, 0);
+  EXPECT_EQ(PlatformIsWindowed(), 0);
+  SwitchScreenMode(0);
+  EXPECT_EQ(gWindowModeFlag, 1);
+  EXPECT_EQ(PlatformIsWindowed(), 1);
+  EXPECT_DOUBLE_EQ(PlatformGetWindowScale(), 1.0);
+}
+
+TEST_F(FunctionKeysTest, F2CopiesTheHighlightedChoiceWhenAllowed) {
+  gGameRunState.choiceText = "Yes\nNo\x01\x02\x01way\nMaybe";
+  gGameRunState.choiceWindowValue = 1;
+  gInput.f2Pressed = 1;
+  HandleFunctionKeys();
+  EXPECT_EQ(PlatformGetClipboardText(), "");
+  gSelectedTextToClipBoardF2 = 1;
+  HandleFunctionKeys();
+  EXPECT_EQ(PlatformGetClipboardText(), "");  // the clipboard setting is off
+  gClipBoardUse = 1;
+  HandleFunctionKeys();
+  EXPECT_EQ(PlatformGetClipboardText(), "No\\way");
 }
 
 TEST_F(FunctionKeysTest, ScreenshotNamesComeFromTheLocalTime) {

@@ -44,6 +44,7 @@ TEST(GameSystemColorToneTest, MultiplicativePassReportsItsBrightness) {
   EXPECT_EQ(out[1], 255);
   EXPECT_EQ(out[2], 255);
   s.ApplyColorTone(false, false, nullptr);  // no output asked for
+  PlatformSetDrawBrightness(255, 255, 255);  // the pass leaves the brightness set
 }
 
 TEST(GameSystemScreenFilterTest, HueSaturationBrightnessDuringAndAfterATransition) {

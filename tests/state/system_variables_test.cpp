@@ -8,6 +8,7 @@
 
 #include "catalogue/message_catalogue.h"
 #include "data/game_basic_data.h"
+#include "platform/backend.h"
 #include "platform/window.h"
 #include "presentation/font_cache.h"
 #include "state/game_variables.h"
@@ -230,8 +231,7 @@ TEST_F(SystemVariablesTest, RandomStateReadsAndSets) {
 }
 
 TEST_F(SystemVariablesTest, SoundDownloadAndWindowRowsReachTheirSubsystems) {
-  seams().desktopWidth = 1920;
-  seams().desktopHeight = 1080;
+  PlatformHeadlessSetDesktop(1920, 1080, 1920, 1080);
   PlatformSetWindowScale(1.5);
   EXPECT_EQ(GetVariable(kSys + 137), 150);
   SetVariable(kSys + 95, 80);
@@ -252,6 +252,10 @@ TEST_F(SystemVariablesTest, SoundDownloadAndWindowRowsReachTheirSubsystems) {
   EXPECT_EQ(GetVariable(kSys + 138), 2);
   gWindowModeFlag = 1;
   EXPECT_EQ(GetVariable(kSys + 138), 0);
+  gWindowMaximized = 1;
+  EXPECT_EQ(GetVariable(kSys + 138), 1);
+  gWindowMaximized = 0;
+  PlatformHeadlessResetDevices();
 }
 
 TEST_F(SystemVariablesTest, FogPanoramaScrollAndPlayerPosition) {

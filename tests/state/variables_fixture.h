@@ -54,8 +54,6 @@ struct FakeWorld {
 // What the engine seams were asked to do.
 struct SeamLog {
   std::vector<std::string> calls;
-  int32_t desktopWidth = 0;
-  int32_t desktopHeight = 0;
 };
 
 // One report: its three texts in the order they were given.
@@ -208,10 +206,6 @@ class VariablesTest : public ::testing::Test {
 
   static void InstallRecordingSeams() {
     EngineSeams& s = gEngineSeams;
-    s.desktopSize = [](int32_t* w, int32_t* h) {
-      *w = CurrentSeamLog()->desktopWidth;
-      *h = CurrentSeamLog()->desktopHeight;
-    };
     s.setPlayingVolume = [](int32_t k, int32_t v) { Log("volume " + std::to_string(k) + " " + std::to_string(v)); };
     s.setTempo = [](int32_t k, int32_t v) { Log("tempo " + std::to_string(k) + " " + std::to_string(v)); };
     s.reapplyVolume = [](int32_t k) { Log("reapply " + std::to_string(k)); };

@@ -75,6 +75,14 @@ void RunArrangement(int32_t sub) {
     case 1:
       SetGraphics({});
       break;
+    case 2:
+      gPlayer.GatherFollowers();
+      break;
+    case 3:  // the followers copy each step of the player
+    case 4:  // the followers walk the player's path again
+      gPlayer.formationMode = sub == 3 ? 1 : 0;
+      gPlayer.formationDirection = 0;
+      break;
     case 5:
     case 6:
       for (int32_t n = 1; n <= kMembers; ++n)

@@ -111,6 +111,30 @@ TEST_F(PartyScrollTest, SettingsSaveRestoreOpacityAndShadows) {
   for (const Game_Character& f : gPlayer.followers) EXPECT_EQ(f.characterBytes[0], 3);
 }
 
+TEST_F(PartyScrollTest, FollowersGatherAndSwitchBetweenPathAndSameStep) {
+  gPlayer.x = 10;
+  gPlayer.y = 12;
+  gPlayer.quarterX = 1234;
+  gPlayer.followers[3].x = 2;
+  gPlayer.stepHistory.assign(3, 6);
+  Party270({4 | (2 << 4), 0});
+  for (const Game_Character& f : gPlayer.followers) {
+    EXPECT_EQ(f.x, 10);
+    EXPECT_EQ(f.y, 12);
+    EXPECT_EQ(f.quarterX, 1234);
+  }
+  EXPECT_EQ(gPlayer.stepHistory, std::vector<int32_t>(100, 0));
+
+  gPlayer.formationDirection = 6;
+  Party270({4 | (3 << 4), 0});
+  EXPECT_EQ(gPlayer.formationMode, 1);
+  EXPECT_EQ(gPlayer.formationDirection, 0);
+  gPlayer.formationDirection = 4;
+  Party270({4 | (4 << 4), 0});
+  EXPECT_EQ(gPlayer.formationMode, 0);
+  EXPECT_EQ(gPlayer.formationDirection, 0);
+}
+
 TEST_F(PartyScrollTest, ScrollAmountsInCellsOrPixels) {
   gTileSize = 32;
   Scroll281({0x100, 3, 0});

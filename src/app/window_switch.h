@@ -1,0 +1,17 @@
+// The window keys: F4 steps a window through its whole-number scales and
+// then maximises it; F11 switches between a framed window at scale 1 and a
+// maximised frameless one, and back from full screen. The screen-mode
+// switch of the system variables (state/window_switch.h) shares their steps.
+#pragma once
+
+#include <cstdint>
+
+#include "state/window_switch.h"
+
+void ChangeWindowSize();
+void SwitchFullScreen();
+// After the Windows key took a full-screen game away: once the window is
+// active again, scale 1 and every graphic reloaded.
+void ReturnAfterWindowsKey(bool windowsKeyPressed);
+// Puts the Windows-key state back (tests).
+void ResetWindowSwitch();
