@@ -4,6 +4,7 @@
 #include "picture_fixture.h"
 #include "platform/golden_compare.h"
 #include "presentation/screen_mask.h"
+#include "platform/render_paths.h"
 #include "platform/renderer.h"
 #include "presentation/picture_draw.h"
 #include "presentation/picture_render.h"
@@ -266,6 +267,42 @@ TEST_F(PictureEffectsTest, GoldenSceneWithSeveralEffectsAtOnce) {
   EXPECT_TRUE(TakeReports().empty());
   ResetScreenMask();
   EXPECT_EQ(CompareWithGolden(*BackBuffer(), "picture_effects"), "");
+}
+
+TEST_F(PictureEffectsTest, TurnedBilinearPicturesDrawTheSameBitsOnTheFastAndTheGeneralPath) {
+  PlatformSetScreenMode(160, 120);
+  folder_.Write("Data/alpha.png", WritePngFile(MakeTestPicture(64, 64, true), 6));
+  for (int32_t n = 0; n < 12; ++n) {
+    PictureShowArgs a;
+    a.x = 10 + (n * 37) % 140;
+    a.y = 8 + (n * 53) % 100;
+    a.anchor = 1;
+    a.angle = 1 + n * 311;
+    a.zoomX = 60 + n * 10;
+    a.zoomY = 140 - n * 5;
+    a.opacity = n % 3 == 0 ? 255 : 180;
+    ShowPictures(n, n, "alpha.png", a, false);
+    gPictures[static_cast<size_t>(n)].blendMode = n % 5;
+  }
+  const int32_t filter = PlatformGetDrawFilter();
+  PlatformSetDrawFilter(1);
+  auto draw = [](bool fast) {
+    SetRendererFastPaths(fast);
+    PlatformClearDrawTarget();
+    DrawPictureLayer(0);
+    return *BackBuffer();
+  };
+  const PixelStore general = draw(false);
+  const PixelStore fast = draw(true);
+  PlatformSetDrawFilter(filter);
+  SetRendererFastPaths(true);
+  ASSERT_EQ(general.pixels.size(), fast.pixels.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < fast.pixels.size(); ++i) differing += fast.pixels[i] != general.pixels[i] ? 1 : 0;
+  EXPECT_EQ(differing, 0u);
+  size_t drawn = 0;
+  for (uint32_t p : fast.pixels) drawn += (p & 0xFFFFFFu) != 0 ? 1 : 0;
+  EXPECT_GT(drawn, 1000u);
 }
 
 }  // namespace
