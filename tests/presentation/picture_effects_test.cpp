@@ -9,6 +9,7 @@
 #include "presentation/picture_draw.h"
 #include "presentation/picture_render.h"
 #include "presentation/picture_values.h"
+#include "state/save_buffer.h"
 
 namespace {
 
@@ -303,6 +304,56 @@ TEST_F(PictureEffectsTest, TurnedBilinearPicturesDrawTheSameBitsOnTheFastAndTheG
   size_t drawn = 0;
   for (uint32_t p : fast.pixels) drawn += (p & 0xFFFFFFu) != 0 ? 1 : 0;
   EXPECT_GT(drawn, 1000u);
+}
+
+TEST_F(PictureEffectsTest, FiltersComeBackAfterALoadAndAGraphicsReload) {
+  const int32_t savedVersion = gSaveVersion;
+  const int32_t savedUtf8 = gSaveTextUtf8;
+  gSaveVersion = SaveFormatVersion;
+  gSaveTextUtf8 = 1;
+  Show(1);
+  ApplyPictureEffect(1, 1, PictureEffectInvert, 0, 0, 0, 0);
+  SaveBeginMeasuringPass();
+  gPictures.WriteSave();
+  const int32_t size = gSavePos;
+  SaveBeginWritingPass(size);
+  gPictures.WriteSave();
+  std::vector<uint8_t> bytes(gSaveBuffer.begin(), gSaveBuffer.begin() + gSavePos);
+  SaveReleaseBuffer();
+  gPictures.Clear(true);
+  SaveBeginReading(std::move(bytes), 0);
+  ASSERT_TRUE(gPictures.ReadSave(true));
+  SaveReleaseBuffer();
+  ASSERT_EQ(gPictures.size(), 1u);
+  Game_Picture& p = gPictures[0];
+  EXPECT_NE(p.effectScreen, -1);
+  EXPECT_EQ(ImagePixel(p, 0), PackPixel(245, 235, 225, 255));
+  // A reload that makes new images builds the effect screen again.
+  ReloadPictureImages(1);
+  EXPECT_NE(p.effectScreen, -1);
+  EXPECT_EQ(p.filters.size(), 1u);
+  EXPECT_EQ(ImagePixel(p, 0), PackPixel(245, 235, 225, 255));
+  EXPECT_EQ(PlatformGetImagePixel(p.savedImage, 0, 0) | 0xFF000000u, PackPixel(10, 20, 30, 255));
+  gSaveVersion = savedVersion;
+  gSaveTextUtf8 = savedUtf8;
+}
+
+TEST_F(PictureEffectsTest, SizedPicturesGlideBetweenAnchorsAndKeepRightHandEdgesWhole) {
+  PictureShowArgs a;
+  a.divX = 21;
+  a.divY = 11;
+  a.x = 50;
+  a.y = 30;
+  a.anchor = 4;
+  ShowPictures(1, 1, "<SQUARE>", a, true);
+  Game_Picture& p = gPictures[0];
+  p.zoomX = p.startZoomX = 50;
+  p.Render(0);
+  // Bottom right at (50, 30): the right and bottom edges sit on the point.
+  EXPECT_EQ(p.drawRight, 50);
+  EXPECT_EQ(p.drawBottom, 30);
+  EXPECT_EQ(p.drawLeft, 39);  // 50 - 10.5, truncated
+  EXPECT_EQ(p.drawTop, 19);
 }
 
 }  // namespace
