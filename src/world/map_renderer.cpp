@@ -9,6 +9,7 @@
 #include "data/error_report.h"
 #include "platform/graphics.h"
 #include "presentation/graphic_cache.h"
+#include "presentation/screen_mask.h"
 #include "state/game_system.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
@@ -28,7 +29,6 @@ int32_t Magnification() { return std::max(gPixelScale, 1); }
 
 }  // namespace
 
-bool MaskScreenExists() { return PlatformGetMaskScreenByte(0, 0) >= 0; }
 
 void DrawZoomedMapImage(int32_t x, int32_t y, int32_t w, int32_t h, int32_t image, bool extendBottom) {
   const int32_t mag = Magnification();

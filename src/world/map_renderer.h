@@ -79,5 +79,3 @@ inline int32_t FloorMod(int64_t a, int64_t d) {
 // layers and characters do: unscaled at magnification 1 and zoom 100.
 void DrawZoomedMapImage(int32_t x, int32_t y, int32_t w, int32_t h, int32_t image, bool extendBottom);
 
-// Whether the mask screen exists.
-bool MaskScreenExists();
