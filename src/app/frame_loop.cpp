@@ -33,9 +33,8 @@ void ShiftDurations(std::array<int32_t, 3>& durations, int32_t newest) {
 }
 
 // Leaving the loop because the main state word changed.
-void LeaveFrames() {
-  CloseMessageWindow();
-  CloseChoiceWindow();
+void LeaveFrames(Game_Scene& scene) {
+  scene.CloseWindows();
   StopMidiPlayback();
   StopAllSe(0);
   ReleaseSoundCache(1);
@@ -118,8 +117,7 @@ void Game_Scene::RunFrames() {
       gReplayPlaying = 0;
       gReplayEnded = 0;
       gGameRunState.mainState = 0;
-      CloseMessageWindow();
-      CloseChoiceWindow();
+      CloseWindows();
       return;
     }
 
@@ -138,7 +136,7 @@ void Game_Scene::RunFrames() {
     if (gFrameLimit > 0 && gFramesRun >= gFrameLimit) gGameRunState.mainState = -1;
 
     if (gGameRunState.mainState != 1) {
-      LeaveFrames();
+      LeaveFrames(*this);
       return;
     }
 

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <string>
 
-#include "data/error_report.h"  // AppendDebugText
 
 // Told the name of every frame step as it runs (the steps of the frame
 // update and of the frame loop, real or pending). Null = no observer.
@@ -18,15 +17,6 @@ using FrameStepObserver = void (*)(const char* step);
 void SetFrameStepObserver(FrameStepObserver observer);
 void NoteFrameStep(const char* step);
 
-// Message and choice windows.
-void CloseMessageWindow();
-void CloseChoiceWindow();
-void UpdateMessageWindow();
-void UpdateChoiceWindow();
-void DrawMessageWindow();
-void DrawChoiceWindow();
-void LoadMessageWindowImage();
-void LoadChoiceCursorImage();
 // Sound: MIDI playback stopped, every SE stopped, the sound cache released
 // (1 = all, 0 = those not playing), per-frame fades.
 void StopMidiPlayback();
@@ -36,8 +26,6 @@ void UpdateSounds();
 // Loads a sound played by file name into a spare row (LoadNamedSound) and
 // gives the handle the sound manager caches for it.
 int32_t LoadNamedSound(int32_t kind, int32_t row, const std::string& fileName);
-// The text-input fields of running string-input commands.
-void DrawStringInputs();
 // The debug window.
 void RefreshDebugWindow();
 
