@@ -16,6 +16,7 @@
 #include "support/image_files.h"
 #include "support/sound_files.h"
 #include "support/test_game_writer.h"
+#include "support/window_images.h"
 #include "support/world_game.h"
 
 namespace {
@@ -202,12 +203,29 @@ TestGame MakeDemo() {
   game.systemTypes[2] = MakeSoundType("BGS", "");
   game.systemTypes[3] = MakeSoundType("SE", "SE/chime.ogg");
 
-  // Common event 1 runs once at the start; 2 counts seconds for as long as
-  // the game runs.
+  // The window images and the text colours.
+  game.systemTypes[10] = MakeWindowImageType(4, 2);
+  game.systemTypes[12] = MakeTextColourType();
+
+  // Common event 1 runs once at the start and greets the player; 2 counts
+  // seconds for as long as the game runs.
   game.commonEvents.push_back(MakeEvent("Opening", (2 << 4) | 1, kVar1, 0,
                                         CommandBuilder()
                                             .Add(121, {kVar1, 1, 0, 0})
                                             .Add(140, {2 << 4, 0})  // the chime (SE 0)
+                                            .Add(101, {}, {"Welcome to the \\c[2]town square\\c[0]!\n"
+                                                           "ようこそ！ Walk with the arrow keys."})
+                                            .Add(102, {2 | (3 << 4)}, {"Look around", "Rest a while"})
+                                            .Add(401, {2})
+                                            .Nested([](CommandBuilder& in) {
+                                              in.Add(101, {}, {"The pond shimmers under a drifting sky."});
+                                            })
+                                            .Add(401, {3})
+                                            .Nested([](CommandBuilder& in) {
+                                              in.Add(101, {}, {"You rest a while by the path.\\."
+                                                               " Time to go."});
+                                            })
+                                            .Add(499)
                                             .Add(121, {kVar2, 10, 0, 0})
                                             .Add(180, {30})
                                             .Add(121, {kVar3, kVar2, 5, 0})
@@ -224,6 +242,9 @@ TestGame MakeDemo() {
   game.extraFiles.emplace_back("Picture/sky.png", WritePngFile(MakeSky(), 6));
   game.extraFiles.emplace_back("BGM/tune.ogg", VorbisFile(MakeTune(), 22050));
   game.extraFiles.emplace_back("SE/chime.ogg", VorbisFile(MakeChime(), 22050));
+  game.extraFiles.emplace_back(kNextCursorFile, WritePngFile(MakeNextCursorImage(4), 6));
+  game.extraFiles.emplace_back(kWindowFrameFile, WritePngFile(MakeWindowFrameImage(), 6));
+  game.extraFiles.emplace_back(kChoiceCursorFile, WritePngFile(MakeChoiceCursorImage(2), 6));
   return game;
 }
 

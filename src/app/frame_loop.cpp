@@ -35,9 +35,8 @@ void ShiftDurations(std::array<int32_t, 3>& durations, int32_t newest) {
 }
 
 // Leaving the loop because the main state word changed.
-void LeaveFrames() {
-  CloseMessageWindow();
-  CloseChoiceWindow();
+void LeaveFrames(Game_Scene& scene) {
+  scene.CloseWindows();
   NoteFrameStep("GGS4Stop");
   if (GGS4Stop) GGS4Stop(0);
   NoteFrameStep("StopSe");
@@ -123,8 +122,7 @@ void Game_Scene::RunFrames() {
       gReplayPlaying = 0;
       gReplayEnded = 0;
       gGameRunState.mainState = 0;
-      CloseMessageWindow();
-      CloseChoiceWindow();
+      CloseWindows();
       return;
     }
 
@@ -143,7 +141,7 @@ void Game_Scene::RunFrames() {
     if (gFrameLimit > 0 && gFramesRun >= gFrameLimit) gGameRunState.mainState = -1;
 
     if (gGameRunState.mainState != 1) {
-      LeaveFrames();
+      LeaveFrames(*this);
       return;
     }
 

@@ -10,25 +10,12 @@
 #include <cstdint>
 #include <string>
 
-#include "data/error_report.h"  // AppendDebugText
-
 // Told the name of every frame step as it runs (the steps of the frame
 // update and of the frame loop, real or pending). Null = no observer.
 using FrameStepObserver = void (*)(const char* step);
 void SetFrameStepObserver(FrameStepObserver observer);
 void NoteFrameStep(const char* step);
 
-// Message and choice windows.
-void CloseMessageWindow();
-void CloseChoiceWindow();
-void UpdateMessageWindow();
-void UpdateChoiceWindow();
-void DrawMessageWindow();
-void DrawChoiceWindow();
-void LoadMessageWindowImage();
-void LoadChoiceCursorImage();
-// The text-input fields of running string-input commands.
-void DrawStringInputs();
 // The debug window.
 void RefreshDebugWindow();
 

@@ -6,6 +6,7 @@
 
 #include "app/download.h"
 #include "app/frame_pending.h"
+#include "interpreter/commands/string_input.h"
 #include "app/game_scene.h"
 #include "app/title_bar.h"
 #include "data/common_event.h"
@@ -78,13 +79,17 @@ void RestoreBackgroundSounds() {
 void ServeReload(Game_Scene& scene) {
   gGameRunState.stringInputOpen = 0;
   gGameSystem.keyboardInputResult = -1;
-  CloseChoiceWindow();
+  NoteFrameStep("Game_ChoiceWindow::Close");
+  scene.choiceWindow.Close();
   NoteFrameStep("ReleaseGraphicCache");
   ReleaseGraphicCache();
   scene.Reset();
-  LoadChoiceCursorImage();
-  CloseMessageWindow();
-  LoadMessageWindowImage();
+  NoteFrameStep("Game_ChoiceWindow::LoadCursorImage");
+  scene.choiceWindow.LoadCursorImage();
+  NoteFrameStep("Game_MessageWindow::Close");
+  scene.messageWindow.Close();
+  NoteFrameStep("Game_MessageWindow::LoadWindowImage");
+  scene.messageWindow.LoadWindowImage();
   gGameRunState.reloadPending = 0;
   gLoadAbort = 0;
   RestoreBackgroundSounds();
@@ -156,8 +161,10 @@ bool FrameAborted() {
 // Steps 9 to 15 of the newer order, shared by both.
 void UpdateWindowsAndEffects(Game_Scene& scene) {
   if (gGameRunState.transferPending) scene.PerformTransfer();
-  UpdateChoiceWindow();
-  UpdateMessageWindow();
+  NoteFrameStep("Game_ChoiceWindow::Update");
+  scene.choiceWindow.Update();
+  NoteFrameStep("Game_MessageWindow::Update");
+  scene.messageWindow.Update();
   NoteFrameStep("UpdatePictures");
   UpdatePictures();
   NoteFrameStep("UpdateSounds");
@@ -258,8 +265,10 @@ void DrawFrame(Game_Scene& scene) {
     NoteFrameStep("DrawPictureLayer(0)");
     DrawPictureLayer(0);
     PlatformSetDrawBrightness(255, 255, 255);
-    DrawMessageWindow();
-    DrawChoiceWindow();
+    NoteFrameStep("Game_MessageWindow::Draw");
+    scene.messageWindow.Draw();
+    NoteFrameStep("Game_ChoiceWindow::Draw");
+    scene.choiceWindow.Draw();
     NoteFrameStep("DrawPictureLayer(1)");
     DrawPictureLayer(1);
     PlatformSetDrawFilter(0);
@@ -275,6 +284,7 @@ void DrawFrame(Game_Scene& scene) {
     NoteFrameStep("DrawTransition");
     gGameRunState.DrawTransition();
   }
+  NoteFrameStep("DrawStringInput");
   DrawStringInputs();
   NoteFrameStep("UpdateTitleBar");
   UpdateTitleBar();

@@ -26,6 +26,7 @@
 #include "world/game_player.h"
 
 std::string gCommandLine;
+std::vector<std::string> gCommandArguments;
 int32_t gTestOptions = 0;
 std::string gSystemLanguageName;
 std::vector<std::string> gPrivateFonts;
@@ -95,6 +96,7 @@ void ConstructProgramGlobals() {
   gDataFolder.clear();
   gPrivateFonts.clear();
   gCommandLine.clear();
+  gCommandArguments.clear();
   gSystemLanguageName.clear();
   gProxy.clear();
   gProxyPort.clear();

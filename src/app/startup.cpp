@@ -89,6 +89,7 @@ void SetStartupTitle(int32_t stage) {
 bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Scene>& scene) {
   // 1-2: the command line.
   gCommandLine = JoinCommandLine(arguments);
+  gCommandArguments = arguments;
   gTestPlay = 0;
   gFrameLimit = ParseFrameLimit(std::getenv("VARN_FRAMES"));
   const std::vector<std::string> words = CommandWordsFromArguments(arguments);

@@ -172,8 +172,10 @@ TEST_F(StringOperationTest, DispatchedAsCode122) {
   gGameRunState.stringInputOpen = 0;
   gGameRunState.frameCommandCount = 0;
   in_.Update();
+  // The input opened: the target is emptied and the event waits for it.
   EXPECT_EQ(Str(kStr1), "");
-  EXPECT_TRUE(in_.IsIdle());
+  EXPECT_NE(in_.stringInputHandle, 0);
+  EXPECT_FALSE(in_.IsIdle());
 }
 
 // String input ------------------------------------------------------------
