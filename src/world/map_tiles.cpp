@@ -106,6 +106,48 @@ bool ChipKnown(const Game_Map& map, int32_t chip) {
 
 }  // namespace
 
+namespace {
+
+// What a passability test needs of one cell: the chips that decide it
+// (the top non-empty chip, then the chips below while each passes below),
+// folded into the OR of the flags of the quarter-mode chips, the OR of the
+// flags of the others, and whether one of the others is a full wall. An
+// unknown chip on the way blocks the cell outright. The tests on a chip's
+// flags are all "some bit of a mask is set", so OR-ing the flags gives
+// the same answer as testing the chips one by one.
+struct CellPassage {
+  int32_t quarterFlags = 0;
+  int32_t flags = 0;
+  bool wall = false;
+  bool unknown = false;
+};
+
+inline CellPassage PassageOf(const Game_Map& map, const CellChips& cell) {
+  CellPassage p;
+  const size_t known = map.chipFlags.size();
+  const int32_t* table = map.chipFlags.data();
+  int32_t layer = 2;
+  int32_t chip = TopChip(cell, layer);
+  for (;;) {
+    if (chip < 0 || static_cast<size_t>(chip) >= known) {
+      p.unknown = true;
+      return p;
+    }
+    const int32_t f = table[chip];
+    if ((f & kChipQuarterMode) != 0) {
+      p.quarterFlags |= f;
+    } else {
+      p.flags |= f;
+      if ((f & kChipWall) == kChipWall) p.wall = true;
+    }
+    if ((f & kChipPassBelow) == 0 || layer < 1) return p;
+    --layer;
+    chip = TopChip(cell, layer);
+  }
+}
+
+}  // namespace
+
 bool Game_Map::CanPassTile(int32_t x, int32_t y, int32_t direction, int32_t spare, int32_t moveUnit, bool tall) const {
   const int32_t w = Width();
   const int32_t h = Height();
@@ -116,33 +158,24 @@ bool Game_Map::CanPassTile(int32_t x, int32_t y, int32_t direction, int32_t spar
   const bool oddY = (y & 1) != 0;
   const int32_t feetY = y + 1;
   // The feet's two half cells: one map cell when x is even.
-  const CellChips cells[2] = {ChipsAt(*this, x, feetY), oddX ? ChipsAt(*this, x + 1, feetY) : CellChips{}};
+  const CellPassage left = PassageOf(*this, ChipsAt(*this, x, feetY));
+  if (left.unknown) return false;
+  const CellPassage right = oddX ? PassageOf(*this, ChipsAt(*this, x + 1, feetY)) : left;
+  if (right.unknown) return false;
   for (int32_t column = 0; column < 2; ++column) {
-    const int32_t cx = x + column;
-    const CellChips& cell = cells[oddX ? column : 0];
-    int32_t layer = 2;
-    int32_t chip = TopChip(cell, layer);
-    for (;;) {
-      if (!ChipKnown(*this, chip)) return false;
-      const int32_t f = chipFlags[static_cast<size_t>(chip)];
-      if ((f & kChipQuarterMode) != 0) {
-        if (moveUnit == 2 && (f & kChipWall) != 0) return false;
-        if ((f & QuarterBit(cx, feetY)) != 0) return false;
-      } else {
-        if (direction == 6 && column == 0 && (f & kChipBlockRight) != 0 && oddX) return false;
-        if (direction == 4 && column == 1 && (f & kChipBlockLeft) != 0 && oddX) return false;
-        if (moveUnit == 2 && (f & d) != 0) return false;
-        if (moveUnit == 1 && (f & d) != 0) {
-          if ((direction == 6 || direction == 4) && column == 0 && !oddX) return false;
-          if (direction == 2 && !oddY) return false;
-          if (direction == 8 && oddY) return false;
-        }
-        if ((f & kChipWall) == kChipWall) return false;
-      }
-      if ((f & kChipPassBelow) == 0 || layer < 1) break;
-      --layer;
-      chip = TopChip(cell, layer);
+    const CellPassage& p = column == 0 ? left : right;
+    if (moveUnit == 2 && (p.quarterFlags & kChipWall) != 0) return false;
+    if ((p.quarterFlags & QuarterBit(x + column, feetY)) != 0) return false;
+    const int32_t f = p.flags;
+    if (direction == 6 && column == 0 && (f & kChipBlockRight) != 0 && oddX) return false;
+    if (direction == 4 && column == 1 && (f & kChipBlockLeft) != 0 && oddX) return false;
+    if (moveUnit == 2 && (f & d) != 0) return false;
+    if (moveUnit == 1 && (f & d) != 0) {
+      if ((direction == 6 || direction == 4) && column == 0 && !oddX) return false;
+      if (direction == 2 && !oddY) return false;
+      if (direction == 8 && oddY) return false;
     }
+    if (p.wall) return false;
   }
   return true;
 }
