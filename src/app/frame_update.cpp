@@ -24,10 +24,10 @@
 #include "state/run_state.h"
 #include "state/save_variables.h"
 #include "state/shell_values.h"
+#include "state/sound_manager.h"
 #include "world/game_character.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
-#include "world/map_sound_seams.h"
 #include "world/world_seams.h"
 
 namespace {
@@ -46,7 +46,7 @@ constexpr int32_t kNoSoundId = -100;
 constexpr int32_t kSoundByFileName = -3;
 
 void PlayRestoredSound(int32_t kind, int32_t id) {
-  if (auto play = GetMapSoundSeams().PlaySound) play(kind, id, 20, 0, -1);
+  PlaySound(kind, id, 20, 0, -1);
 }
 
 // A BGM (kind 0) or BGS (kind 1) played by file name is put back into the
@@ -167,6 +167,7 @@ void UpdateWindowsAndEffects(Game_Scene& scene) {
   scene.messageWindow.Update();
   NoteFrameStep("UpdatePictures");
   UpdatePictures();
+  NoteFrameStep("UpdateSounds");
   UpdateSounds();
   NoteFrameStep("TransitionCountdown");
   gGameRunState.CountDownTransition();

@@ -21,6 +21,7 @@
 #include "state/run_state.h"
 #include "state/save_cache.h"
 #include "state/shell_values.h"
+#include "state/sound_manager.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
 
@@ -127,7 +128,9 @@ void ConstructProgramGlobals() {
   RebuildPlayer();
   RebuildGameSystem();
   ResetRunState();
-  ConstructSoundManager();
+  RebuildSoundManager();
+  gBgmBaseVolume = gBgsBaseVolume = gSoundFileVolume = 100;
+  gMidiPaused = 0;
   ClearFontCacheLists();
   gPictures.Clear(false);
   ClearPictureImageCache();

@@ -8,6 +8,7 @@
 
 #include "app/download.h"
 #include "app/game_ini.h"
+#include "app/midi_library.h"
 #include "data/game_paths.h"
 #include "app/pending_subsystems.h"
 #include "app/program_globals.h"
@@ -34,7 +35,7 @@ void ReleaseForExit() {
   PlatformDeleteAllSoftImages();
   PlatformDeleteAllFonts();
   PlatformDeleteAllSounds(0);
-  if (gMidiLoaded == 1) ClearMidiList();
+  if (gMidiLoaded == 1) MidiLibrary::Instance()->ClearList();
   // A start that failed before reading Game.ini takes the file's settings
   // first, so that rewriting it keeps them.
   if (!gGameIniRead) {

@@ -8,6 +8,7 @@
 #include "data/game_paths.h"
 #include "app/game_scene.h"
 #include "app/graphics_reload.h"
+#include "app/midi_library.h"
 #include "app/pending_subsystems.h"
 #include "app/program_globals.h"
 #include "app/startup_files.h"
