@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/frame_clock.h"
-#include "app/frame_pending.h"
+#include "app/frame_steps.h"
 #include "app/game_scene.h"
 #include "platform/platform.h"
 #include "state/game_system.h"

@@ -83,11 +83,6 @@ void ToolWindowEvent(int32_t event, int32_t x, int32_t y) { DebugWindowProc(even
 
 }  // namespace
 
-void AppendDebugText(const std::string& codePageText) {
-  gDebugText += codePageText;
-  gDebugWindowDirty = 1;
-}
-
 void OpenDebugWindow() {
   int32_t main[4] = {0, 0, 0, 0};
   PlatformGetWindowRect(main);

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "data/error_report.h"
-#include "app/frame_pending.h"
+#include "app/frame_steps.h"
 #include "catalogue/message_catalogue.h"
 #include "platform/backend.h"
 #include "platform/platform.h"

@@ -5,7 +5,6 @@
 #include "data/error_report.h"
 #include "app/game_scene.h"
 #include "platform/platform.h"
-#include "state/engine_seams.h"
 #include "state/game_system.h"
 #include "world/world_seams.h"
 

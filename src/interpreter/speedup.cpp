@@ -11,7 +11,6 @@
 #include "platform/platform.h"
 #include "platform/window.h"
 #include "state/shell_values.h"
-#include "state/engine_seams.h"
 
 namespace {
 

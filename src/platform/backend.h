@@ -49,7 +49,15 @@ class PlatformBackend {
   virtual void PresentToolWindow() {}
   virtual void CloseToolWindow() {}
   virtual void FocusMainWindow() {}
-  virtual void SetClipboard(const std::string& text) {}
+  // The system clipboard's text (UTF-8); the base keeps a clipboard of the
+  // program's own (the headless back end, or no display).
+  virtual void SetClipboardText(std::string_view textUtf8) { clipboard_ = std::string(textUtf8); }
+  virtual std::string ClipboardText() { return clipboard_; }
+  // Text input from the keyboard (and the input method) on or off.
+  virtual void SetTextInputActive(bool active) {}
+
+ private:
+  std::string clipboard_;
 };
 
 PlatformBackend& PlatformGetBackend();
@@ -90,6 +98,8 @@ std::string PlatformMessageBoxLine(std::string_view textUtf8, std::string_view c
 //                                written as a PNG file
 //   toolclick X Y / toolclose    a click into the tool window / its close box
 //   toolshot FILE.png            the tool window's frame as a PNG file
+//   text STRING                  STRING (the rest of the line, UTF-8) is
+//                                typed into the active text-input field
 // A line that cannot be read is reported on standard error and skipped.
 bool PlatformHeadlessLoadInputScript(std::string_view text);
 // Events of the script due by the frames shown so far, not played yet.

@@ -146,6 +146,30 @@ class SdlBackend final : public PlatformBackend {
     SDL_SetWindowMouseRect(window_, clip ? &rect : nullptr);
   }
 
+  void SetClipboardText(std::string_view textUtf8) override {
+    if (!EnsureVideo() || SDL_SetClipboardText(std::string(textUtf8).c_str()) != 0) {
+      PlatformBackend::SetClipboardText(textUtf8);
+    }
+  }
+
+  void SetTextInputActive(bool active) override {
+    if (!videoReady_) return;
+    if (active) {
+      SDL_StartTextInput();
+    } else {
+      SDL_StopTextInput();
+      Devices().composition.clear();
+    }
+  }
+
+  std::string ClipboardText() override {
+    if (!EnsureVideo() || !SDL_HasClipboardText()) return PlatformBackend::ClipboardText();
+    char* text = SDL_GetClipboardText();
+    std::string result = text ? text : "";
+    SDL_free(text);
+    return result;
+  }
+
   void PumpEvents() override {
     if (!videoReady_) return;
     DeviceState& d = Devices();
@@ -188,6 +212,13 @@ class SdlBackend final : public PlatformBackend {
             d.active = false;
             std::fill(std::begin(d.keys), std::end(d.keys), 0);  // keys held while leaving stay up
           }
+          break;
+        case SDL_TEXTINPUT:
+          d.typedText += e.text.text;
+          d.composition.clear();
+          break;
+        case SDL_TEXTEDITING:
+          d.composition = e.edit.text;
           break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
@@ -370,10 +401,6 @@ class SdlBackend final : public PlatformBackend {
     if (window_) SDL_RaiseWindow(window_);
   }
 
-  void SetClipboard(const std::string& text) override {
-    if (DisplayAvailable() && EnsureVideo()) SDL_SetClipboardText(text.c_str());
-  }
-
  private:
   // The pointer in frame pixels: the window's scale and the letterbox bars
   // taken out (outside the frame it reads below 0 or beyond its size).
@@ -426,6 +453,9 @@ class SdlBackend final : public PlatformBackend {
       return false;
     }
     videoReady_ = true;
+    // Text input (and the input method's windows) only while a text-input
+    // field is active.
+    SDL_StopTextInput();
     return true;
   }
 

@@ -54,7 +54,6 @@ int32_t PlatformSetUseTransColor(int32_t use);
 int32_t PlatformSetCharCode(int32_t codePage);
 int32_t PlatformSetHookResultUsed(int32_t used);
 int32_t PlatformSetDialogWindow(void* dialog);
-int32_t PlatformSetUseInputMethod(int32_t use);
 // Called after the graphics were lost and made again; never happens with the
 // software renderer, kept for start-up.
 // The callback runs after the display device was lost and made again (the
@@ -109,9 +108,8 @@ int32_t PlatformPresentToolWindow(int32_t image);
 // Gives the focus back to the main window.
 int32_t PlatformFocusMainWindow();
 
-// ---------------------------------------------------------------------------
-// Clipboard (UTF-8 text).
-
+// The system clipboard (UTF-8 text). Headless, the program keeps a clipboard
+// of its own.
 int32_t PlatformSetClipboardText(std::string_view textUtf8);
 std::string PlatformGetClipboardText();
 

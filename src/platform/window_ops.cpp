@@ -6,6 +6,7 @@
 #include "platform/devices.h"
 #include "platform/graphics.h"
 #include "platform/renderer.h"
+#include "platform/key_input.h"
 
 namespace {
 
@@ -84,6 +85,7 @@ int32_t PlatformGetRefreshRate() { return PlatformGetBackend().RefreshRate(); }
 
 int32_t PlatformProcessMessages() {
   PlatformGetBackend().PumpEvents();
+  ServeKeyInputs();
   return Devices().quit ? -1 : 0;
 }
 
@@ -230,15 +232,7 @@ void PlatformDeliverToolEvent(int32_t event, int32_t x, int32_t y) {
   if (PlatformToolWindowHandler handler = Devices().toolHandler) handler(event, x, y);
 }
 
-int32_t PlatformSetClipboardText(std::string_view text) {
-  Devices().clipboard = std::string(text);
-  PlatformGetBackend().SetClipboard(Devices().clipboard);
-  return 0;
-}
-
-std::string PlatformGetClipboardText() { return Devices().clipboard; }
 int32_t PlatformSetDialogWindow(void*) { return 0; }
-int32_t PlatformSetUseInputMethod(int32_t) { return 0; }
 int32_t PlatformSetRestoreCallback(void (*callback)()) {
   Devices().restoreCallback = callback;
   return 0;
@@ -256,3 +250,10 @@ int32_t PlatformClipCursor(int32_t clip, int32_t width, int32_t height) {
   PlatformGetBackend().ClipCursor(d.cursorClipped, d.cursorClipWidth, d.cursorClipHeight);
   return 0;
 }
+
+int32_t PlatformSetClipboardText(std::string_view textUtf8) {
+  PlatformGetBackend().SetClipboardText(textUtf8);
+  return 0;
+}
+
+std::string PlatformGetClipboardText() { return PlatformGetBackend().ClipboardText(); }

@@ -9,7 +9,6 @@
 #include "data/common_event.h"
 #include "data/database.h"
 #include "data/database_io.h"
-#include "state/engine_seams.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/random_source.h"

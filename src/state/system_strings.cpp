@@ -8,7 +8,6 @@
 #include "data/text_utils.h"
 #include "platform/window.h"
 #include "state/shell_values.h"
-#include "state/engine_seams.h"
 #include "state/game_system.h"
 #include "state/input_state.h"
 #include "state/run_state.h"

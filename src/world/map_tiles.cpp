@@ -36,19 +36,34 @@ int32_t DirectionBit(int32_t direction) {
   return 1 << shift;
 }
 
+// The map cell under precise (x, y), wrapped into the map; false when the
+// map has no cells.
+inline bool CellOf(const Game_Map& map, int32_t x, int32_t y, size_t& column, size_t& row) {
+  const int32_t w = map.mapData.header.width;
+  const int32_t h = map.mapData.header.height;
+  if (w <= 0 || h <= 0) return false;
+  column = static_cast<size_t>(Wrap(x, 2 * w) / 2);
+  row = static_cast<size_t>(Wrap(y, 2 * h) / 2);
+  return true;
+}
+
+// The chip of a layer's cell; 0 for a layer or cell the map does not hold.
+inline int32_t ChipAtCell(const Game_Map& map, size_t column, size_t row, unsigned layer) {
+  const auto& layers = map.mapData.tileLayers;
+  if (layer >= layers.size()) return 0;
+  const TileLayer& cells = layers[layer];
+  if (column >= cells.Width() || row >= cells.Height()) return 0;
+  const int32_t v = cells.data()[column * cells.Height() + row];
+  if (v < kAutotileBase) return v + kBaseTileChipOffset;
+  return v / kAutotileBase - 1;
+}
+
 }  // namespace
 
 int32_t Game_Map::TileChipAt(int32_t x, int32_t y, unsigned layer) const {
-  const int32_t w = mapData.header.width;
-  const int32_t h = mapData.header.height;
-  if (layer >= mapData.tileLayers.size() || w <= 0 || h <= 0) return 0;
-  const size_t column = static_cast<size_t>(Wrap(x, 2 * w) / 2);
-  const size_t row = static_cast<size_t>(Wrap(y, 2 * h) / 2);
-  const auto& columns = mapData.tileLayers[layer];
-  if (column >= columns.size() || row >= columns[column].size()) return 0;
-  const int32_t v = columns[column][row];
-  if (v < kAutotileBase) return v + kBaseTileChipOffset;
-  return v / kAutotileBase - 1;
+  size_t column = 0, row = 0;
+  if (!CellOf(*this, x, y, column, row)) return 0;
+  return ChipAtCell(*this, column, row, layer);
 }
 
 int32_t Game_Map::ChipFlagsOf(int32_t chip) const {
@@ -63,19 +78,66 @@ uint8_t Game_Map::ChipTagOf(int32_t chip) const {
 
 namespace {
 
-// The chip of the highest non-empty layer from `layer` down; chip 0 of
-// layer 0 when all are empty. `layer` is left at the layer read.
-int32_t TopChip(const Game_Map& map, int32_t x, int32_t y, int32_t& layer) {
-  int32_t chip = map.TileChipAt(x, y, static_cast<unsigned>(layer));
-  while (chip == 0 && layer >= 1) {
-    --layer;
-    chip = map.TileChipAt(x, y, static_cast<unsigned>(layer));
-  }
+// The chips of layers 0 .. 2 of the cell under precise (x, y), read once
+// for the layer walks below.
+struct CellChips {
+  int32_t chip[Game_Map::kLayerCount] = {0, 0, 0};
+};
+
+inline CellChips ChipsAt(const Game_Map& map, int32_t x, int32_t y) {
+  CellChips c;
+  size_t column = 0, row = 0;
+  if (!CellOf(map, x, y, column, row)) return c;
+  for (unsigned layer = 0; layer < Game_Map::kLayerCount; ++layer) c.chip[layer] = ChipAtCell(map, column, row, layer);
+  return c;
+}
+
+// The chip of the highest non-empty layer from `layer` (0 .. 2) down; chip
+// 0 of layer 0 when all are empty. `layer` is left at the layer read.
+inline int32_t TopChip(const CellChips& cell, int32_t& layer) {
+  int32_t chip = cell.chip[layer];
+  while (chip == 0 && layer >= 1) chip = cell.chip[--layer];
   return chip;
 }
 
 bool ChipKnown(const Game_Map& map, int32_t chip) {
   return chip >= 0 && static_cast<size_t>(chip) < map.chipFlags.size();
+}
+
+// What a passability test needs of one cell: the chips that decide it
+// (the top non-empty chip, then the chips below while each passes below),
+// folded into one word: the OR of the direction bits of the chips that are
+// not in quarter mode (kPassDirections), whether one of those is a full
+// wall (kPassWall), the OR of the quarter bits of the quarter-mode chips
+// (shifted by kPassQuarterShift) and whether an unknown chip lies on the way
+// (kPassUnknown, which blocks outright). The tests on a chip's flags are
+// all "some bit of a mask is set", so OR-ing the chips gives the same
+// answer as testing them one by one.
+constexpr uint32_t kPassDirections = 0x0F;
+constexpr uint32_t kPassWall = 0x10;
+constexpr int kPassQuarterShift = 8;
+constexpr uint32_t kPassUnknown = 0x8000;
+
+inline uint32_t PassageOf(const Game_Map& map, const CellChips& cell) {
+  uint32_t p = 0;
+  const size_t known = map.chipFlags.size();
+  const int32_t* table = map.chipFlags.data();
+  int32_t layer = 2;
+  int32_t chip = TopChip(cell, layer);
+  for (;;) {
+    if (chip < 0 || static_cast<size_t>(chip) >= known) return p | kPassUnknown;
+    const int32_t f = table[chip];
+    const uint32_t bits = static_cast<uint32_t>(f & kChipWall);
+    if ((f & kChipQuarterMode) != 0) {
+      p |= bits << kPassQuarterShift;
+    } else {
+      p |= bits;
+      if (bits == static_cast<uint32_t>(kChipWall)) p |= kPassWall;
+    }
+    if ((f & kChipPassBelow) == 0 || layer < 1) return p;
+    --layer;
+    chip = TopChip(cell, layer);
+  }
 }
 
 }  // namespace
@@ -89,31 +151,25 @@ bool Game_Map::CanPassTile(int32_t x, int32_t y, int32_t direction, int32_t spar
   const bool oddX = (x & 1) != 0;
   const bool oddY = (y & 1) != 0;
   const int32_t feetY = y + 1;
+  // The feet's two half cells: one map cell when x is even.
+  const uint32_t left = PassageOf(*this, ChipsAt(*this, x, feetY));
+  const uint32_t right = oddX ? PassageOf(*this, ChipsAt(*this, x + 1, feetY)) : left;
+  if (((left | right) & kPassUnknown) != 0) return false;
   for (int32_t column = 0; column < 2; ++column) {
-    const int32_t cx = x + column;
-    int32_t layer = 2;
-    int32_t chip = TopChip(*this, cx, feetY, layer);
-    for (;;) {
-      if (!ChipKnown(*this, chip)) return false;
-      const int32_t f = chipFlags[static_cast<size_t>(chip)];
-      if ((f & kChipQuarterMode) != 0) {
-        if (moveUnit == 2 && (f & kChipWall) != 0) return false;
-        if ((f & QuarterBit(cx, feetY)) != 0) return false;
-      } else {
-        if (direction == 6 && column == 0 && (f & kChipBlockRight) != 0 && oddX) return false;
-        if (direction == 4 && column == 1 && (f & kChipBlockLeft) != 0 && oddX) return false;
-        if (moveUnit == 2 && (f & d) != 0) return false;
-        if (moveUnit == 1 && (f & d) != 0) {
-          if ((direction == 6 || direction == 4) && column == 0 && !oddX) return false;
-          if (direction == 2 && !oddY) return false;
-          if (direction == 8 && oddY) return false;
-        }
-        if ((f & kChipWall) == kChipWall) return false;
-      }
-      if ((f & kChipPassBelow) == 0 || layer < 1) break;
-      --layer;
-      chip = TopChip(*this, cx, feetY, layer);
+    const uint32_t p = column == 0 ? left : right;
+    const uint32_t quarters = (p >> kPassQuarterShift) & kPassDirections;
+    if (moveUnit == 2 && quarters != 0) return false;
+    if ((quarters & static_cast<uint32_t>(QuarterBit(x + column, feetY))) != 0) return false;
+    const int32_t f = static_cast<int32_t>(p & kPassDirections);
+    if (direction == 6 && column == 0 && (f & kChipBlockRight) != 0 && oddX) return false;
+    if (direction == 4 && column == 1 && (f & kChipBlockLeft) != 0 && oddX) return false;
+    if (moveUnit == 2 && (f & d) != 0) return false;
+    if (moveUnit == 1 && (f & d) != 0) {
+      if ((direction == 6 || direction == 4) && column == 0 && !oddX) return false;
+      if (direction == 2 && !oddY) return false;
+      if (direction == 8 && oddY) return false;
     }
+    if ((p & kPassWall) != 0) return false;
   }
   return true;
 }
@@ -123,8 +179,9 @@ bool Game_Map::IsCellPassable(int32_t x, int32_t y) const {
   const int32_t h = Height();
   if (loopHorizontal == 0 && (x < 0 || x >= 2 * w)) return false;
   if (loopVertical == 0 && (y < 0 || y >= 2 * h)) return false;
+  const CellChips cell = ChipsAt(*this, x, y);
   int32_t layer = 2;
-  int32_t chip = TopChip(*this, x, y, layer);
+  int32_t chip = TopChip(cell, layer);
   for (;;) {
     if (!ChipKnown(*this, chip)) return false;
     const int32_t f = chipFlags[static_cast<size_t>(chip)];
@@ -135,7 +192,7 @@ bool Game_Map::IsCellPassable(int32_t x, int32_t y) const {
     }
     if (layer < 1) return true;
     --layer;
-    chip = TopChip(*this, x, y, layer);
+    chip = TopChip(cell, layer);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "platform/renderer.h"
 #include "presentation/game_pictures.h"
+#include "presentation/graphic_cache.h"
 #include "presentation/picture_image_cache.h"
 #include "state/input_state.h"
 #include "state/run_state.h"
@@ -28,6 +29,9 @@ class DataOverlayTest : public ::testing::Test {
     language_ = gMessageLanguage.load();
     gMessageLanguage = 0;
     PlatformHeadlessResetDevices();
+    // No images or sprites left by earlier tests: the overlay counts them.
+    ReleaseGraphicCache();
+    PlatformDeleteAllImages(0);
     PlatformSetScreenMode(640, 480);
     PlatformSetDrawTarget(kPlatformBackBuffer);
     PlatformSetBlendMode(0, 255);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/error_report.h"
-#include "app/frame_pending.h"
+#include "app/frame_steps.h"
 #include "data/game_paths.h"
 #include "app/program_globals.h"
 #include "catalogue/message_catalogue.h"

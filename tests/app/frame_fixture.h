@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/frame_clock.h"
-#include "app/frame_pending.h"
+#include "app/frame_steps.h"
 #include "app/game_scene.h"
 #include "platform/backend.h"
 #include "platform/platform.h"
@@ -62,6 +62,7 @@ class FrameFixture {
     PlatformHeadlessResetDevices();
     PlatformIsCloseRequested(1);
     gFrameLimit = 0;
+    gFramesRun = 0;
     gLoadAbort = 0;
     gReplayPlaying = 0;
     gReplayEnded = 0;

@@ -175,6 +175,7 @@ TEST_F(FunctionKeysTest, ScreenModeVariableSwitchesTheWindow) {
 TEST_F(FunctionKeysTest, F2CopiesTheHighlightedChoiceWhenAllowed) {
   gGameRunState.choiceText = "Yes\nNo\x01\x02\x01way\nMaybe";
   gGameRunState.choiceWindowValue = 1;
+  PlatformSetClipboardText("");
   gInput.f2Pressed = 1;
   HandleFunctionKeys();
   EXPECT_EQ(PlatformGetClipboardText(), "");

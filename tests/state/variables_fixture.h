@@ -17,7 +17,6 @@
 #include "data/database.h"
 #include "data/database_indexes.h"
 #include "data/game_basic_data.h"
-#include "state/engine_seams.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/run_state.h"
@@ -83,13 +82,11 @@ class VariablesTest : public ::testing::Test {
     CurrentWorld() = &world_;
     CurrentSeamLog() = &seamLog_;
     InstallFakeWorld();
-    InstallRecordingSeams();
     SetVariableSetSizes({100, 10, 0, 0, 0, 0, 0, 0, 0, 5});
   }
 
   void TearDown() override {
     ResetVariablesWorldSeam();
-    ResetEngineSeams();
     gDbErrorFlag = 0;
     ForgetVariableDatabaseLayout();
     gUserDatabase = savedUser_;
@@ -202,13 +199,6 @@ class VariablesTest : public ::testing::Test {
     s.mapCells = [](int32_t axis) { return CurrentWorld()->cells[static_cast<size_t>(axis)]; };
     s.changeFog = [] { ++CurrentWorld()->fogChanges; };
     s.changePanorama = [] { ++CurrentWorld()->panoramaChanges; };
-  }
-
-  static void InstallRecordingSeams() {
-    EngineSeams& s = gEngineSeams;
-    s.setPlayingVolume = [](int32_t k, int32_t v) { Log("volume " + std::to_string(k) + " " + std::to_string(v)); };
-    s.setTempo = [](int32_t k, int32_t v) { Log("tempo " + std::to_string(k) + " " + std::to_string(v)); };
-    s.reapplyVolume = [](int32_t k) { Log("reapply " + std::to_string(k)); };
   }
 
   FakeWorld world_;

@@ -13,7 +13,6 @@
 #include "interpreter/game_interpreter.h"
 #include "interpreter/speedup.h"
 #include "state/shell_values.h"
-#include "state/engine_seams.h"
 #include "state/game_variables.h"
 #include "interpreter/event_text.h"
 

@@ -14,7 +14,6 @@
 #include "interpreter/commands/command_families.h"
 #include "interpreter/game_interpreter.h"
 #include "state/shell_values.h"
-#include "state/engine_seams.h"
 #include "state/game_variables.h"
 #include "state/run_state.h"
 #include "world/game_map.h"

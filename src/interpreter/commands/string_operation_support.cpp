@@ -12,7 +12,6 @@
 #include "interpreter/game_interpreter.h"
 #include "platform/platform.h"
 #include "state/shell_values.h"
-#include "state/engine_seams.h"
 
 namespace string_operation {
 

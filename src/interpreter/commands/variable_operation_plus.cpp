@@ -12,10 +12,13 @@
 #include "interpreter/commands/world_commands.h"
 #include "interpreter/game_interpreter.h"
 #include "platform/window.h"
+#include "presentation/game_pictures.h"
+#include "presentation/picture_parameters.h"
 #include "state/game_system.h"
 #include "state/input_state.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
+#include "state/sound_manager.h"
 #include "world/character_sprite.h"
 #include "world/game_map.h"
 #include "world/map_renderer.h"
@@ -223,9 +226,11 @@ int32_t OtherItem(Game_Interpreter& in, int32_t item) {
   switch (item) {
     case 0: return gGameRunState.transferPending != 0 ? gGameRunState.transferTarget[0] : gMap.mapId;
     case 1:
-    case 2:
+    case 2: return PlayingSoundNumber(item - 1);
     case 3:
-    case 4: return -1;  // the sound manager's playing entries
+    case 4: return PlayingSoundPositionMs(item - 3);
+    case 5:
+    case 6: return PlayingSoundLengthMs(item - 5);
     case 7: return gInput.mouseLeftPressed != 0 ? 2 : (gInput.mouseLeftHeld != 0 ? 1 : 0);
     case 8: return gInput.mouseRightPressed != 0 ? 2 : (gInput.mouseRightHeld != 0 ? 1 : 0);
     case 9: return gInput.mouseMiddlePressed != 0 ? 2 : (gInput.mouseMiddleHeld != 0 ? 1 : 0);
@@ -288,10 +293,15 @@ uint8_t VariableOperationPlus(Game_Interpreter& in) {
     case 1: v = CharacterItem(in, in.Arg(3), in.Arg(4)); break;
     case 2: v = PositionItem(in, options); break;
     case 3: v = OtherItem(in, in.Arg(3)); break;
-    case 4:
-      in.ReadValue(in.Arg(3));
-      v = in.Arg(4) == 9 ? 0 : -1;  // no picture list shows a picture yet
+    case 4: {
+      Game_Picture* picture = gPictures.FindExact(in.ReadValue(in.Arg(3)));
+      if (picture != nullptr) {
+        v = GetPictureParameter(*picture, in.Arg(4));
+      } else {
+        v = in.Arg(4) == 9 ? 0 : -1;  // a missing picture is not shown
+      }
       break;
+    }
     default: gMap.refreshEventsRequest = 1; return 1;
   }
   gMap.refreshEventsRequest = 1;
