@@ -12,41 +12,10 @@ extern "C" {
 #include <cstring>
 #include <vector>
 
+#include "platform/movie_io.h"
 #include "platform/sound_decoder.h"
 
 namespace {
-
-struct MemoryReader {
-  SoundBytes bytes;
-  int64_t pos = 0;
-};
-
-int ReadPacket(void* opaque, uint8_t* buffer, int size) {
-  auto* file = static_cast<MemoryReader*>(opaque);
-  const int64_t left = static_cast<int64_t>(file->bytes->size()) - file->pos;
-  if (left <= 0) return AVERROR_EOF;
-  const int n = static_cast<int>(std::min<int64_t>(left, size));
-  std::memcpy(buffer, file->bytes->data() + file->pos, static_cast<size_t>(n));
-  file->pos += n;
-  return n;
-}
-
-int64_t SeekFile(void* opaque, int64_t offset, int whence) {
-  auto* file = static_cast<MemoryReader*>(opaque);
-  const int64_t size = static_cast<int64_t>(file->bytes->size());
-  if ((whence & AVSEEK_SIZE) != 0) return size;
-  int64_t base = 0;
-  switch (whence & ~AVSEEK_FORCE) {
-    case SEEK_SET: base = 0; break;
-    case SEEK_CUR: base = file->pos; break;
-    case SEEK_END: base = size; break;
-    default: return -1;
-  }
-  const int64_t target = base + offset;
-  if (target < 0 || target > size) return -1;
-  file->pos = target;
-  return target;
-}
 
 class MovieSoundDecoder final : public SoundDecoder {
  public:
@@ -64,7 +33,7 @@ class MovieSoundDecoder final : public SoundDecoder {
     reader_.bytes = bytes;
     constexpr int kBufferSize = 1 << 16;
     auto* buffer = static_cast<uint8_t*>(av_malloc(kBufferSize));
-    io_ = avio_alloc_context(buffer, kBufferSize, 0, &reader_, ReadPacket, nullptr, SeekFile);
+    io_ = avio_alloc_context(buffer, kBufferSize, 0, &reader_, MovieReadPacket, nullptr, MovieSeekFile);
     if (io_ == nullptr) {
       av_free(buffer);
       return Fail(error);
@@ -200,7 +169,7 @@ class MovieSoundDecoder final : public SoundDecoder {
     return false;
   }
 
-  MemoryReader reader_;
+  MovieMemoryFile reader_;
   AVIOContext* io_ = nullptr;
   AVFormatContext* format_ = nullptr;
   AVCodecContext* codec_ = nullptr;

@@ -15,47 +15,14 @@ extern "C" {
 #include <vector>
 
 #include "data/stream_functions.h"
+#include "platform/movie_io.h"
 #include "platform/platform.h"
 #include "platform/renderer.h"
 
 namespace {
 
-// The whole file in memory, read by FFmpeg through its I/O callbacks; the
-// sound track's stream shares the bytes.
-struct MemoryFile {
-  std::shared_ptr<const std::vector<uint8_t>> bytes;
-  int64_t pos = 0;
-};
-
-int ReadPacket(void* opaque, uint8_t* buffer, int size) {
-  auto* file = static_cast<MemoryFile*>(opaque);
-  int64_t left = static_cast<int64_t>(file->bytes->size()) - file->pos;
-  if (left <= 0) return AVERROR_EOF;
-  int n = static_cast<int>(std::min<int64_t>(left, size));
-  std::memcpy(buffer, file->bytes->data() + file->pos, static_cast<size_t>(n));
-  file->pos += n;
-  return n;
-}
-
-int64_t SeekFile(void* opaque, int64_t offset, int whence) {
-  auto* file = static_cast<MemoryFile*>(opaque);
-  const int64_t size = static_cast<int64_t>(file->bytes->size());
-  if ((whence & AVSEEK_SIZE) != 0) return size;
-  int64_t base = 0;
-  switch (whence & ~AVSEEK_FORCE) {
-    case SEEK_SET: base = 0; break;
-    case SEEK_CUR: base = file->pos; break;
-    case SEEK_END: base = size; break;
-    default: return -1;
-  }
-  int64_t target = base + offset;
-  if (target < 0 || target > size) return -1;
-  file->pos = target;
-  return target;
-}
-
 struct Movie {
-  MemoryFile file;
+  MovieMemoryFile file;  // the sound track shares its bytes
   AVIOContext* io = nullptr;
   AVFormatContext* format = nullptr;
   AVCodecContext* codec = nullptr;
@@ -243,7 +210,7 @@ int32_t PlatformLoadMovie(std::string_view pathUtf8) {
 
   constexpr int kBufferSize = 1 << 16;
   auto* buffer = static_cast<uint8_t*>(av_malloc(kBufferSize));
-  movie->io = avio_alloc_context(buffer, kBufferSize, 0, &movie->file, ReadPacket, nullptr, SeekFile);
+  movie->io = avio_alloc_context(buffer, kBufferSize, 0, &movie->file, MovieReadPacket, nullptr, MovieSeekFile);
   if (movie->io == nullptr) {
     av_free(buffer);
     return -1;
