@@ -248,6 +248,7 @@ TEST_F(PictureListTest, ShapeTagsAreRead) {
   } cases[] = {
       {"<SQUARE>", 0, -1, 1},          {"<LINE>", 1, -1, 1},       {"<TRI-UP>FRAME", 3, 4, 0},
       {"<TRI-DOWN>", 3, 1, 1},         {"<GRADX-999-000>", 4, 999000, 1}, {"<GRADY-911-119>", 5, 911119, 1},
+      {"<GRADX- 12-345>", 4, 12345, 1},  // read as the C library reads a number: leading blanks skipped
   };
   PictureShowArgs args;
   int32_t number = 1;
