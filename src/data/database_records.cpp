@@ -9,7 +9,7 @@
 #include "data/data_reader.h"
 #include "data/database.h"
 #include "data/database_io.h"
-#include "state/save_buffer.h"
+#include "data/save_values.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "data/database_indexes.h"
 #include "data/database_load_internal.h"
 #include "data/text_code_upgrade.h"
-#include "state/save_buffer.h"
+#include "data/save_values.h"
 
 std::string DbUpgradeSavedText(const std::string& text) { return UpgradeOldTextCodes(text); }
 
