@@ -7,6 +7,7 @@
 #include "app/game_scene.h"
 #include "platform/graphics.h"
 #include "presentation/picture_draw.h"
+#include "presentation/screen_mask.h"
 #include "state/game_system.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
@@ -43,7 +44,7 @@ void Game_Scene::DrawMap() {
   panorama.Draw();
   NoteFrameStep("DrawPictureLayer(-2)");
   DrawPictureLayer(-2);
-  const bool mask = PlatformGetMaskScreenByte(0, 0) >= 0;
+  const bool mask = MaskScreenExists();
   if (mask) PlatformSetMaskEnabled(0);
   ToneBrightness();
   const bool smooth = gGameSystem.smoothZoom == 1;

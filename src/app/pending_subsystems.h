@@ -1,5 +1,5 @@
 // Operations of start-up, the outer loop and shutdown that belong to
-// subsystems not built yet (sound and MIDI, pictures, the graphic cache, screen masks, the
+// subsystems not built yet (sound and MIDI, pictures, the graphic cache, the
 // debug window, the internet download, the graphics restore). Each does
 // nothing yet; the subsystem that builds the operation replaces the body
 // (or removes the function and points its caller at the real one). The
@@ -10,7 +10,6 @@
 
 // Program globals of those subsystems, built in ConstructProgramGlobals.
 void ConstructSoundManager();    // gSound and the sound manager's maps
-void ResetScreenMask();          // gScreenMask: no steps, no mask screen
 
 // Start-up.
 void PlatformSetOldVolumeCurve(int32_t old);
@@ -20,7 +19,6 @@ void LoadMidiLibrary();
 void OpenDebugWindow();
 
 // The outer loop.
-void ClearScreenMasks();
 void PlaySound(int32_t kind, int32_t id, int32_t fade, int32_t position, int32_t tag);
 void PlatformDeleteAllSounds(int32_t keepLog);
 void RebuildSoundManager();  // a freshly constructed SoundManager assigned to gSound

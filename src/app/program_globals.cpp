@@ -6,6 +6,7 @@
 #include "app/pending_subsystems.h"
 #include "presentation/font_cache.h"
 #include "presentation/graphic_cache.h"
+#include "presentation/screen_mask.h"
 #include "catalogue/message_catalogue.h"
 #include "data/archive_file_access.h"
 #include "data/common_event.h"

@@ -8,6 +8,7 @@
 #include "data/game_paths.h"
 #include "app/game_scene.h"
 #include "presentation/graphic_cache.h"
+#include "presentation/screen_mask.h"
 #include "app/pending_subsystems.h"
 #include "presentation/font_cache.h"
 #include "app/program_globals.h"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/surface.h"
@@ -50,6 +51,10 @@ inline void BlendAlphaFast(uint32_t& dst, uint32_t src, uint32_t param) {
 // BlendAlphaFast over a run of pixels (SSE2, four at a time, the same
 // results bit for bit: a = 0 and a = 255 come out of the formula exactly).
 void BlendAlphaRun(uint32_t* dst, const uint32_t* src, int32_t count, uint32_t param, uint32_t opaqueBits);
+// BlendAlphaRun over the rows of a rectangle (row pitches in pixels): one
+// call for a whole unscaled draw.
+void BlendAlphaRect(uint32_t* dst, size_t dstStride, const uint32_t* src, size_t srcStride, int32_t width,
+                    int32_t height, uint32_t param, uint32_t opaqueBits);
 
 // BlendAlphaFast of pixels in the colour `rgb` (alpha byte 0) whose alpha is
 // the coverage byte, over a run; zero coverage leaves a pixel untouched.

@@ -122,12 +122,25 @@ struct NearestSteps {
 };
 
 template <bool kFullParam>
-VARN_AVX2 void AlphaRun(uint32_t* dst, const uint32_t* src, int32_t count, uint32_t param, uint32_t opaqueBits) {
+VARN_AVX2 inline void AlphaRun(uint32_t* dst, const uint32_t* src, int32_t count, uint32_t param,
+                               uint32_t opaqueBits) {
   const __m256i p = _mm256_set1_epi16(static_cast<int16_t>(param));
   const __m256i opaque = _mm256_set1_epi32(static_cast<int32_t>(opaqueBits));
+  const __m256i alphaBits = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
   int32_t i = 0;
-  for (; i + 8 <= count; i += 8)
-    Store8(dst + i, BlendEight<kFullParam>(_mm256_or_si256(Load8(src + i), opaque), Load8(dst + i), p));
+  for (; i + 8 <= count; i += 8) {
+    const __m256i s = _mm256_or_si256(Load8(src + i), opaque);
+    if (kFullParam) {
+      // Eight opaque pixels come out as the source and eight clear ones leave
+      // the target as it is, as BlendAlphaFast has it, without the arithmetic.
+      if (_mm256_testc_si256(s, alphaBits)) {
+        Store8(dst + i, s);
+        continue;
+      }
+      if (_mm256_testz_si256(s, alphaBits)) continue;
+    }
+    Store8(dst + i, BlendEight<kFullParam>(s, Load8(dst + i), p));
+  }
   if (i < count) {
     const __m256i lanes = FirstLanes(count - i);
     const __m256i s = _mm256_or_si256(LoadSome(src + i, lanes), opaque);
@@ -202,6 +215,16 @@ void BlendAlphaRunAvx2(uint32_t* dst, const uint32_t* src, int32_t count, uint32
     AlphaRun<true>(dst, src, count, param, opaqueBits);
   else
     AlphaRun<false>(dst, src, count, param, opaqueBits);
+}
+
+void BlendAlphaRectAvx2(uint32_t* dst, size_t dstStride, const uint32_t* src, size_t srcStride, int32_t width,
+                        int32_t height, uint32_t param, uint32_t opaqueBits) {
+  for (int32_t y = 0; y < height; ++y, dst += dstStride, src += srcStride) {
+    if (param == 255)
+      AlphaRun<true>(dst, src, width, param, opaqueBits);
+    else
+      AlphaRun<false>(dst, src, width, param, opaqueBits);
+  }
 }
 
 void BlendCoverageRunAvx2(uint32_t* dst, const uint8_t* coverage, int32_t count, uint32_t rgb, uint32_t param) {

@@ -11,6 +11,8 @@
 
 bool BlendAvx2Available();
 void BlendAlphaRunAvx2(uint32_t* dst, const uint32_t* src, int32_t count, uint32_t param, uint32_t opaqueBits);
+void BlendAlphaRectAvx2(uint32_t* dst, size_t dstStride, const uint32_t* src, size_t srcStride, int32_t width,
+                        int32_t height, uint32_t param, uint32_t opaqueBits);
 void BlendCoverageRunAvx2(uint32_t* dst, const uint8_t* coverage, int32_t count, uint32_t rgb, uint32_t param);
 struct NearestRunJob;
 void BlendNearestRunsAvx2(const NearestRunJob* jobs, int32_t jobCount, const uint32_t* texels, size_t stride,

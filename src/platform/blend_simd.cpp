@@ -127,6 +127,15 @@ void BlendAlphaRun(uint32_t* dst, const uint32_t* src, int32_t count, uint32_t p
   for (; i < count; ++i) BlendAlphaFast(dst[i], src[i] | opaqueBits, param);
 }
 
+void BlendAlphaRect(uint32_t* dst, size_t dstStride, const uint32_t* src, size_t srcStride, int32_t width,
+                    int32_t height, uint32_t param, uint32_t opaqueBits) {
+#if defined(VARN_HAVE_AVX2_RUNS)
+  if (UseAvx2()) return BlendAlphaRectAvx2(dst, dstStride, src, srcStride, width, height, param, opaqueBits);
+#endif
+  for (int32_t y = 0; y < height; ++y, dst += dstStride, src += srcStride)
+    BlendAlphaRun(dst, src, width, param, opaqueBits);
+}
+
 void BlendCoverageRun(uint32_t* dst, const uint8_t* coverage, int32_t count, uint32_t rgb, uint32_t param) {
 #if defined(VARN_HAVE_AVX2_RUNS)
   if (UseAvx2()) return BlendCoverageRunAvx2(dst, coverage, count, rgb, param);

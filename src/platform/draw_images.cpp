@@ -1,4 +1,5 @@
 // Image drawing operations: whole, part, stretched, rotated, quad and tiled.
+#include <algorithm>
 #include <cmath>
 
 #include "platform/graphics.h"
@@ -50,6 +51,32 @@ int32_t PlatformDrawImage(int32_t x, int32_t y, int32_t image, int32_t transpare
   if (!v) return -1;
   DrawImageDirect(*v, x, y, 0, 0, v->width, v->height, transparent != 0, false);
   return 0;
+}
+
+void PlatformDrawImages(const PlatformImageDraw* draws, size_t count, int32_t transparent) {
+  // Handles resolved once per batch: runs of tiles name few images many times.
+  constexpr size_t kMemo = 1024;
+  struct Memo {
+    int32_t handle = 0;
+    const SurfaceView* view = nullptr;
+  };
+  Memo memo[kMemo];
+  constexpr size_t kChunk = 512;
+  DirectDraw chunk[kChunk];
+  for (size_t done = 0; done < count;) {
+    const size_t n = std::min(kChunk, count - done);
+    for (size_t i = 0; i < n; ++i) {
+      const PlatformImageDraw& d = draws[done + i];
+      Memo& m = memo[static_cast<uint32_t>(d.image) % kMemo];
+      if (m.handle != d.image || m.handle == 0) {
+        m.handle = d.image;
+        m.view = ImageView(d.image);
+      }
+      chunk[i] = DirectDraw{m.view, d.x, d.y};
+    }
+    DrawImagesDirect(chunk, static_cast<int32_t>(n), transparent != 0);
+    done += n;
+  }
 }
 
 int32_t PlatformDrawImagePart(int32_t x, int32_t y, int32_t srcX, int32_t srcY, int32_t width, int32_t height,

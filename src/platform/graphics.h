@@ -114,6 +114,15 @@ uint32_t PlatformGetColorCode(int32_t red, int32_t green, int32_t blue);
 // alpha channel through; zero draws the image opaque.
 
 int32_t PlatformDrawImage(int32_t x, int32_t y, int32_t image, int32_t transparent);
+// PlatformDrawImage of each entry in order, for many small images at once
+// (map tiles): the same pixels, with the draw target and blend state looked
+// up once. Entries whose handle is not a live image draw nothing.
+struct PlatformImageDraw {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t image = -1;
+};
+void PlatformDrawImages(const PlatformImageDraw* draws, size_t count, int32_t transparent);
 int32_t PlatformDrawImagePart(int32_t x, int32_t y, int32_t srcX, int32_t srcY, int32_t width, int32_t height,
                               int32_t image, int32_t transparent, int32_t reverseX = 0);
 // The whole image into (x1, y1)-(x2, y2); x2 < x1 or y2 < y1 mirrors it.

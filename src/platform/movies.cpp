@@ -325,6 +325,12 @@ int32_t PlatformGetMovieTotalFrames(int32_t image) {
   return m == nullptr ? -1 : m->totalFrames;
 }
 
+int64_t PlatformGetMovieFrameTime(int32_t image) {
+  Movie* m = Find(image);
+  if (m == nullptr || m->totalFrames <= 0) return 0;
+  return int64_t{m->totalMs} * 1000 / m->totalFrames;
+}
+
 int32_t PlatformGetMovieTotalTime(int32_t image) {
   Movie* m = Find(image);
   return m == nullptr ? -1 : m->totalMs;

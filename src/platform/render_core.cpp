@@ -352,11 +352,46 @@ void DrawTexturedImage(const SurfaceView& source, const AffineMap& m, bool trans
   DrawTexturedPolygon(source, m, px, py, 4, transparent);
 }
 
-void DrawImageDirect(const SurfaceView& sourceIn, int32_t x, int32_t y, int32_t srcX, int32_t srcY, int32_t width,
-                     int32_t height, bool transparent, bool mirror) {
-  SurfaceView source = sourceIn.Clipped();
-  if (!source.Valid()) return;
-  // Keep the source rectangle inside the view.
+namespace {
+
+// The part of a view that lies inside its store, without taking a share of
+// the store.
+struct SourceRect {
+  const PixelStore* store = nullptr;
+  int32_t x = 0, y = 0, width = 0, height = 0;
+};
+
+SourceRect ClipSource(const SurfaceView& v) {
+  SourceRect r;
+  if (!v.store) return r;
+  r.store = v.store.get();
+  r.x = std::max(0, v.x);
+  r.y = std::max(0, v.y);
+  r.width = std::max(0, std::min(v.store->width, v.x + v.width) - r.x);
+  r.height = std::max(0, std::min(v.store->height, v.y + v.height) - r.y);
+  return r;
+}
+
+// How the pixels of unscaled draws combine on one target with one set-up.
+struct DirectModes {
+  bool plainCopy = false;  // no mask, brightness, target alpha or blend, opaque draw
+  bool fast = false;       // FastAlphaApplies (unmirrored draws only)
+  uint32_t fastParam = 0;
+  uint32_t opaqueBits = 0;
+};
+
+DirectModes MakeDirectModes(const Target& t, const BlendSetup& setup, bool transparent) {
+  DirectModes m;
+  m.plainCopy = !t.mask && !setup.brightness && !setup.targetAlpha && setup.mode == 0 && !transparent;
+  m.fast = FastAlphaApplies(setup, t.mask != nullptr, m.fastParam);
+  m.opaqueBits = transparent ? 0u : 0xFF000000u;
+  return m;
+}
+
+// Keeps the source rectangle inside the clipped source, moving (x, y) with
+// it; false when nothing is left.
+bool FitSourceRect(const SourceRect& source, int32_t& x, int32_t& y, int32_t& srcX, int32_t& srcY, int32_t& width,
+                   int32_t& height, bool mirror) {
   if (srcX < 0) {
     if (!mirror) x -= srcX;
     width += srcX;
@@ -372,45 +407,30 @@ void DrawImageDirect(const SurfaceView& sourceIn, int32_t x, int32_t y, int32_t 
     width = source.width - srcX;
   }
   height = std::min(height, source.height - srcY);
-  if (width <= 0 || height <= 0) return;
-  Target t = CurrentTarget();
-  if (!t.view.Valid()) return;
-  if (source.store == t.view.store) {
-    // Overlapping copy within one store: go through the general path.
-    AffineMap m;
-    m.ox = mirror ? x + width : x;
-    m.oy = y;
-    m.ux = mirror ? -1 : 1;
-    SurfaceView part = source;
-    part.x += srcX;
-    part.y += srcY;
-    part.width = width;
-    part.height = height;
-    int32_t keep = Renderer().filter;
-    Renderer().filter = 0;
-    DrawTexturedImage(part, m, transparent);
-    Renderer().filter = keep;
-    return;
-  }
-  BlendSetup setup = MakeSetup(transparent, t);
+  return width > 0 && height > 0;
+}
+
+// The fitted source rectangle (srcX, srcY, width, height) of the clipped
+// source at (x, y) of the target. The source's store is not the target's.
+void BlitDirect(const Target& t, const BlendSetup& setup, const DirectModes& modes, const SourceRect& source,
+                int32_t x, int32_t y, int32_t srcX, int32_t srcY, int32_t width, int32_t height, bool mirror) {
   int32_t x0 = std::max(0, x), x1 = std::min(t.view.width, x + width);
   int32_t y0 = std::max(0, y), y1 = std::min(t.view.height, y + height);
   if (x0 >= x1 || y0 >= y1) return;
-  const bool plainCopy = !t.mask && !setup.brightness && !setup.targetAlpha && setup.mode == 0 && !transparent;
-  uint32_t fastParam = 0;
-  const bool fast = !mirror && FastAlphaApplies(setup, t.mask != nullptr, fastParam);
-  const uint32_t opaqueBits = transparent ? 0u : 0xFF000000u;
+  const bool fast = !mirror && modes.fast;
+  if (fast) {
+    BlendAlphaRect(t.view.store->Row(t.view.y + y0) + t.view.x + x0, static_cast<size_t>(t.view.store->width),
+                   source.store->Row(source.y + srcY + (y0 - y)) + source.x + srcX + (x0 - x),
+                   static_cast<size_t>(source.store->width), x1 - x0, y1 - y0, modes.fastParam, modes.opaqueBits);
+    return;
+  }
   for (int32_t ty = y0; ty < y1; ++ty) {
     uint32_t* row = t.view.store->Row(t.view.y + ty) + t.view.x;
     const uint32_t* src = source.store->Row(source.y + srcY + (ty - y)) + source.x + srcX;
     if (!mirror) {
       const uint32_t* s = src + (x0 - x);
-      if (plainCopy) {
+      if (modes.plainCopy) {
         for (int32_t tx = x0; tx < x1; ++tx) row[tx] = *s++ | 0xFF000000u;
-        continue;
-      }
-      if (fast) {
-        BlendAlphaRun(row + x0, s, x1 - x0, fastParam, opaqueBits);
         continue;
       }
       if (!t.mask) {
@@ -421,6 +441,65 @@ void DrawImageDirect(const SurfaceView& sourceIn, int32_t x, int32_t y, int32_t 
     } else {
       for (int32_t tx = x0; tx < x1; ++tx) BlendPixel(row[tx], src[width - 1 - (tx - x)], setup, MaskAt(t, tx, ty));
     }
+  }
+}
+
+}  // namespace
+
+void DrawImageDirect(const SurfaceView& sourceIn, int32_t x, int32_t y, int32_t srcX, int32_t srcY, int32_t width,
+                     int32_t height, bool transparent, bool mirror) {
+  const SourceRect source = ClipSource(sourceIn);
+  if (source.width <= 0 || source.height <= 0) return;
+  if (!FitSourceRect(source, x, y, srcX, srcY, width, height, mirror)) return;
+  Target t = CurrentTarget();
+  if (!t.view.Valid()) return;
+  if (source.store == t.view.store.get()) {
+    // Overlapping copy within one store: go through the general path.
+    AffineMap m;
+    m.ox = mirror ? x + width : x;
+    m.oy = y;
+    m.ux = mirror ? -1 : 1;
+    SurfaceView part = sourceIn.Clipped();
+    part.x += srcX;
+    part.y += srcY;
+    part.width = width;
+    part.height = height;
+    int32_t keep = Renderer().filter;
+    Renderer().filter = 0;
+    DrawTexturedImage(part, m, transparent);
+    Renderer().filter = keep;
+    return;
+  }
+  const BlendSetup setup = MakeSetup(transparent, t);
+  BlitDirect(t, setup, MakeDirectModes(t, setup, transparent), source, x, y, srcX, srcY, width, height, mirror);
+}
+
+void DrawImagesDirect(const DirectDraw* draws, int32_t count, bool transparent) {
+  // The target is looked up at the first draw that has pixels, as a lone
+  // DrawImageDirect would.
+  Target t;
+  bool haveTarget = false;
+  BlendSetup setup;
+  DirectModes modes;
+  for (int32_t i = 0; i < count; ++i) {
+    const DirectDraw& d = draws[i];
+    if (d.source == nullptr) continue;
+    const SourceRect source = ClipSource(*d.source);
+    if (source.width <= 0 || source.height <= 0) continue;
+    int32_t x = d.x, y = d.y, srcX = 0, srcY = 0, width = d.source->width, height = d.source->height;
+    if (!FitSourceRect(source, x, y, srcX, srcY, width, height, false)) continue;
+    if (!haveTarget) {
+      t = CurrentTarget();
+      if (!t.view.Valid()) return;
+      setup = MakeSetup(transparent, t);
+      modes = MakeDirectModes(t, setup, transparent);
+      haveTarget = true;
+    }
+    if (source.store == t.view.store.get()) {
+      DrawImageDirect(*d.source, d.x, d.y, 0, 0, d.source->width, d.source->height, transparent, false);
+      continue;
+    }
+    BlitDirect(t, setup, modes, source, x, y, srcX, srcY, width, height, false);
   }
 }
 

@@ -76,6 +76,15 @@ void DrawTexturedImage(const SurfaceView& source, const AffineMap& map, bool tra
 // Unscaled copy of (srcX, srcY, w, h) of the source to (x, y), nearest.
 void DrawImageDirect(const SurfaceView& source, int32_t x, int32_t y, int32_t srcX, int32_t srcY, int32_t width,
                      int32_t height, bool transparent, bool mirror);
+// One unscaled whole-image draw of DrawImagesDirect.
+struct DirectDraw {
+  const SurfaceView* source = nullptr;
+  int32_t x = 0;
+  int32_t y = 0;
+};
+// DrawImageDirect of each whole source at its position, in order, with the
+// target and the blend set-up looked up once.
+void DrawImagesDirect(const DirectDraw* draws, int32_t count, bool transparent);
 // A solid colour polygon (colour code RGB, alpha 255 before blending).
 void FillPolygon(uint32_t color, const double* px, const double* py, int32_t corners);
 void FillRect(uint32_t color, int32_t x1, int32_t y1, int32_t x2, int32_t y2);

@@ -138,6 +138,15 @@ struct Game_Picture {
   // The per-frame step: due delayed commands, text reveal, effect counters,
   // movie upkeep, the move and fade countdown.
   void RunQueue();
+  // Works out the drawing state of this frame (kept in the draw box,
+  // corners, wrap offsets and text origin) and, with draw 1, draws it.
+  void Render(uint8_t draw);
+  // Starts or applies one effect kind with four values (the fourth a time).
+  void ApplyEffect(int32_t kind, int32_t p1, int32_t p2, int32_t p3, int32_t p4);
+  // Applies one filter entry [kind, three values, time] to the effect screen.
+  void ApplyFilter(const std::vector<int32_t>& entry);
+  // Makes the effect screen the picture draws in place of its own image.
+  void PrepareEffectScreen();
   // Deletes the effect screen and gives the picture its own image back.
   void ReleaseEffectScreen();
   // The test-play PictureWatch line of a delayed command (0 show, 1 move,

@@ -232,6 +232,10 @@ bool Game_Picture::ReadSave(uint8_t live) {
     startAnchor = anchor;
   }
   if (!r.ok()) return false;
+  if (image != 0 && image != -1) {
+    const auto entries = filters;
+    for (const auto& entry : entries) ApplyFilter(entry);
+  }
   if ((isStringPicture == 0 && fileName.empty()) || captureKind >= 1) EraseNow();
   return true;
 }

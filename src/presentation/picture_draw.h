@@ -6,8 +6,4 @@
 
 #include <cstdint>
 
-struct Game_Picture;
-
 void DrawPictureLayer(int32_t layer);
-// One picture onto the current draw target (nothing while it is not ready).
-void DrawPicture(Game_Picture& picture);

@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "presentation/game_pictures.h"
 #include "presentation/picture_messages.h"
+#include "presentation/screen_mask.h"
 #include "presentation/picture_shell.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
@@ -103,6 +104,14 @@ void ReloadPictureFile(Game_Picture& p) {
 }
 
 }  // namespace
+
+int32_t LoadPictureImageFile(const std::string& path) { return LoadImageFile(path); }
+
+std::vector<int32_t> CutPictureCells(int32_t image, int32_t divX, int32_t divY, int32_t cw, int32_t ch) {
+  return CutCells(image, divX, divY, cw, ch);
+}
+
+void ReportPictureLoad(const char* key, const std::string& path) { ReportLoad(key, path); }
 
 size_t PictureImageCount() { return gPictureImageNames.size(); }
 
@@ -276,8 +285,14 @@ void ReloadPictureImages(int32_t mode) {
         if (p.captureKind == 2) p.image = gGameSystem.screenshotGraph;
         p.cells = CutCells(p.image, p.divisionsX, p.divisionsY, p.cellWidth, p.cellHeight);
       }
+      if (!p.filters.empty()) {
+        p.effectScreen = -1;
+        const auto filters = p.filters;
+        for (const auto& entry : filters) p.ApplyFilter(entry);
+      }
     }
   }
+  if (gScreenMask.created == 1) gScreenMask.Rebuild();
 }
 
 bool ReloadPictureImageFile(std::string name) {
@@ -299,6 +314,8 @@ bool ReloadPictureImageFile(std::string name) {
     }
     ReloadPictureFile(p);
     p.effectScreen = -1;
+    const auto filters = p.filters;
+    for (const auto& entry : filters) p.ApplyFilter(entry);
   }
   return true;
 }

@@ -27,6 +27,16 @@ extern std::vector<int32_t> gPictureImageMovieFlags;  // bit 0 movie, bit 1 loop
 extern std::map<std::string, int32_t> gPictureImageReleased;
 extern std::map<std::string, int32_t> gPictureImageOwner;
 
+// Opens a file under the data folder and makes an image (a movie for the
+// movie names) of it: -2 when the file cannot be opened, -1 when it is not
+// an image.
+int32_t LoadPictureImageFile(const std::string& path);
+// Cuts `image` into divX x divY cells of cw x ch, row by row.
+std::vector<int32_t> CutPictureCells(int32_t image, int32_t divX, int32_t divY, int32_t cw, int32_t ch);
+// Reports a picture file error (a catalogue key with one %s) under the
+// picture-display heading.
+void ReportPictureLoad(const char* key, const std::string& path);
+
 // The number of cached images.
 size_t PictureImageCount();
 // Removes entry i from all ten lists (its handles are not deleted).

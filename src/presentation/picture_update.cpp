@@ -80,17 +80,6 @@ std::string PictureWatchLine(int32_t number, const std::string& word) {
   return line;
 }
 
-void Game_Picture::ReleaseEffectScreen() {
-  if (effectScreen == -1) return;
-  for (int32_t cell : cells) PlatformDeleteHandle(cell);
-  PlatformDeleteHandle(effectScreen);
-  image = savedImage;
-  cells = savedCells;
-  effectScreen = -1;
-  savedImage = -1;
-  filters.clear();
-}
-
 void Game_Picture::Erase(int32_t time, int32_t delay, int32_t colour) {
   if (delay >= 1) {
     QueueCommand(delay, kQueueErase, {time, colour}, "", 2);

@@ -1,6 +1,7 @@
-// What the pictures read of the map and of the running event: the map's id
-// and scroll, and the place a command was given from. Declared here for the
-// picture layer, implemented by the map subsystem (src/world).
+// What the pictures read of the map and of the running event: the map's id,
+// scroll, size and looping, and the place a command was given from.
+// Declared here for the picture layer, implemented by the map subsystem
+// (src/world).
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,10 @@ struct PictureMapView {
   int32_t mapId = -1;
   int32_t scrollX = 0;  // quarter pixels
   int32_t scrollY = 0;
+  int32_t width = 0;  // cells
+  int32_t height = 0;
+  uint8_t loopsX = 0;
+  uint8_t loopsY = 0;
 };
 PictureMapView CurrentPictureMapView();
 

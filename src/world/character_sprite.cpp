@@ -10,6 +10,7 @@
 #include "data/game_basic_data.h"
 #include "platform/graphics.h"
 #include "presentation/graphic_cache.h"
+#include "presentation/screen_mask.h"
 #include "state/game_system.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"

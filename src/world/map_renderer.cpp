@@ -9,6 +9,7 @@
 #include "data/error_report.h"
 #include "platform/graphics.h"
 #include "presentation/graphic_cache.h"
+#include "presentation/screen_mask.h"
 #include "state/game_system.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
@@ -28,7 +29,6 @@ int32_t Magnification() { return std::max(gPixelScale, 1); }
 
 }  // namespace
 
-bool MaskScreenExists() { return PlatformGetMaskScreenByte(0, 0) >= 0; }
 
 void DrawZoomedMapImage(int32_t x, int32_t y, int32_t w, int32_t h, int32_t image, bool extendBottom) {
   const int32_t mag = Magnification();
@@ -137,6 +137,23 @@ void MapRenderer::DrawTiles(uint8_t pass, int32_t mapRow) {
           : nullptr;
   const int32_t cellCount = base != nullptr ? static_cast<int32_t>(base->size()) - 1 : 0;
   gGameRunState.mapRenderer = this;
+  // Unscaled, the pass's tiles and quarters go to the platform as one batch
+  // (sent on every way out of this function); otherwise each is zoomed.
+  const bool direct = Magnification() == 1 && gMap.zoomCurrent == 100;
+  struct SendBatch {
+    std::vector<PlatformImageDraw>& draws;
+    ~SendBatch() {
+      if (!draws.empty()) PlatformDrawImages(draws.data(), draws.size(), 1);
+      draws.clear();
+    }
+  } sendBatch{tileDraws};
+  const auto draw = [&](int32_t x, int32_t y, int32_t size, int32_t image) {
+    if (direct) {
+      tileDraws.push_back(PlatformImageDraw{x, y, image});
+    } else {
+      DrawZoomedMapImage(x, y, size, size, image, true);
+    }
+  };
 
   const int64_t mapPixelsY = int64_t{h} * t;
   if (pass == 0) {
@@ -202,7 +219,7 @@ void MapRenderer::DrawTiles(uint8_t pass, int32_t mapRow) {
           if (v >= cellCount) continue;
           if (PriorityOf(v + 32) > pass) break;
           cached = layer;
-          DrawZoomedMapImage(x, y, t, t, (*base)[static_cast<size_t>(v) + 1], true);
+          draw(x, y, t, (*base)[static_cast<size_t>(v) + 1]);
           continue;
         }
         if (v >= kLargestAutotileValue) continue;
@@ -220,7 +237,7 @@ void MapRenderer::DrawTiles(uint8_t pass, int32_t mapRow) {
           // Digits past the image's patterns name pieces it does not have.
           const size_t piece = static_cast<size_t>(quarter[q]) + 1;
           if (piece >= pieces.size()) continue;
-          DrawZoomedMapImage(x + (q & 1) * half, y + (q >> 1) * half, half, half, pieces[piece], true);
+          draw(x + (q & 1) * half, y + (q >> 1) * half, half, pieces[piece]);
         }
       }
     }

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics.h"
+
 struct MapRenderer {
   static constexpr int32_t kCacheSide = 200;
   static constexpr int32_t kAutotileCount = 31;
@@ -37,6 +39,7 @@ struct MapRenderer {
   int32_t emptyRunCellX = -1;
   int32_t emptyRunCellY = -1;
   uint8_t emptyRunRebuild = 1;
+  std::vector<PlatformImageDraw> tileDraws;  // the unscaled draws of one pass
   int32_t originX = 0;  // map pixel at the screen's top-left corner
   int32_t originY = 0;
 
@@ -79,5 +82,3 @@ inline int32_t FloorMod(int64_t a, int64_t d) {
 // layers and characters do: unscaled at magnification 1 and zoom 100.
 void DrawZoomedMapImage(int32_t x, int32_t y, int32_t w, int32_t h, int32_t image, bool extendBottom);
 
-// Whether the mask screen exists.
-bool MaskScreenExists();

@@ -62,6 +62,7 @@ class FrameFixture {
     PlatformHeadlessResetDevices();
     PlatformIsCloseRequested(1);
     gFrameLimit = 0;
+    gFramesRun = 0;
     gLoadAbort = 0;
     gReplayPlaying = 0;
     gReplayEnded = 0;

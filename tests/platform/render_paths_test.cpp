@@ -185,6 +185,78 @@ TEST_F(PlatformRenderPaths, MaskedAndAlphaTargetsKeepTheGeneralResults) {
   EXPECT_EQ(onTarget(Paths::kAvx2), general);
 }
 
+// A batch of unscaled draws gives the pixels of the same draws one by one,
+// whatever the blend state, mask and target, clipped or whole, from sources
+// that are pieces of one image or of the target itself.
+TEST_F(PlatformRenderPaths, ImageBatchesMatchSingleDraws) {
+  const int32_t sheet = ImageOf(Sprite(40, 24));
+  std::vector<int32_t> pieces;
+  for (int32_t k = 0; k < 10; ++k) pieces.push_back(PlatformDeriveImage((k % 5) * 8, (k / 5) * 8, k % 3 == 0 ? 16 : 8, 8, sheet));
+  pieces.push_back(ImageOf(Sprite(5, 3)));  // a narrow image of its own
+  pieces.push_back(-1);                     // no image: nothing drawn
+  std::vector<PlatformImageDraw> draws;
+  for (int32_t k = 0; k < 60; ++k)
+    draws.push_back(PlatformImageDraw{(k * 29) % 110 - 12, (k * 17) % 86 - 9, pieces[static_cast<size_t>(k) % pieces.size()]});
+  struct State {
+    int32_t mode, param, bright, transparent;
+    bool mask;
+  };
+  const State states[] = {{0, 255, 255, 1, false}, {0, 255, 255, 0, false}, {1, 255, 255, 1, false},
+                          {1, 100, 255, 1, false}, {2, 200, 255, 1, false}, {1, 255, 140, 1, false},
+                          {1, 255, 255, 1, true}};
+  for (const State& st : states)
+    for (Paths paths : {Paths::kGeneral, Paths::kAvx2}) {
+      auto render = [&](bool batch) {
+        return Render(paths, [&] {
+          if (st.mask) {
+            ASSERT_EQ(PlatformCreateMaskScreen(), 0);
+            auto& mask = Renderer().mask;
+            for (size_t i = 0; i < mask.size(); ++i) mask[i] = static_cast<uint8_t>(i % 3 == 0 ? 0 : i * 7);
+            PlatformSetMaskEnabled(1);
+          }
+          PlatformSetBlendMode(st.mode, st.param);
+          PlatformSetDrawBrightness(st.bright, st.bright, st.bright);
+          if (batch) {
+            PlatformDrawImages(draws.data(), draws.size(), st.transparent);
+          } else {
+            for (const PlatformImageDraw& d : draws) PlatformDrawImage(d.x, d.y, d.image, st.transparent);
+          }
+          PlatformDeleteMaskScreen();
+          PlatformSetDrawBrightness(255, 255, 255);
+        });
+      };
+      EXPECT_EQ(render(true), render(false)) << "mode " << st.mode << "/" << st.param << " bright " << st.bright
+                                             << " mask " << st.mask << " transparent " << st.transparent;
+    }
+
+  // Onto an image with its own alpha, with a piece of that image among the
+  // sources (an overlapping copy within one store).
+  const int32_t target = PlatformMakeDrawTarget(60, 50, 1);
+  ASSERT_GT(target, 0);
+  const int32_t ownPiece = PlatformDeriveImage(4, 4, 12, 10, target);
+  ASSERT_GT(ownPiece, 0);
+  draws.push_back(PlatformImageDraw{7, 9, ownPiece});
+  draws.push_back(PlatformImageDraw{30, 20, pieces[1]});
+  auto onTarget = [&](bool batch) {
+    PlatformSetDrawTarget(target);
+    PlatformClearDrawTargetAll();
+    PlatformSetBlendMode(0, 255);
+    PlatformDrawImageStretched(0, 0, 60, 50, sheet, 1);  // a target alpha that varies
+    PlatformSetBlendMode(1, 255);
+    if (batch) {
+      PlatformDrawImages(draws.data(), draws.size(), 1);
+    } else {
+      for (const PlatformImageDraw& d : draws) PlatformDrawImage(d.x, d.y, d.image, 1);
+    }
+    PlatformSetDrawTarget(kPlatformBackBuffer);
+    std::vector<uint32_t> out;
+    for (int32_t y = 0; y < 50; ++y)
+      for (int32_t x = 0; x < 60; ++x) out.push_back(PlatformGetImagePixel(target, x, y));
+    return out;
+  };
+  EXPECT_EQ(onTarget(true), onTarget(false));
+}
+
 TEST_F(PlatformRenderPaths, TextWithAndWithoutEdgeMatchesTheGeneralPath) {
   const std::string text = PlatformUtf16ToUtf8(u"Wg\u4E00\u4E8C\u6F22\u5B57 AV");
   for (int32_t fontType : {0, 1, 2, 3}) {
@@ -252,6 +324,38 @@ TEST(PlatformBlendRuns, CoverageAndNearestRunsEqualTheScalarBlend) {
             ASSERT_EQ(got, expected) << "nearest, count " << count << " avx2 " << avx2 << " du " << w.du;
           }
       }
+  }
+  SetBlendRunsUseAvx2(true);
+}
+
+// Rectangles of alpha runs against BlendAlphaFast, with steps of eight
+// wholly opaque and wholly clear pixels (which skip the arithmetic) among
+// mixed ones, on every width up to a few steps.
+TEST(PlatformBlendRuns, AlphaRectsEqualTheScalarBlend) {
+  uint32_t seed = 7;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  constexpr int32_t kRows = 3, kSrcPitch = 31, kDstPitch = 35;
+  std::vector<uint32_t> src(static_cast<size_t>(kSrcPitch) * kRows), target(static_cast<size_t>(kDstPitch) * kRows);
+  for (bool avx2 : {false, true}) {
+    SetBlendRunsUseAvx2(avx2);
+    for (int32_t width = 0; width <= 27; ++width)
+      for (uint32_t param : {255u, 128u})
+        for (uint32_t opaqueBits : {0u, 0xFF000000u}) {
+          for (size_t i = 0; i < src.size(); ++i) {
+            const int32_t step = static_cast<int32_t>(i % kSrcPitch) / 8 + static_cast<int32_t>(i / kSrcPitch);
+            const uint32_t alpha = step % 3 == 0 ? 255u : step % 3 == 1 ? 0u : (next() >> 8) & 0xFF;
+            src[i] = (next() & 0x00FFFFFFu) | (alpha << 24);
+          }
+          for (auto& t : target) t = next() | 0xFF000000u;
+          std::vector<uint32_t> expected = target, got = target;
+          for (int32_t y = 0; y < kRows; ++y)
+            for (int32_t x = 0; x < width; ++x)
+              BlendAlphaFast(expected[static_cast<size_t>(y * kDstPitch + x)],
+                             src[static_cast<size_t>(y * kSrcPitch + x)] | opaqueBits, param);
+          BlendAlphaRect(got.data(), kDstPitch, src.data(), kSrcPitch, width, kRows, param, opaqueBits);
+          ASSERT_EQ(got, expected) << "width " << width << " param " << param << " opaque " << opaqueBits
+                                   << " avx2 " << avx2;
+        }
   }
   SetBlendRunsUseAvx2(true);
 }

@@ -18,12 +18,14 @@ CommandResult RunVariableCommand(Game_Interpreter& in, int32_t code, CommandResu
 CommandResult RunStringCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
 CommandResult RunInputCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
 CommandResult RunMapCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
-CommandResult RunScreenCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
 CommandResult RunSystemCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
 CommandResult RunCallCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
 CommandResult RunSaveCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
 CommandResult RunDatabaseCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
 CommandResult RunSpecialTextCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
+// The screen-effect commands: colour tone and flash (151), execute
+// transition (162; NotDone while a transition runs) and effect (290).
+CommandResult RunScreenCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
 // The picture command (150): show, move, erase, delay reset.
 CommandResult RunPictureCommand(Game_Interpreter& in);
 // The prepared forms the common-event speed-up pass writes.

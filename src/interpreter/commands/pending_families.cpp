@@ -6,7 +6,6 @@
   CommandResult Name(Game_Interpreter& /*in*/, int32_t /*code*/, CommandResult kind) { return kind; }
 
 VARN_PENDING_FAMILY(RunMessageCommand)
-VARN_PENDING_FAMILY(RunScreenCommand)
 VARN_PENDING_FAMILY(RunSpecialTextCommand)
 
 #undef VARN_PENDING_FAMILY

@@ -12,6 +12,8 @@
 #include "interpreter/commands/world_commands.h"
 #include "interpreter/game_interpreter.h"
 #include "platform/window.h"
+#include "presentation/game_pictures.h"
+#include "presentation/picture_parameters.h"
 #include "state/game_system.h"
 #include "state/input_state.h"
 #include "state/run_state.h"
@@ -288,10 +290,15 @@ uint8_t VariableOperationPlus(Game_Interpreter& in) {
     case 1: v = CharacterItem(in, in.Arg(3), in.Arg(4)); break;
     case 2: v = PositionItem(in, options); break;
     case 3: v = OtherItem(in, in.Arg(3)); break;
-    case 4:
-      in.ReadValue(in.Arg(3));
-      v = in.Arg(4) == 9 ? 0 : -1;  // no picture list shows a picture yet
+    case 4: {
+      Game_Picture* picture = gPictures.FindExact(in.ReadValue(in.Arg(3)));
+      if (picture != nullptr) {
+        v = GetPictureParameter(*picture, in.Arg(4));
+      } else {
+        v = in.Arg(4) == 9 ? 0 : -1;  // a missing picture is not shown
+      }
       break;
+    }
     default: gMap.refreshEventsRequest = 1; return 1;
   }
   gMap.refreshEventsRequest = 1;
