@@ -58,8 +58,7 @@ void SetUpLargeGame() {
   RebuildMap();
   gMap.mapData.header.width = 200;
   gMap.mapData.header.height = 200;
-  gMap.mapData.tileLayers.assign(Game_Map::kLayerCount,
-                                 std::vector<std::vector<int32_t>>(200, std::vector<int32_t>(200, 1234)));
+  gMap.mapData.tileLayers.assign(Game_Map::kLayerCount, TileLayer(200, 200, 1234));
   for (int32_t e = 0; e < 500; ++e) gMap.events.emplace_back(gMap.mapId, MapEvent{});
 }
 

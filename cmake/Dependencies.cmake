@@ -17,6 +17,21 @@ list(APPEND VARN_DEPENDENCY_LIBS
      PkgConfig::VARN_SDL2 PkgConfig::VARN_FREETYPE PkgConfig::VARN_FONTCONFIG
      PkgConfig::VARN_PNG PkgConfig::VARN_JPEG PkgConfig::VARN_TIFF PkgConfig::VARN_ZLIB
      PkgConfig::VARN_CURL)
+
+# Sound: decoders for the mixer and the MIDI synthesiser.
+pkg_check_modules(VARN_VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+pkg_check_modules(VARN_OPUSFILE REQUIRED IMPORTED_TARGET opusfile)
+pkg_check_modules(VARN_MPG123 REQUIRED IMPORTED_TARGET libmpg123)
+pkg_check_modules(VARN_SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+pkg_check_modules(VARN_FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
+list(APPEND VARN_DEPENDENCY_LIBS
+     PkgConfig::VARN_VORBISFILE PkgConfig::VARN_OPUSFILE PkgConfig::VARN_MPG123 PkgConfig::VARN_SNDFILE
+     PkgConfig::VARN_FLUIDSYNTH)
+# Encoders the tests use to write their sound fixtures.
+pkg_check_modules(VARN_VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis)
+pkg_check_modules(VARN_OPUS REQUIRED IMPORTED_TARGET opus)
+pkg_check_modules(VARN_OGG REQUIRED IMPORTED_TARGET ogg)
+set(VARN_TEST_SOUND_LIBS PkgConfig::VARN_VORBISENC PkgConfig::VARN_OPUS PkgConfig::VARN_OGG)
 # Movies on pictures.
 pkg_check_modules(VARN_FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)
 list(APPEND VARN_DEPENDENCY_LIBS PkgConfig::VARN_FFMPEG)

@@ -1,15 +1,22 @@
 // Writes the demo game that tools/play plays: a small town square with a
 // tileset, an animated pond, a far view of sky and hills behind it and a hero,
-// all drawn in code, and common events that count, wait and branch. Written by the same writers the tests build their games with.
+// all drawn in code, a looping tune and a chime made in code too, and common
+// events that count, wait and branch. Written by the same writers the tests
+// build their games with.
 //   varn_make_demo <game folder>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "platform/surface.h"
 #include "support/command_builder.h"
+#include "support/database_writer.h"
 #include "support/image_files.h"
+#include "support/sound_files.h"
 #include "support/test_game_writer.h"
+#include "support/window_images.h"
 #include "support/world_game.h"
 
 namespace {
@@ -102,6 +109,46 @@ PixelStore MakeSky() {
   return image;
 }
 
+// Four bars of a pentatonic tune over a drone, 8 seconds at 22050 Hz; the
+// BGM loops it whole.
+std::vector<float> MakeTune() {
+  constexpr int32_t kRate = 22050;
+  constexpr double kNotes[16] = {392.0, 440.0, 523.3, 587.3, 523.3, 440.0, 392.0, 329.6,
+                                 392.0, 440.0, 523.3, 659.3, 587.3, 523.3, 440.0, 392.0};
+  const int32_t noteFrames = kRate / 2;
+  std::vector<float> tune(static_cast<size_t>(noteFrames) * 16);
+  for (size_t i = 0; i < tune.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const int32_t note = static_cast<int32_t>(i / static_cast<size_t>(noteFrames));
+    const double inNote = static_cast<double>(i % static_cast<size_t>(noteFrames)) / kRate;
+    const double envelope = std::exp(-3.0 * inNote) * std::min(1.0, inNote * 200.0);
+    const double melody = std::sin(2 * M_PI * kNotes[note] * t) * envelope;
+    const double drone = std::sin(2 * M_PI * 98.0 * t) * 0.15;
+    tune[i] = static_cast<float>(0.35 * melody + drone);
+  }
+  return tune;
+}
+
+// A short bell: two partials fading over a third of a second.
+std::vector<float> MakeChime() {
+  constexpr int32_t kRate = 22050;
+  std::vector<float> chime(static_cast<size_t>(kRate / 3));
+  for (size_t i = 0; i < chime.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    chime[i] = static_cast<float>(0.4 * std::exp(-9.0 * t) * (std::sin(2 * M_PI * 1318.5 * t) + 0.5 * std::sin(2 * M_PI * 1975.5 * t)));
+  }
+  return chime;
+}
+
+// System Database sound type `name` with one row naming `file`, followed by
+// the ten spare rows that sounds played by file name borrow.
+DbTestType MakeSoundType(const char* name, const std::string& file) {
+  DbTestType type = MakeDbTestType(name, {2000, 1000, 1001, 1002}, 11);
+  type.data.rows[0].strings[0] = file;
+  type.data.rows[0].numbers = {0, 0, 0};  // volume and tempo as recorded
+  return type;
+}
+
 CommonEvent MakeEvent(const std::string& name, int32_t condition, int32_t variable, int32_t value,
                       const CommandBuilder& commands) {
   CommonEvent event;
@@ -150,13 +197,35 @@ TestGame MakeDemo() {
   start.file = game.maps[0].first;
   start.panorama = -3;
   start.panoramaText = "Picture/sky.png\n-2\n0\n4";
+  start.bgm = 0;
   game.systemTypes[0] = MakeMapSettingsType({start});
+  game.systemTypes[1] = MakeSoundType("BGM", "BGM/tune.ogg");
+  game.systemTypes[2] = MakeSoundType("BGS", "");
+  game.systemTypes[3] = MakeSoundType("SE", "SE/chime.ogg");
 
-  // Common event 1 runs once at the start; 2 counts seconds for as long as
-  // the game runs.
+  // The window images and the text colours.
+  game.systemTypes[10] = MakeWindowImageType(4, 2);
+  game.systemTypes[12] = MakeTextColourType();
+
+  // Common event 1 runs once at the start and greets the player; 2 counts
+  // seconds for as long as the game runs.
   game.commonEvents.push_back(MakeEvent("Opening", (2 << 4) | 1, kVar1, 0,
                                         CommandBuilder()
                                             .Add(121, {kVar1, 1, 0, 0})
+                                            .Add(140, {2 << 4, 0})  // the chime (SE 0)
+                                            .Add(101, {}, {"Welcome to the \\c[2]town square\\c[0]!\n"
+                                                           "ようこそ！ Walk with the arrow keys."})
+                                            .Add(102, {2 | (3 << 4)}, {"Look around", "Rest a while"})
+                                            .Add(401, {2})
+                                            .Nested([](CommandBuilder& in) {
+                                              in.Add(101, {}, {"The pond shimmers under a drifting sky."});
+                                            })
+                                            .Add(401, {3})
+                                            .Nested([](CommandBuilder& in) {
+                                              in.Add(101, {}, {"You rest a while by the path.\\."
+                                                               " Time to go."});
+                                            })
+                                            .Add(499)
                                             .Add(121, {kVar2, 10, 0, 0})
                                             .Add(180, {30})
                                             .Add(121, {kVar3, kVar2, 5, 0})
@@ -171,6 +240,11 @@ TestGame MakeDemo() {
   game.extraFiles.emplace_back("CharaChip/hero.png", WritePngFile(MakeHero(), 6));
   game.extraFiles.emplace_back("MapChip/water.png", WritePngFile(MakeWater(), 6));
   game.extraFiles.emplace_back("Picture/sky.png", WritePngFile(MakeSky(), 6));
+  game.extraFiles.emplace_back("BGM/tune.ogg", VorbisFile(MakeTune(), 22050));
+  game.extraFiles.emplace_back("SE/chime.ogg", VorbisFile(MakeChime(), 22050));
+  game.extraFiles.emplace_back(kNextCursorFile, WritePngFile(MakeNextCursorImage(4), 6));
+  game.extraFiles.emplace_back(kWindowFrameFile, WritePngFile(MakeWindowFrameImage(), 6));
+  game.extraFiles.emplace_back(kChoiceCursorFile, WritePngFile(MakeChoiceCursorImage(2), 6));
   return game;
 }
 

@@ -4,6 +4,7 @@
 #include "data/error_report.h"
 
 #include "app/error_reporter_screen.h"
+#include "interpreter/value_watch.h"
 #include "app/frame_pending.h"
 #include "data/game_paths.h"
 #include "app/program_globals.h"
@@ -45,10 +46,7 @@ std::string ToGameCodePage(const std::string& text) { return Utf8ToCodePage(text
 // page.
 void AppendReportToDebugText(const std::string& text1, const std::string& text2, const std::string& text3) {
   const EventLocation where = GetEventLocation();
-  std::string marker = " -->[";
-  if (where.mapEvent != -1) marker += "MapEv" + std::to_string(where.mapEvent) + "/";
-  if (where.commonEvent != -1) marker += FormatText(GetMessageText("ｺﾓﾝ%d/"), {where.commonEvent});
-  marker += FormatText(GetMessageText("%d行]"), {where.line});
+  const std::string marker = DebugLocationMark(where.mapEvent, where.commonEvent, where.line);
   gDebugText += ToGameCodePage(text1) + "\r\n";
   gDebugText += ToGameCodePage(text2) + "\r\n";
   gDebugText += ToGameCodePage(text3);

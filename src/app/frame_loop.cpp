@@ -8,12 +8,14 @@
 #include "app/frame_clock.h"
 #include "app/frame_pending.h"
 #include "app/game_scene.h"
+#include "app/midi_library.h"
 #include "platform/platform.h"
 #include "state/game_system.h"
 #include "state/input_state.h"
 #include "state/replay_log.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
+#include "state/sound_manager.h"
 
 namespace {
 
@@ -33,12 +35,14 @@ void ShiftDurations(std::array<int32_t, 3>& durations, int32_t newest) {
 }
 
 // Leaving the loop because the main state word changed.
-void LeaveFrames() {
-  CloseMessageWindow();
-  CloseChoiceWindow();
-  StopMidiPlayback();
-  StopAllSe(0);
-  ReleaseSoundCache(1);
+void LeaveFrames(Game_Scene& scene) {
+  scene.CloseWindows();
+  NoteFrameStep("GGS4Stop");
+  if (GGS4Stop) GGS4Stop(0);
+  NoteFrameStep("StopSe");
+  StopSe(0);
+  NoteFrameStep("ReleaseSoundCache(1)");
+  ReleaseSoundCache(true);
 }
 
 }  // namespace
@@ -118,8 +122,7 @@ void Game_Scene::RunFrames() {
       gReplayPlaying = 0;
       gReplayEnded = 0;
       gGameRunState.mainState = 0;
-      CloseMessageWindow();
-      CloseChoiceWindow();
+      CloseWindows();
       return;
     }
 
@@ -138,7 +141,7 @@ void Game_Scene::RunFrames() {
     if (gFrameLimit > 0 && gFramesRun >= gFrameLimit) gGameRunState.mainState = -1;
 
     if (gGameRunState.mainState != 1) {
-      LeaveFrames();
+      LeaveFrames(*this);
       return;
     }
 

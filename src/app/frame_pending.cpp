@@ -15,22 +15,4 @@ void NoteFrameStep(const char* step) {
   if (gFrameStepObserver) gFrameStepObserver(step);
 }
 
-void CloseMessageWindow() { NoteFrameStep("Game_MessageWindow::Close"); }
-void CloseChoiceWindow() { NoteFrameStep("Game_ChoiceWindow::Close"); }
-void UpdateMessageWindow() { NoteFrameStep("Game_MessageWindow::Update"); }
-void UpdateChoiceWindow() { NoteFrameStep("Game_ChoiceWindow::Update"); }
-void DrawMessageWindow() { NoteFrameStep("Game_MessageWindow::Draw"); }
-void DrawChoiceWindow() { NoteFrameStep("Game_ChoiceWindow::Draw"); }
-void LoadMessageWindowImage() { NoteFrameStep("Game_MessageWindow::LoadWindowImage"); }
-void LoadChoiceCursorImage() { NoteFrameStep("Game_ChoiceWindow::LoadCursorImage"); }
-void StopMidiPlayback() { NoteFrameStep("GGS4Stop"); }
-void StopAllSe(int32_t) { NoteFrameStep("StopSe"); }
-void ReleaseSoundCache(uint8_t all) { NoteFrameStep(all ? "ReleaseSoundCache(1)" : "ReleaseSoundCache(0)"); }
-void UpdateSounds() { NoteFrameStep("UpdateSounds"); }
-int32_t LoadNamedSound(int32_t, int32_t, const std::string&) {
-  NoteFrameStep("LoadNamedSound");
-  return 0;
-}
-void DrawStringInputs() { NoteFrameStep("DrawStringInput"); }
 void RefreshDebugWindow() { NoteFrameStep("RefreshDebugWindow"); }
-void AppendDebugText(const std::string&) {}

@@ -6,6 +6,7 @@
 
 #include "app/download.h"
 #include "app/frame_pending.h"
+#include "interpreter/commands/string_input.h"
 #include "app/game_scene.h"
 #include "app/title_bar.h"
 #include "data/common_event.h"
@@ -23,10 +24,10 @@
 #include "state/run_state.h"
 #include "state/save_variables.h"
 #include "state/shell_values.h"
+#include "state/sound_manager.h"
 #include "world/game_character.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
-#include "world/map_sound_seams.h"
 #include "world/world_seams.h"
 
 namespace {
@@ -45,7 +46,7 @@ constexpr int32_t kNoSoundId = -100;
 constexpr int32_t kSoundByFileName = -3;
 
 void PlayRestoredSound(int32_t kind, int32_t id) {
-  if (auto play = GetMapSoundSeams().PlaySound) play(kind, id, 20, 0, -1);
+  PlaySound(kind, id, 20, 0, -1);
 }
 
 // A BGM (kind 0) or BGS (kind 1) played by file name is put back into the
@@ -78,13 +79,17 @@ void RestoreBackgroundSounds() {
 void ServeReload(Game_Scene& scene) {
   gGameRunState.stringInputOpen = 0;
   gGameSystem.keyboardInputResult = -1;
-  CloseChoiceWindow();
+  NoteFrameStep("Game_ChoiceWindow::Close");
+  scene.choiceWindow.Close();
   NoteFrameStep("ReleaseGraphicCache");
   ReleaseGraphicCache();
   scene.Reset();
-  LoadChoiceCursorImage();
-  CloseMessageWindow();
-  LoadMessageWindowImage();
+  NoteFrameStep("Game_ChoiceWindow::LoadCursorImage");
+  scene.choiceWindow.LoadCursorImage();
+  NoteFrameStep("Game_MessageWindow::Close");
+  scene.messageWindow.Close();
+  NoteFrameStep("Game_MessageWindow::LoadWindowImage");
+  scene.messageWindow.LoadWindowImage();
   gGameRunState.reloadPending = 0;
   gLoadAbort = 0;
   RestoreBackgroundSounds();
@@ -156,10 +161,13 @@ bool FrameAborted() {
 // Steps 9 to 15 of the newer order, shared by both.
 void UpdateWindowsAndEffects(Game_Scene& scene) {
   if (gGameRunState.transferPending) scene.PerformTransfer();
-  UpdateChoiceWindow();
-  UpdateMessageWindow();
+  NoteFrameStep("Game_ChoiceWindow::Update");
+  scene.choiceWindow.Update();
+  NoteFrameStep("Game_MessageWindow::Update");
+  scene.messageWindow.Update();
   NoteFrameStep("UpdatePictures");
   UpdatePictures();
+  NoteFrameStep("UpdateSounds");
   UpdateSounds();
   NoteFrameStep("TransitionCountdown");
   gGameRunState.CountDownTransition();
@@ -257,8 +265,10 @@ void DrawFrame(Game_Scene& scene) {
     NoteFrameStep("DrawPictureLayer(0)");
     DrawPictureLayer(0);
     PlatformSetDrawBrightness(255, 255, 255);
-    DrawMessageWindow();
-    DrawChoiceWindow();
+    NoteFrameStep("Game_MessageWindow::Draw");
+    scene.messageWindow.Draw();
+    NoteFrameStep("Game_ChoiceWindow::Draw");
+    scene.choiceWindow.Draw();
     NoteFrameStep("DrawPictureLayer(1)");
     DrawPictureLayer(1);
     PlatformSetDrawFilter(0);
@@ -274,6 +284,7 @@ void DrawFrame(Game_Scene& scene) {
     NoteFrameStep("DrawTransition");
     gGameRunState.DrawTransition();
   }
+  NoteFrameStep("DrawStringInput");
   DrawStringInputs();
   NoteFrameStep("UpdateTitleBar");
   UpdateTitleBar();

@@ -38,6 +38,8 @@ bool InList(const CharacterSprite* sprite, const std::vector<CharacterSprite>& l
 }  // namespace
 
 Game_Scene::Game_Scene() {
+  gMessageWindow = &messageWindow;
+  gChoiceWindow = &choiceWindow;
   drawRateSum = gGameSystem.drawRate;
   Reset();
 }
@@ -56,6 +58,8 @@ Game_Scene::~Game_Scene() {
   if (gPanorama == &panorama) gPanorama = nullptr;
   if (gFog == &fog) gFog = nullptr;
   if (gGameRunState.mapRenderer == &mapRenderer) gGameRunState.mapRenderer = nullptr;
+  if (gMessageWindow == &messageWindow) gMessageWindow = nullptr;
+  if (gChoiceWindow == &choiceWindow) gChoiceWindow = nullptr;
 }
 
 void Game_Scene::Reset() {
@@ -89,8 +93,17 @@ void Game_Scene::Reset() {
 }
 
 void Game_Scene::ReloadWindowImages() {
-  LoadMessageWindowImage();
-  LoadChoiceCursorImage();
+  NoteFrameStep("Game_MessageWindow::LoadWindowImage");
+  messageWindow.LoadWindowImage();
+  NoteFrameStep("Game_ChoiceWindow::LoadCursorImage");
+  choiceWindow.LoadCursorImage();
   PlatformCreateMaskScreen();
   PlatformSetMaskEnabled(0);
+}
+
+void Game_Scene::CloseWindows() {
+  NoteFrameStep("Game_MessageWindow::Close");
+  messageWindow.Close();
+  NoteFrameStep("Game_ChoiceWindow::Close");
+  choiceWindow.Close();
 }

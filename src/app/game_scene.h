@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/draw_order.h"
+#include "presentation/choice_window.h"
+#include "presentation/message_window.h"
 #include "world/character_sprite.h"
 #include "world/map_far_view.h"
 #include "world/map_renderer.h"
@@ -49,7 +51,10 @@ struct Game_Scene {
   FarViewLayer fog{true};
   std::vector<CharacterSprite> eventSprites;
   DrawOrder drawOrder;
-  // (message window and choice window: built later)
+  // The message and choice windows (gMessageWindow and gChoiceWindow point
+  // to them while the scene lives).
+  Game_MessageWindow messageWindow;
+  Game_ChoiceWindow choiceWindow;
 
   // Frame timing, decided by the frame loop and the frame update.
   uint8_t drawThisFrame = 0;
@@ -79,6 +84,8 @@ struct Game_Scene {
   void Reset();
   // The window images, the mask screen made and disabled (every outer pass).
   void ReloadWindowImages();
+  // Closes the message window and the choice window.
+  void CloseWindows();
   // The frame loop: runs frames while the main state word is 1.
   void RunFrames();
   // One frame: reload, updates in the data version's order, drawing.

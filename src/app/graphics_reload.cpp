@@ -7,6 +7,8 @@
 #include "presentation/font_cache.h"
 #include "platform/graphics.h"
 #include "presentation/graphic_cache.h"
+#include "presentation/choice_window.h"
+#include "presentation/message_window.h"
 #include "presentation/picture_image_cache.h"
 #include "state/run_state.h"
 
@@ -16,8 +18,8 @@ namespace {
 // no restoring: paths are always built from it, the current folder is never
 // changed.
 void BringBackGraphics(int32_t mode) {
-  LoadChoiceCursorImage();
-  LoadMessageWindowImage();
+  if (gChoiceWindow != nullptr) gChoiceWindow->LoadCursorImage();
+  if (gMessageWindow != nullptr) gMessageWindow->LoadWindowImage();
   ReLoadGraphic(mode);
   LoadIcons();
   ReloadPictureImages(mode);

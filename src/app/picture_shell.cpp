@@ -2,7 +2,7 @@
 // text.
 #include "presentation/picture_shell.h"
 
-#include "app/frame_pending.h"
+#include "data/error_report.h"
 #include "app/program_globals.h"
 #include "data/char_codes.h"
 

@@ -11,6 +11,7 @@
 #include "state/game_system.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
+#include "state/sound_manager.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
 
@@ -36,7 +37,8 @@ void Game_Scene::PerformTransfer() {
   gGameRunState.transferPending = 0;
   const auto target = gGameRunState.transferTarget;
   if (gMap.mapId != target[0]) {
-    ReleaseSoundCache(0);
+    NoteFrameStep("ReleaseSoundCache(0)");
+    ReleaseSoundCache(false);
     gMap.LoadMap(target[0]);
     if (gGameRunState.mainState == -1) return;
     mapChanged = true;

@@ -21,10 +21,12 @@
 #include "state/run_state.h"
 #include "state/save_cache.h"
 #include "state/shell_values.h"
+#include "state/sound_manager.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
 
 std::string gCommandLine;
+std::vector<std::string> gCommandArguments;
 int32_t gTestOptions = 0;
 std::string gSystemLanguageName;
 std::vector<std::string> gPrivateFonts;
@@ -94,6 +96,7 @@ void ConstructProgramGlobals() {
   gDataFolder.clear();
   gPrivateFonts.clear();
   gCommandLine.clear();
+  gCommandArguments.clear();
   gSystemLanguageName.clear();
   gProxy.clear();
   gProxyPort.clear();
@@ -125,7 +128,9 @@ void ConstructProgramGlobals() {
   RebuildPlayer();
   RebuildGameSystem();
   ResetRunState();
-  ConstructSoundManager();
+  RebuildSoundManager();
+  gBgmBaseVolume = gBgsBaseVolume = gSoundFileVolume = 100;
+  gMidiPaused = 0;
   ClearFontCacheLists();
   gPictures.Clear(false);
   ClearPictureImageCache();

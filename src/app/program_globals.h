@@ -14,7 +14,8 @@
 #include "state/shell_values.h"  // gTestPlay, gResetReason and the Game.ini values the records read
 
 // Command line and test play.
-extern std::string gCommandLine;     // the whole command line, for a restart
+extern std::string gCommandLine;     // the whole command line, as one text
+extern std::vector<std::string> gCommandArguments;  // its words, for a restart
 extern int32_t gTestOptions;         // bit 0: "Game_PosErrorStop.txt" found in test play
 extern std::string gSystemLanguageName;  // the system's language in English ("Japanese", ...)
 
@@ -34,8 +35,6 @@ extern int32_t gScreenShotFlag;             // the screenshot key allowed
 extern int32_t gF12Reset;                   // the reset key allowed
 extern int32_t gDisplayNumber;              // 0 the display under the pointer, n display n
 extern int32_t gOldDirectXUse;
-extern int32_t gClipBoardUse;
-extern int32_t gMainTextToClipBoard;
 extern int32_t gSelectedTextToClipBoardF2;
 
 // Start-up results.

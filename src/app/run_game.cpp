@@ -35,6 +35,7 @@
 #include "state/save_cache.h"
 #include "state/save_variables.h"
 #include "state/shell_values.h"
+#include "state/sound_manager.h"
 #include "state/system_variables.h"
 #include "world/game_character.h"
 #include "world/game_map.h"

@@ -1,7 +1,14 @@
 #include "app/shutdown.h"
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/open_file.h"
+
 #include "app/download.h"
 #include "app/game_ini.h"
+#include "app/midi_library.h"
 #include "data/game_paths.h"
 #include "app/pending_subsystems.h"
 #include "app/program_globals.h"
@@ -14,7 +21,10 @@
 
 int32_t FrameSkipToWrite() { return gFrameSkipApplied ? gGameSystem.frameSkipLevel : gFrameSkipSetting; }
 
-void ShutdownGame(int32_t exitCode) {
+namespace {
+
+// What ShutdownGame and RestartGame release before the program ends.
+void ReleaseForExit() {
   if (gDebugWindowOpen) CloseDebugWindow();
   // The download worker stops before anything it might use is released.
   AbortDownload();
@@ -25,7 +35,7 @@ void ShutdownGame(int32_t exitCode) {
   PlatformDeleteAllSoftImages();
   PlatformDeleteAllFonts();
   PlatformDeleteAllSounds(0);
-  if (gMidiLoaded == 1) ClearMidiList();
+  if (gMidiLoaded == 1) MidiLibrary::Instance()->ClearList();
   // A start that failed before reading Game.ini takes the file's settings
   // first, so that rewriting it keeps them.
   if (!gGameIniRead) {
@@ -38,5 +48,28 @@ void ShutdownGame(int32_t exitCode) {
   UnregisterPrivateFonts();
   ArchiveLayerEnd();
   PlatformEnd();
+}
+
+}  // namespace
+
+void ShutdownGame(int32_t exitCode) {
+  ReleaseForExit();
   EndProgram(exitCode);
+}
+
+std::vector<std::string> RestartCommand() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  std::vector<std::string> command{error ? std::string("varn-player") : self.string()};
+  command.insert(command.end(), gCommandArguments.begin(), gCommandArguments.end());
+  return command;
+}
+
+void RestartGame() {
+  const std::vector<std::string> command = RestartCommand();
+  ReleaseForExit();
+  // The new program starts once this one has written Game.ini and let its
+  // fonts go; a program that cannot be started leaves only the exit.
+  PlatformStartProgram(command);
+  EndProgram(0);
 }

@@ -8,6 +8,7 @@
 #include "data/game_paths.h"
 #include "app/game_scene.h"
 #include "app/graphics_reload.h"
+#include "app/midi_library.h"
 #include "app/pending_subsystems.h"
 #include "app/program_globals.h"
 #include "app/startup_files.h"
@@ -88,6 +89,7 @@ void SetStartupTitle(int32_t stage) {
 bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Scene>& scene) {
   // 1-2: the command line.
   gCommandLine = JoinCommandLine(arguments);
+  gCommandArguments = arguments;
   gTestPlay = 0;
   gFrameLimit = ParseFrameLimit(std::getenv("VARN_FRAMES"));
   const std::vector<std::string> words = CommandWordsFromArguments(arguments);

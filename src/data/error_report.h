@@ -36,9 +36,13 @@ std::string InterpreterChainText(const Game_Interpreter* interpreter, uint8_t ou
 // cut moves back to the start of the character it would fall into.
 size_t Utf8CutPoint(std::string_view text, size_t at);
 
-// Adds a line to the test-play debug text (gDebugText), in the game's code
-// page: the error reporter's reports and the value watch's writes.
+// The test-play debug text (gDebugText), in the game's code page: the error
+// reporter's reports, the watches' lines and the debug-text command's texts.
+// Each change asks the debug window to show the text again.
 void AppendDebugText(const std::string& codePageText);
+void ClearDebugText();
+// Asks the debug window to show the text again without changing it.
+void MarkDebugTextChanged();
 
 // What ReportError runs first when asked to flush the pending saves (none
 // until the save system installs FlushPendingSaves).

@@ -97,9 +97,7 @@ bool ReadTiles(MapData& map) {
   }
   if (int64_t{width} * height * kLayerCount * 4 > ReadBytesLeft()) return false;
   for (auto& layer : map.tileLayers) {
-    for (auto& column : layer) {
-      for (auto& value : column) value = ReadInt32();
-    }
+    for (int32_t& value : layer.Cells()) value = ReadInt32();
   }
   return !gReadOverrun;
 }
@@ -113,7 +111,7 @@ MapData::MapData() { ResetTiles(); }
 void MapData::ResetTiles() {
   const size_t width = static_cast<size_t>(std::max(header.width, 0));
   const size_t height = static_cast<size_t>(std::max(header.height, 0));
-  tileLayers.assign(kLayerCount, std::vector<std::vector<int32_t>>(width, std::vector<int32_t>(height, kEmptyTileValue)));
+  tileLayers.assign(kLayerCount, TileLayer(width, height, kEmptyTileValue));
 }
 
 bool LoadMapFile(MapData& map, const std::string& path) {

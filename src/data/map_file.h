@@ -9,6 +9,7 @@
 
 #include "data/event_command.h"
 #include "data/move_route.h"
+#include "data/tile_layer.h"
 
 // The tile value of chip 0, the empty chip.
 constexpr int32_t kEmptyTileValue = 100000;
@@ -62,8 +63,7 @@ struct MapData {
 
   std::vector<uint8_t> reserved = std::vector<uint8_t>(kReservedBytes);
   MapHeader header;
-  // layer (3) -> x (width) -> y (height)
-  std::vector<std::vector<std::vector<int32_t>>> tileLayers;
+  std::vector<TileLayer> tileLayers;  // layer (3), each width x height
   std::vector<MapEvent> events;  // ascending id
 
   MapData();

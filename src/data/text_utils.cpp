@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/window.h"
+
 namespace {
 
 constexpr char kCodeMark = '\x01';
@@ -199,3 +201,5 @@ int32_t LeadingDecimalInteger(std::string_view text) {
   if (value < INT32_MIN) return INT32_MIN;
   return static_cast<int32_t>(value);
 }
+
+void CopyTextToClipboard(std::string_view text) { PlatformSetClipboardText(text); }

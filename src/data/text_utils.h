@@ -44,3 +44,6 @@ int32_t TextDisplayWidth(std::string_view text);
 // values 1, other characters 2); with appendDots, ".." is added when the
 // text was cut.
 std::string TruncateToDisplayWidth(std::string_view text, uint32_t maxWidth, bool appendDots);
+
+// Puts the text on the system clipboard.
+void CopyTextToClipboard(std::string_view text);

@@ -45,10 +45,9 @@ CommandResult RunCommand(Game_Interpreter& in, int32_t code) {
       return kDone;
     case 101:
     case 102:
-      return RunMessageCommand(in, code, kDone);
     case 106:
     case 107:
-      return RunMessageCommand(in, code, kContinue);
+      return RunMessageCommand(in, code);
     case 103:
     case 212:
     case 1000:
@@ -145,7 +144,7 @@ CommandResult RunCommand(Game_Interpreter& in, int32_t code) {
     case 1002:
       return kDone;
     case 10001:
-      return RunSpecialTextCommand(in, code, kDone);
+      return RunSpecialTextCommand(in);
     default:
       if (IsFastCode(code)) return RunFastCommand(in, code, kContinue);
       return kContinue;

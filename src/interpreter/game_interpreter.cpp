@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "interpreter/interpreter_seams.h"
+#include "platform/key_input.h"
 #include "state/game_system.h"
 #include "state/run_state.h"
 
@@ -69,7 +70,7 @@ void Game_Interpreter::CloseStringInput() {
   const int32_t handle = stringInputHandle;
   stringInputHandle = 0;
   gGameRunState.stringInputOpen = 0;
-  DeleteStringInput(handle);
+  PlatformDeleteKeyInput(handle);
   gGameSystem.keyboardInputResult = -1;
   StoreInterpreterString(*this, stringInputTarget, stringInputText);
 }

@@ -14,6 +14,7 @@
 #include "state/download.h"
 #include "state/game_system.h"
 #include "state/input_state.h"
+#include "platform/key_input.h"
 #include "platform/platform.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
@@ -58,9 +59,6 @@ bool AnyForcedMove() {
 // plain character.
 constexpr char kTextCodeByte = 0x01;
 constexpr char kLiteralBackslash[] = "\x01\x02\x01";
-// Platform text-input states.
-constexpr int32_t kInputTyping = 0;
-constexpr int32_t kInputCancelled = 2;
 
 std::string TypedTextForVariable(const std::string& typed) {
   std::string text;
@@ -84,18 +82,18 @@ bool ServeStringInput(Game_Interpreter& in) {
   // Escape ends the input only where cancelling is allowed (always for
   // data of version 202 or older); a simulated Enter ends it as well.
   const bool escapeEnds = gInput.escPressed && (gDataVersion <= 202 || in.stringInputNoCancel == 0);
-  if (!escapeEnds && !gInput.virtualEnter && StringInputState(handle) == kInputTyping) return false;
+  if (!escapeEnds && !gInput.virtualEnter && PlatformGetKeyInputState(handle) == kKeyInputTyping) return false;
   gGameRunState.stringInputOpen = 0;
   // An Escape that may not cancel does not throw away a confirmed text.
-  if (!escapeEnds && StringInputState(handle) != kInputCancelled) {
+  if (!escapeEnds && PlatformGetKeyInputState(handle) != kKeyInputCancelled) {
     gGameSystem.keyboardInputResult = 0;
-    const std::string typed = StringInputText(handle);
-    DeleteStringInput(handle);
+    const std::string typed = PlatformGetKeyInputText(handle);
+    PlatformDeleteKeyInput(handle);
     in.stringInputText += TypedTextForVariable(typed);
     in.SetString(in.stringInputTarget, in.stringInputText);
     in.stringInputHandle = 0;
   } else {
-    DeleteStringInput(handle);
+    PlatformDeleteKeyInput(handle);
     gGameSystem.keyboardInputResult = -1;
     in.SetString(in.stringInputTarget, in.stringInputText);
     in.stringInputHandle = 0;

@@ -33,12 +33,16 @@ std::string ValueWatchLine(int32_t id, const std::string& text, bool isString) {
   std::string line = isString ? StringHead() + std::to_string(id) + " = " + text
                               : FormatText(GetMessageText(kNumberHead), {id, text});
   line += "\r\n    ";
-  line += " -->[";
   const EventLocation where = GetEventLocation();
-  if (where.mapEvent != -1) line += FormatText("MapEv%d/", {where.mapEvent});
-  if (where.commonEvent != -1) line += FormatText(GetMessageText("ｺﾓﾝ%d/"), {where.commonEvent});
-  line += FormatText(GetMessageText("%d行]"), {where.line});
-  return line;
+  return line + DebugLocationMark(where.mapEvent, where.commonEvent, where.line);
+}
+
+std::string DebugLocationMark(int32_t mapEvent, int32_t commonEvent, int32_t line) {
+  std::string mark = " -->[";
+  if (mapEvent != -1) mark += FormatText("MapEv%d/", {mapEvent});
+  if (commonEvent != -1) mark += FormatText(GetMessageText("ｺﾓﾝ%d/"), {commonEvent});
+  mark += FormatText(GetMessageText("%d行]"), {line});
+  return mark;
 }
 
 void LogWatchedWrite(int32_t id, const std::string& text, bool isString) {

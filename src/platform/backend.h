@@ -36,6 +36,15 @@ class PlatformBackend {
   // lets it go.
   virtual void ClipCursor(bool clip, int32_t width, int32_t height) {}
   virtual void* WindowHandle() { return nullptr; }
+  // The system clipboard's text (UTF-8); the base keeps a clipboard of the
+  // program's own (the headless back end, or no display).
+  virtual void SetClipboardText(std::string_view textUtf8) { clipboard_ = std::string(textUtf8); }
+  virtual std::string ClipboardText() { return clipboard_; }
+  // Text input from the keyboard (and the input method) on or off.
+  virtual void SetTextInputActive(bool active) {}
+
+ private:
+  std::string clipboard_;
 };
 
 PlatformBackend& PlatformGetBackend();
@@ -74,6 +83,8 @@ std::string PlatformMessageBoxLine(std::string_view textUtf8, std::string_view c
 //   answer ok|cancel|yes|no      queues the next message box's answer
 //   shot FILE.png                the frame shown last (frame <frame>) is
 //                                written as a PNG file
+//   text STRING                  STRING (the rest of the line, UTF-8) is
+//                                typed into the active text-input field
 // A line that cannot be read is reported on standard error and skipped.
 bool PlatformHeadlessLoadInputScript(std::string_view text);
 void PlatformHeadlessResetDevices();

@@ -49,6 +49,12 @@ struct DeviceState {
   int32_t cursorClipWidth = 0, cursorClipHeight = 0;
   // Called after the display device was lost and made again.
   void (*restoreCallback)() = nullptr;
+  // Text typed since the active text-input field last took it (UTF-8), and
+  // the input method's composition in progress.
+  std::string typedText;
+  std::string composition;
+  // The input method may compose characters (PlatformSetUseInputMethod).
+  bool inputMethodAllowed = false;
 
   // Window settings (the window back end applies them).
   std::string title;

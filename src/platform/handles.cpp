@@ -22,7 +22,17 @@ struct HandleKind {
   std::vector<HandleSlot> slots;
   std::vector<int32_t> freeSlots;  // released slots, reused last-in first-out
   int32_t liveCount = 0;
+  // A slot whose generation comes round again is retired, so that no handle
+  // value is ever handed out twice.
+  bool neverReuse = false;
 };
+
+// Frees a released slot for reuse unless the kind retires it.
+void FreeSlot(HandleKind& kind, HandleSlot& s, int32_t slot) {
+  ++s.generation;
+  if (kind.neverReuse && s.generation == 0) return;
+  kind.freeSlots.push_back(slot);
+}
 
 struct HandleTable {
   std::recursive_mutex mutex;
@@ -65,6 +75,13 @@ bool PlatformRegisterHandleType(int32_t kind, const char* name, int32_t maxHandl
   return true;
 }
 
+void PlatformSetHandleTypeNeverReused(int32_t kind) {
+  if (!ValidKind(kind)) return;
+  auto& t = Table();
+  std::lock_guard lock(t.mutex);
+  t.kinds[kind].neverReuse = true;
+}
+
 bool PlatformIsHandleTypeRegistered(int32_t kind) {
   if (!ValidKind(kind)) return false;
   auto& t = Table();
@@ -83,6 +100,7 @@ int32_t PlatformAddHandle(int32_t kind, std::unique_ptr<PlatformHandleRecord> re
     slot = k.freeSlots.back();
     k.freeSlots.pop_back();
   } else {
+    if (k.slots.size() >= static_cast<size_t>(kPlatformMaxHandlesPerKind)) return -1;
     slot = static_cast<int32_t>(k.slots.size());
     k.slots.emplace_back();
   }
@@ -114,8 +132,7 @@ int32_t PlatformCloseHandle(int32_t handle) {
     auto& kind = t.kinds[k];
     auto& s = kind.slots[slot];
     released = std::move(s.record);
-    ++s.generation;
-    kind.freeSlots.push_back(slot);
+    FreeSlot(kind, s, slot);
     --kind.liveCount;
   }
   // The release step runs outside the table lock: it may close other handles.
@@ -134,8 +151,7 @@ int32_t PlatformDeleteAllHandlesOfKind(int32_t kind) {
       auto& s = k.slots[i];
       if (!s.record) continue;
       released.push_back(std::move(s.record));
-      ++s.generation;
-      k.freeSlots.push_back(i);
+      FreeSlot(k, s, i);
     }
     k.liveCount = 0;
   }

@@ -4,6 +4,7 @@
 
 #include "platform/backend.h"
 #include "platform/input_script.h"
+#include "platform/sound.h"
 
 namespace {
 
@@ -55,16 +56,28 @@ class HeadlessBackend final : public PlatformBackend {
 
   void Wait(int32_t milliseconds) override {
     if (milliseconds <= 0) return;
-    auto& s = State();
-    std::lock_guard lock(s.mutex);
-    s.nowUs += static_cast<int64_t>(milliseconds) * 1000;
+    int64_t now;
+    {
+      auto& s = State();
+      std::lock_guard lock(s.mutex);
+      s.nowUs += static_cast<int64_t>(milliseconds) * 1000;
+      now = s.nowUs;
+    }
+    // The mixer runs by the virtual clock: sounds end and VARN_AUDIO_OUT
+    // grows as the game's time passes.
+    PlatformSoundPullTo(now);
   }
 
   void Present(const PixelStore& frame) override {
-    auto& s = State();
-    std::lock_guard lock(s.mutex);
-    s.lastFrame = frame;
-    ++s.presents;
+    int64_t now;
+    {
+      auto& s = State();
+      std::lock_guard lock(s.mutex);
+      s.lastFrame = frame;
+      ++s.presents;
+      now = s.nowUs;
+    }
+    PlatformSoundPullTo(now);
   }
 };
 
@@ -92,9 +105,14 @@ void PlatformHeadlessClearMessageBoxes() {
 }
 
 void PlatformHeadlessAdvanceUs(int64_t microseconds) {
-  auto& s = State();
-  std::lock_guard lock(s.mutex);
-  if (microseconds > 0) s.nowUs += microseconds;
+  int64_t now;
+  {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    if (microseconds > 0) s.nowUs += microseconds;
+    now = s.nowUs;
+  }
+  PlatformSoundPullTo(now);
 }
 
 PixelStore PlatformHeadlessLastFrame() {

@@ -11,9 +11,6 @@
 
 #include "data/stream_functions.h"
 
-// Reads a whole file through the data-file layer (folders and archives).
-bool PlatformReadWholeFile(std::string_view pathUtf8, std::vector<uint8_t>& bytes);
-
 bool PlatformReadWholeFile(std::string_view pathUtf8, std::vector<uint8_t>& bytes) {
   bytes.clear();
   const int64_t size = DataFileSize(pathUtf8);

@@ -88,6 +88,7 @@ bool Valid(const InputScriptEvent& e) {
   if (k == "close") return a.empty();
   if (k == "answer") return a.size() == 1 && (a[0] == "ok" || a[0] == "cancel" || a[0] == "yes" || a[0] == "no");
   if (k == "shot") return a.size() == 1;
+  if (k == "text") return a.size() == 1 && !a[0].empty();
   return false;
 }
 
@@ -162,6 +163,8 @@ void Apply(const InputScriptEvent& e, std::vector<InputScriptEvent>& later) {
                                 : a[0] == "cancel" ? PlatformMessageBoxAnswer::Cancel
                                 : a[0] == "yes"    ? PlatformMessageBoxAnswer::Yes
                                                    : PlatformMessageBoxAnswer::No);
+  } else if (e.kind == "text") {
+    d.typedText += a[0];
   } else if (e.kind == "shot") {
     WriteShot(a[0]);
   }
@@ -195,7 +198,16 @@ std::vector<InputScriptEvent> ParseInputScript(std::string_view text, std::vecto
       continue;
     }
     e.frame = static_cast<int32_t>(frame);
-    for (std::string w; words >> w;) e.args.push_back(w);
+    if (e.kind == "text") {
+      // The typed text is the rest of the line, inner spaces kept.
+      std::string rest;
+      std::getline(words, rest);
+      const size_t first = rest.find_first_not_of(" \t");
+      const size_t last = rest.find_last_not_of(" \t\r");
+      if (first != std::string::npos) e.args.push_back(rest.substr(first, last - first + 1));
+    } else {
+      for (std::string w; words >> w;) e.args.push_back(w);
+    }
     if (!Valid(e)) {
       if (problems) problems->push_back("line " + std::to_string(lineNumber) + ": " + line);
       continue;

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/platform.h"
@@ -30,3 +31,23 @@ int PlatformOpenWithAssociatedProgram(std::string_view pathUtf8) {
   waitpid(pid, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
 }
+
+namespace {
+
+int32_t SpawnProgram(const std::vector<std::string>& command) {
+  if (command.empty()) return -1;
+  std::vector<std::string> words = command;
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  return posix_spawn(&pid, words[0].c_str(), nullptr, nullptr, argv.data(), environ) == 0 ? 0 : -1;
+}
+
+PlatformProgramStarter gProgramStarter = SpawnProgram;
+
+}  // namespace
+
+int32_t PlatformStartProgram(const std::vector<std::string>& command) { return gProgramStarter(command); }
+
+void PlatformSetProgramStarter(PlatformProgramStarter starter) { gProgramStarter = starter ? starter : SpawnProgram; }

@@ -33,6 +33,9 @@ constexpr int32_t kPlatformMaxHandlesPerKind = 0x10000;
 // once (at most 65536). Registering a kind twice keeps the first registration.
 bool PlatformRegisterHandleType(int32_t kind, const char* name, int32_t maxHandles);
 bool PlatformIsHandleTypeRegistered(int32_t kind);
+// Handles of the kind are never handed out twice: a slot is retired when its
+// generation would come round again.
+void PlatformSetHandleTypeNeverReused(int32_t kind);
 // Adds a handle owning `record`; -1 when the kind is unknown or full.
 int32_t PlatformAddHandle(int32_t kind, std::unique_ptr<PlatformHandleRecord> record);
 // The record of a live handle of that kind, else nullptr.
@@ -104,6 +107,10 @@ struct ProgramEnd {
 // Shuts the platform layer down: releases every handle of every kind.
 void PlatformEnd();
 
+// Reads a whole file through the data-file layer (folders and archives);
+// false when it cannot be opened or read whole.
+bool PlatformReadWholeFile(std::string_view pathUtf8, std::vector<uint8_t>& bytes);
+
 // UTF-16 <-> UTF-8 for the layer's own use (invalid units become U+FFFD).
 std::string PlatformUtf16ToUtf8(std::u16string_view text);
 std::u16string PlatformUtf8ToUtf16(std::string_view text);
@@ -111,3 +118,4 @@ std::u16string PlatformUtf8ToUtf16(std::string_view text);
 #include "platform/graphics.h"
 #include "platform/fonts.h"
 #include "platform/window.h"
+#include "platform/sound.h"

@@ -146,6 +146,30 @@ class SdlBackend final : public PlatformBackend {
     SDL_SetWindowMouseRect(window_, clip ? &rect : nullptr);
   }
 
+  void SetClipboardText(std::string_view textUtf8) override {
+    if (!EnsureVideo() || SDL_SetClipboardText(std::string(textUtf8).c_str()) != 0) {
+      PlatformBackend::SetClipboardText(textUtf8);
+    }
+  }
+
+  void SetTextInputActive(bool active) override {
+    if (!videoReady_) return;
+    if (active) {
+      SDL_StartTextInput();
+    } else {
+      SDL_StopTextInput();
+      Devices().composition.clear();
+    }
+  }
+
+  std::string ClipboardText() override {
+    if (!EnsureVideo() || !SDL_HasClipboardText()) return PlatformBackend::ClipboardText();
+    char* text = SDL_GetClipboardText();
+    std::string result = text ? text : "";
+    SDL_free(text);
+    return result;
+  }
+
   void PumpEvents() override {
     if (!videoReady_) return;
     DeviceState& d = Devices();
@@ -169,6 +193,13 @@ class SdlBackend final : public PlatformBackend {
             d.active = false;
             std::fill(std::begin(d.keys), std::end(d.keys), 0);  // keys held while leaving stay up
           }
+          break;
+        case SDL_TEXTINPUT:
+          d.typedText += e.text.text;
+          d.composition.clear();
+          break;
+        case SDL_TEXTEDITING:
+          d.composition = e.edit.text;
           break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:

@@ -55,7 +55,6 @@ int32_t PlatformSetCharCode(int32_t codePage);
 int32_t PlatformSetHookResultUsed(int32_t used);
 int32_t PlatformSetWindowMessageHook(void* hook);
 int32_t PlatformSetDialogWindow(void* dialog);
-int32_t PlatformSetUseInputMethod(int32_t use);
 // Called after the graphics were lost and made again; never happens with the
 // software renderer, kept for start-up.
 // The callback runs after the display device was lost and made again (the
@@ -65,6 +64,11 @@ void PlatformRunRestoreCallback();
 // Keeps the mouse cursor inside the window's client area from its origin to
 // (width, height) window pixels (clip non-zero) or releases it.
 int32_t PlatformClipCursor(int32_t clip, int32_t width, int32_t height);
+
+// The system clipboard (UTF-8 text). Headless, the program keeps a clipboard
+// of its own.
+int32_t PlatformSetClipboardText(std::string_view textUtf8);
+std::string PlatformGetClipboardText();
 
 // ---------------------------------------------------------------------------
 // Keyboard: 256 entries by DirectInput scan code (1 Esc, 28 Enter, 57 Space,

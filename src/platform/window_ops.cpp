@@ -5,6 +5,7 @@
 #include "platform/backend.h"
 #include "platform/devices.h"
 #include "platform/graphics.h"
+#include "platform/key_input.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ int32_t PlatformGetRefreshRate() { return PlatformGetBackend().RefreshRate(); }
 
 int32_t PlatformProcessMessages() {
   PlatformGetBackend().PumpEvents();
+  ServeKeyInputs();
   return Devices().quit ? -1 : 0;
 }
 
@@ -108,7 +110,6 @@ int32_t PlatformSetCharCode(int32_t) { return 0; }
 int32_t PlatformSetHookResultUsed(int32_t) { return 0; }
 int32_t PlatformSetWindowMessageHook(void*) { return 0; }
 int32_t PlatformSetDialogWindow(void*) { return 0; }
-int32_t PlatformSetUseInputMethod(int32_t) { return 0; }
 int32_t PlatformSetRestoreCallback(void (*callback)()) {
   Devices().restoreCallback = callback;
   return 0;
@@ -126,3 +127,10 @@ int32_t PlatformClipCursor(int32_t clip, int32_t width, int32_t height) {
   PlatformGetBackend().ClipCursor(d.cursorClipped, d.cursorClipWidth, d.cursorClipHeight);
   return 0;
 }
+
+int32_t PlatformSetClipboardText(std::string_view textUtf8) {
+  PlatformGetBackend().SetClipboardText(textUtf8);
+  return 0;
+}
+
+std::string PlatformGetClipboardText() { return PlatformGetBackend().ClipboardText(); }

@@ -28,14 +28,10 @@ int32_t PackColour(int32_t r, int32_t g, int32_t b) {
   return level(r) << 16 | level(g) << 8 | level(b);
 }
 
-int32_t Eased(int32_t target, int32_t start, int32_t left, int32_t duration) {
-  const int32_t product = static_cast<int32_t>(static_cast<uint32_t>(target - start) * static_cast<uint32_t>(left));
-  return target - product / std::max(1, duration);
-}
 
 // Starts a new ease of (target, start) toward v from the value shown now.
 void Ease(int32_t& target, int32_t& start, int32_t left, int32_t duration, int32_t v) {
-  start = Eased(target, start, left, duration);
+  start = EasedInt(target, start, left, duration);
   target = v;
 }
 
@@ -95,7 +91,7 @@ void Game_Picture::ApplyEffect(int32_t kind, int32_t p1, int32_t p2, int32_t p3,
       for (int32_t c = 0; c < 3; ++c) {
         const int32_t shift = 16 - 8 * c;
         levels[c] = std::clamp(
-            Eased((toneColor >> shift) & 0xFF, (startToneColor >> shift) & 0xFF, toneFramesLeft, toneDuration), 0,
+            EasedInt((toneColor >> shift) & 0xFF, (startToneColor >> shift) & 0xFF, toneFramesLeft, toneDuration), 0,
             200);
       }
       startToneColor = levels[0] << 16 | levels[1] << 8 | levels[2];
@@ -117,15 +113,15 @@ void Game_Picture::ApplyEffect(int32_t kind, int32_t p1, int32_t p2, int32_t p3,
       shakeCounter = 2 * shakePeriod;
       break;
     case PictureEffectPointZoom: {
-      startPointZoomPercent = Eased(pointZoomPercent, startPointZoomPercent, pointZoomFramesLeft, pointZoomDuration);
+      startPointZoomPercent = EasedInt(pointZoomPercent, startPointZoomPercent, pointZoomFramesLeft, pointZoomDuration);
       if (startPointZoomPercent == 100) {
         startPointZoomCenterX = p1;
         startPointZoomCenterY = p2;
       } else {
         startPointZoomCenterX =
-            Eased(pointZoomCenterX, startPointZoomCenterX, pointZoomFramesLeft, pointZoomDuration);
+            EasedInt(pointZoomCenterX, startPointZoomCenterX, pointZoomFramesLeft, pointZoomDuration);
         startPointZoomCenterY =
-            Eased(pointZoomCenterY, startPointZoomCenterY, pointZoomFramesLeft, pointZoomDuration);
+            EasedInt(pointZoomCenterY, startPointZoomCenterY, pointZoomFramesLeft, pointZoomDuration);
       }
       pointZoomCenterX = p1;
       pointZoomCenterY = p2;

@@ -52,10 +52,7 @@ bool MouseOver(Game_Picture& p) {
   const double mx = gInput.mouseX, my = gInput.mouseY;
   const int32_t left = std::max(0, p.moveFramesLeft), dur = std::max(1, p.moveFrames);
   const int32_t a = InterpolateInt(p.angle, p.startAngle, left, dur);
-  const int32_t product =
-      static_cast<int32_t>(static_cast<uint32_t>(p.extraAngle - p.startExtraAngle) *
-                           static_cast<uint32_t>(p.extraAngleFramesLeft));
-  const int32_t e = p.extraAngle - product / std::max(1, p.extraAngleDuration);
+  const int32_t e = EasedInt(p.extraAngle, p.startExtraAngle, p.extraAngleFramesLeft, p.extraAngleDuration);
   const double theta = a * PicturePi / 1800.0 + e * PicturePi / 1800.0;
   const bool box = gDataVersion < PictureRotationDataVersion || p.isShapePicture != 0 ||
                    (p.cornerMode == 0 && theta == 0.0);

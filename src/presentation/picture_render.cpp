@@ -17,12 +17,6 @@ namespace {
 
 int32_t Level(int32_t packed, int32_t channel) { return (packed >> (16 - 8 * channel)) & 0xFF; }
 
-// target - (target - start) x left / max(1, duration), 32-bit product.
-int32_t Eased(int32_t target, int32_t start, int32_t left, int32_t duration) {
-  const int32_t product = static_cast<int32_t>(static_cast<uint32_t>(target - start) * static_cast<uint32_t>(left));
-  return target - product / std::max(1, duration);
-}
-
 double Lerp(double target, double start, int32_t r, int32_t d) { return target + (start - target) * r / d; }
 
 // The offset from an anchor point to the centre of a w x h box.
@@ -115,9 +109,9 @@ class StateBuilder {
     PointZoom();
     ZoomEffects();
     if (p_.extraAngleOpacityActive != 0) {
-      const int32_t ea = Eased(p_.extraAngle, p_.startExtraAngle, p_.extraAngleFramesLeft, p_.extraAngleDuration);
+      const int32_t ea = EasedInt(p_.extraAngle, p_.startExtraAngle, p_.extraAngleFramesLeft, p_.extraAngleDuration);
       const int32_t eo =
-          Eased(p_.extraOpacity, p_.startExtraOpacity, p_.extraOpacityFramesLeft, p_.extraOpacityDuration);
+          EasedInt(p_.extraOpacity, p_.startExtraOpacity, p_.extraOpacityFramesLeft, p_.extraOpacityDuration);
       s_.angleT += ea;
       s_.angleS += ea;
       s_.opacityT += eo;
@@ -149,8 +143,8 @@ class StateBuilder {
 
  private:
   void PositionOffsets() {
-    s_.offX = Eased(p_.shiftX, p_.startShiftX, p_.shiftFramesLeft, p_.shiftDuration);
-    s_.offY = Eased(p_.shiftY, p_.startShiftY, p_.shiftFramesLeft, p_.shiftDuration);
+    s_.offX = EasedInt(p_.shiftX, p_.startShiftX, p_.shiftFramesLeft, p_.shiftDuration);
+    s_.offY = EasedInt(p_.shiftY, p_.startShiftY, p_.shiftFramesLeft, p_.shiftDuration);
     if (p_.shakeSwingsLeft >= 1) {
       const int32_t sign = p_.shakeSwingsLeft % 2 != 0 ? 1 : -1;
       const int32_t period = std::max(1, p_.shakePeriod);
@@ -170,15 +164,15 @@ class StateBuilder {
       return;
     }
     const int32_t left = p_.pointZoomFramesLeft, duration = p_.pointZoomDuration;
-    s_.pzX = Eased(p_.pointZoomCenterX, p_.startPointZoomCenterX, left, duration);
-    s_.pzY = Eased(p_.pointZoomCenterY, p_.startPointZoomCenterY, left, duration);
-    s_.pz = Eased(p_.pointZoomPercent, p_.startPointZoomPercent, left, duration);
+    s_.pzX = EasedInt(p_.pointZoomCenterX, p_.startPointZoomCenterX, left, duration);
+    s_.pzY = EasedInt(p_.pointZoomCenterY, p_.startPointZoomCenterY, left, duration);
+    s_.pz = EasedInt(p_.pointZoomPercent, p_.startPointZoomPercent, left, duration);
   }
 
   void ZoomEffects() {
     if (p_.extraZoomActive != 0) {
-      const int32_t ezX = Eased(p_.extraZoomX, p_.startExtraZoomX, p_.extraZoomFramesLeft, p_.extraZoomDuration);
-      const int32_t ezY = Eased(p_.extraZoomY, p_.startExtraZoomY, p_.extraZoomFramesLeft, p_.extraZoomDuration);
+      const int32_t ezX = EasedInt(p_.extraZoomX, p_.startExtraZoomX, p_.extraZoomFramesLeft, p_.extraZoomDuration);
+      const int32_t ezY = EasedInt(p_.extraZoomY, p_.startExtraZoomY, p_.extraZoomFramesLeft, p_.extraZoomDuration);
       s_.zoomXT = s_.zoomXT * ezX / 100.0;
       s_.zoomXS = s_.zoomXS * ezX / 100.0;
       s_.zoomYT = s_.zoomYT * ezY / 100.0;
@@ -197,8 +191,8 @@ class StateBuilder {
 
   void Pivot() {
     const double c = std::cos(s_.theta), sn = std::sin(s_.theta);
-    const int32_t px = Eased(p_.pivotX, p_.startPivotX, p_.pivotFramesLeft, p_.pivotDuration);
-    const int32_t py = Eased(p_.pivotY, p_.startPivotY, p_.pivotFramesLeft, p_.pivotDuration);
+    const int32_t px = EasedInt(p_.pivotX, p_.startPivotX, p_.pivotFramesLeft, p_.pivotDuration);
+    const int32_t py = EasedInt(p_.pivotY, p_.startPivotY, p_.pivotFramesLeft, p_.pivotDuration);
     const int32_t ox = TruncToInt32((px * s_.zx * c - py * s_.zy * sn) / 100);
     const int32_t oy = TruncToInt32((px * s_.zx * sn + py * s_.zy * c) / 100);
     xT_ += ox;

@@ -20,7 +20,6 @@ std::set<int32_t> gPictureWatchNumbers;
 namespace {
 
 constexpr int32_t kEndlessShake = 100000;
-constexpr double kMaxShownCount = 50000000.0;
 
 // The number of ints after the kind that a replay of each kind needs.
 size_t ValuesOfKind(int32_t kind) {
@@ -161,13 +160,7 @@ void Game_Picture::RunQueue() {
     if (i < queueTexts.size()) queueTexts.erase(queueTexts.begin() + static_cast<std::ptrdiff_t>(i));
   }
 
-  if (isStringPicture != 0) {
-    textBlock.previousShownCount = textBlock.shownCount;
-    if (textBlock.keyWaitStop == 0 && textBlock.pauseFrames <= 0) {
-      textBlock.shownCount = std::min(kMaxShownCount, textBlock.shownCount + gFrameSpeed * textBlock.speed / 30.0);
-    }
-    if (textBlock.pauseFrames >= 1) textBlock.pauseFrames -= gFrameSpeed;
-  }
+  if (isStringPicture != 0) textBlock.AdvanceReveal();
 
   StepDown(flashFramesLeft);
   StepDown(pulseFramesLeft);

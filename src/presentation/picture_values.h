@@ -91,3 +91,9 @@ inline int32_t InterpolateInt(int32_t target, int32_t start, int32_t framesLeft,
   int32_t product = static_cast<int32_t>(static_cast<uint32_t>(start - target) * static_cast<uint32_t>(framesLeft));
   return target + product / t;
 }
+// An eased effect value: target - (target - start) x left / max(1, duration),
+// the product in 32 bits, the quotient truncated toward zero.
+inline int32_t EasedInt(int32_t target, int32_t start, int32_t left, int32_t duration) {
+  int32_t product = static_cast<int32_t>(static_cast<uint32_t>(target - start) * static_cast<uint32_t>(left));
+  return target - product / (duration < 1 ? 1 : duration);
+}

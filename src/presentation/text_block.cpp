@@ -42,6 +42,15 @@ void TextBlock::Restart() {
   rubyFontSize = gGameSystem.rubyFontSize;
 }
 
+void TextBlock::AdvanceReveal() {
+  constexpr double kMaxShownCount = 50000000.0;
+  previousShownCount = shownCount;
+  if (keyWaitStop == 0 && pauseFrames <= 0) {
+    shownCount = std::min(kMaxShownCount, shownCount + gFrameSpeed * speed / 30.0);
+  }
+  if (pauseFrames >= 1) pauseFrames -= gFrameSpeed;
+}
+
 void TextBlock::Measure(int32_t* width, int32_t* height) {
   Draw(0, 0.0, 1.0, 1.0);
   int32_t w = 0;

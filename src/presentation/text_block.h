@@ -72,6 +72,10 @@ struct TextBlock {
   void Measure(int32_t* width, int32_t* height);
   // Records the current line's width, top and height.
   void RecordLineMetrics(int32_t height);
+  // One frame of the reveal, as every owner advances it: unless a key wait
+  // or a pause holds it, shownCount grows by gFrameSpeed x speed / 30 (at
+  // most 50,000,000); a running pause counts down by gFrameSpeed.
+  void AdvanceReveal();
 };
 
 // The font size actually used for a requested size.

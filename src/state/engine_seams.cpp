@@ -3,7 +3,6 @@
 namespace {
 
 void Ignore(int32_t) {}
-void IgnoreKind(int32_t, int32_t) {}
 
 void NoDesktop(int32_t* width, int32_t* height) {
   *width = 0;
@@ -13,9 +12,6 @@ void NoDesktop(int32_t* width, int32_t* height) {
 constexpr EngineSeams kPlaceholders{
     NoDesktop,         // desktopSize
     Ignore,            // setWindowMode
-    IgnoreKind,        // setPlayingVolume
-    IgnoreKind,        // setTempo
-    Ignore,            // reapplyVolume
 };
 
 }  // namespace

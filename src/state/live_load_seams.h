@@ -1,17 +1,15 @@
-// What a live load asks of subsystems above the save system or built later
-// (sound, the graphic cache, the common events' optimisation). Each is a
-// hook; the owning subsystem installs its own at start-up.
+// What a live load asks of subsystems above the save system (the graphic
+// cache, the common events' optimisation). Each is a hook; the owning
+// subsystem installs its own at start-up.
 // ResetLiveLoadSeams puts the placeholders back.
 #pragma once
 
 struct LiveLoadSeams {
-  void (*stopBackgroundSounds)();     // BGM and BGS stopped, no fade
   void (*releaseGraphics)();          // the graphic cache released
   // Test play: the common events reloaded from their file, the name index
   // rebuilt, the imported ".common" files forgotten, the events optimised.
   // The shell installs it at start-up.
   void (*reloadCommonEvents)();
-  void (*clearSoundLists)();          // the sound manager's playing lists
 };
 
 extern LiveLoadSeams gLiveLoadSeams;

@@ -64,11 +64,18 @@ struct Game_RunState {
   std::string transitionRuleFile;
   // Not empty while choices are pending or shown.
   std::string choiceText;
-  // The message command sets 1.
+  // The message command sets 1 (the message window then releases
+  // messageWaiter when it closes); -1 after the close.
   int32_t messageWaitKind = -1;
-  // The message command sets 0 when choices follow it.
+  // Set to 1 by the choice window's close when the message was held for the
+  // choice: the held message closes in its next update. The message and
+  // choices commands clear it.
   int32_t messageFollowMode = 99;
-  // Set by the choices command from its option word and indent.
+  // Set by the choices command from its option word and indent: the
+  // number of choices, the result of a cancel (-1 = cancelling not
+  // allowed), option bits (1 left chooses 98, 2 right chooses 99, 4 a close
+  // request chooses 100) and the branch slot (indent) of the waiter that
+  // receives result + 2 (-1 = none).
   int32_t choiceCount = 0;
   int32_t choiceCancelCase = 0;
   int32_t choiceOptions = 0;
@@ -88,7 +95,8 @@ struct Game_RunState {
   // The interpreters waiting for the message and for the choice.
   Game_Interpreter* messageWaiter = nullptr;
   Game_Interpreter* choiceWaiter = nullptr;
-  // 1 = choices shown together with a message.
+  // 1 = choices shown together with a message: the message is held open
+  // (no cursor, no keys) until the choice closes.
   int16_t choicesWithMessage = 0;
   // 1 while the captured screen is held for a coming transition.
   uint8_t transitionPrepared = 0;
@@ -110,15 +118,17 @@ struct Game_RunState {
   uint8_t reloadPending = 0;
   // gFrozenScreen: the second screen-sized image (CreateTransitionGraphs).
   int32_t frozenScreen = -1;
-  // Message window value, also read as a system variable.
+  // 1 while the message window is open (as of its last update); also read
+  // as a system variable.
   int32_t messageWindowValue = 0;
-  // Message and choice window flag.
+  // 1 when the message window's last update found its text fully shown.
   uint8_t windowFlag = 0;
   // gMessageCloseRequest.
   uint8_t messageCloseRequest = 0;
   // The title bar's refresh mode.
   int32_t titleBarMode = 0;
-  // Choice window value, also read as a system variable.
+  // The choice window's cursor (-1 while no choice takes input); also read
+  // as a system variable.
   int32_t choiceWindowValue = -1;
   // gChoiceCloseRequest.
   uint8_t choiceCloseRequest = 0;
@@ -194,7 +204,9 @@ struct Game_RunState {
   // Two screen values, also written as system variables.
   int32_t screenValue1 = 0;
   int32_t screenValue2 = 0;
-  // The copy of a Game_System message-window setting the message command takes.
+  // The message command's copy of Game_System's textWaitFrames: the frames
+  // the message window waits after opening before the first character
+  // (data version 315 or later).
   int32_t messageSettingCopy = 0;
 
   // The construction values; textDrawCompat from gDataVersion.

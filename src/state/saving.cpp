@@ -36,6 +36,7 @@
 #include "state/save_file.h"
 #include "state/save_variables.h"
 #include "state/shell_values.h"
+#include "state/sound_manager.h"
 #include "state/system_save_sections.h"
 #include "state/world_save_sections.h"
 #include "world/game_map.h"
@@ -189,7 +190,8 @@ void ReplaceLiveSystemState() {
 void ReadLiveGame(int32_t sectionsStart) {
   gMap.commonEventRunners.clear();
   gMap.events.clear();
-  gLiveLoadSeams.stopBackgroundSounds();
+  PlaySound(0, -1, 0, 0, -1);
+  PlaySound(1, -1, 0, 0, -1);
   gLiveLoadSeams.releaseGraphics();
   PlatformDeleteAllImages();
   gGameRunState.CreateTransitionGraphs();
@@ -206,7 +208,7 @@ void ReadLiveGame(int32_t sectionsStart) {
   gFrameSkipSetting = gGameSystem.frameSkipLevel;
   static constexpr float kDrawRates[3] = {1.0f, 0.5f, 0.25f};
   gGameSystem.drawRate = kDrawRates[gGameSystem.frameSkipLevel];
-  gLiveLoadSeams.clearSoundLists();
+  ClearSoundPlayingLists();
   // The user and System Databases come from the game's files again; the
   // variable Database is read from the save below.
   LoadDatabases(false);

@@ -31,6 +31,10 @@ extern int32_t gTestPlay;
 // system's settings, "NO" direct) and port.
 extern int32_t gSoftModeFlag;
 extern std::string gProxy;
+// Clipboard settings of Game.ini: both 1 or more = each message's text goes
+// to the clipboard.
+extern int32_t gClipBoardUse;
+extern int32_t gMainTextToClipBoard;
 extern std::string gProxyPort;
 // Platform milliseconds at which the running whole second of the play clock
 // began; the frame clock writes it every frame.

@@ -23,6 +23,7 @@
 #include "state/run_state.h"
 #include "state/shell_values.h"
 #include "state/variables_world_seam.h"
+#include "state/sound_manager.h"
 
 namespace {
 
@@ -33,7 +34,6 @@ constexpr float kDrawRates[3] = {1.0f, 0.5f, 0.25f};
 int32_t& ClockUtcFlag() { return gGameRunState.screenValue1; }
 int32_t& ClockOffsetSeconds() { return gGameRunState.screenValue2; }
 // The tempo last given to the BGM (0) and BGS (1).
-int32_t& SoundTempo(int32_t kind) { return gGameRunState.soundSystemValues[static_cast<size_t>(kind)]; }
 
 // Sub pad bits as a pad code: bit 0x10 is 301, each higher bit one more.
 int32_t PadBitsAsCode(int32_t bits) {
@@ -235,9 +235,9 @@ bool ReadLiveRow(int32_t n, int32_t* out) {
     case 84: *out = ScreenSizeClass(); return true;
     case 85: *out = gSoftModeFlag >= 1 ? 1 : 0; return true;
     case 95: *out = gGameSystem.bgmPlay[0]; return true;
-    case 96: *out = SoundTempo(0); return true;
+    case 96: *out = gSound.bgmTempo; return true;
     case 97: *out = gGameSystem.bgsPlay[0]; return true;
-    case 98: *out = SoundTempo(1); return true;
+    case 98: *out = gSound.bgsTempo; return true;
     case 104: *out = ScrollPixels(0); return true;
     case 105: *out = ScrollPixels(1); return true;
     case 108: *out = gGameRunState.frameCommandCount; return true;
@@ -324,15 +324,20 @@ bool WriteLiveRow(Game_Variables& store, int32_t n, int32_t value) {
     case 95:
     case 97: {
       int32_t kind = n == 95 ? 0 : 1;
-      gEngineSeams.setPlayingVolume(kind, value);
+      if (kind == 0)
+        SetBgmVolume(value);
+      else
+        SetBgsVolume(value);
       (kind == 0 ? gGameSystem.bgmPlay : gGameSystem.bgsPlay)[0] = value;
       return true;
     }
     case 96:
     case 98: {
       int32_t kind = n == 96 ? 0 : 1;
-      gEngineSeams.setTempo(kind, value);
-      SoundTempo(kind) = value;
+      if (kind == 0)
+        SetBgmTempo(value);
+      else
+        SetBgsTempo(value);
       return true;
     }
     case 104:
@@ -417,7 +422,8 @@ void WriteSystemRow(Game_System& s, int32_t n, int32_t value) {
     case 101: {
       int32_t kind = n - 100;
       (kind == 0 ? s.bgmVolumePercent : s.bgsVolumePercent) = std::max(value, 0);
-      if (live) gEngineSeams.reapplyVolume(kind);
+      if (live && kind == 0) ReapplyBgmCorrection();
+      if (live && kind == 1) ReapplyBgsCorrection();
       break;
     }
     case 125: {

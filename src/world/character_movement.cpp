@@ -64,11 +64,7 @@ bool Game_Character::IsPassableOnce(int32_t px, int32_t py, int32_t d) {
     if (!inRow) return false;
     return !partyMember || !e.IsInvisible();
   };
-  for (int32_t dy = -1; dy <= 1; ++dy) {
-    for (int32_t dx = -1; dx <= 1; ++dx) {
-      if (gMap.AnyEventAt(tx + dx, ty + dy, blocks)) return false;
-    }
-  }
+  if (gMap.AnyEventAround(tx, ty, blocks)) return false;
 
   if (isPlayer == 0 && gPlayer.passThrough == 0 && !IsInvisible()) {
     const int64_t gx = gPlayer.x;

@@ -12,7 +12,7 @@
 #include "state/shell_values.h"
 #include "world/game_event.h"
 #include "world/game_map.h"
-#include "world/map_sound_seams.h"
+#include "state/sound_manager.h"
 
 namespace {
 
@@ -97,9 +97,7 @@ void ApplySetting(Game_Character& c, const MoveRouteStep& step) {
     case 41: c.drawOnTop = 0; break;
     case 44: c.SetGraphic(gSystemDatabase.GetString(8, Value(step, 0), 0)); break;
     case 45: c.opacity = static_cast<int16_t>(std::clamp(Value(step, 0), 0, 255)); break;
-    case 46:
-      if (const auto play = GetMapSoundSeams().PlaySound) play(2, Value(step, 0), 0, 0, -1);
-      break;
+    case 46: PlaySound(2, Value(step, 0), 1, 0, -1); break;
     case 47: c.waitFrames = Value(step, 0); break;
     case 48: c.moveUnit = 1; break;
     case 49: c.moveUnit = 2; break;

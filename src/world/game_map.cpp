@@ -10,7 +10,7 @@
 #include "data/database.h"
 #include "state/game_system.h"
 #include "state/run_state.h"
-#include "world/map_sound_seams.h"
+#include "state/sound_manager.h"
 #include "world/world_seams.h"
 
 Game_Map gMap;
@@ -95,25 +95,23 @@ void ApplyPanoramaText(std::string text) {
 
 // One kind of the map's music: kind 0 BGM (items 1 and 5), 1 BGS (2 and 6).
 void PlayMapSound(int32_t mapId, int32_t kind) {
-  const MapSoundSeams& sound = GetMapSoundSeams();
   const int32_t idItem = kind == 0 ? kItemBgm : kItemBgs;
   const int32_t textItem = kind == 0 ? kItemBgmText : kItemBgsText;
   const int32_t v = MapSetting(mapId, idItem);
-  int32_t applied = sound.BaseVolume ? sound.BaseVolume(kind) : 100;
+  int32_t& baseVolume = kind == 0 ? gBgmBaseVolume : gBgsBaseVolume;
+  int32_t applied = baseVolume;
   if (v == kByText && MapSettingsItemCount() > textItem) {
-    const int32_t result = sound.PlaySoundFile
-                               ? sound.PlaySoundFile(kind, 5, 0, 100, 100, 0, MapSettingText(mapId, textItem))
-                               : kNothingToPlay;
+    const int32_t result = PlaySoundFile(kind, 5, 0, 100, 100, 0, MapSettingText(mapId, textItem));
     // After "nothing to do" the sound playing goes on, for the BGS as for
     // the BGM.
-    if (result != kNothingToPlay && sound.PlaySound) sound.PlaySound(kind, result, 5, 0, -1);
-    applied = sound.SoundFileVolume ? sound.SoundFileVolume() : 100;
-    if (sound.SetBaseVolume) sound.SetBaseVolume(kind, applied);
+    if (result != kNothingToPlay) PlaySound(kind, result, 5, 0, -1);
+    applied = gSoundFileVolume;
+    baseVolume = applied;
   } else if (v >= -1) {
-    if (sound.PlaySound) sound.PlaySound(kind, v, 5, 0, -1);
-    applied = sound.BaseVolume ? sound.BaseVolume(kind) : 100;
+    PlaySound(kind, v, 5, 0, -1);
+    applied = baseVolume;
   }
-  if (sound.SettleMapVolume) sound.SettleMapVolume(kind, applied);
+  SettleMapVolume(kind, applied);
   (kind == 0 ? gGameSystem.bgmPlay : gGameSystem.bgsPlay)[0] = applied;
 }
 

@@ -143,18 +143,24 @@ struct Game_Map {
   void InvalidateOccupancy() const { occupancy.valid = false; }
   // Refiles event `index` after its position changed.
   void NoteEventMoved(size_t index) const;
-  // Calls visit(event index) for every event filed under the half cell
-  // (x, y), wrapped into the map; stops early when visit returns true and
-  // then returns true.
+
+  // Calls visit(event index) for every event filed under the nine half
+  // cells (x - 1 .. x + 1, y - 1 .. y + 1), each wrapped into the map,
+  // column by column; stops early when visit returns true and then returns
+  // true.
   template <typename Visit>
-  bool AnyEventAt(int32_t x, int32_t y, Visit&& visit) const {
+  bool AnyEventAround(int32_t x, int32_t y, Visit&& visit) const {
     EnsureOccupancy();
-    if (occupancy.columns <= 0 || occupancy.rows <= 0) return false;
-    const int32_t cx = WrapIndex(x, occupancy.columns);
-    const int32_t cy = WrapIndex(y, occupancy.rows);
-    for (int32_t i = occupancy.head[static_cast<size_t>(cx) * occupancy.rows + cy]; i >= 0;
-         i = occupancy.next[static_cast<size_t>(i)]) {
-      if (visit(static_cast<size_t>(i))) return true;
+    const int32_t columns = occupancy.columns, rows = occupancy.rows;
+    if (columns <= 0 || rows <= 0) return false;
+    const int32_t cy[3] = {WrapIndex(y - 1, rows), WrapIndex(y, rows), WrapIndex(y + 1, rows)};
+    for (int32_t dx = -1; dx <= 1; ++dx) {
+      const int32_t* column = occupancy.head.data() + static_cast<size_t>(WrapIndex(x + dx, columns)) * rows;
+      for (int32_t row : cy) {
+        for (int32_t i = column[row]; i >= 0; i = occupancy.next[static_cast<size_t>(i)]) {
+          if (visit(static_cast<size_t>(i))) return true;
+        }
+      }
     }
     return false;
   }

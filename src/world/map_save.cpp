@@ -48,9 +48,8 @@ bool ReadTiles(SaveSectionReader& r, Game_Map& map) {
   int32_t first = 0;
   r.Int32(first);
   if (!r.ok()) return false;
-  std::vector<std::vector<std::vector<int32_t>>> layers(
-      Game_Map::kLayerCount,
-      std::vector<std::vector<int32_t>>(static_cast<size_t>(width), std::vector<int32_t>(static_cast<size_t>(height), 0)));
+  std::vector<TileLayer> layers(Game_Map::kLayerCount,
+                                TileLayer(static_cast<size_t>(width), static_cast<size_t>(height), 0));
   if (first == -1) {
     map.mapData.tileLayers = std::move(layers);
     gGameRunState.reloadTilesAfterLoad = 1;
@@ -63,14 +62,12 @@ bool ReadTiles(SaveSectionReader& r, Game_Map& map) {
   }
   bool firstTaken = false;
   for (auto& layer : layers) {
-    for (auto& column : layer) {
-      for (int32_t& cell : column) {
-        if (!firstTaken) {
-          cell = first;
-          firstTaken = true;
-        } else {
-          r.Int32(cell);
-        }
+    for (int32_t& cell : layer.Cells()) {
+      if (!firstTaken) {
+        cell = first;
+        firstTaken = true;
+      } else {
+        r.Int32(cell);
       }
     }
   }

@@ -36,19 +36,34 @@ int32_t DirectionBit(int32_t direction) {
   return 1 << shift;
 }
 
+// The map cell under precise (x, y), wrapped into the map; false when the
+// map has no cells.
+inline bool CellOf(const Game_Map& map, int32_t x, int32_t y, size_t& column, size_t& row) {
+  const int32_t w = map.mapData.header.width;
+  const int32_t h = map.mapData.header.height;
+  if (w <= 0 || h <= 0) return false;
+  column = static_cast<size_t>(Wrap(x, 2 * w) / 2);
+  row = static_cast<size_t>(Wrap(y, 2 * h) / 2);
+  return true;
+}
+
+// The chip of a layer's cell; 0 for a layer or cell the map does not hold.
+inline int32_t ChipAtCell(const Game_Map& map, size_t column, size_t row, unsigned layer) {
+  const auto& layers = map.mapData.tileLayers;
+  if (layer >= layers.size()) return 0;
+  const TileLayer& cells = layers[layer];
+  if (column >= cells.Width() || row >= cells.Height()) return 0;
+  const int32_t v = cells.data()[column * cells.Height() + row];
+  if (v < kAutotileBase) return v + kBaseTileChipOffset;
+  return v / kAutotileBase - 1;
+}
+
 }  // namespace
 
 int32_t Game_Map::TileChipAt(int32_t x, int32_t y, unsigned layer) const {
-  const int32_t w = mapData.header.width;
-  const int32_t h = mapData.header.height;
-  if (layer >= mapData.tileLayers.size() || w <= 0 || h <= 0) return 0;
-  const size_t column = static_cast<size_t>(Wrap(x, 2 * w) / 2);
-  const size_t row = static_cast<size_t>(Wrap(y, 2 * h) / 2);
-  const auto& columns = mapData.tileLayers[layer];
-  if (column >= columns.size() || row >= columns[column].size()) return 0;
-  const int32_t v = columns[column][row];
-  if (v < kAutotileBase) return v + kBaseTileChipOffset;
-  return v / kAutotileBase - 1;
+  size_t column = 0, row = 0;
+  if (!CellOf(*this, x, y, column, row)) return 0;
+  return ChipAtCell(*this, column, row, layer);
 }
 
 int32_t Game_Map::ChipFlagsOf(int32_t chip) const {
@@ -63,14 +78,25 @@ uint8_t Game_Map::ChipTagOf(int32_t chip) const {
 
 namespace {
 
-// The chip of the highest non-empty layer from `layer` down; chip 0 of
-// layer 0 when all are empty. `layer` is left at the layer read.
-int32_t TopChip(const Game_Map& map, int32_t x, int32_t y, int32_t& layer) {
-  int32_t chip = map.TileChipAt(x, y, static_cast<unsigned>(layer));
-  while (chip == 0 && layer >= 1) {
-    --layer;
-    chip = map.TileChipAt(x, y, static_cast<unsigned>(layer));
-  }
+// The chips of layers 0 .. 2 of the cell under precise (x, y), read once
+// for the layer walks below.
+struct CellChips {
+  int32_t chip[Game_Map::kLayerCount] = {0, 0, 0};
+};
+
+inline CellChips ChipsAt(const Game_Map& map, int32_t x, int32_t y) {
+  CellChips c;
+  size_t column = 0, row = 0;
+  if (!CellOf(map, x, y, column, row)) return c;
+  for (unsigned layer = 0; layer < Game_Map::kLayerCount; ++layer) c.chip[layer] = ChipAtCell(map, column, row, layer);
+  return c;
+}
+
+// The chip of the highest non-empty layer from `layer` (0 .. 2) down; chip
+// 0 of layer 0 when all are empty. `layer` is left at the layer read.
+inline int32_t TopChip(const CellChips& cell, int32_t& layer) {
+  int32_t chip = cell.chip[layer];
+  while (chip == 0 && layer >= 1) chip = cell.chip[--layer];
   return chip;
 }
 
@@ -89,10 +115,13 @@ bool Game_Map::CanPassTile(int32_t x, int32_t y, int32_t direction, int32_t spar
   const bool oddX = (x & 1) != 0;
   const bool oddY = (y & 1) != 0;
   const int32_t feetY = y + 1;
+  // The feet's two half cells: one map cell when x is even.
+  const CellChips cells[2] = {ChipsAt(*this, x, feetY), oddX ? ChipsAt(*this, x + 1, feetY) : CellChips{}};
   for (int32_t column = 0; column < 2; ++column) {
     const int32_t cx = x + column;
+    const CellChips& cell = cells[oddX ? column : 0];
     int32_t layer = 2;
-    int32_t chip = TopChip(*this, cx, feetY, layer);
+    int32_t chip = TopChip(cell, layer);
     for (;;) {
       if (!ChipKnown(*this, chip)) return false;
       const int32_t f = chipFlags[static_cast<size_t>(chip)];
@@ -112,7 +141,7 @@ bool Game_Map::CanPassTile(int32_t x, int32_t y, int32_t direction, int32_t spar
       }
       if ((f & kChipPassBelow) == 0 || layer < 1) break;
       --layer;
-      chip = TopChip(*this, cx, feetY, layer);
+      chip = TopChip(cell, layer);
     }
   }
   return true;
@@ -123,8 +152,9 @@ bool Game_Map::IsCellPassable(int32_t x, int32_t y) const {
   const int32_t h = Height();
   if (loopHorizontal == 0 && (x < 0 || x >= 2 * w)) return false;
   if (loopVertical == 0 && (y < 0 || y >= 2 * h)) return false;
+  const CellChips cell = ChipsAt(*this, x, y);
   int32_t layer = 2;
-  int32_t chip = TopChip(*this, x, y, layer);
+  int32_t chip = TopChip(cell, layer);
   for (;;) {
     if (!ChipKnown(*this, chip)) return false;
     const int32_t f = chipFlags[static_cast<size_t>(chip)];
@@ -135,7 +165,7 @@ bool Game_Map::IsCellPassable(int32_t x, int32_t y) const {
     }
     if (layer < 1) return true;
     --layer;
-    chip = TopChip(*this, x, y, layer);
+    chip = TopChip(cell, layer);
   }
 }
 

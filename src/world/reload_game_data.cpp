@@ -7,7 +7,7 @@
 #include "state/game_system.h"
 #include "state/run_state.h"
 #include "world/game_map.h"
-#include "world/map_sound_seams.h"
+#include "state/sound_manager.h"
 #include "world/world_seams.h"
 
 namespace {
@@ -41,7 +41,7 @@ void ReloadGameData() {
   BuildDatabaseNameIndexes();
   Call(seams.OptimizeCommonEvents);
   LoadTileSets(gMap.tileSets);
-  Call(GetMapSoundSeams().ResetSoundManager);
+  gSound.Reset();
 
   gMap.commonEventRunners.clear();
   gGameSystem.mainInterpreter.Start(1);

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "app/frame_fixture.h"
+#include "app/program_globals.h"
 #include "data/database.h"
 #include "data/game_basic_data.h"
+#include "data/game_paths.h"
 #include "support/database_writer.h"
-#include "world/map_sound_seams.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -160,13 +162,15 @@ TEST_F(FrameUpdateTest, IdleRunnersArePointedAtTheirCommonEventAgain) {
 // After a load: sounds played by file name come back through the first
 // spare row of their System Database type.
 TEST_F(FrameUpdateTest, AReloadPlaysTheLoadedSoundsAgain) {
-  static std::vector<std::string> played;
-  played.clear();
-  MapSoundSeams sound;
-  sound.PlaySound = [](int32_t kind, int32_t id, int32_t fade, int32_t, int32_t) {
-    played.push_back(std::to_string(kind) + ":" + std::to_string(id) + " fade " + std::to_string(fade));
-  };
-  SetMapSoundSeams(sound);
+  // With music switched off in Game.ini the current ids still follow the
+  // requests, which shows what was played.
+  const int32_t savedSetting = gSEandBGM;
+  gSEandBGM = 0;
+  // The missing file is reported into the error log of this folder.
+  const std::string savedFolder = gGameFolder;
+  const std::string savedDataFolder = gDataFolder;
+  TempFolder folder;
+  SetGameFolder(folder.Utf8());
   gSystemDatabase = Database();
   gSystemDatabase.kind = 2;
   SplitDbTestTypes({MakeDbTestType("Map", {1000}, 1), MakeDbTestType("BGM", {2000, 1000, 1001, 1002}, 15),
@@ -181,7 +185,8 @@ TEST_F(FrameUpdateTest, AReloadPlaysTheLoadedSoundsAgain) {
   gGameRunState.reloadPending = 1;
 
   scene_.UpdateFrame();
-  EXPECT_EQ(played, (std::vector<std::string>{"0:5 fade 20", "1:3 fade 20"}));
+  EXPECT_EQ(gGameSystem.currentBgm, 5);
+  EXPECT_EQ(gGameSystem.currentBgs, 3);
   EXPECT_EQ(gSystemDatabase.GetString(1, 5, 0), "BGM/field.ogg");
   EXPECT_EQ(gSystemDatabase.GetNumber(1, 5, 1), 80);
   EXPECT_EQ(gSystemDatabase.GetNumber(1, 5, 2), 110);
@@ -191,14 +196,15 @@ TEST_F(FrameUpdateTest, AReloadPlaysTheLoadedSoundsAgain) {
   EXPECT_EQ(gGameRunState.reloadPending, 0);
 
   // A sound by file name whose name is empty stops.
-  played.clear();
   gGameSystem.currentBgm = 9;  // a spare row
   gGameSystem.currentBgmFile.clear();
   gGameRunState.reloadPending = 1;
   scene_.UpdateFrame();
-  EXPECT_EQ(played.front(), "0:-1 fade 20");
+  EXPECT_EQ(gGameSystem.currentBgm, -1);
 
-  SetMapSoundSeams({});
+  gSEandBGM = savedSetting;
+  gGameFolder = savedFolder;
+  gDataFolder = savedDataFolder;
   gSoundSpareStart = {-11, -11, -11};
   gSoundSpareCursor = {0, 0, 0};
   gSystemDatabase = Database();

@@ -19,6 +19,7 @@
 #include "data/archive_key.h"
 #include "data/database.h"
 #include "platform/backend.h"
+#include "platform/input_script.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/shell_values.h"
@@ -66,13 +67,24 @@ std::string OneLine(std::string text) {
 std::string BoxLine(const std::string& caption, const std::string& text) { return OneLine(caption + "|" + text); }
 
 RunResult RunPlayer(const std::vector<std::string>& arguments, int32_t frames = kFrameLimit,
-                    const char* locale = "C.UTF-8") {
+                    const char* locale = "C.UTF-8", const std::string& inputScript = "") {
   RunResult result;
   result.child = RunInChild([&](std::string& report) {
     ::alarm(120);  // a run that hangs ends the child
     ::setenv("VARN_FRAMES", std::to_string(frames).c_str(), 1);
     ::setenv("LC_ALL", locale, 1);
     PlatformHeadlessClearMessageBoxes();
+    if (!inputScript.empty()) {
+      // The script's frames count from the run's first frame.
+      const int32_t base = PlatformHeadlessPresentCount();
+      std::string shifted;
+      for (const InputScriptEvent& e : ParseInputScript(inputScript, nullptr)) {
+        shifted += std::to_string(e.frame + base) + " " + e.kind;
+        for (const std::string& arg : e.args) shifted += " " + arg;
+        shifted += "\n";
+      }
+      PlatformHeadlessLoadInputScript(shifted);
+    }
     const int32_t status = RunProgram(arguments);
     std::ostringstream out;
     out << "status=" << status << "\nframes=" << gFramesRun << "\nV0=" << GetVariable(kVar0)
@@ -415,15 +427,17 @@ TEST(RunGame, ResetsToTheTitleRebuildTheGameAndTheRunGoesOn) {
 TEST(RunGame, TheDemoGamePlaysWithoutErrors) {
   TempFolder folder;
   std::filesystem::copy(VARN_DEMO_DIR "/Data", folder.path() / "Data", std::filesystem::copy_options::recursive);
-  const RunResult run = RunPlayer({folder.Utf8()}, 120);
+  // The greeting and its choice are answered with Space (the first choice),
+  // the message that follows with Space again.
+  const RunResult run = RunPlayer({folder.Utf8()}, 160, "C.UTF-8", "40 tap SPACE\n70 tap SPACE\n");
   ASSERT_TRUE(run.child.exited) << run.child.errors;
   EXPECT_EQ(run.child.status, 0) << run.child.errors;
-  EXPECT_EQ(run.Number("frames"), 120);
-  // The opening ran once; the parallel clock counted and waited.
+  EXPECT_EQ(run.Number("frames"), 160);
+  // The opening ran once past its messages; the parallel clock counted and waited.
   EXPECT_EQ(run.Number("V1"), 1);
   EXPECT_EQ(run.Number("V3"), 15);
   EXPECT_GE(run.Number("V0"), 1);
-  EXPECT_LE(run.Number("V0"), 3);
+  EXPECT_LE(run.Number("V0"), 4);
   EXPECT_TRUE(run.boxes.empty()) << run.child.report;
   EXPECT_FALSE(folder.Exists("Game_ErrorLog.txt")) << ReadText(folder, "Game_ErrorLog.txt");
 }

@@ -141,7 +141,7 @@ TEST_F(MapFileTest, TheLoneMinusOneLeavesEveryTileEmpty) {
   ASSERT_EQ(map.tileLayers.size(), 3u);
   for (const auto& layer : map.tileLayers) {
     ASSERT_EQ(layer.size(), 5u);
-    for (const auto& column : layer) EXPECT_EQ(column, std::vector<int32_t>(4, kEmptyTileValue));
+    EXPECT_EQ(layer, TileLayer(5, 4, kEmptyTileValue));
   }
   // Any other first value is the first tile of layer 0.
   source.tileLayers[0][0][0] = -2;

@@ -7,6 +7,7 @@
 
 #include "data/common_event.h"
 #include "interpreter/interpreter_seams.h"
+#include "platform/key_input.h"
 #include "state/game_system.h"
 #include "state/run_state.h"
 #include "support/field_rows.h"
@@ -17,7 +18,6 @@ namespace {
 // What the hooks saw.
 std::vector<int32_t> gRestoreAsked;
 bool gMapEventExists = false;
-std::vector<int32_t> gDeletedInputs;
 struct StoredString {
   const Game_Interpreter* interpreter;
   int32_t id;
@@ -32,20 +32,17 @@ class GameInterpreterTest : public ::testing::Test {
     ResetRunState();
     gRestoreAsked.clear();
     gMapEventExists = false;
-    gDeletedInputs.clear();
     gStoredStrings.clear();
     SetMapEventTurnRestorer([](int32_t id) {
       gRestoreAsked.push_back(id);
       return gMapEventExists;
     });
-    SetStringInputDeleter([](int32_t handle) { gDeletedInputs.push_back(handle); });
     SetInterpreterStringWriter([](Game_Interpreter& interpreter, int32_t id, const std::string& text) {
       gStoredStrings.push_back({&interpreter, id, text});
     });
   }
   void TearDown() override {
     SetMapEventTurnRestorer(nullptr);
-    SetStringInputDeleter(nullptr);
     SetInterpreterStringWriter(nullptr);
     gCommonEvents = savedEvents_;
     RebuildGameSystem();
@@ -150,11 +147,13 @@ TEST_F(GameInterpreterTest, StartForgetsTheStringInputAndRebuildsTheAutoStartLis
   Game_Interpreter i;
   Dirty(i, &list_);
   i.callDepth = 3;
-  i.stringInputHandle = 8;
+  const int32_t field = PlatformMakeKeyInput(10, 1, 0, 0, 0, 0);
+  i.stringInputHandle = field;
   gGameSystem.keyboardInputResult = 1;
   i.Start(1);
   EXPECT_EQ(i.stringInputHandle, 0);
-  EXPECT_TRUE(gDeletedInputs.empty()) << "forgotten, not closed";
+  EXPECT_NE(PlatformGetKeyInputState(field), -1) << "forgotten, not closed";
+  PlatformDeleteKeyInput(field);
   EXPECT_EQ(gGameSystem.keyboardInputResult, 1);
   EXPECT_EQ(i.callDepth, 0);
   EXPECT_EQ(i.isMainInterpreter, 1);
@@ -315,7 +314,8 @@ TEST_F(GameInterpreterTest, ACopyPointsIntoItselfAndLeavesTheStringInput) {
   source.commandCopy[2].args = {-1};
   source.commandList = &source.commandCopy;
   source.currentCommand = &source.commandCopy[2];
-  source.stringInputHandle = 6;
+  const int32_t field = PlatformMakeKeyInput(10, 1, 0, 0, 0, 0);
+  source.stringInputHandle = field;
   source.stringInputText = "abc";
   source.mapEvent = 8;
   Game_Interpreter* child = source.PushChild(true);
@@ -342,9 +342,10 @@ TEST_F(GameInterpreterTest, ACopyPointsIntoItselfAndLeavesTheStringInput) {
     EXPECT_EQ(assigned.commandList, &assigned.commandCopy);
     EXPECT_EQ(assigned.childInterpreters.front().callerInterpreter, &assigned);
   }
-  EXPECT_TRUE(gDeletedInputs.empty()) << "destroying copies closed nothing";
+  EXPECT_NE(PlatformGetKeyInputState(field), -1) << "destroying copies closed nothing";
   EXPECT_TRUE(gStoredStrings.empty());
   source.stringInputHandle = 0;
+  PlatformDeleteKeyInput(field);
 }
 
 TEST_F(GameInterpreterTest, MovingCarriesTheStringInputAndTheRunStatePointers) {
@@ -352,32 +353,36 @@ TEST_F(GameInterpreterTest, MovingCarriesTheStringInputAndTheRunStatePointers) {
   slots[0].commandCopy = MakeEndOfEventList();
   slots[0].commandList = &slots[0].commandCopy;
   slots[0].currentCommand = &slots[0].commandCopy[0];
-  slots[0].stringInputHandle = 4;
+  const int32_t field = PlatformMakeKeyInput(10, 1, 0, 0, 0, 0);
+  slots[0].stringInputHandle = field;
   slots[0].PushChild(false);
   gGameRunState.messageWaiter = &slots[0];
   slots.reserve(64);  // moves the interpreter
   Game_Interpreter& moved = slots[0];
   EXPECT_EQ(gGameRunState.messageWaiter, &moved);
-  EXPECT_EQ(moved.stringInputHandle, 4);
+  EXPECT_EQ(moved.stringInputHandle, field);
   EXPECT_EQ(moved.commandList, &moved.commandCopy);
   EXPECT_EQ(moved.currentCommand, &moved.commandCopy[0]);
   EXPECT_EQ(moved.childInterpreters.front().callerInterpreter, &moved);
-  EXPECT_TRUE(gDeletedInputs.empty()) << "the old object gave the input away";
+  EXPECT_NE(PlatformGetKeyInputState(field), -1) << "the old object gave the input away";
   moved.stringInputHandle = 0;
+  PlatformDeleteKeyInput(field);
 }
 
 TEST_F(GameInterpreterTest, DestroyingAnOpenStringInputStoresItsStartingText) {
   gGameRunState.stringInputOpen = 1;
   gGameSystem.keyboardInputResult = 1;
+  int32_t field = -1;
   {
     Game_Interpreter i;
-    i.stringInputHandle = 12;
+    field = PlatformMakeKeyInput(10, 1, 0, 0, 0, 0);
+    i.stringInputHandle = field;
     i.stringInputTarget = 3000005;
     i.stringInputText = "start";
   }
   EXPECT_EQ(gGameRunState.stringInputOpen, 0);
   EXPECT_EQ(gGameSystem.keyboardInputResult, -1);
-  EXPECT_EQ(gDeletedInputs, std::vector<int32_t>{12});
+  EXPECT_EQ(PlatformGetKeyInputState(field), -1);
   ASSERT_EQ(gStoredStrings.size(), 1u);
   EXPECT_EQ(gStoredStrings[0].id, 3000005);
   EXPECT_EQ(gStoredStrings[0].text, "start");

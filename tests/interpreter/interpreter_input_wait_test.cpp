@@ -1,8 +1,8 @@
 // The input waits of the per-frame run: an open string input held until
 // it is confirmed, cancelled or ended, and a waiting key input. Keys come
 // from the headless back end's input script through the input state,
-// played frame by frame; the text-input field is a fake whose state the
-// test sets.
+// played frame by frame; the text-input field is a headless platform field
+// whose text and state the test sets through its keys.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +10,8 @@
 
 #include "data/game_basic_data.h"
 #include "interpreter/game_interpreter.h"
-#include "interpreter/interpreter_seams.h"
+#include "platform/devices.h"
+#include "platform/key_input.h"
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/input_script.h"
@@ -25,34 +26,26 @@ namespace {
 
 constexpr int32_t kProbe = 141;
 constexpr int32_t kStr0 = 3000000;
-constexpr int32_t kHandle = 7;
 
-// The fake text-input field.
-struct FakeInput {
-  int32_t state = 0;  // 0 typing, 1 confirmed, 2 cancelled
-  std::string typed;
-  int32_t deletions = 0;
-};
-FakeInput gFake;
+// Brings the active field into a state by its keys: 1 Enter, 2 Escape.
+void PressFieldKey(int32_t state) {
+  const int code = state == 1 ? 28 : 1;
+  Devices().keys[code] = 1;
+  ServeKeyInputs();
+  Devices().keys[code] = 0;
+  ServeKeyInputs();
+}
 
 class InputWaitTest : public VariablesTest {
  protected:
   void SetUp() override {
     VariablesTest::SetUp();
-    gFake = FakeInput();
     gFrameSpeed = 1;
-    SetStringInputPlatform({[](int32_t) { return gFake.state; }, [](int32_t) { return gFake.typed; }});
-    SetStringInputDeleter([](int32_t handle) {
-      EXPECT_EQ(handle, kHandle);
-      ++gFake.deletions;
-    });
     gInput = InputState{};
     scriptBase_ = PlatformHeadlessPresentCount();
   }
   void TearDown() override {
     in_ = Game_Interpreter();
-    SetStringInputPlatform({});
-    SetStringInputDeleter(nullptr);
     gInput = InputState{};
     PlatformHeadlessResetDevices();
     VariablesTest::TearDown();
@@ -69,11 +62,14 @@ class InputWaitTest : public VariablesTest {
     ASSERT_TRUE(PlatformHeadlessLoadInputScript(shifted));
   }
 
-  // Opens a string input in front of a probe.
-  void OpenInput(const std::string& startText, int32_t noCancel) {
+  // Opens a string input in front of a probe; its field lets Escape cancel
+  // where the input may be cancelled, or where `fieldCancels` says so.
+  void OpenInput(const std::string& startText, int32_t noCancel, bool fieldCancels = false) {
     list_ = CommandBuilder().Add(kProbe).Build();
     in_.BeginCommands(&list_);
-    in_.stringInputHandle = kHandle;
+    handle_ = PlatformMakeKeyInput(100, noCancel == 0 || fieldCancels ? 1 : 0, 0, 0, 0, 0);
+    PlatformActivateKeyInput(handle_);
+    in_.stringInputHandle = handle_;
     in_.stringInputTarget = kStr0;
     in_.stringInputText = startText;
     in_.stringInputNoCancel = noCancel;
@@ -94,23 +90,24 @@ class InputWaitTest : public VariablesTest {
   std::vector<EventCommand> list_;
   Game_Interpreter in_;
   int32_t scriptBase_ = 0;
+  int32_t handle_ = -1;
 };
 
 TEST_F(InputWaitTest, TypingHoldsTheEventAndAConfirmedTextIsStoredWithItsCodesMadeSafe) {
   OpenInput("Name: ", 0);
-  gFake.typed = std::string("a\\b") + '\x01' + "c";
+  PlatformSetKeyInputText(std::string("a\\b") + '\x01' + "c", handle_);
   for (int32_t f = 0; f < 3; ++f) Frame();
   EXPECT_TRUE(TakeReports().empty());
-  EXPECT_EQ(in_.stringInputHandle, kHandle);
+  EXPECT_EQ(in_.stringInputHandle, handle_);
   EXPECT_EQ(GetStringVariable(kStr0), "");
 
-  gFake.state = 1;
+  PressFieldKey(1);
   Frame();
   EXPECT_EQ(GetStringVariable(kStr0), "Name: a\x01\x02\x01" "bc");
   EXPECT_EQ(in_.stringInputHandle, 0);
   EXPECT_EQ(gGameRunState.stringInputOpen, 0);
   EXPECT_EQ(gGameSystem.keyboardInputResult, 0);
-  EXPECT_EQ(gFake.deletions, 1);
+  EXPECT_EQ(PlatformGetKeyInputState(handle_), -1);  // the field was deleted
   EXPECT_EQ(TakeReports().size(), 1u);  // the next command runs in the same frame
 }
 
@@ -129,16 +126,15 @@ TEST_F(InputWaitTest, EscapeFromTheInputScriptCancelsWhereCancellingIsAllowed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     gDataVersion = c.dataVersion;
-    gFake = FakeInput();
     SetStringVariable(kStr0, nullptr, "");
     OpenInput("Start", c.noCancel);
-    gFake.typed = "typed";
+    PlatformSetKeyInputText("typed", handle_);
     scriptBase_ = PlatformHeadlessPresentCount();
     LoadScript("2 tap ESC\n");
     for (int32_t f = 0; f < 2; ++f) Frame();
-    EXPECT_EQ(in_.stringInputHandle, kHandle);
+    EXPECT_EQ(in_.stringInputHandle, handle_);
     Frame();  // Escape goes down in this frame
-    EXPECT_EQ(in_.stringInputHandle, c.ends ? 0 : kHandle);
+    EXPECT_EQ(in_.stringInputHandle, c.ends ? 0 : handle_);
     if (c.ends) {
       EXPECT_EQ(GetStringVariable(kStr0), "Start");  // the starting text, unchanged
       EXPECT_EQ(gGameSystem.keyboardInputResult, -1);
@@ -171,10 +167,9 @@ TEST_F(InputWaitTest, PlatformCancelEndFlagAndAForbiddenEscapeOverAConfirmedText
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    gFake = FakeInput();
-    OpenInput("S:", 1);
-    gFake.typed = "part";
-    gFake.state = c.platformState;
+    OpenInput("S:", 1, true);
+    PlatformSetKeyInputText("part", handle_);
+    if (c.platformState != 0) PressFieldKey(c.platformState);
     gInput.escPressed = c.escape ? 1 : 0;
     gInput.virtualEnter = c.end ? 1 : 0;
     gGameRunState.frameCommandCount = 0;
@@ -182,7 +177,7 @@ TEST_F(InputWaitTest, PlatformCancelEndFlagAndAForbiddenEscapeOverAConfirmedText
     EXPECT_EQ(in_.stringInputHandle, 0);
     EXPECT_EQ(GetStringVariable(kStr0), c.stored);
     EXPECT_EQ(gGameSystem.keyboardInputResult, c.result);
-    EXPECT_EQ(gFake.deletions, 1);
+    EXPECT_EQ(PlatformGetKeyInputState(handle_), -1);
     EXPECT_EQ(TakeReports().size(), 1u);
     in_ = Game_Interpreter();
   }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "interpreter/commands/string_operation.h"
-#include "interpreter/commands/string_query_seams.h"
 #include "interpreter/game_interpreter.h"
 #include "state/variables_fixture.h"
 #include "presentation/text_escapes.h"
@@ -38,7 +37,6 @@ class StringOperationTest : public VariablesTest {
     in_.commonEvent = -1;
   }
   void TearDown() override {
-    ResetStringQuerySeams();
     VariablesTest::TearDown();
   }
   // Runs one command 122 with the arguments after the code.

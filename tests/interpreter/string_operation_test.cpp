@@ -10,12 +10,15 @@
 
 #include "app/program_globals.h"
 #include "interpreter/commands/string_input.h"
-#include "interpreter/commands/string_query_seams.h"
 #include "interpreter/game_interpreter.h"
 #include "presentation/game_pictures.h"
 #include "presentation/text_codes.h"
 #include "state/variables_fixture.h"
+#include "data/game_paths.h"
+#include "platform/platform.h"
 #include "support/command_builder.h"
+#include "support/sound_files.h"
+#include "support/temp_folder.h"
 #include "support/world_game.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
@@ -169,8 +172,10 @@ TEST_F(StringOperationTest, DispatchedAsCode122) {
   gGameRunState.stringInputOpen = 0;
   gGameRunState.frameCommandCount = 0;
   in_.Update();
+  // The input opened: the target is emptied and the event waits for it.
   EXPECT_EQ(Str(kStr1), "");
-  EXPECT_TRUE(in_.IsIdle());
+  EXPECT_NE(in_.stringInputHandle, 0);
+  EXPECT_FALSE(in_.IsIdle());
 }
 
 // String input ------------------------------------------------------------
@@ -288,18 +293,16 @@ TEST_F(StringQueryTest, MapAndCommonEventQueries) {
 }
 
 TEST_F(StringQueryTest, SoundAndPictureQueriesAskTheirSubsystems) {
-  static std::string askedSound;
-  gStringQuerySeams.soundLengthMs = [](const std::string& path) {
-    askedSound = path;
-    return 1234;
-  };
+  TempFolder folder;
+  SetGameFolder(folder.Utf8());
+  folder.Write("BGM/x.ogg", VorbisFile(ToneSamples(27225, 22050, 440.0), 22050));  // 1234.6 ms
   gPictures.Clear(false);
   Game_Picture& shown = gPictures.InsertFresh(0);
   shown.number = 2;
   shown.fileName = "Picture/p.png";
   gPictures.Reindex();
   EXPECT_EQ(Query("<<GET_SOUNDTIME>>BGM\\x.ogg"), "1234");
-  EXPECT_EQ(askedSound, "BGM\\x.ogg");
+  EXPECT_EQ(PlatformGetSoundHandleCount(), 0);  // the sound measured is released
   EXPECT_EQ(Query("<<GET_FILENAME_FROM_PICTURE>>2"), "Picture/p.png");
   EXPECT_EQ(Query("<<GET_FILENAME_FROM_PICTURE>>3"), "<<NotFound>>");
   gPictures.Clear(false);

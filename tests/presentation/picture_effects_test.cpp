@@ -4,10 +4,12 @@
 #include "picture_fixture.h"
 #include "platform/golden_compare.h"
 #include "presentation/screen_mask.h"
+#include "platform/render_paths.h"
 #include "platform/renderer.h"
 #include "presentation/picture_draw.h"
 #include "presentation/picture_render.h"
 #include "presentation/picture_values.h"
+#include "state/save_buffer.h"
 
 namespace {
 
@@ -266,6 +268,92 @@ TEST_F(PictureEffectsTest, GoldenSceneWithSeveralEffectsAtOnce) {
   EXPECT_TRUE(TakeReports().empty());
   ResetScreenMask();
   EXPECT_EQ(CompareWithGolden(*BackBuffer(), "picture_effects"), "");
+}
+
+TEST_F(PictureEffectsTest, TurnedBilinearPicturesDrawTheSameBitsOnTheFastAndTheGeneralPath) {
+  PlatformSetScreenMode(160, 120);
+  folder_.Write("Data/alpha.png", WritePngFile(MakeTestPicture(64, 64, true), 6));
+  for (int32_t n = 0; n < 12; ++n) {
+    PictureShowArgs a;
+    a.x = 10 + (n * 37) % 140;
+    a.y = 8 + (n * 53) % 100;
+    a.anchor = 1;
+    a.angle = 1 + n * 311;
+    a.zoomX = 60 + n * 10;
+    a.zoomY = 140 - n * 5;
+    a.opacity = n % 3 == 0 ? 255 : 180;
+    ShowPictures(n, n, "alpha.png", a, false);
+    gPictures[static_cast<size_t>(n)].blendMode = n % 5;
+  }
+  const int32_t filter = PlatformGetDrawFilter();
+  PlatformSetDrawFilter(1);
+  auto draw = [](bool fast) {
+    SetRendererFastPaths(fast);
+    PlatformClearDrawTarget();
+    DrawPictureLayer(0);
+    return *BackBuffer();
+  };
+  const PixelStore general = draw(false);
+  const PixelStore fast = draw(true);
+  PlatformSetDrawFilter(filter);
+  SetRendererFastPaths(true);
+  ASSERT_EQ(general.pixels.size(), fast.pixels.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < fast.pixels.size(); ++i) differing += fast.pixels[i] != general.pixels[i] ? 1 : 0;
+  EXPECT_EQ(differing, 0u);
+  size_t drawn = 0;
+  for (uint32_t p : fast.pixels) drawn += (p & 0xFFFFFFu) != 0 ? 1 : 0;
+  EXPECT_GT(drawn, 1000u);
+}
+
+TEST_F(PictureEffectsTest, FiltersComeBackAfterALoadAndAGraphicsReload) {
+  const int32_t savedVersion = gSaveVersion;
+  const int32_t savedUtf8 = gSaveTextUtf8;
+  gSaveVersion = SaveFormatVersion;
+  gSaveTextUtf8 = 1;
+  Show(1);
+  ApplyPictureEffect(1, 1, PictureEffectInvert, 0, 0, 0, 0);
+  SaveBeginMeasuringPass();
+  gPictures.WriteSave();
+  const int32_t size = gSavePos;
+  SaveBeginWritingPass(size);
+  gPictures.WriteSave();
+  std::vector<uint8_t> bytes(gSaveBuffer.begin(), gSaveBuffer.begin() + gSavePos);
+  SaveReleaseBuffer();
+  gPictures.Clear(true);
+  SaveBeginReading(std::move(bytes), 0);
+  ASSERT_TRUE(gPictures.ReadSave(true));
+  SaveReleaseBuffer();
+  ASSERT_EQ(gPictures.size(), 1u);
+  Game_Picture& p = gPictures[0];
+  EXPECT_NE(p.effectScreen, -1);
+  EXPECT_EQ(ImagePixel(p, 0), PackPixel(245, 235, 225, 255));
+  // A reload that makes new images builds the effect screen again.
+  ReloadPictureImages(1);
+  EXPECT_NE(p.effectScreen, -1);
+  EXPECT_EQ(p.filters.size(), 1u);
+  EXPECT_EQ(ImagePixel(p, 0), PackPixel(245, 235, 225, 255));
+  EXPECT_EQ(PlatformGetImagePixel(p.savedImage, 0, 0) | 0xFF000000u, PackPixel(10, 20, 30, 255));
+  gSaveVersion = savedVersion;
+  gSaveTextUtf8 = savedUtf8;
+}
+
+TEST_F(PictureEffectsTest, SizedPicturesGlideBetweenAnchorsAndKeepRightHandEdgesWhole) {
+  PictureShowArgs a;
+  a.divX = 21;
+  a.divY = 11;
+  a.x = 50;
+  a.y = 30;
+  a.anchor = 4;
+  ShowPictures(1, 1, "<SQUARE>", a, true);
+  Game_Picture& p = gPictures[0];
+  p.zoomX = p.startZoomX = 50;
+  p.Render(0);
+  // Bottom right at (50, 30): the right and bottom edges sit on the point.
+  EXPECT_EQ(p.drawRight, 50);
+  EXPECT_EQ(p.drawBottom, 30);
+  EXPECT_EQ(p.drawLeft, 39);  // 50 - 10.5, truncated
+  EXPECT_EQ(p.drawTop, 19);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "catalogue/message_catalogue.h"
 #include "data/game_paths.h"
 #include "platform/graphics.h"
+#include "presentation/font_cache.h"
 #include "presentation/game_pictures.h"
 #include "presentation/picture_image_cache.h"
 #include "presentation/picture_range.h"
@@ -36,9 +37,14 @@ class PictureTest : public ::testing::Test {
     gPictures.Clear(true);
     gPictureImageReleased.clear();
     gPictureImageOwner.clear();
+    // String pictures measure with fonts of their own, whatever fonts an
+    // earlier test deleted.
+    ClearFontCacheLists();
+    SetUpFonts();
   }
 
   void TearDown() override {
+    ClearFontCacheLists();
     gPictures.Clear(true);
     gPictureImageReleased.clear();
     gPictureImageOwner.clear();

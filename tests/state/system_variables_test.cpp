@@ -13,6 +13,7 @@
 #include "state/game_variables.h"
 #include "state/random_source.h"
 #include "state/shell_values.h"
+#include "state/sound_manager.h"
 #include "state/variables_fixture.h"
 
 namespace {
@@ -138,9 +139,14 @@ TEST_F(SystemVariablesTest, SnapshotStoresUseTheirOwnSystemExceptLiveRows) {
   EXPECT_EQ(gFrameSkipSetting, 1);
   EXPECT_EQ(gGameSystem.drawRate, 0.5f);
   // The volume correction is re-applied to the playing sound only on the live store.
+  RebuildSoundManager();
+  gBgsBaseVolume = 50;
   snap.variables.SetVariable(kSys + 100, 80);
+  EXPECT_EQ(gSound.bgmFade, -1);
   SetVariable(kSys + 101, 70);
-  EXPECT_EQ(seams().calls, (std::vector<std::string>{"reapply 1"}));
+  EXPECT_EQ(gSound.bgsVolume, 35);  // 70 % of the entry's 50
+  EXPECT_EQ(gSound.bgsFade, 0);
+  EXPECT_EQ(gSound.bgsFadeLength, 1);
 }
 
 TEST_F(SystemVariablesTest, AStoreWithoutSystemReadsZero) {
@@ -240,7 +246,10 @@ TEST_F(SystemVariablesTest, SoundDownloadAndWindowRowsReachTheirSubsystems) {
   SetVariable(kSys + 48, -1);
   SetVariable(kSys + 137, 1000);  // at most what fits: 1080 x 100 / 480
   EXPECT_EQ(GetVariable(kSys + 137), 225);
-  EXPECT_EQ(seams().calls, (std::vector<std::string>{"volume 0 80", "tempo 1 120"}));
+  EXPECT_TRUE(seams().calls.empty());
+  EXPECT_EQ(gSound.bgmVolume, 80 * gGameSystem.bgmVolumePercent / 100);
+  EXPECT_EQ(gSound.bgmFade, 3);  // the sound update fades to it
+  EXPECT_EQ(gSound.bgsTempo, 120);
   EXPECT_EQ(GetVariable(kSys + 95), 80);
   EXPECT_EQ(gGameSystem.bgmPlay[0], 80);
   EXPECT_EQ(GetVariable(kSys + 98), 120);

@@ -212,9 +212,6 @@ class VariablesTest : public ::testing::Test {
       *w = CurrentSeamLog()->desktopWidth;
       *h = CurrentSeamLog()->desktopHeight;
     };
-    s.setPlayingVolume = [](int32_t k, int32_t v) { Log("volume " + std::to_string(k) + " " + std::to_string(v)); };
-    s.setTempo = [](int32_t k, int32_t v) { Log("tempo " + std::to_string(k) + " " + std::to_string(v)); };
-    s.reapplyVolume = [](int32_t k) { Log("reapply " + std::to_string(k)); };
   }
 
   FakeWorld world_;

@@ -331,7 +331,7 @@ TEST_F(MovementTest, RandomWalkersNeverEnterWalls) {
       }
       const EventOccupancy kept = gMap.occupancy;
       gMap.InvalidateOccupancy();
-      gMap.AnyEventAt(0, 0, [](size_t) { return false; });
+      gMap.AnyEventAround(0, 0, [](size_t) { return false; });
       ASSERT_EQ(kept.head, gMap.occupancy.head);
       ASSERT_EQ(kept.next, gMap.occupancy.next);
     }

@@ -16,8 +16,13 @@
 #include "support/world_game.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
-#include "world/map_sound_seams.h"
 #include "world/reload_game_data.h"
+#include "app/game_scene.h"
+#include "app/program_globals.h"
+#include "state/sound_manager.h"
+#include "support/sound_files.h"
+#include "support/sound_game.h"
+#include "platform/platform.h"
 #include "world/world_seams.h"
 
 namespace {
@@ -56,25 +61,6 @@ class GameMapLoadTest : public ::testing::Test {
     gGameSystem.panoramaFile.clear();
     gCalls.clear();
     SetCommonEventTriggerCheck([](CommonEventRunner& r) { Record("trigger " + std::to_string(r.commonEvent)); });
-    MapSoundSeams sound;
-    sound.PlaySound = [](int32_t kind, int32_t id, int32_t fade, int32_t position, int32_t tag) {
-      Record("play " + std::to_string(kind) + " " + std::to_string(id) + " fade " + std::to_string(fade));
-    };
-    sound.PlaySoundFile = [](int32_t kind, int32_t fade, int32_t, int32_t volume, int32_t, int32_t,
-                             const std::string& name) {
-      Record("file " + std::to_string(kind) + " " + name + " volume " + std::to_string(volume));
-      return name == "same.ogg" ? int32_t{-10} : int32_t{300};
-    };
-    sound.BaseVolume = [](int32_t kind) { return kind == 0 ? int32_t{80} : int32_t{60}; };
-    sound.SetBaseVolume = [](int32_t kind, int32_t v) {
-      Record("base " + std::to_string(kind) + " " + std::to_string(v));
-    };
-    sound.SoundFileVolume = [] { return int32_t{45}; };
-    sound.SettleMapVolume = [](int32_t kind, int32_t v) {
-      Record("settle " + std::to_string(kind) + " " + std::to_string(v));
-    };
-    sound.ResetSoundManager = [] { Record("sound reset"); };
-    SetMapSoundSeams(sound);
 
     gMap.tileSets = {MakeTestTileSet(40, "MapChip/first.png"), MakeTestTileSet(50, "MapChip/town.png")};
     gMap.tileSets[1].chipFlags[39] = 0x0F;
@@ -85,7 +71,9 @@ class GameMapLoadTest : public ::testing::Test {
   }
   void TearDown() override {
     SetCommonEventTriggerCheck(nullptr);
-    SetMapSoundSeams({});
+    RebuildSoundManager();
+    gSoundSpareStart = {-11, -11, -11};
+    gSoundSpareCursor = {0, 0, 0};
     SetReloadSeams({});
     gCommonEvents.clear();
     gSystemDatabase = Database();
@@ -269,28 +257,50 @@ TEST_F(GameMapLoadTest, ReloadTileLayersReplacesOnlyTheTiles) {
 }
 
 TEST_F(GameMapLoadTest, MapSoundsGoToTheSoundManager) {
+  const int32_t savedSetting = gSEandBGM;
+  gSEandBGM = 3;
+  folder_.Write("Data/BGM/town.wav", WaveFile16(ToneSamples(22050, 22050, 330.0), 22050));
+  folder_.Write("Data/rain.ogg", VorbisFile(ToneSamples(22050, 22050, 200.0), 22050));
+  std::vector<SoundRow> bgm(6);
+  bgm[5] = {"BGM/town.wav", 80};
+  InstallSoundTypes(bgm, {{"BGS/wind.ogg"}}, {});
   gGameSystem.currentBgs = -3;
   gMap.LoadMap(1);
   gMap.PlayMapSounds();
-  EXPECT_EQ(gCalls, (std::vector<std::string>{"play 0 5 fade 5", "settle 0 80", "file 1 rain.ogg volume 100",
-                                              "play 1 300 fade 5", "base 1 45", "settle 1 45"}));
+  // BGM 5 by its id; the BGS by its file name in the first spare row.
+  EXPECT_EQ(gGameSystem.currentBgm, 5);
+  EXPECT_EQ(PlatformIsSoundPlaying(gSound.bgmHandle), 1);
+  EXPECT_EQ(gGameSystem.currentBgs, 1);
+  EXPECT_EQ(gSystemDatabase.GetString(2, 1, 0), "rain.ogg");
+  EXPECT_EQ(PlatformIsSoundPlaying(gSound.bgsHandle), 1);
+  // Settled at the map's volumes: they take effect at the next update.
   EXPECT_EQ(gGameSystem.bgmPlay[0], 80);
-  EXPECT_EQ(gGameSystem.bgsPlay[0], 45);
+  EXPECT_EQ(gGameSystem.bgsPlay[0], 100);
+  EXPECT_EQ(gSound.bgmVolume, 80);
+  EXPECT_EQ(gSound.bgmFade, 0);
+  EXPECT_EQ(gSound.bgmFadeLength, 1);
+  EXPECT_EQ(gBgsBaseVolume, 100);
 
-  // The same file again: nothing more is played; other numbers play nothing.
-  rows_[1].bgsText = "same.ogg";
+  // The same file again: nothing more is played (the cursor stays); other
+  // numbers play nothing.
+  const int32_t bgs = gSound.bgsHandle;
   rows_[1].bgm = -7;
   InstallMapSettings(rows_);
-  gCalls.clear();
+  InstallSoundTypes(bgm, {{"BGS/wind.ogg"}}, {});
+  gSoundSpareCursor = {0, 1, 0};
   gMap.PlayMapSounds();
-  EXPECT_EQ(gCalls,
-            (std::vector<std::string>{"settle 0 80", "file 1 same.ogg volume 100", "base 1 45", "settle 1 45"}));
+  EXPECT_EQ(gSound.bgsHandle, bgs);
+  EXPECT_EQ(gSoundSpareCursor[1], 1);
+  EXPECT_EQ(gGameSystem.currentBgm, 5);
 
   // Without the text items the by-text settings play nothing.
   InstallMapSettings(rows_, 6);
-  gCalls.clear();
+  InstallSoundTypes(bgm, {{"BGS/wind.ogg"}}, {});
   gMap.PlayMapSounds();
-  EXPECT_EQ(gCalls, (std::vector<std::string>{"settle 0 80", "settle 1 60"}));
+  EXPECT_EQ(gSound.bgsHandle, bgs);
+  EXPECT_EQ(gGameSystem.bgsPlay[0], 100);
+  EXPECT_TRUE(gCalls.empty());
+  gSEandBGM = savedSetting;
 }
 
 TEST_F(GameMapLoadTest, ReloadGameDataTakesUpNewDataAndKeepsTheView) {
@@ -324,8 +334,7 @@ TEST_F(GameMapLoadTest, ReloadGameDataTakesUpNewDataAndKeepsTheView) {
   EXPECT_EQ(gGameRunState.mainState, 1);
   EXPECT_EQ(gCalls,
             (std::vector<std::string>{"clear imported", "clear names", "clear names", "names 2", "optimize",
-                                      "sound reset", "trigger 1", "play 0 5 fade 5", "settle 0 80",
-                                      "file 1 rain.ogg volume 100", "play 1 300 fade 5", "base 1 45", "settle 1 45"}));
+                                      "trigger 1"}));
   ASSERT_EQ(gMap.commonEventRunners.size(), 1u);
   EXPECT_EQ(gMap.scrollX, 100);
   EXPECT_EQ(gMap.scrollY, 200);

@@ -13,7 +13,6 @@ enum class CommandResult : uint8_t { NotDone = 0, Done = 1, Continue = 2 };
 
 // Families whose handlers are still to come; each does nothing yet and
 // ends the way its commands end (given as `kind`).
-CommandResult RunMessageCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
 CommandResult RunVariableCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
 CommandResult RunStringCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
 CommandResult RunInputCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
@@ -22,7 +21,12 @@ CommandResult RunSystemCommand(Game_Interpreter& in, int32_t code, CommandResult
 CommandResult RunCallCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
 CommandResult RunSaveCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
 CommandResult RunDatabaseCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
-CommandResult RunSpecialTextCommand(Game_Interpreter& in, int32_t code, CommandResult kind);
+// The message (101), choices (102), debug-text (106) and clear-debug-text
+// (107) commands.
+CommandResult RunMessageCommand(Game_Interpreter& in, int32_t code);
+// The special text command (10001): restart, create folder, save the
+// screen, copy a file, map image settings.
+CommandResult RunSpecialTextCommand(Game_Interpreter& in);
 // The screen-effect commands: colour tone and flash (151), execute
 // transition (162; NotDone while a transition runs) and effect (290).
 CommandResult RunScreenCommand(Game_Interpreter& in, int32_t code, CommandResult kind);

@@ -15,6 +15,7 @@
 #include "presentation/game_pictures.h"
 #include "presentation/picture_effects.h"
 #include "presentation/picture_shell.h"
+#include "presentation/picture_values.h"
 #include "presentation/screen_mask.h"
 #include "state/game_system.h"
 #include "state/run_state.h"
@@ -110,9 +111,8 @@ void EffectOnCharacter(Game_Interpreter& in, int32_t kind) {
     case 4: {
       const int32_t t = in.ReadValue(in.Arg(2));
       const int32_t target = in.ReadValue(in.Arg(5));
-      const int32_t product = static_cast<int32_t>(static_cast<uint32_t>(c->opacityShiftTarget - c->opacityShiftStart) *
-                                                   static_cast<uint32_t>(c->opacityShiftRemaining));
-      c->opacityShiftStart = c->opacityShiftTarget - product / std::max(c->opacityShiftFrames, 1);
+      c->opacityShiftStart =
+          EasedInt(c->opacityShiftTarget, c->opacityShiftStart, c->opacityShiftRemaining, c->opacityShiftFrames);
       c->opacityShiftTarget = target;
       c->opacityShiftRemaining = c->opacityShiftFrames = t;
       break;
@@ -151,12 +151,7 @@ void EffectOnMapZoom(Game_Interpreter& in, int32_t kind) {
   const int32_t y = in.ReadValue(in.Arg(6));
   const int32_t x = in.ReadValue(in.Arg(5));
   Game_Map& m = gMap;
-  const int32_t total = std::max(m.zoomFrames, 1);
-  auto shown = [&](int32_t target, int32_t start) {
-    const int32_t product =
-        static_cast<int32_t>(static_cast<uint32_t>(target - start) * static_cast<uint32_t>(m.zoomRemaining));
-    return target - product / total;
-  };
+  auto shown = [&](int32_t target, int32_t start) { return EasedInt(target, start, m.zoomRemaining, m.zoomFrames); };
   m.zoomStart = shown(m.zoomTarget, m.zoomStart);
   if (m.zoomStart == 100) {
     m.zoomStartX = x;

@@ -3,8 +3,8 @@
 #include "interpreter/commands/world_commands.h"
 #include "interpreter/game_interpreter.h"
 #include "presentation/text_escapes.h"
+#include "state/sound_manager.h"
 #include "world/game_map.h"
-#include "world/map_sound_seams.h"
 
 namespace {
 
@@ -19,7 +19,6 @@ uint8_t SoundCommand(Game_Interpreter& in) {
   const int32_t source = static_cast<int32_t>((word >> 24) & 0xF);
   int32_t id = source == 0 ? static_cast<int32_t>((word >> 8) & 0xFFFF) : -1;
   const int32_t start = ArgCount(in) >= 5 ? in.ReadValue(in.Arg(4)) : 0;
-  const MapSoundSeams& sound = GetMapSoundSeams();
   if (source == 1) {
     id = in.ReadValue(in.Arg(3));
     if (operation == 2 && id == -1) return 1;
@@ -37,15 +36,20 @@ uint8_t SoundCommand(Game_Interpreter& in) {
     if (volume == 0) volume = 100;
     if (tempo == 0) tempo = 100;
     const int32_t extra = kind <= 1 ? in.ReadValue(in.Arg(7)) : 0;
-    id = sound.PlaySoundFile != nullptr ? sound.PlaySoundFile(kind, fade, extra, volume, tempo, start, name) : -10;
+    id = PlaySoundFile(kind, fade, extra, volume, tempo, start, name);
     if (id == -10) return 1;
   }
   if (id == -2 && operation <= 1) return 1;
-  if (operation == 0 && sound.PlaySound != nullptr) {
-    const int32_t x = ArgCount(in) >= 8 && kind == 2 ? in.ReadValue(in.Arg(7)) : 0;
-    sound.PlaySound(kind, id, in.ReadValue(in.Arg(2)), start, x);
+  switch (operation) {
+    case 0: {
+      const int32_t x = ArgCount(in) >= 8 && kind == 2 ? in.ReadValue(in.Arg(7)) : 0;
+      PlaySound(kind, id, in.ReadValue(in.Arg(2)), start, x);
+      break;
+    }
+    case 1: LoadDbSound(kind, id); break;
+    case 2: UnloadSound(kind, id); break;
+    case 3: ReleaseSoundCache(false); break;
+    default: break;
   }
-  // Pre-loading (1) and releasing (2, 3) cached sounds are the sound
-  // manager's; without one there is nothing cached.
   return 1;
 }

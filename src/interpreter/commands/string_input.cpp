@@ -6,12 +6,41 @@
 #include "data/text_utils.h"
 #include "interpreter/game_interpreter.h"
 #include "platform/fonts.h"
+#include "platform/key_input.h"
+#include "presentation/font_cache.h"
+#include "state/game_system.h"
+#include "state/shell_values.h"
 #include "state/run_state.h"
 
-bool OpenStringInput(Game_Interpreter& /*in*/, const StringInputRequest& /*request*/) {
+bool OpenStringInput(Game_Interpreter& in, const StringInputRequest& request) {
   // Another interpreter's input is open: wait for it to end.
   if (gGameRunState.stringInputOpen != 0) return false;
-  // Placeholder until the input field exists: nothing is opened.
+  // The field's font: the text size, the face of font slot 4 when the game
+  // set one, else the fallback face.
+  const Game_System& sys = gGameSystem;
+  PlatformSetDefaultFontSize(gPixelScale * sys.baseFontSize);
+  const bool slot4 = !sys.fontFaceText.empty() && sys.fontSlotValues.size() > 4 && sys.fontSlotValues[4] != 0;
+  PlatformSetDefaultFont(slot4 ? sys.fontFaceText : gFontCache.defaultFace, -1);
+  PlatformSetDefaultFontThickness(sys.fontThickness);
+  const int32_t fontMode = gGameBasicData.settings.size() > 14 ? gGameBasicData.settings[14] : 0;
+  PlatformSetDefaultFontType(fontMode == 0 ? 2 : 0);
+  PlatformSetUseInputMethod(1);
+
+  const int32_t handle = PlatformMakeKeyInput(request.maxLength, request.cancelAllowed ? 1 : 0, 0, 0, 0, 0);
+  in.stringInputTarget = request.target;
+  in.stringInputText = request.startText;
+  in.stringInputMaxLength = request.maxLength;
+  in.stringInputNoCancel = request.cancelAllowed ? 0 : 1;
+  if (handle == -1) {
+    // No field could be made: the input ends at once as a cancel would.
+    gGameSystem.keyboardInputResult = -1;
+    return true;
+  }
+  gGameRunState.stringInputOpen = 1;
+  gGameSystem.keyboardInputResult = 1;
+  PlatformActivateKeyInput(handle);
+  if (!request.initialText.empty()) PlatformSetKeyInputText(request.initialText, handle);
+  in.stringInputHandle = handle;
   return true;
 }
 

@@ -1,7 +1,7 @@
 // The player's typed string input that source kind 3 of the string operation
-// command opens. The input field itself (font, platform key input, drawing,
-// the end of the input in the per-frame update) belongs to the input issue;
-// this is its entry point, prepared with everything the command computes.
+// command opens: a platform text-input field with the game's text font,
+// drawn each frame by DrawStringInput and ended by the interpreter's update,
+// which stores the typed text into the target.
 #pragma once
 
 #include <cstdint>
@@ -28,9 +28,6 @@ struct StringInputRequest {
 
 // Opens the input for `in`. False when another interpreter's input is open:
 // the command then runs again next frame.
-//
-// Not built yet (input issue): the placeholder opens nothing, so the command
-// goes on as if the player had entered an empty text at once.
 bool OpenStringInput(Game_Interpreter& in, const StringInputRequest& request);
 
 // The field's maximum length for the requested one: x 1.5 (truncated) for
@@ -41,3 +38,12 @@ int32_t StringInputMaxLength(int32_t requested);
 // a backslash, then cut to at most maxBytes bytes without splitting a UTF-8
 // character or an internal text code.
 std::string StringInputInitialText(const std::string& text, int32_t maxBytes);
+
+// Draws the field of the string input open in the innermost interpreter of
+// `top`'s call chain (following the first child down), if any, at
+// Game_System's stringInputX, stringInputY with the System Database's text
+// colours 10 to 12.
+void DrawStringInput(const Game_Interpreter& top);
+// DrawStringInput for the main interpreter, then the interpreter of every
+// map event that has one, then every running common event's.
+void DrawStringInputs();

@@ -9,9 +9,9 @@
 #include "data/text_code_escapes.h"
 #include "data/text_utils.h"
 #include "interpreter/commands/string_operation.h"
-#include "interpreter/commands/string_query_seams.h"
 #include "interpreter/game_interpreter.h"
 #include "presentation/game_pictures.h"
+#include "state/sound_manager.h"
 #include "world/game_character.h"
 #include "world/game_event.h"
 #include "world/game_map.h"
@@ -25,9 +25,7 @@ const std::string kBackslashCode("\x01\x02\x01", 3);
 std::string Decimal(int32_t value) { return IntToText(value); }
 
 // Paths come expanded: their backslash codes turn back into backslashes.
-std::string SoundTime(const std::string& argument) {
-  return Decimal(gStringQuerySeams.soundLengthMs(TextCodesToEscapes(argument)));
-}
+std::string SoundTime(const std::string& argument) { return Decimal(SoundFileLengthMs(TextCodesToEscapes(argument))); }
 
 std::string FileExists(const std::string& argument) {
   const std::string path = TextCodesToEscapes(argument);

@@ -18,6 +18,7 @@
 #include "state/input_state.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
+#include "state/sound_manager.h"
 #include "world/character_sprite.h"
 #include "world/game_map.h"
 #include "world/map_renderer.h"
@@ -225,9 +226,11 @@ int32_t OtherItem(Game_Interpreter& in, int32_t item) {
   switch (item) {
     case 0: return gGameRunState.transferPending != 0 ? gGameRunState.transferTarget[0] : gMap.mapId;
     case 1:
-    case 2:
+    case 2: return PlayingSoundNumber(item - 1);
     case 3:
-    case 4: return -1;  // the sound manager's playing entries
+    case 4: return PlayingSoundPositionMs(item - 3);
+    case 5:
+    case 6: return PlayingSoundLengthMs(item - 5);
     case 7: return gInput.mouseLeftPressed != 0 ? 2 : (gInput.mouseLeftHeld != 0 ? 1 : 0);
     case 8: return gInput.mouseRightPressed != 0 ? 2 : (gInput.mouseRightHeld != 0 ? 1 : 0);
     case 9: return gInput.mouseMiddlePressed != 0 ? 2 : (gInput.mouseMiddleHeld != 0 ? 1 : 0);

@@ -5,14 +5,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/game_basic_data.h"
 #include "interpreter/commands/command_families.h"
 #include "interpreter/game_interpreter.h"
 #include "state/game_system.h"
+#include "state/run_state.h"
 #include "state/variables_fixture.h"
 #include "support/command_builder.h"
 #include "support/world_game.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
+#include "world/map_renderer.h"
 
 namespace {
 
@@ -178,6 +181,63 @@ TEST_F(WorldCommandsTest, VariableOperationPlusReadsCharactersAndCells) {
   EXPECT_EQ(GetVariable(kVar0), -1);
   Run(124, {kVar0, 0x4000, 1, 9});
   EXPECT_EQ(GetVariable(kVar0), 0);
+}
+
+TEST_F(WorldCommandsTest, VariableOperationPlusReadsTheAutotileOfTheTopmostLayer) {
+  // Cell (3, 4): base tile on layer 0, autotile 5 with corner digits 2, 3,
+  // 1, 4 on layer 1, nothing on layer 2. Autotile 5 has three frames and
+  // the renderer is at animation frame 7 (frame 1 of 3).
+  gMap.mapData.tileLayers[0][3][4] = 7;
+  gMap.mapData.tileLayers[1][3][4] = 602314;
+  MapRenderer renderer;
+  renderer.autotileFrames[5] = 3;
+  renderer.animationFrame = 7;
+  MapRenderer* const savedRenderer = gGameRunState.mapRenderer;
+  gGameRunState.mapRenderer = &renderer;
+  const int16_t savedVersion = gDataVersion;
+  const int32_t savedUtf8 = gGameBasicData.utf8;
+  gDataVersion = 300;
+  gGameBasicData.utf8 = 1;
+  auto query = [&](int32_t item, bool halfCells, int32_t x, int32_t y) {
+    Run(124, {kVar0, static_cast<int32_t>(0x2000 | (halfCells ? 0x20 : 0) | (item << 16)), x, y});
+    return GetVariable(kVar0);
+  };
+  struct Case {
+    int32_t item;
+    bool halfCells;
+    int32_t x, y;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {11, false, 3, 4, 3425},  // the four digits + 1111
+      {11, true, 6, 8, 3},      // half cells: 1 + the quarter's digit
+      {11, true, 7, 8, 4},
+      {11, true, 6, 9, 2},
+      {11, true, 7, 9, 5},
+      {12, false, 3, 4, 2},     // the frame shown, from 1
+      {13, false, 3, 4, 3},     // frames
+      {14, false, 3, 4, -1},    // the piece needs a quarter
+      {14, true, 6, 8, 27},     // top-left: 2 x (1 + 2 x 2 x 3) + 1
+      {14, true, 7, 9, 58},     // bottom-right: 2 x ((2 x 4 + 1) x 3 + 1) + 1 + 1
+      {15, false, 3, 4, 60},    // the animation cycle in map frames
+      {16, false, 3, 4, 5},     // the autotile itself
+      {11, false, 0, 0, -1},    // no autotile on any layer
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(query(c.item, c.halfCells, c.x, c.y), c.expected) << "item " << c.item << " at " << c.x << "," << c.y;
+  // The topmost autotile layer answers; item 16 takes the old chip numbers
+  // of older games, where autotiles 16 .. 31 have none.
+  gMap.mapData.tileLayers[2][3][4] = 2101111;
+  EXPECT_EQ(query(16, false, 3, 4), 20);
+  EXPECT_EQ(query(13, false, 3, 4), 0);  // autotile 20 has no image loaded
+  gDataVersion = 200;
+  EXPECT_EQ(query(16, false, 3, 4), -1);
+  // Without a renderer there is nothing to answer.
+  gGameRunState.mapRenderer = nullptr;
+  EXPECT_EQ(query(12, false, 3, 4), -1);
+  gGameRunState.mapRenderer = savedRenderer;
+  gDataVersion = savedVersion;
+  gGameBasicData.utf8 = savedUtf8;
 }
 
 }  // namespace

@@ -1,0 +1,151 @@
+// Where the mixed sound goes: the audio device of the window back end (SDL's
+// audio thread pulls from the mixer), or, headless, a pull by the virtual
+// clock that also writes VARN_AUDIO_OUT.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/sound.h"
+#include "platform/sound_mixer.h"
+
+namespace {
+
+void DeviceCallback(void*, Uint8* stream, int length) {
+  PlatformMixSoundInt16(reinterpret_cast<int16_t*>(stream), length / 4);
+}
+
+struct HeadlessOutput {
+  std::mutex mutex;
+  int64_t framesMixed = 0;
+  std::string path;  // VARN_AUDIO_OUT as last seen
+  std::FILE* file = nullptr;
+  uint32_t dataBytes = 0;
+};
+
+HeadlessOutput& Output() {
+  static HeadlessOutput& out = *new HeadlessOutput;
+  return out;
+}
+
+void Put32(std::FILE* f, uint32_t v) {
+  uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+  std::fwrite(b, 1, 4, f);
+}
+void Put16(std::FILE* f, uint16_t v) {
+  uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
+  std::fwrite(b, 1, 2, f);
+}
+
+// The 44-byte header of 16-bit stereo PCM at the output rate.
+void WriteWaveHeader(std::FILE* f, uint32_t dataBytes) {
+  std::fseek(f, 0, SEEK_SET);
+  std::fwrite("RIFF", 1, 4, f);
+  Put32(f, 36 + dataBytes);
+  std::fwrite("WAVEfmt ", 1, 8, f);
+  Put32(f, 16);
+  Put16(f, 1);
+  Put16(f, 2);
+  Put32(f, kPlatformSoundOutputRate);
+  Put32(f, kPlatformSoundOutputRate * 4);
+  Put16(f, 4);
+  Put16(f, 16);
+  std::fwrite("data", 1, 4, f);
+  Put32(f, dataBytes);
+}
+
+bool AnySoundPlaying() {
+  SoundMixer& m = Mixer();
+  std::lock_guard lock(m.mutex);
+  for (auto& [handle, s] : m.sounds)
+    for (auto& v : s->voices)
+      if (v.active) return true;
+  return false;
+}
+
+}  // namespace
+
+void EnsureSoundOutput() {
+  static std::once_flag once;
+  if (PlatformBackendName() != "sdl") return;
+  std::call_once(once, [] {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      PlatformWriteLog(std::string("sound: no audio device: ") + SDL_GetError());
+      return;
+    }
+    SDL_AudioSpec want{}, have{};
+    want.freq = kPlatformSoundOutputRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = DeviceCallback;
+    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device == 0) {
+      PlatformWriteLog(std::string("sound: no audio device: ") + SDL_GetError());
+      return;
+    }
+    SDL_PauseAudioDevice(device, 0);
+  });
+}
+
+void PlatformSoundPullTo(int64_t nowUs) {
+  HeadlessOutput& out = Output();
+  std::lock_guard lock(out.mutex);
+  const char* wanted = std::getenv("VARN_AUDIO_OUT");
+  if (std::string(wanted ? wanted : "") != out.path) {
+    // A new file (a run started in a child process names its own).
+    if (out.file) std::fclose(out.file);
+    out.file = nullptr;
+    out.dataBytes = 0;
+    out.path = wanted ? wanted : "";
+    if (!out.path.empty()) {
+      out.file = std::fopen(out.path.c_str(), "wb");
+      if (out.file)
+        WriteWaveHeader(out.file, 0);
+      else
+        std::fprintf(stderr, "VARN_AUDIO_OUT: cannot write %s\n", out.path.c_str());
+    }
+  }
+  const int64_t due = nowUs * kPlatformSoundOutputRate / 1000000;
+  int64_t count = due - out.framesMixed;
+  if (count <= 0) return;
+  out.framesMixed = due;
+  // A clock that jumps far ahead (a test that moves it by hours) mixes at
+  // most ten seconds.
+  count = std::min<int64_t>(count, int64_t{10} * kPlatformSoundOutputRate);
+  if (!out.file && !AnySoundPlaying()) return;
+  std::vector<int16_t> block;
+  while (count > 0) {
+    const int32_t n = static_cast<int32_t>(std::min<int64_t>(count, 4096));
+    block.resize(static_cast<size_t>(n) * 2);
+    PlatformMixSoundInt16(block.data(), n);
+    if (out.file) {
+      std::fseek(out.file, 0, SEEK_END);
+      for (int16_t s : block) {
+        uint8_t b[2] = {uint8_t(s), uint8_t(uint16_t(s) >> 8)};
+        std::fwrite(b, 1, 2, out.file);
+      }
+      out.dataBytes += static_cast<uint32_t>(n) * 4;
+    }
+    count -= n;
+  }
+  if (out.file) {
+    WriteWaveHeader(out.file, out.dataBytes);
+    std::fflush(out.file);
+  }
+}
+
+void PlatformSoundCloseOutput() {
+  HeadlessOutput& out = Output();
+  std::lock_guard lock(out.mutex);
+  if (out.file) {
+    WriteWaveHeader(out.file, out.dataBytes);
+    std::fclose(out.file);
+    out.file = nullptr;
+  }
+}

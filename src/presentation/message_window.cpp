@@ -1,0 +1,200 @@
+#include "presentation/message_window.h"
+
+#include <algorithm>
+#include <string>
+
+#include "data/database.h"
+#include "data/game_basic_data.h"
+#include "platform/graphics.h"
+#include "presentation/graphic_cache.h"
+#include "state/game_system.h"
+#include "state/input_state.h"
+#include "state/run_state.h"
+#include "state/shell_values.h"
+#include "state/window_waiters.h"
+
+Game_MessageWindow* gMessageWindow = nullptr;
+
+namespace {
+
+constexpr int32_t kWindowImageType = 10;
+constexpr int32_t kTicksPerCursorFrame = 5;
+
+bool MessageKeyPressed() {
+  return gInput.confirmPressed || gInput.cancelPressed ||
+         (gGameSystem.textMouseInput == 1 && gInput.mouseLeftPressed);
+}
+
+}  // namespace
+
+namespace {
+
+// The kind of item `item` of the window-image type, 0 when the game has no
+// such row or item.
+int32_t WindowImageItemKind(int32_t data, int32_t item) {
+  const auto& types = gSystemDatabase.typeData;
+  if (static_cast<size_t>(kWindowImageType) >= types.size()) return 0;
+  const DbTypeData& type = types[static_cast<size_t>(kWindowImageType)];
+  if (data < 0 || static_cast<size_t>(data) >= type.rows.size() || static_cast<size_t>(item) >= type.itemKinds.size())
+    return 0;
+  return type.itemKinds[static_cast<size_t>(item)];
+}
+
+}  // namespace
+
+std::string WindowImageName(int32_t data) {
+  if (!IsDbStringKind(WindowImageItemKind(data, 0))) return std::string();
+  return gSystemDatabase.GetString(kWindowImageType, data, 0);
+}
+
+int32_t WindowImageFrames(int32_t data) {
+  if (!IsDbNumberKind(WindowImageItemKind(data, 1))) return 0;
+  return gSystemDatabase.GetNumber(kWindowImageType, data, 1);
+}
+
+Game_MessageWindow::~Game_MessageWindow() {
+  if (cursorImage != -1) PlatformDeleteHandle(cursorImage);
+  if (gMessageWindow == this) gMessageWindow = nullptr;
+}
+
+void Game_MessageWindow::LoadWindowImage() {
+  if (cursorImage != -1) PlatformDeleteHandle(cursorImage);
+  cursorImage = -1;
+  open = 0;
+  cursorShown = 0;
+  positioned = 0;
+  textY = 0;
+  startDelay = 0;
+  cursorTick = 0;
+  const std::string name = WindowImageName(0);
+  cursorFrames = std::max(1, WindowImageFrames(0));
+  cursorImage = name.empty() ? -1 : LoadDividedGraphic(1, 1, nullptr, 0, name);
+  cursorLoaded = cursorImage != -1 ? 1 : 0;
+  text.colourTableDirty = 1;
+  cursorWidth = 0;
+  cursorHeight = 0;
+  if (cursorImage != -1) PlatformGetImageSize(cursorImage, &cursorWidth, &cursorHeight);
+}
+
+void Game_MessageWindow::SetTextOrigin() {
+  const Game_System& s = gGameSystem;
+  text.originX = s.messageBoxX == -1 ? static_cast<float>(gScreenWidth / 40)
+                                     : static_cast<float>(s.messageBoxX * gPixelScale);
+  const int32_t y = s.messageBoxY == -1 ? static_cast<int32_t>(gScreenHeight * 9.5 / 15)
+                                        : s.messageBoxY * gPixelScale;
+  text.originY = static_cast<float>(y);
+  textY = y;
+  positioned = 1;
+}
+
+void Game_MessageWindow::Update() {
+  Game_RunState& rs = gGameRunState;
+  rs.windowFlag = 0;
+  rs.messageWindowValue = open;
+  cursorTick = (cursorTick + 1) % (std::max(1, cursorFrames) * kTicksPerCursorFrame);
+  if (startDelay > 0) {
+    startDelay -= 1;
+    if (startDelay == 0) SetTextOrigin();
+    return;
+  }
+  text.AdvanceReveal();
+  if (open) {
+    if (rs.choicesWithMessage == 0 && rs.messageCloseRequest) {
+      Close();
+      return;
+    }
+    if (text.keyWaitStop) {
+      cursorShown = 1;
+      if (MessageKeyPressed()) text.keyWaitStop = 0;
+      return;
+    }
+    if (static_cast<int64_t>(text.shownCount) + text.codeBytes >= static_cast<int64_t>(text.text.size())) {
+      rs.windowFlag = 1;
+      cursorShown = 1;
+      if (rs.choicesWithMessage == 0) {
+        if (MessageKeyPressed()) {
+          Close();
+        } else if (text.autoClose) {
+          Close();
+        }
+      } else {
+        cursorShown = 0;
+        if (rs.messageFollowMode != 0) Close();
+      }
+    }
+    return;
+  }
+  if (rs.messageText.empty()) {
+    if (positioned) {
+      positioned = 0;
+      rs.windowOpen = 0;
+    }
+    return;
+  }
+  open = 1;
+  rs.windowOpen = 1;
+  text.speed = static_cast<double>(static_cast<float>(gGameSystem.textSpeed));
+  text.previousText.clear();
+  text.pendingText = rs.messageText;
+  startDelay = gDataVersion >= 315 ? rs.messageSettingCopy : gGameSystem.textWaitFrames;
+  text.Draw(0, 0.0, 1.0, 1.0);
+  SetTextOrigin();
+}
+
+void Game_MessageWindow::Draw() {
+  if (cursorLoaded && cursorShown && cursorImage != -1) {
+    if (gSoftModeFlag != 0) {
+      PlatformSetBlendMode(1, 254);
+    } else {
+      PlatformSetBlendMode(0, 255);
+    }
+    const int32_t frames = std::max(1, cursorFrames);
+    const int32_t fh = cursorHeight / frames;
+    const int32_t w = cursorWidth;
+    const int32_t f = cursorTick / kTicksPerCursorFrame;
+    const int32_t s = gPixelScale;
+    const int32_t cx = gGameSystem.textWaitCursorX;
+    const auto drawScaled = [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+      const int32_t frame = PlatformDeriveImage(0, f * fh, w, fh, cursorImage);
+      if (frame == -1) return;
+      PlatformDrawImageStretched(x1, y1, x2, y2, frame, 1);
+      PlatformDeleteHandle(frame);
+    };
+    if (gGameSystem.messageBoxY == -1) {
+      const int32_t y = static_cast<int32_t>(gScreenHeight * 14.2 / 15);
+      if (s <= 1) {
+        PlatformDrawImagePart(cx - w / 2, y, 0, f * fh, w, fh, cursorImage, 1, 0);
+      } else {
+        drawScaled((cx - w / 2) * s, y, (w - w / 2 + cx) * s, (fh + static_cast<int32_t>(14.2 * gTileSize)) * s);
+      }
+    } else {
+      int32_t y = std::min(static_cast<int32_t>(gScreenHeight * 14.5 / 15),
+                           gGameSystem.messageBoxY + gGameSystem.textWaitCursorY);
+      y = std::max(y, 0);
+      if (s <= 1) {
+        PlatformDrawImagePart(cx - w / 2, y, 0, f * fh, w, fh, cursorImage, 1, 0);
+      } else {
+        drawScaled((cx - w / 2) * s, y * s, (w - w / 2 + cx) * s, y * s + cursorHeight * s / frames);
+      }
+    }
+  }
+  if (startDelay <= 0) {
+    PlatformSetBlendMode(0, 255);
+    text.Draw(1, 0.0, 1.0, 1.0);
+  }
+}
+
+void Game_MessageWindow::Close() {
+  Game_RunState& rs = gGameRunState;
+  cursorShown = 0;
+  text.pendingText.clear();
+  open = 0;
+  if (rs.messageWaitKind == 1) ReleaseMessageWaiter(rs.messageWaiter);
+  rs.messageCloseRequest = 0;
+  rs.messageText.clear();
+  rs.messageWaitKind = -1;
+  rs.messageWaiter = nullptr;
+  rs.windowOpen = 0;
+  rs.choicesWithMessage = 0;
+  rs.messageFollowMode = 0;
+}
