@@ -337,6 +337,9 @@ class SdlBackend final : public PlatformBackend {
       return false;
     }
     videoReady_ = true;
+    // Text input (and the input method's windows) only while a text-input
+    // field is active.
+    SDL_StopTextInput();
     return true;
   }
 

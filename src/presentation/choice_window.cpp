@@ -14,6 +14,7 @@
 #include "state/input_state.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
+#include "state/sound_manager.h"
 #include "state/window_waiters.h"
 
 Game_ChoiceWindow* gChoiceWindow = nullptr;
@@ -172,23 +173,31 @@ void Game_ChoiceWindow::Update() {
     if (gInput.dir4Repeat == 8) {
       cursorIndex = (cursorIndex - 1 + count) % count;
       StepPastEmpty(-1);
+      PlaySystemSe(sys.choiceCursorSe);
     }
     if (gInput.dir4Repeat == 2) {
       cursorIndex = (cursorIndex + 1) % count;
       StepPastEmpty(1);
+      PlaySystemSe(sys.choiceCursorSe);
     }
-    if (gInput.confirmPressed) Close();
+    if (gInput.confirmPressed) {
+      Close();
+      PlaySystemSe(sys.choiceConfirmSe);
+    }
     if (rs.choiceCancelCase != -1 && gInput.cancelPressed) {
       cursorIndex = rs.choiceCancelCase;
       Close();
+      PlaySystemSe(sys.choiceCancelSe);
     }
     if ((rs.choiceOptions & kOptionLeft) && gInput.leftPressed) {
       cursorIndex = kLeftResult;
       Close();
+      PlaySystemSe(sys.choiceCancelSe);
     }
     if ((rs.choiceOptions & kOptionRight) && gInput.rightPressed) {
       cursorIndex = kRightResult;
       Close();
+      PlaySystemSe(sys.choiceCancelSe);
     }
     if (sys.textMouseInput == 1) {
       for (int32_t i = 0; i < rs.choiceCount; ++i) {
@@ -200,10 +209,14 @@ void Game_ChoiceWindow::Update() {
           break;
         }
       }
-      if (gInput.mouseLeftPressed) Close();
+      if (gInput.mouseLeftPressed) {
+        Close();
+        PlaySystemSe(sys.choiceConfirmSe);
+      }
       if (gInput.mouseRightPressed && rs.choiceCancelCase != -1) {
         cursorIndex = rs.choiceCancelCase;
         Close();
+        PlaySystemSe(sys.choiceCancelSe);
       }
     }
     rs.choiceWindowValue = cursorIndex;

@@ -104,6 +104,42 @@ bool ChipKnown(const Game_Map& map, int32_t chip) {
   return chip >= 0 && static_cast<size_t>(chip) < map.chipFlags.size();
 }
 
+// What a passability test needs of one cell: the chips that decide it
+// (the top non-empty chip, then the chips below while each passes below),
+// folded into one word: the OR of the direction bits of the chips that are
+// not in quarter mode (kPassDirections), whether one of those is a full
+// wall (kPassWall), the OR of the quarter bits of the quarter-mode chips
+// (shifted by kPassQuarterShift) and whether an unknown chip lies on the way
+// (kPassUnknown, which blocks outright). The tests on a chip's flags are
+// all "some bit of a mask is set", so OR-ing the chips gives the same
+// answer as testing them one by one.
+constexpr uint32_t kPassDirections = 0x0F;
+constexpr uint32_t kPassWall = 0x10;
+constexpr int kPassQuarterShift = 8;
+constexpr uint32_t kPassUnknown = 0x8000;
+
+inline uint32_t PassageOf(const Game_Map& map, const CellChips& cell) {
+  uint32_t p = 0;
+  const size_t known = map.chipFlags.size();
+  const int32_t* table = map.chipFlags.data();
+  int32_t layer = 2;
+  int32_t chip = TopChip(cell, layer);
+  for (;;) {
+    if (chip < 0 || static_cast<size_t>(chip) >= known) return p | kPassUnknown;
+    const int32_t f = table[chip];
+    const uint32_t bits = static_cast<uint32_t>(f & kChipWall);
+    if ((f & kChipQuarterMode) != 0) {
+      p |= bits << kPassQuarterShift;
+    } else {
+      p |= bits;
+      if (bits == static_cast<uint32_t>(kChipWall)) p |= kPassWall;
+    }
+    if ((f & kChipPassBelow) == 0 || layer < 1) return p;
+    --layer;
+    chip = TopChip(cell, layer);
+  }
+}
+
 }  // namespace
 
 bool Game_Map::CanPassTile(int32_t x, int32_t y, int32_t direction, int32_t spare, int32_t moveUnit, bool tall) const {
@@ -116,33 +152,24 @@ bool Game_Map::CanPassTile(int32_t x, int32_t y, int32_t direction, int32_t spar
   const bool oddY = (y & 1) != 0;
   const int32_t feetY = y + 1;
   // The feet's two half cells: one map cell when x is even.
-  const CellChips cells[2] = {ChipsAt(*this, x, feetY), oddX ? ChipsAt(*this, x + 1, feetY) : CellChips{}};
+  const uint32_t left = PassageOf(*this, ChipsAt(*this, x, feetY));
+  const uint32_t right = oddX ? PassageOf(*this, ChipsAt(*this, x + 1, feetY)) : left;
+  if (((left | right) & kPassUnknown) != 0) return false;
   for (int32_t column = 0; column < 2; ++column) {
-    const int32_t cx = x + column;
-    const CellChips& cell = cells[oddX ? column : 0];
-    int32_t layer = 2;
-    int32_t chip = TopChip(cell, layer);
-    for (;;) {
-      if (!ChipKnown(*this, chip)) return false;
-      const int32_t f = chipFlags[static_cast<size_t>(chip)];
-      if ((f & kChipQuarterMode) != 0) {
-        if (moveUnit == 2 && (f & kChipWall) != 0) return false;
-        if ((f & QuarterBit(cx, feetY)) != 0) return false;
-      } else {
-        if (direction == 6 && column == 0 && (f & kChipBlockRight) != 0 && oddX) return false;
-        if (direction == 4 && column == 1 && (f & kChipBlockLeft) != 0 && oddX) return false;
-        if (moveUnit == 2 && (f & d) != 0) return false;
-        if (moveUnit == 1 && (f & d) != 0) {
-          if ((direction == 6 || direction == 4) && column == 0 && !oddX) return false;
-          if (direction == 2 && !oddY) return false;
-          if (direction == 8 && oddY) return false;
-        }
-        if ((f & kChipWall) == kChipWall) return false;
-      }
-      if ((f & kChipPassBelow) == 0 || layer < 1) break;
-      --layer;
-      chip = TopChip(cell, layer);
+    const uint32_t p = column == 0 ? left : right;
+    const uint32_t quarters = (p >> kPassQuarterShift) & kPassDirections;
+    if (moveUnit == 2 && quarters != 0) return false;
+    if ((quarters & static_cast<uint32_t>(QuarterBit(x + column, feetY))) != 0) return false;
+    const int32_t f = static_cast<int32_t>(p & kPassDirections);
+    if (direction == 6 && column == 0 && (f & kChipBlockRight) != 0 && oddX) return false;
+    if (direction == 4 && column == 1 && (f & kChipBlockLeft) != 0 && oddX) return false;
+    if (moveUnit == 2 && (f & d) != 0) return false;
+    if (moveUnit == 1 && (f & d) != 0) {
+      if ((direction == 6 || direction == 4) && column == 0 && !oddX) return false;
+      if (direction == 2 && !oddY) return false;
+      if (direction == 8 && oddY) return false;
     }
+    if ((p & kPassWall) != 0) return false;
   }
   return true;
 }

@@ -19,12 +19,12 @@
 #include "data/archive_key.h"
 #include "data/database.h"
 #include "platform/backend.h"
-#include "platform/input_script.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/shell_values.h"
 #include "support/archive_writer.h"
 #include "support/child_process.h"
+#include "support/input_scripts.h"
 #include "support/command_builder.h"
 #include "support/temp_folder.h"
 #include "support/test_game_writer.h"
@@ -76,14 +76,7 @@ RunResult RunPlayer(const std::vector<std::string>& arguments, int32_t frames = 
     PlatformHeadlessClearMessageBoxes();
     if (!inputScript.empty()) {
       // The script's frames count from the run's first frame.
-      const int32_t base = PlatformHeadlessPresentCount();
-      std::string shifted;
-      for (const InputScriptEvent& e : ParseInputScript(inputScript, nullptr)) {
-        shifted += std::to_string(e.frame + base) + " " + e.kind;
-        for (const std::string& arg : e.args) shifted += " " + arg;
-        shifted += "\n";
-      }
-      PlatformHeadlessLoadInputScript(shifted);
+      PlatformHeadlessLoadInputScript(ShiftInputScript(inputScript, PlatformHeadlessPresentCount()));
     }
     const int32_t status = RunProgram(arguments);
     std::ostringstream out;

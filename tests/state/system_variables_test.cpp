@@ -25,6 +25,11 @@ class SystemVariablesTest : public VariablesTest {
   void SetUp() override {
     VariablesTest::SetUp();
     world().party.resize(1);
+    RebuildSoundManager();  // the sound rows start from a new sound manager
+  }
+  void TearDown() override {
+    RebuildSoundManager();
+    VariablesTest::TearDown();
   }
   // A store of a snapshot with its own system state.
   struct Snapshot {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "data/game_basic_data.h"
 #include "support/shell_values_guard.h"
 #include "support/world_game.h"
@@ -109,6 +111,97 @@ TEST_F(MapTilesTest, CanPassTileRules) {
     gMap.loopHorizontal = c.loopH ? 1 : 0;
     EXPECT_EQ(gMap.CanPassTile(c.x, c.y, c.direction, 0, c.moveUnit, c.tall), c.expected);
   }
+}
+
+// The tile passability test read chip by chip: from the top non-empty
+// layer down while a chip passes below, each chip's flags tested on their
+// own. The fast test folds the chips of a cell together; both must agree.
+bool PassTileChipByChip(int32_t x, int32_t y, int32_t direction, int32_t moveUnit, bool tall) {
+  const int32_t w = gMap.Width(), h = gMap.Height();
+  if (gMap.loopHorizontal == 0 && (x < 0 || x >= 2 * w - 1)) return false;
+  if (gMap.loopVertical == 0 && (y < (tall ? -1 : 0) || y >= 2 * h - 1)) return false;
+  const int32_t shift = direction / 2 - 1;
+  const int32_t d = shift < 0 || shift > 3 ? 0 : 1 << shift;
+  const bool oddX = (x & 1) != 0, oddY = (y & 1) != 0;
+  const int32_t feetY = y + 1;
+  for (int32_t column = 0; column < 2; ++column) {
+    const int32_t cx = x + column;
+    const int32_t readX = oddX ? cx : x;
+    int32_t layer = 2;
+    auto top = [&] {
+      int32_t chip = gMap.TileChipAt(readX, feetY, static_cast<unsigned>(layer));
+      while (chip == 0 && layer >= 1) chip = gMap.TileChipAt(readX, feetY, static_cast<unsigned>(--layer));
+      return chip;
+    };
+    for (int32_t chip = top();;) {
+      if (chip < 0 || static_cast<size_t>(chip) >= gMap.chipFlags.size()) return false;
+      const int32_t f = gMap.chipFlags[static_cast<size_t>(chip)];
+      if ((f & 0x20) != 0) {
+        if (moveUnit == 2 && (f & 0x0F) != 0) return false;
+        const int32_t quarter = (cx & 1) == 0 ? ((feetY & 1) != 0 ? 0x02 : 0x08) : ((feetY & 1) != 0 ? 0x01 : 0x04);
+        if ((f & quarter) != 0) return false;
+      } else {
+        if (direction == 6 && column == 0 && (f & 0x04) != 0 && oddX) return false;
+        if (direction == 4 && column == 1 && (f & 0x02) != 0 && oddX) return false;
+        if (moveUnit == 2 && (f & d) != 0) return false;
+        if (moveUnit == 1 && (f & d) != 0) {
+          if ((direction == 6 || direction == 4) && column == 0 && !oddX) return false;
+          if (direction == 2 && !oddY) return false;
+          if (direction == 8 && oddY) return false;
+        }
+        if ((f & 0x0F) == 0x0F) return false;
+      }
+      if ((f & 0x200) == 0 || layer < 1) break;
+      --layer;
+      chip = top();
+    }
+  }
+  return true;
+}
+
+TEST_F(MapTilesTest, CanPassTileAgreesWithTheChipByChipReading) {
+  // Random layers of few flag words (so pass-below chains, quarter chips,
+  // walls, empty cells and unknown chips meet), every direction value,
+  // move unit and parity, on plain and looping maps.
+  std::mt19937 rng(5);
+  const int32_t words[] = {0, 0x01, 0x02, 0x04, 0x08, 0x0F, 0x10, 0x21, 0x24, 0x2F, 0x20,
+                           0x200, 0x201, 0x208, 0x20F, 0x222, 0x210, 0x3FF, 0x206, 0x228};
+  int64_t blocked = 0, open = 0;
+  for (int32_t round = 0; round < 40; ++round) {
+    for (int32_t layer = 0; layer < 3; ++layer) {
+      for (int32_t cx = 0; cx < kW; ++cx) {
+        for (int32_t cy = 0; cy < kH; ++cy) {
+          const uint32_t pick = rng() % 24;
+          if (pick < 20) SetFlags(layer, cx, cy, words[pick]);
+          else if (pick < 22) SetValue(layer, cx, cy, kEmptyTileValue);
+          else if (pick == 22) SetValue(layer, cx, cy, -50);  // unknown chip
+          else SetValue(layer, cx, cy, 100000 * (1 + static_cast<int32_t>(rng() % 3)));
+        }
+      }
+    }
+    gMap.chipFlags[0] = words[rng() % 20];
+    gMap.chipFlags[1] = words[rng() % 20];
+    gMap.loopHorizontal = static_cast<uint8_t>(round & 1);
+    gMap.loopVertical = static_cast<uint8_t>((round >> 1) & 1);
+    for (int32_t x = -2; x <= 2 * kW + 1; ++x) {
+      for (int32_t y = -2; y <= 2 * kH + 1; ++y) {
+        for (int32_t direction = 0; direction <= 10; ++direction) {
+          for (int32_t moveUnit = 0; moveUnit <= 2; ++moveUnit) {
+            for (bool tall : {false, true}) {
+              const bool expected = PassTileChipByChip(x, y, direction, moveUnit, tall);
+              ASSERT_EQ(gMap.CanPassTile(x, y, direction, 0, moveUnit, tall), expected)
+                  << "round " << round << " at " << x << "," << y << " direction " << direction << " unit "
+                  << moveUnit << " tall " << tall;
+              (expected ? open : blocked) += 1;
+            }
+          }
+        }
+      }
+    }
+  }
+  // Both answers occur often enough for the comparison to mean something.
+  EXPECT_GT(open, 10000);
+  EXPECT_GT(blocked, 10000);
 }
 
 TEST_F(MapTilesTest, LayersDecideTogether) {
