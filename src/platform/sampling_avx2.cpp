@@ -96,9 +96,12 @@ VARN_AVX2 __m256i SampleEight(const Raster& s, __m256d uLow, __m256d uHigh, __m2
   const Grid gu = GridOf(uLow, uHigh), gv = GridOf(vLow, vHigh);
   const __m256i one = _mm256_set1_epi32(1);
   const __m256i lastX = _mm256_set1_epi32(s.width - 1), lastY = _mm256_set1_epi32(s.height - 1);
+  // Rows, strides (at most kPlatformMaxImageSide) and the weights' factors
+  // (at most 256) fit in the low 16 bits of their lanes, so one
+  // multiply-add of 16-bit halves gives the 32-bit product.
   const __m256i stride = _mm256_set1_epi32(static_cast<int32_t>(s.stride));
-  const __m256i rowA = _mm256_mullo_epi32(Clamp(gv.whole, lastY), stride);
-  const __m256i rowB = _mm256_mullo_epi32(Clamp(_mm256_add_epi32(gv.whole, one), lastY), stride);
+  const __m256i rowA = _mm256_madd_epi16(Clamp(gv.whole, lastY), stride);
+  const __m256i rowB = _mm256_madd_epi16(Clamp(_mm256_add_epi32(gv.whole, one), lastY), stride);
   __m256i p[4];
   if (s.width >= 2) {
     // The two texels of a row are neighbours in memory: one 64-bit load
@@ -123,8 +126,8 @@ VARN_AVX2 __m256i SampleEight(const Raster& s, __m256d uLow, __m256d uHigh, __m2
   }
   const __m256i full = _mm256_set1_epi32(256);
   const __m256i ix = _mm256_sub_epi32(full, gu.fraction), iy = _mm256_sub_epi32(full, gv.fraction);
-  const __m256i w[4] = {_mm256_mullo_epi32(ix, iy), _mm256_mullo_epi32(gu.fraction, iy),
-                        _mm256_mullo_epi32(ix, gv.fraction), _mm256_mullo_epi32(gu.fraction, gv.fraction)};
+  const __m256i w[4] = {_mm256_madd_epi16(ix, iy), _mm256_madd_epi16(gu.fraction, iy),
+                        _mm256_madd_epi16(ix, gv.fraction), _mm256_madd_epi16(gu.fraction, gv.fraction)};
   const __m256i alpha[4] = {_mm256_srli_epi32(p[0], 24), _mm256_srli_epi32(p[1], 24), _mm256_srli_epi32(p[2], 24),
                             _mm256_srli_epi32(p[3], 24)};
 
@@ -144,7 +147,10 @@ VARN_AVX2 void Run(uint32_t* out, int32_t count, const Raster& s, double& uInOut
   // Locals, so that the stores of samples need not be ordered with them.
   double u = uInOut, v = vInOut;
   int32_t k = 0;
-  for (; k + 8 <= count; k += 8) {
+  // The row products below are 16-bit multiplies: larger sources (never
+  // made by the loaders) sample one pixel at a time.
+  const int32_t vectorCount = s.stride > 32767 || s.height > 32767 ? 0 : count;
+  for (; k + 8 <= vectorCount; k += 8) {
     // The positions are added up one by one, as the pixel loop does, and
     // joined into vectors in registers (a vector load of scalars just
     // stored waits for the stores to leave the store buffer).

@@ -11,10 +11,11 @@
 
 namespace {
 
-// A view of `width` x `height` at (x, y) in a store `margin` pixels larger
-// on each side: the texels around the view must never be read.
+// A view of `width` x `height` at (x, y) in a store `extraWidth` and
+// `extraHeight` pixels larger: the texels around the view must never be
+// read, and rows wider than 16-bit arithmetic holds are still found.
 struct Source {
-  int32_t width, height, x = 0, y = 0, margin = 0;
+  int32_t width, height, x = 0, y = 0, extraWidth = 0, extraHeight = 0;
 };
 
 // Alphas of every kind: runs of one value (the shift form), 0 (no weight)
@@ -32,7 +33,8 @@ std::shared_ptr<PixelStore> Texture(int32_t width, int32_t height, uint32_t seed
 }
 
 TEST(PlatformSampling, BilinearRunsEqualSingleSamplesAndTheGeneralSample) {
-  const Source sources[] = {{1, 1}, {2, 1}, {1, 3}, {37, 29}, {64, 64}, {5, 4, 3, 2, 6}, {2, 2, 1, 1, 2}};
+  const Source sources[] = {{1, 1}, {2, 1}, {1, 3}, {37, 29}, {64, 64}, {5, 4, 3, 2, 9, 8}, {2, 2, 1, 1, 3, 3},
+                            {3, 2, 32766, 1, 32766, 2}};
   struct Walk {
     double u, v, du, dv;
   };
@@ -46,7 +48,7 @@ TEST(PlatformSampling, BilinearRunsEqualSingleSamplesAndTheGeneralSample) {
   };
   uint32_t seed = 7;
   for (const Source& src : sources) {
-    auto store = Texture(src.width + 2 * src.margin, src.height + 2 * src.margin, ++seed);
+    auto store = Texture(src.width + src.extraWidth, src.height + src.extraHeight, ++seed);
     const SurfaceView view{store, src.x, src.y, src.width, src.height};
     const Raster raster = RasterOf(view);
     for (const Walk& w : walks)
