@@ -34,7 +34,7 @@ void SetUpGame(size_t commonEvents) {
   gSystemDatabase.typeData.assign(24, DbTypeData());
   gSystemDatabase.types.assign(24, DbType());
   gSystemDatabase.typeData[14].itemKinds = {1000};
-  gSystemDatabase.typeData[14].rows.assign(1000, DbDataRow(1, 0));
+  gSystemDatabase.typeData[14].AssignRows(1000, 1, 0);
   gSystemDatabase.layoutGeneration.Bump();
   DbTestType type = MakeDbTestType("T", {1000, 1001, 1002, 1003}, 100);
   gUserDatabase.kind = 0;

@@ -52,7 +52,7 @@ class BenchGame {
     gSystemDatabase.typeData.assign(24, DbTypeData());
     gSystemDatabase.types.assign(24, DbType());
     gSystemDatabase.typeData[14].itemKinds = {1000};
-    gSystemDatabase.typeData[14].rows.assign(1000, DbDataRow(1, 0));
+    gSystemDatabase.typeData[14].AssignRows(1000, 1, 0);
     gSystemDatabase.layoutGeneration.Bump();
     RebuildGameVariables();
     gGameRunState.mainState = 1;

@@ -38,7 +38,7 @@ void SetUpLargeGame() {
   gSystemDatabase.types.assign(24, DbType());
   for (size_t k = 14; k < 24; ++k) {
     gSystemDatabase.typeData[k].itemKinds = {1000};
-    gSystemDatabase.typeData[k].rows.assign(k == 15 ? 5000 : 10000, DbDataRow(1, 0));
+    gSystemDatabase.typeData[k].AssignRows(k == 15 ? 5000 : 10000, 1, 0);
   }
   gSystemDatabase.layoutGeneration.Bump();
   RebuildGameSystem();

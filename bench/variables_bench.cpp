@@ -19,7 +19,7 @@ void SetUpGame() {
   gSystemDatabase.typeData.assign(24, DbTypeData());
   gSystemDatabase.types.assign(24, DbType());
   gSystemDatabase.typeData[14].itemKinds = {1000};
-  gSystemDatabase.typeData[14].rows.assign(1000, DbDataRow(1, 0));
+  gSystemDatabase.typeData[14].AssignRows(1000, 1, 0);
   PutDbTestType(gUserDatabase, 0, {1000, 1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009}, 100);
   gUserDatabase.kind = 0;
   RebuildGameVariables();

@@ -144,8 +144,7 @@ std::vector<float> MakeChime() {
 // the ten spare rows that sounds played by file name borrow.
 DbTestType MakeSoundType(const char* name, const std::string& file) {
   DbTestType type = MakeDbTestType(name, {2000, 1000, 1001, 1002}, 11);
-  type.data.rows[0].strings[0] = file;
-  type.data.rows[0].numbers = {0, 0, 0};  // volume and tempo as recorded
+  type.data.SetRow(0, DbDataRow{{0, 0, 0}, {file}});  // volume and tempo as recorded
   return type;
 }
 

@@ -1,6 +1,7 @@
 #include "data/data_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -73,40 +74,100 @@ int32_t ReadInt32() {
                               (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
 }
 
-bool ReadStringInto(std::string& text) {
-  int32_t length = ReadInt32();
-  if (gReadOverrun) {
-    text.clear();
-    return false;
+namespace {
+
+// The offset of the first zero byte among the 8 bytes at p (8 when none).
+inline size_t FirstZeroByte8(const char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, 8);
+  if constexpr (std::endian::native != std::endian::little) word = __builtin_bswap64(word);
+  // The lowest flagged byte is exactly the first zero byte (only bytes above a
+  // zero byte can be flagged falsely).
+  uint64_t zeros = (word - 0x0101010101010101ULL) & ~word & 0x8080808080808080ULL;
+  return zeros == 0 ? 8 : static_cast<size_t>(__builtin_ctzll(zeros) / 8);
+}
+
+// The length of the text at `start` up to its first NUL, at most `limit`;
+// `readable` bytes from `start` may be read.
+inline size_t TextLength(const char* start, size_t limit, size_t readable) {
+  // The short texts of the data files are scanned a word at a time rather
+  // than through a library call.
+  if (limit <= 16 && readable >= 16) {
+    size_t size = FirstZeroByte8(start);
+    if (size == 8) size = 8 + FirstZeroByte8(start + 8);
+    return std::min(size, limit);
   }
+  const void* nul = std::memchr(start, '\0', limit);
+  return nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - start) : limit;
+}
+
+// Reads one text field and hands the text's bytes (up to the first NUL, not
+// yet converted) to `take`; false after an overrun. A length of 0 or less
+// gives no text.
+template <class Take_>
+inline bool ReadStringBytes(Take_ take) {
+  if (gReadPos < 0) gReadPos = 0;
+  const int64_t left = BufferSize() - gReadPos;
+  if (left < 4) return Take(4);  // the overrun
+  const uint8_t* p = gReadBuffer.data() + gReadPos;
+  const int32_t length = static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                                              (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
+  gReadPos += 4;
+  if (gReadOverrun) return false;  // an earlier overrun stands
   if (length <= 0) {
     // No text at all (the NUL is always counted): a damaged length.
     if (length < 0) Take(-1);
-    text.clear();
     return !gReadOverrun;
   }
-  if (!Take(length)) {
-    text.clear();
-    return false;
-  }
-  const char* start = reinterpret_cast<const char*>(gReadBuffer.data() + gReadPos);
+  if (length > left - 4) return Take(length);  // the overrun
+  const char* start = reinterpret_cast<const char*>(p + 4);
   gReadPos += length;
-  // The text ends at its first NUL; the short texts of the data files are
-  // scanned in line rather than through a library call.
-  size_t size = 0;
-  const size_t limit = static_cast<size_t>(length);
-  if (limit <= 32) {
-    while (size < limit && start[size] != '\0') ++size;
-  } else {
-    const void* nul = std::memchr(start, '\0', limit);
-    size = nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - start) : limit;
-  }
-  if (gReadTextIsUtf8 == 1) {
-    text.assign(start, size);
-  } else {
-    text = CodePageToUtf8(std::string_view(start, size), nullptr, GameLocaleName());
-  }
+  take(std::string_view(start, TextLength(start, static_cast<size_t>(length), static_cast<size_t>(left - 4))));
   return true;
+}
+
+}  // namespace
+
+bool ReadStringInto(std::string& text) {
+  text.clear();
+  return ReadStringBytes([&](std::string_view bytes) {
+    if (gReadTextIsUtf8 == 1) {
+      text.assign(bytes);
+    } else {
+      text = CodePageToUtf8(bytes, nullptr, GameLocaleName());
+    }
+  });
+}
+
+bool ReadStringAppend(std::string& out) {
+  return ReadStringBytes([&](std::string_view bytes) {
+    if (gReadTextIsUtf8 == 1) {
+      out.append(bytes);
+    } else if (!bytes.empty()) {
+      out += CodePageToUtf8(bytes, nullptr, GameLocaleName());
+    }
+  });
+}
+
+int64_t PeekStringRunBytes(size_t groups, size_t skipBytes, size_t stringsPerGroup) {
+  int64_t total = 0;
+  int64_t pos = gReadPos < 0 ? 0 : gReadPos;
+  const int64_t end = BufferSize();
+  for (size_t g = 0; g < groups; ++g) {
+    pos += static_cast<int64_t>(skipBytes);
+    for (size_t k = 0; k < stringsPerGroup; ++k) {
+      if (pos > end - 4) return total;
+      const uint8_t* p = gReadBuffer.data() + pos;
+      int32_t length = static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                                            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
+      pos += 4;
+      if (length <= 0) continue;
+      if (length > end - pos) return total;
+      total += length - 1;
+      pos += length;
+    }
+  }
+  return total;
 }
 
 std::string ReadString() {

@@ -24,6 +24,12 @@ int32_t ReadInt32();
 std::string ReadString();
 // The same into `text` (its storage reused); false after an overrun.
 bool ReadStringInto(std::string& text);
+// The same appended to `out`; false after an overrun.
+bool ReadStringAppend(std::string& out);
+// Without moving: the text bytes (NULs excluded) of `groups` runs of skipBytes
+// bytes then stringsPerGroup text fields from gReadPos, as far as the buffer
+// holds them. A size hint for storage, at most the bytes left.
+int64_t PeekStringRunBytes(size_t groups, size_t skipBytes, size_t stringsPerGroup);
 // `count` int32 values into `out`, checked once for the whole run; on an
 // overrun the values are 0 and the position goes to the end.
 bool ReadInt32Run(int32_t* out, size_t count);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Item kinds: 1000..1999 a number item (cell numbers[kind - 1000]),
@@ -20,39 +21,95 @@ inline bool IsDbStringKind(int32_t kind) { return kind >= 2000 && kind <= 2999; 
 // The most rows a variable-Database type may reach by the row commands.
 constexpr int32_t kVariableDbRowLimit = 10000;
 
-// One data row.
+// One data row as plain values: how rows are built and inspected whole. A
+// type keeps its rows in flat cell arrays instead (see DbTypeData).
 struct DbDataRow {
   std::vector<int32_t> numbers;      // indexed by kind - 1000
   std::vector<std::string> strings;  // indexed by kind - 2000
 
-  DbDataRow();  // no numbers and one empty string
-  // A row of zeros and empty texts, sized to the counts.
-  DbDataRow(int32_t numberCount, int32_t stringCount);
-  // Reads one row, first sized to the counts, from the data read buffer (or
-  // the save buffer while gDbSaveDirection is 1); false when the file ends.
-  bool Read(int32_t numberCount, int32_t stringCount);
-  // Appends the row to the save buffer, padded or cut to exactly the counts.
-  bool Write(int32_t numberCount, int32_t stringCount);
+  bool operator==(const DbDataRow&) const = default;
 };
 
-// The data of one type, from the .dat.
+// A text cell: a stretch of its type's text pool.
+struct DbTextCell {
+  uint32_t offset = 0;
+  uint32_t size = 0;
+};
+
+// The data of one type, from the .dat. Every row has the same number of
+// number cells and text cells (its shape, normally the counts of the item
+// kinds); the cells of all rows lie in two flat arrays, row after row, and
+// the texts' bytes in one pool, so a load makes a handful of allocations per
+// type rather than several per row.
 struct DbTypeData {
   std::vector<int32_t> itemKinds;  // one kind per item, in item order
-  // The rows in data-number order. Cell storage: see Database::layoutGeneration.
-  std::vector<DbDataRow> rows;
   int32_t recordTag = -2;  // -1 or -2 as read; -2 when written by this program
   // Where data names come from: 0 own names, 1 the row's first string, 2 as
   // the nearest earlier type, 10000+t / 20000+t / 30000+t type t of the
   // system / user / variable Database.
   int32_t nameSource = 0;
 
-  DbTypeData();  // one string item, one new row
+  DbTypeData();  // one string item, one row with one empty text
+
   // Reads one record (three tag forms) from the data read buffer, or from the
   // save buffer while gDbSaveDirection is 1. False when the bytes run out or a
   // count cannot be met; the rows read so far stay.
   bool Read();
-  // Appends the record to the save buffer with the tag -2.
+  // Appends the record to the save buffer with the tag -2, each row padded
+  // or cut to the counts of the item kinds.
   bool Write();
+
+  // Rows and their shape.
+  int32_t RowCount() const { return rowCount_; }
+  int32_t NumberCount() const { return numberCount_; }  // number cells per row
+  int32_t TextCount() const { return textCount_; }      // text cells per row
+
+  // Row d's number cells (NumberCount() of them); d must be below RowCount().
+  int32_t* Numbers(size_t d) { return numbers_.data() + d * static_cast<size_t>(numberCount_); }
+  const int32_t* Numbers(size_t d) const { return numbers_.data() + d * static_cast<size_t>(numberCount_); }
+  // Number cell k of row d, or null when either is out of range.
+  int32_t* NumberCell(int32_t d, int32_t k);
+  // Text cell k of row d (both in range). The view lasts until the next
+  // change of any text of this type.
+  std::string_view Text(size_t d, size_t k) const;
+  // Stores a text (which may be a view of this type's own texts); false only
+  // when the type's texts would pass 4 GiB.
+  bool SetText(size_t d, size_t k, std::string_view text);
+
+  // Row d as plain values, and back (padded with zeros and empty texts or
+  // cut to the shape).
+  const DbDataRow Row(size_t d) const;  // const: a copy, not a handle to write through
+  void SetRow(size_t d, const DbDataRow& row);
+
+  // `count` rows of zeros and empty texts in the given shape.
+  void AssignRows(size_t count, int32_t numberCount, int32_t textCount);
+  // Cuts or adds rows at the end (new rows are zeros and empty texts).
+  void ResizeRows(size_t count);
+  // Gives every row a new shape: cells kept up to the new counts, new cells
+  // zero or empty.
+  void Reshape(int32_t numberCount, int32_t textCount);
+  // Inserts `count` rows of zeros and empty texts before row `position`.
+  void InsertRows(size_t position, size_t count);
+  // Removes the rows [first, first + count).
+  void EraseRows(size_t first, size_t count);
+  // Copies row `source` over row `target`.
+  void CopyRow(size_t target, size_t source);
+  // Sets row d's numbers to zero and its texts to empty.
+  void ClearRow(size_t d);
+
+ private:
+  bool ReadRowsFromFile(int32_t rowCount, int32_t numberCount, int32_t textCount);
+  bool ReadRowsFromSave(int32_t rowCount, int32_t numberCount, int32_t textCount);
+  // Rewrites the pool with only the live texts, in cell order.
+  void CompactPool();
+
+  int32_t rowCount_ = 0;
+  int32_t numberCount_ = 0;
+  int32_t textCount_ = 0;
+  std::vector<int32_t> numbers_;  // rowCount_ x numberCount_
+  std::vector<DbTextCell> texts_;  // rowCount_ x textCount_
+  std::string pool_;               // the texts' bytes
+  size_t poolGarbage_ = 0;         // bytes of the pool no cell refers to
 };
 
 // The definition of one type, from the .project.
@@ -109,8 +166,8 @@ class Database {
   std::vector<DbTypeData> typeData;  // from the .dat
   std::vector<DbType> types;         // from the .project
 
-  // Cell storage and pre-resolved pointers. Number cells live in each row's
-  // own heap block, so a pointer from GetNumberPointer survives writes of
+  // Cell storage and pre-resolved pointers. Number cells live in their
+  // type's flat cell array, so a pointer from GetNumberPointer survives writes of
   // values, but not a change of rows or items (rows cut, inserted or added,
   // rows resized to another item layout, a load, a restore from a save, a
   // copy or move of the whole Database). Every such change bumps this

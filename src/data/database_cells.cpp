@@ -12,19 +12,21 @@ constexpr const char* kErrorText = "<<ERROR>>";
 constexpr int32_t kMaxNameDepth = 50;
 
 bool InRange(int32_t index, size_t size) { return index >= 0 && static_cast<size_t>(index) < size; }
+bool InRange(int32_t index, int32_t size) { return index >= 0 && index < size; }
 
-// The number cell of a row for an item kind; nullptr when the kind is no
-// number kind or the row is shorter than the kind says.
-int32_t* NumberCell(DbDataRow& row, int32_t kind) {
+// The number cell of row d (in range) for an item kind; nullptr when the
+// kind is no number kind or the rows are shorter than the kind says.
+int32_t* NumberCell(DbTypeData& type, int32_t d, int32_t kind) {
   if (!IsDbNumberKind(kind)) return nullptr;
-  size_t index = static_cast<size_t>(kind - kDbNumberKindFirst);
-  return index < row.numbers.size() ? &row.numbers[index] : nullptr;
+  return type.NumberCell(d, kind - kDbNumberKindFirst);
 }
 
-std::string* StringCell(DbDataRow& row, int32_t kind) {
-  if (!IsDbStringKind(kind)) return nullptr;
-  size_t index = static_cast<size_t>(kind - kDbStringKindFirst);
-  return index < row.strings.size() ? &row.strings[index] : nullptr;
+// The text cell index of an item kind; -1 when the kind is no string kind
+// or the rows are shorter than the kind says.
+int32_t TextIndex(const DbTypeData& type, int32_t kind) {
+  if (!IsDbStringKind(kind)) return -1;
+  int32_t index = kind - kDbStringKindFirst;
+  return index < type.TextCount() ? index : -1;
 }
 
 std::string NoDataText() { return GetMessageText("×NoData"); }
@@ -57,7 +59,7 @@ bool Database::ReportEmptyVariableDb() const {
 
 int32_t Database::GetDataCount(int32_t t) const {
   if (!InRange(t, typeData.size())) return -1;
-  return static_cast<int32_t>(typeData[static_cast<size_t>(t)].rows.size());
+  return typeData[static_cast<size_t>(t)].RowCount();
 }
 
 int32_t Database::GetItemCount(int32_t t) const {
@@ -68,8 +70,8 @@ int32_t Database::GetItemCount(int32_t t) const {
 int32_t* Database::GetNumberPointer(int32_t t, int32_t d, int32_t i) {
   if (!InRange(t, typeData.size())) return nullptr;
   DbTypeData& type = typeData[static_cast<size_t>(t)];
-  if (!InRange(d, type.rows.size()) || !InRange(i, type.itemKinds.size())) return nullptr;
-  return NumberCell(type.rows[static_cast<size_t>(d)], type.itemKinds[static_cast<size_t>(i)]);
+  if (!InRange(d, type.RowCount()) || !InRange(i, type.itemKinds.size())) return nullptr;
+  return NumberCell(type, d, type.itemKinds[static_cast<size_t>(i)]);
 }
 
 namespace {
@@ -86,7 +88,7 @@ CellCheck CheckCell(const Database& db, int32_t t, int32_t d, int32_t i, const s
     return CellCheck::BadType;
   }
   const DbTypeData& type = db.typeData[static_cast<size_t>(t)];
-  if (!InRange(d, type.rows.size())) {
+  if (!InRange(d, type.RowCount())) {
     if (db.kind != 1) {
       ReportError(1,
                   FormatText(GetMessageText("【%s】エラー：タイプ %d に存在しないデータ番号 %d を読みに行っています"),
@@ -113,7 +115,7 @@ int32_t Database::GetNumber(int32_t t, int32_t d, int32_t i) {
   if (ReportEmptyVariableDb()) return 0;
   // The display name is looked up only when a report needs it.
   bool typeOk = InRange(t, typeData.size());
-  bool rowOk = typeOk && InRange(d, typeData[static_cast<size_t>(t)].rows.size());
+  bool rowOk = typeOk && InRange(d, typeData[static_cast<size_t>(t)].RowCount());
   bool itemOk = rowOk && InRange(i, typeData[static_cast<size_t>(t)].itemKinds.size());
   if (!itemOk) {
     switch (CheckCell(*this, t, d, i, DisplayName())) {
@@ -122,14 +124,14 @@ int32_t Database::GetNumber(int32_t t, int32_t d, int32_t i) {
     }
   }
   DbTypeData& type = typeData[static_cast<size_t>(t)];
-  int32_t* cell = NumberCell(type.rows[static_cast<size_t>(d)], type.itemKinds[static_cast<size_t>(i)]);
+  int32_t* cell = NumberCell(type, d, type.itemKinds[static_cast<size_t>(i)]);
   return cell != nullptr ? *cell : 0;
 }
 
 std::string Database::GetString(int32_t t, int32_t d, int32_t i, std::string* copyTo) {
   if (ReportEmptyVariableDb()) return kErrorText;
   bool typeOk = InRange(t, typeData.size());
-  bool rowOk = typeOk && InRange(d, typeData[static_cast<size_t>(t)].rows.size());
+  bool rowOk = typeOk && InRange(d, typeData[static_cast<size_t>(t)].RowCount());
   bool itemOk = rowOk && InRange(i, typeData[static_cast<size_t>(t)].itemKinds.size());
   if (!itemOk) {
     CellCheck check = CheckCell(*this, t, d, i, DisplayName());
@@ -141,10 +143,11 @@ std::string Database::GetString(int32_t t, int32_t d, int32_t i, std::string* co
     return kErrorText;
   }
   DbTypeData& type = typeData[static_cast<size_t>(t)];
-  std::string* cell = StringCell(type.rows[static_cast<size_t>(d)], type.itemKinds[static_cast<size_t>(i)]);
-  if (cell == nullptr) return kErrorText;
-  if (copyTo != nullptr && copyTo != cell) *copyTo = *cell;
-  return *cell;
+  int32_t index = TextIndex(type, type.itemKinds[static_cast<size_t>(i)]);
+  if (index < 0) return kErrorText;
+  std::string text(type.Text(static_cast<size_t>(d), static_cast<size_t>(index)));
+  if (copyTo != nullptr) *copyTo = text;
+  return text;
 }
 
 bool Database::SetNumber(int32_t t, int32_t d, int32_t i, int32_t value) {
@@ -159,11 +162,10 @@ bool Database::SetString(int32_t t, int32_t d, int32_t i, const std::string& val
   if (ReportEmptyVariableDb()) return true;
   if (!InRange(t, typeData.size())) return false;
   DbTypeData& type = typeData[static_cast<size_t>(t)];
-  if (!InRange(d, type.rows.size()) || !InRange(i, type.itemKinds.size())) return false;
-  std::string* cell = StringCell(type.rows[static_cast<size_t>(d)], type.itemKinds[static_cast<size_t>(i)]);
-  if (cell == nullptr) return false;
-  if (cell != &value) *cell = value;
-  return true;
+  if (!InRange(d, type.RowCount()) || !InRange(i, type.itemKinds.size())) return false;
+  int32_t index = TextIndex(type, type.itemKinds[static_cast<size_t>(i)]);
+  if (index < 0) return false;
+  return type.SetText(static_cast<size_t>(d), static_cast<size_t>(index), value);
 }
 
 std::string Database::GetTypeName(int32_t t) const {
@@ -188,9 +190,9 @@ std::string Database::GetDataName(int32_t t, int32_t d, int32_t depth) const {
   if (source == 0) return types[static_cast<size_t>(t)].dataNames[static_cast<size_t>(d)];
   if (source == 1) {
     if (!InRange(t, typeData.size())) return std::string();
-    const std::vector<DbDataRow>& rows = typeData[static_cast<size_t>(t)].rows;
-    if (!InRange(d, rows.size()) || rows[static_cast<size_t>(d)].strings.empty()) return std::string();
-    return rows[static_cast<size_t>(d)].strings[0];
+    const DbTypeData& type = typeData[static_cast<size_t>(t)];
+    if (!InRange(d, type.RowCount()) || type.TextCount() == 0) return std::string();
+    return std::string(type.Text(static_cast<size_t>(d), 0));
   }
   if (source == 2) {
     int32_t u = t - 1;

@@ -6,7 +6,7 @@
 #include "data/database.h"
 #include "data/database_load_internal.h"
 #include "platform/platform.h"
-#include "state/save_buffer.h"
+#include "data/save_values.h"
 
 int32_t gDbFormatVersion = 0xc1;
 int32_t gDbErrorFlag = 0;

@@ -4,11 +4,12 @@
 // No count read is trusted: each is bounded by the bytes that remain before
 // anything is sized from it.
 #include <algorithm>
+#include <cstdint>
 
 #include "data/data_reader.h"
 #include "data/database.h"
 #include "data/database_io.h"
-#include "state/save_buffer.h"
+#include "data/save_values.h"
 
 namespace {
 
@@ -51,41 +52,7 @@ void DbCountItemKinds(const std::vector<int32_t>& kinds, int32_t& numberCount, i
   }
 }
 
-DbDataRow::DbDataRow() : strings(1) {}
-
-DbDataRow::DbDataRow(int32_t numberCount, int32_t stringCount)
-    : numbers(static_cast<size_t>(std::max(numberCount, 0))), strings(static_cast<size_t>(std::max(stringCount, 0))) {}
-
-bool DbDataRow::Read(int32_t numberCount, int32_t stringCount) {
-  numbers.resize(static_cast<size_t>(numberCount));
-  strings.resize(static_cast<size_t>(stringCount));
-  if (gDbSaveDirection == 0) {
-    // The common road of a game load: the numbers are checked as one run and
-    // each text is read into its cell's own storage.
-    if (!ReadInt32Run(numbers.data(), numbers.size())) return false;
-    for (std::string& text : strings) {
-      if (!ReadStringInto(text)) return false;
-    }
-    return true;
-  }
-  for (int32_t& number : numbers) {
-    if (!DbReadInt32(number)) return false;
-  }
-  for (std::string& text : strings) {
-    if (!DbReadString(text)) return false;
-  }
-  return true;
-}
-
-bool DbDataRow::Write(int32_t numberCount, int32_t stringCount) {
-  if (numbers.size() < static_cast<size_t>(numberCount)) numbers.resize(static_cast<size_t>(numberCount), 0);
-  if (strings.size() < static_cast<size_t>(stringCount)) strings.resize(static_cast<size_t>(stringCount));
-  for (int32_t k = 0; k < numberCount; ++k) SaveWriteInt32(numbers[k]);
-  for (int32_t k = 0; k < stringCount; ++k) SaveWriteString32(strings[k]);
-  return true;
-}
-
-DbTypeData::DbTypeData() : itemKinds{kDbStringKindFirst}, rows(1) {}
+DbTypeData::DbTypeData() : itemKinds{kDbStringKindFirst} { AssignRows(1, 0, 1); }
 
 bool DbTypeData::Read() {
   int32_t first = 0;
@@ -106,14 +73,60 @@ bool DbTypeData::Read() {
   DbCountItemKinds(itemKinds, numberCount, stringCount);
   int32_t rowCount = 0;
   if (!DbReadInt32(rowCount) || rowCount < 0) return false;
+  // Every cell takes at least four bytes, so the bytes left bound the rows
+  // (and with them every size below) before anything is allocated.
   int64_t cellsPerRow = static_cast<int64_t>(numberCount) + stringCount;
   int64_t maxRows = cellsPerRow > 0 ? DbBytesLeft() / (4 * cellsPerRow) : kMaxRowsWithoutCells;
   if (rowCount > maxRows) return false;
-  // Rows are made at their final size (no allocation per row beyond its cells).
-  rows.clear();
-  rows.reserve(static_cast<size_t>(rowCount));
+  AssignRows(0, numberCount, stringCount);
+  return gDbSaveDirection == 0 ? ReadRowsFromFile(rowCount, numberCount, stringCount)
+                               : ReadRowsFromSave(rowCount, numberCount, stringCount);
+}
+
+bool DbTypeData::ReadRowsFromFile(int32_t rowCount, int32_t numberCount, int32_t textCount) {
+  // The common road of a game load: every cell array is sized once from the
+  // (bounded) counts, the pool from the text bytes ahead; numbers are checked
+  // as one run per row and texts appended to the pool.
+  const size_t rows = static_cast<size_t>(rowCount);
+  const size_t numbers = static_cast<size_t>(numberCount);
+  const size_t texts = static_cast<size_t>(textCount);
+  numbers_.resize(rows * numbers);
+  texts_.resize(rows * texts);
+  if (texts > 0) pool_.reserve(static_cast<size_t>(PeekStringRunBytes(rows, numbers * 4, texts)));
+  int32_t* numberCell = numbers_.data();
+  DbTextCell* textCell = texts_.data();
+  auto fail = [&] {
+    numbers_.resize(static_cast<size_t>(rowCount_) * numbers);
+    texts_.resize(static_cast<size_t>(rowCount_) * texts);
+    return false;
+  };
+  for (size_t d = 0; d < rows; ++d) {
+    // A row read only in part stays, its unread cells zero or empty.
+    rowCount_ = static_cast<int32_t>(d + 1);
+    if (!ReadInt32Run(numberCell, numbers)) return fail();
+    numberCell += numbers;
+    for (size_t k = 0; k < texts; ++k, ++textCell) {
+      size_t offset = pool_.size();
+      if (!ReadStringAppend(pool_) || pool_.size() > UINT32_MAX) return fail();
+      textCell->offset = static_cast<uint32_t>(offset);
+      textCell->size = static_cast<uint32_t>(pool_.size() - offset);
+    }
+  }
+  return true;
+}
+
+bool DbTypeData::ReadRowsFromSave(int32_t rowCount, int32_t numberCount, int32_t textCount) {
+  std::string text;
   for (int32_t d = 0; d < rowCount; ++d) {
-    if (!rows.emplace_back(numberCount, stringCount).Read(numberCount, stringCount)) return false;
+    ResizeRows(static_cast<size_t>(d) + 1);
+    int32_t* numbers = Numbers(static_cast<size_t>(d));
+    for (int32_t k = 0; k < numberCount; ++k) {
+      if (!DbReadInt32(numbers[k])) return false;
+    }
+    for (int32_t k = 0; k < textCount; ++k) {
+      if (!DbReadString(text)) return false;
+      if (!SetText(static_cast<size_t>(d), static_cast<size_t>(k), text)) return false;
+    }
   }
   return true;
 }
@@ -127,8 +140,14 @@ bool DbTypeData::Write() {
   int32_t numberCount = 0;
   int32_t stringCount = 0;
   DbCountItemKinds(itemKinds, numberCount, stringCount);
-  SaveWriteInt32(static_cast<int32_t>(rows.size()));
-  for (DbDataRow& row : rows) row.Write(numberCount, stringCount);
+  SaveWriteInt32(rowCount_);
+  for (size_t d = 0; d < static_cast<size_t>(rowCount_); ++d) {
+    const int32_t* numbers = Numbers(d);
+    for (int32_t k = 0; k < numberCount; ++k) SaveWriteInt32(k < numberCount_ ? numbers[k] : 0);
+    for (int32_t k = 0; k < stringCount; ++k) {
+      SaveWriteString32(k < textCount_ ? Text(d, static_cast<size_t>(k)) : std::string_view());
+    }
+  }
   return true;
 }
 

@@ -39,10 +39,7 @@ void FitRowsToItems(DbTypeData& type) {
   int32_t numberCount = 0;
   int32_t stringCount = 0;
   DbCountItemKinds(type.itemKinds, numberCount, stringCount);
-  for (DbDataRow& row : type.rows) {
-    row.numbers.resize(static_cast<size_t>(numberCount), 0);
-    row.strings.resize(static_cast<size_t>(stringCount));
-  }
+  type.Reshape(numberCount, stringCount);
 }
 
 }  // namespace
@@ -56,9 +53,9 @@ void Database::SetDataCount(int32_t t, int32_t count) {
   if (count < 0) return;
   layoutGeneration.Bump();
   DbTypeData& type = typeData[static_cast<size_t>(t)];
-  size_t oldCount = type.rows.size();
+  size_t oldCount = static_cast<size_t>(type.RowCount());
   size_t newCount = static_cast<size_t>(count);
-  type.rows.resize(newCount);
+  type.ResizeRows(newCount);
   if (static_cast<size_t>(t) < types.size()) types[static_cast<size_t>(t)].dataNames.resize(newCount);
   FitRowsToItems(type);
   if (newCount > oldCount) ApplyDefaults(*this, t, oldCount, newCount);
@@ -77,13 +74,8 @@ bool InsertVariableDbRows(int32_t t, int32_t position, int32_t count) {
   if (position >= rowCount) db.SetDataCount(t, position);
   db.layoutGeneration.Bump();
   DbTypeData& type = db.typeData[static_cast<size_t>(t)];
-  int32_t numberCount = 0;
-  int32_t stringCount = 0;
-  DbCountItemKinds(type.itemKinds, numberCount, stringCount);
-  DbDataRow fresh;
-  fresh.numbers.assign(static_cast<size_t>(numberCount), 0);
-  fresh.strings.assign(static_cast<size_t>(stringCount), std::string());
-  type.rows.insert(type.rows.begin() + position, static_cast<size_t>(count), fresh);
+  FitRowsToItems(type);
+  type.InsertRows(static_cast<size_t>(position), static_cast<size_t>(count));
   ApplyDefaults(db, t, static_cast<size_t>(position), static_cast<size_t>(position) + static_cast<size_t>(count));
   return true;
 }
@@ -95,10 +87,9 @@ void ResetVariableDbData(int32_t t, int32_t d) {
                 ErrorLocationText(), "");
   } else if (t >= 0 && d >= 0 && d < db.GetDataCount(t)) {
     DbTypeData& type = db.typeData[static_cast<size_t>(t)];
-    DbDataRow& row = type.rows[static_cast<size_t>(d)];
-    std::fill(row.numbers.begin(), row.numbers.end(), 0);
-    for (std::string& text : row.strings) text.clear();
-    size_t itemEnd = std::min(row.numbers.size() + row.strings.size(), type.itemKinds.size());
+    type.ClearRow(static_cast<size_t>(d));
+    size_t itemEnd =
+        std::min(static_cast<size_t>(type.NumberCount()) + static_cast<size_t>(type.TextCount()), type.itemKinds.size());
     const std::vector<int32_t>* defaults =
         static_cast<size_t>(t) < db.types.size() ? &db.types[static_cast<size_t>(t)].itemDefaults : nullptr;
     for (size_t i = 0; i < itemEnd; ++i) {
@@ -132,7 +123,7 @@ void LoadDatabases(bool skipVariable) {
   gVariableDbItemDefaults.assign(db.typeData.size(), {});
   for (size_t t = 0; t < db.typeData.size(); ++t) {
     const DbTypeData& type = db.typeData[t];
-    gVariableDbInitialRowCounts.push_back(static_cast<int32_t>(type.rows.size()));
+    gVariableDbInitialRowCounts.push_back(type.RowCount());
     const std::vector<int32_t>* defaults = t < db.types.size() ? &db.types[t].itemDefaults : nullptr;
     for (size_t i = 0; i < type.itemKinds.size(); ++i) {
       gVariableDbItemClasses[t].push_back(type.itemKinds[i] / 1000);

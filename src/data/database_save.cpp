@@ -7,7 +7,7 @@
 #include "data/database_indexes.h"
 #include "data/database_load_internal.h"
 #include "data/text_code_upgrade.h"
-#include "state/save_buffer.h"
+#include "data/save_values.h"
 
 std::string DbUpgradeSavedText(const std::string& text) { return UpgradeOldTextCodes(text); }
 
@@ -92,26 +92,30 @@ void Database::ExtendTypeItems(int32_t t, const std::vector<uint8_t>& itemClasse
   // Every row is rebuilt to the new layout: a saved item that keeps its
   // class keeps its value; a new item, or one whose class changed, starts
   // with its default (numbers) or the empty text (strings).
-  for (DbDataRow& row : type.rows) {
-    DbDataRow rebuilt;
-    rebuilt.numbers.assign(static_cast<size_t>(numberCount), 0);
-    rebuilt.strings.assign(static_cast<size_t>(stringCount), std::string());
+  DbTypeData old = std::move(type);
+  type.itemKinds = old.itemKinds;
+  type.recordTag = old.recordTag;
+  type.nameSource = old.nameSource;
+  type.AssignRows(static_cast<size_t>(old.RowCount()), numberCount, stringCount);
+  for (size_t d = 0; d < static_cast<size_t>(old.RowCount()); ++d) {
+    int32_t* numbers = type.Numbers(d);
+    const int32_t* oldNumbers = old.Numbers(d);
     for (size_t i = 0; i < count; ++i) {
       int32_t kind = type.itemKinds[i];
       int32_t oldKind = i < oldKinds.size() ? oldKinds[i] : 0;
       if (IsDbNumberKind(kind)) {
         size_t slot = static_cast<size_t>(kind - kDbNumberKindFirst);
-        if (slot >= rebuilt.numbers.size()) continue;
+        if (slot >= static_cast<size_t>(numberCount)) continue;
         size_t oldSlot = static_cast<size_t>(oldKind - kDbNumberKindFirst);
-        if (IsDbNumberKind(oldKind) && oldSlot < row.numbers.size()) rebuilt.numbers[slot] = row.numbers[oldSlot];
-        else rebuilt.numbers[slot] = i < defaults.size() ? defaults[i] : 0;
+        if (IsDbNumberKind(oldKind) && oldSlot < static_cast<size_t>(old.NumberCount())) numbers[slot] = oldNumbers[oldSlot];
+        else numbers[slot] = i < defaults.size() ? defaults[i] : 0;
       } else if (IsDbStringKind(kind)) {
         size_t slot = static_cast<size_t>(kind - kDbStringKindFirst);
-        if (slot >= rebuilt.strings.size()) continue;
+        if (slot >= static_cast<size_t>(stringCount)) continue;
         size_t oldSlot = static_cast<size_t>(oldKind - kDbStringKindFirst);
-        if (IsDbStringKind(oldKind) && oldSlot < row.strings.size()) rebuilt.strings[slot] = std::move(row.strings[oldSlot]);
+        if (IsDbStringKind(oldKind) && oldSlot < static_cast<size_t>(old.TextCount()))
+          type.SetText(d, slot, old.Text(d, oldSlot));
       }
     }
-    row = std::move(rebuilt);
   }
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "data/data_reader.h"
-#include "state/save_buffer.h"
+#include "data/save_values.h"
 
 namespace {
 

@@ -8,51 +8,21 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "data/stream_functions.h"
+#include "platform/movie_io.h"
+#include "platform/platform.h"
 #include "platform/renderer.h"
 
 namespace {
 
-// The whole file in memory, read by FFmpeg through its I/O callbacks.
-struct MemoryFile {
-  std::vector<uint8_t> bytes;
-  int64_t pos = 0;
-};
-
-int ReadPacket(void* opaque, uint8_t* buffer, int size) {
-  auto* file = static_cast<MemoryFile*>(opaque);
-  int64_t left = static_cast<int64_t>(file->bytes.size()) - file->pos;
-  if (left <= 0) return AVERROR_EOF;
-  int n = static_cast<int>(std::min<int64_t>(left, size));
-  std::memcpy(buffer, file->bytes.data() + file->pos, static_cast<size_t>(n));
-  file->pos += n;
-  return n;
-}
-
-int64_t SeekFile(void* opaque, int64_t offset, int whence) {
-  auto* file = static_cast<MemoryFile*>(opaque);
-  const int64_t size = static_cast<int64_t>(file->bytes.size());
-  if ((whence & AVSEEK_SIZE) != 0) return size;
-  int64_t base = 0;
-  switch (whence & ~AVSEEK_FORCE) {
-    case SEEK_SET: base = 0; break;
-    case SEEK_CUR: base = file->pos; break;
-    case SEEK_END: base = size; break;
-    default: return -1;
-  }
-  int64_t target = base + offset;
-  if (target < 0 || target > size) return -1;
-  file->pos = target;
-  return target;
-}
-
 struct Movie {
-  MemoryFile file;
+  MovieMemoryFile file;  // the sound track shares its bytes
   AVIOContext* io = nullptr;
   AVFormatContext* format = nullptr;
   AVCodecContext* codec = nullptr;
@@ -74,8 +44,11 @@ struct Movie {
   int32_t volume = 10000;
   int32_t totalMs = 0;
   int32_t totalFrames = 0;
+  int32_t sound = -1;      // the sound track in the mixer, -1 without one
+  int32_t soundRate = 0;   // its own rate in Hz
 
   ~Movie() {
+    if (sound != -1) PlatformDeleteHandle(sound, 0);
     sws_freeContext(scaler);
     av_packet_free(&packet);
     av_frame_free(&frame);
@@ -176,6 +149,25 @@ void Anchor(Movie& m, int64_t ms) {
   m.clockStartUs = PlatformGetTimeUs();
 }
 
+// The sound track follows the pictures: it plays while they play, from their
+// position and at their speed; otherwise it is stopped.
+void SyncSound(Movie& m) {
+  if (m.sound == -1) return;
+  if (!m.playing || m.speed <= 0.0) {
+    PlatformStopSound(m.sound);
+    return;
+  }
+  PlatformSetSoundFrequency(static_cast<int32_t>(std::lround(m.soundRate * m.speed)), m.sound);
+  PlatformSetSoundPosition(static_cast<int32_t>(ClockPosition(m)), m.sound);
+  PlatformPlaySound(m.sound, 1, 0);
+}
+
+void SetSoundVolume(Movie& m) {
+  if (m.sound == -1) return;
+  // 0..10000 as amplitude: the mixer's volume curve is the square of v / 255.
+  PlatformSetSoundVolume(static_cast<int32_t>(std::lround(255.0 * std::sqrt(m.volume / 10000.0))), m.sound);
+}
+
 // Follows the clock; a movie that reached its end stops there.
 void Update(Movie& m) {
   if (!m.playing) return;
@@ -185,6 +177,7 @@ void Update(Movie& m) {
     m.ended = true;
     m.playing = false;
     Anchor(m, std::min<int64_t>(ms, m.totalMs));
+    SyncSound(m);
   }
 }
 
@@ -205,17 +198,19 @@ int32_t PlatformLoadMovie(std::string_view pathUtf8) {
   int32_t handle = DataFileOpen(pathUtf8, 0);
   if (handle == 0) return -1;
   int64_t size = DataFileSize(pathUtf8);
+  std::vector<uint8_t> bytes;
   if (size > 0) {
-    movie->file.bytes.resize(static_cast<size_t>(size));
-    int64_t read = DataFileRead(movie->file.bytes.data(), size, handle);
-    movie->file.bytes.resize(static_cast<size_t>(std::max<int64_t>(read, 0)));
+    bytes.resize(static_cast<size_t>(size));
+    int64_t read = DataFileRead(bytes.data(), size, handle);
+    bytes.resize(static_cast<size_t>(std::max<int64_t>(read, 0)));
   }
   PlatformCloseHandle(handle);
-  if (movie->file.bytes.empty()) return -1;
+  if (bytes.empty()) return -1;
+  movie->file.bytes = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
 
   constexpr int kBufferSize = 1 << 16;
   auto* buffer = static_cast<uint8_t*>(av_malloc(kBufferSize));
-  movie->io = avio_alloc_context(buffer, kBufferSize, 0, &movie->file, ReadPacket, nullptr, SeekFile);
+  movie->io = avio_alloc_context(buffer, kBufferSize, 0, &movie->file, MovieReadPacket, nullptr, MovieSeekFile);
   if (movie->io == nullptr) {
     av_free(buffer);
     return -1;
@@ -247,7 +242,16 @@ int32_t PlatformLoadMovie(std::string_view pathUtf8) {
   if (movie->totalFrames <= 0 && stream->avg_frame_rate.den != 0) {
     movie->totalFrames = static_cast<int32_t>(movie->totalMs / 1000.0 * av_q2d(stream->avg_frame_rate) + 0.5);
   }
-  auto store = std::make_shared<PixelStore>(movie->width, movie->height, false, PackPixel(0, 0, 0, 255));
+  // The sound track lives as long as the pictures: deleting the image (an
+  // erased picture) silences it at once.
+  movie->sound = PlatformLoadMovieSound(movie->file.bytes);
+  if (movie->sound != -1) movie->soundRate = PlatformGetSoundFrequency(movie->sound);
+  const int32_t sound = movie->sound;
+  std::shared_ptr<PixelStore> store(new PixelStore(movie->width, movie->height, false, PackPixel(0, 0, 0, 255)),
+                                    [sound](PixelStore* pixels) {
+                                      delete pixels;
+                                      if (sound != -1) PlatformDeleteHandle(sound, 0);
+                                    });
   movie->pixels = store;
   int32_t image = AddImage(store);
   if (image <= 0) return -1;
@@ -265,6 +269,7 @@ int32_t PlatformPlayMovie(int32_t image, int32_t, int32_t) {
   m->playing = !m->ended || m->clockStartMs < m->totalMs;
   if (m->ended && m->playing) Rewind(*m, m->clockStartMs);
   m->playing = !m->ended;
+  SyncSound(*m);
   return 0;
 }
 
@@ -274,6 +279,7 @@ int32_t PlatformPauseMovie(int32_t image, int32_t) {
   Update(*m);
   if (m->playing) Anchor(*m, ClockPosition(*m));
   m->playing = false;
+  SyncSound(*m);
   return 0;
 }
 
@@ -288,6 +294,7 @@ int32_t PlatformSeekMovie(int32_t image, int32_t ms) {
   }
   Anchor(*m, target);
   if (m->ended) m->playing = false;
+  SyncSound(*m);
   return 0;
 }
 
@@ -310,6 +317,7 @@ int32_t PlatformSetMovieSpeed(int32_t image, double speed) {
   if (m == nullptr) return -1;
   Anchor(*m, ClockPosition(*m));
   m->speed = std::max(0.0, speed);
+  SyncSound(*m);
   return 0;
 }
 
@@ -317,6 +325,7 @@ int32_t PlatformSetMovieVolume(int32_t volume, int32_t image) {
   Movie* m = Find(image);
   if (m == nullptr) return -1;
   m->volume = std::clamp(volume, 0, 10000);
+  SetSoundVolume(*m);
   return 0;
 }
 

@@ -2,7 +2,9 @@
 // movie's frames. The frame shown follows the platform clock while the
 // movie plays; each query of its position or state brings the pixels up
 // to date. Decoded with FFmpeg (any container and codec it reads: ".mp4",
-// ".ogv", ".mpg", ".avi" ...). The movie's sound is not played.
+// ".ogv", ".mpg", ".avi" ...). The movie's sound track plays in the mixer
+// beside the pictures: from their position, at their speed, stopped while
+// they are paused.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +24,7 @@ int32_t PlatformTellMovie(int32_t image);
 int32_t PlatformGetMovieState(int32_t image);
 // 1.0 = normal speed.
 int32_t PlatformSetMovieSpeed(int32_t image, double speed);
-// 0..10000 (kept for the sound, which is not played).
+// 0..10000, the sound track's amplitude.
 int32_t PlatformSetMovieVolume(int32_t volume, int32_t image);
 int32_t PlatformGetMovieTotalFrames(int32_t image);
 // Microseconds per frame (0 without a movie or frames).

@@ -96,16 +96,38 @@ VARN_AVX2 __m256i SampleEight(const Raster& s, __m256d uLow, __m256d uHigh, __m2
   const Grid gu = GridOf(uLow, uHigh), gv = GridOf(vLow, vHigh);
   const __m256i one = _mm256_set1_epi32(1);
   const __m256i lastX = _mm256_set1_epi32(s.width - 1), lastY = _mm256_set1_epi32(s.height - 1);
-  const __m256i xa = Clamp(gu.whole, lastX), xb = Clamp(_mm256_add_epi32(gu.whole, one), lastX);
+  // Rows, strides (at most kPlatformMaxImageSide) and the weights' factors
+  // (at most 256) fit in the low 16 bits of their lanes, so one
+  // multiply-add of 16-bit halves gives the 32-bit product.
   const __m256i stride = _mm256_set1_epi32(static_cast<int32_t>(s.stride));
-  const __m256i rowA = _mm256_mullo_epi32(Clamp(gv.whole, lastY), stride);
-  const __m256i rowB = _mm256_mullo_epi32(Clamp(_mm256_add_epi32(gv.whole, one), lastY), stride);
-  const __m256i p[4] = {FetchTexels(s.base, _mm256_add_epi32(rowA, xa)), FetchTexels(s.base, _mm256_add_epi32(rowA, xb)),
-                        FetchTexels(s.base, _mm256_add_epi32(rowB, xa)), FetchTexels(s.base, _mm256_add_epi32(rowB, xb))};
+  const __m256i rowA = _mm256_madd_epi16(Clamp(gv.whole, lastY), stride);
+  const __m256i rowB = _mm256_madd_epi16(Clamp(_mm256_add_epi32(gv.whole, one), lastY), stride);
+  __m256i p[4];
+  if (s.width >= 2) {
+    // The two texels of a row are neighbours in memory: one 64-bit load
+    // from clamp(x0, 0, width - 2) takes both, and where x0 lies past
+    // either edge, the clamped pair's texel there stands for both.
+    const __m256i start = Clamp(gu.whole, _mm256_set1_epi32(s.width - 2));
+    const __m256i before = _mm256_cmpgt_epi32(_mm256_setzero_si256(), gu.whole);
+    const __m256i after = _mm256_cmpgt_epi32(gu.whole, _mm256_set1_epi32(s.width - 2));
+    FetchPairs(s.base, _mm256_add_epi32(rowA, start), p[0], p[1]);
+    FetchPairs(s.base, _mm256_add_epi32(rowB, start), p[2], p[3]);
+    for (int i = 0; i < 4; i += 2) {
+      const __m256i left = p[i], right = p[i + 1];
+      p[i] = _mm256_blendv_epi8(left, right, after);
+      p[i + 1] = _mm256_blendv_epi8(right, left, before);
+    }
+  } else {
+    const __m256i xa = Clamp(gu.whole, lastX), xb = Clamp(_mm256_add_epi32(gu.whole, one), lastX);
+    p[0] = FetchTexels(s.base, _mm256_add_epi32(rowA, xa));
+    p[1] = FetchTexels(s.base, _mm256_add_epi32(rowA, xb));
+    p[2] = FetchTexels(s.base, _mm256_add_epi32(rowB, xa));
+    p[3] = FetchTexels(s.base, _mm256_add_epi32(rowB, xb));
+  }
   const __m256i full = _mm256_set1_epi32(256);
   const __m256i ix = _mm256_sub_epi32(full, gu.fraction), iy = _mm256_sub_epi32(full, gv.fraction);
-  const __m256i w[4] = {_mm256_mullo_epi32(ix, iy), _mm256_mullo_epi32(gu.fraction, iy),
-                        _mm256_mullo_epi32(ix, gv.fraction), _mm256_mullo_epi32(gu.fraction, gv.fraction)};
+  const __m256i w[4] = {_mm256_madd_epi16(ix, iy), _mm256_madd_epi16(gu.fraction, iy),
+                        _mm256_madd_epi16(ix, gv.fraction), _mm256_madd_epi16(gu.fraction, gv.fraction)};
   const __m256i alpha[4] = {_mm256_srli_epi32(p[0], 24), _mm256_srli_epi32(p[1], 24), _mm256_srli_epi32(p[2], 24),
                             _mm256_srli_epi32(p[3], 24)};
 
@@ -125,15 +147,29 @@ VARN_AVX2 void Run(uint32_t* out, int32_t count, const Raster& s, double& uInOut
   // Locals, so that the stores of samples need not be ordered with them.
   double u = uInOut, v = vInOut;
   int32_t k = 0;
-  for (; k + 8 <= count; k += 8) {
-    // The positions are added up one by one, as the pixel loop does.
-    double us[8], vs[8];
-    for (int32_t i = 0; i < 8; ++i, u += du, v += dv) {
-      us[i] = u;
-      vs[i] = v;
+  // The row products below are 16-bit multiplies: larger sources (never
+  // made by the loaders) sample one pixel at a time.
+  const int32_t vectorCount = s.stride > 32767 || s.height > 32767 ? 0 : count;
+  for (; k + 8 <= vectorCount; k += 8) {
+    // The positions are added up one by one, as the pixel loop does, and
+    // joined into vectors in registers (a vector load of scalars just
+    // stored waits for the stores to leave the store buffer).
+    __m256d uv[2], vv[2];
+    for (int32_t half = 0; half < 2; ++half) {
+      __m128d up[2], vp[2];
+      for (int32_t pair = 0; pair < 2; ++pair) {
+        const double u0 = u, v0 = v;
+        u += du;
+        v += dv;
+        up[pair] = _mm_unpacklo_pd(_mm_set_sd(u0), _mm_set_sd(u));
+        vp[pair] = _mm_unpacklo_pd(_mm_set_sd(v0), _mm_set_sd(v));
+        u += du;
+        v += dv;
+      }
+      uv[half] = _mm256_insertf128_pd(_mm256_castpd128_pd256(up[0]), up[1], 1);
+      vv[half] = _mm256_insertf128_pd(_mm256_castpd128_pd256(vp[0]), vp[1], 1);
     }
-    Store8(out + k, SampleEight(s, _mm256_setr_pd(us[0], us[1], us[2], us[3]), _mm256_setr_pd(us[4], us[5], us[6], us[7]),
-                                _mm256_setr_pd(vs[0], vs[1], vs[2], vs[3]), _mm256_setr_pd(vs[4], vs[5], vs[6], vs[7])));
+    Store8(out + k, SampleEight(s, uv[0], uv[1], vv[0], vv[1]));
   }
   for (; k < count; ++k, u += du, v += dv) out[k] = SampleBilinearFast(s, u, v);
   uInOut = u;

@@ -30,8 +30,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 constexpr int32_t kPlatformSoundKind = 6;
 constexpr int32_t kPlatformSoundOutputRate = 44100;
@@ -44,6 +46,9 @@ void PlatformSetOldVolumeCurve(int32_t old);
 // Loads a sound from bytes; `bufferCount` (1..10) is how many plays of it may
 // sound at once. The last argument is kept for the callers' sake and not used.
 int32_t PlatformLoadSoundFromMemory(const void* bytes, int64_t size, int32_t bufferCount = 3, int32_t unused = -1);
+// The sound track of a movie file's bytes as a streamed sound; -1 when it
+// has none (the movie operations play it beside the pictures).
+int32_t PlatformLoadMovieSound(std::shared_ptr<const std::vector<uint8_t>> bytes);
 // Loads a sound file through the data-file layer, kept compressed.
 int32_t PlatformLoadMusic(std::string_view pathUtf8);
 // Why the last load failed ("unsupported sound format", ...).

@@ -30,6 +30,9 @@ SoundFormat DetectSoundFormat(const uint8_t* bytes, size_t size);
 // Opens a decoder over the bytes (kept alive by the decoder); null with a
 // reason in `error` when the data is not a sound it can read.
 std::unique_ptr<SoundDecoder> OpenSoundDecoder(const SoundBytes& bytes, std::string* error);
+using SoundDecoderOpener = std::unique_ptr<SoundDecoder> (*)(const SoundBytes& bytes, std::string* error);
+// The sound track of a movie file (any container and codec FFmpeg reads).
+std::unique_ptr<SoundDecoder> OpenMovieSoundDecoder(const SoundBytes& bytes, std::string* error);
 
 std::unique_ptr<SoundDecoder> OpenVorbisDecoder(const SoundBytes& bytes, std::string* error);
 std::unique_ptr<SoundDecoder> OpenOpusDecoder(const SoundBytes& bytes, std::string* error);

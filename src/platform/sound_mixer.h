@@ -16,6 +16,7 @@
 // What duplicates of a sound share.
 struct SoundData {
   SoundBytes bytes;                                // kept compressed: decoded while playing
+  SoundDecoderOpener open = OpenSoundDecoder;      // what decodes `bytes`
   std::shared_ptr<const std::vector<float>> pcm;   // decoded whole: stereo frames
   std::function<void(float*, int32_t)> generator;  // made while playing
   int32_t rate = kDefaultRate;

@@ -65,7 +65,7 @@ std::unique_ptr<MixerSound> MakeSound(const std::shared_ptr<SoundData>& data, in
   if (data->bytes && !data->pcm) {
     sound->voices.resize(1);
     std::string error;
-    sound->voices[0].decoder = OpenSoundDecoder(data->bytes, &error);
+    sound->voices[0].decoder = data->open(data->bytes, &error);
     if (!sound->voices[0].decoder) return nullptr;
   } else {
     sound->voices.resize(static_cast<size_t>(std::clamp(bufferCount, 1, 10)));
@@ -171,6 +171,21 @@ int32_t PlatformLoadSoundFromMemory(const void* bytes, int64_t size, int32_t buf
   const auto* p = static_cast<const uint8_t*>(bytes);
   auto shared = std::make_shared<const std::vector<uint8_t>>(p, p + size);
   return LoadFromBytes(std::move(shared), bufferCount, createType, ignore);
+}
+
+int32_t PlatformLoadMovieSound(std::shared_ptr<const std::vector<uint8_t>> bytes) {
+  std::string error;
+  std::unique_ptr<SoundDecoder> decoder = OpenMovieSoundDecoder(bytes, &error);
+  if (!decoder) return -1;
+  auto data = std::make_shared<SoundData>();
+  data->rate = decoder->rate;
+  data->frames = decoder->frames;
+  data->bytes = std::move(bytes);
+  data->open = OpenMovieSoundDecoder;
+  auto sound = MakeSound(data, 1);
+  if (!sound) return -1;
+  EnsureSoundOutput();
+  return AddSound(std::move(sound));
 }
 
 int32_t PlatformLoadMusic(std::string_view pathUtf8) {

@@ -33,6 +33,8 @@ Game_Pictures& Game_Pictures::operator=(const Game_Pictures& other) {
   cursor = other.cursor;
   numbers_ = other.numbers_;
   numbersCurrent_ = other.numbersCurrent_;
+  sliceStarts_ = other.sliceStarts_;
+  sliceShift_ = other.sliceShift_;
   return *this;
 }
 
@@ -60,6 +62,21 @@ void Game_Pictures::Reindex() {
   numbers_.resize(pictures.size());
   for (size_t i = 0; i < pictures.size(); ++i) numbers_[i] = pictures[i]->number;
   numbersCurrent_ = true;
+  sliceStarts_.clear();
+  if (!numbers_.empty()) {
+    const size_t n = numbers_.size();
+    const uint64_t span = static_cast<uint64_t>(int64_t{numbers_.back()} - numbers_.front());
+    sliceShift_ = 0;
+    while ((span >> sliceShift_) >= 2 * static_cast<uint64_t>(n)) ++sliceShift_;
+    const size_t slices = static_cast<size_t>(span >> sliceShift_) + 1;
+    sliceStarts_.resize(slices + 1);
+    size_t i = 0;
+    for (size_t s = 0; s < slices; ++s) {
+      while (i < n && (static_cast<uint64_t>(int64_t{numbers_[i]} - numbers_.front()) >> sliceShift_) < s) ++i;
+      sliceStarts_[s] = static_cast<int32_t>(i);
+    }
+    sliceStarts_[slices] = static_cast<int32_t>(n);
+  }
   if (count <= 0) return;
   for (int64_t i = 1; i <= 31; ++i) {
     bucketNumbers[static_cast<size_t>(i - 1)] = pictures[static_cast<size_t>(int64_t{count} * i / 32)]->number;
@@ -70,11 +87,15 @@ int32_t Game_Pictures::Find(int32_t number) const {
   // Unchanged since the last reindex: the sorted numbers answer alone (the
   // bucket walk would land on the same record).
   if (numbersCurrent_ && numbers_.size() == pictures.size()) {
+    if (numbers_.empty() || number <= numbers_.front()) return 0;
+    if (number > numbers_.back()) return static_cast<int32_t>(numbers_.size());
+    // The answer lies in the number's slice or is the start of the next one.
+    const size_t slice = static_cast<size_t>(static_cast<uint64_t>(int64_t{number} - numbers_.front()) >> sliceShift_);
+    const int32_t* base = numbers_.data() + sliceStarts_[slice];
+    size_t n = static_cast<size_t>(sliceStarts_[slice + 1] - sliceStarts_[slice]);
+    if (n == 0) return sliceStarts_[slice];
     // Halving without branches: a look-up of a random number costs no
     // mispredicted jumps.
-    if (numbers_.empty()) return 0;
-    const int32_t* base = numbers_.data();
-    size_t n = numbers_.size();
     while (n > 1) {
       size_t half = n / 2;
       base = base[half] < number ? base + half : base;

@@ -62,6 +62,12 @@ struct Game_Pictures {
   // one small array; valid while numbersCurrent_.
   std::vector<int32_t> numbers_;
   bool numbersCurrent_ = false;
+  // With numbers_: the number range [first, last] cut into slices of
+  // 2^sliceShift_ numbers, at most about two slices per record; the records
+  // of slice s are numbers_[sliceStarts_[s], sliceStarts_[s + 1]). A look-up
+  // goes straight to its slice and searches only that.
+  std::vector<int32_t> sliceStarts_;
+  int32_t sliceShift_ = 0;
 };
 
 extern Game_Pictures gPictures;

@@ -35,7 +35,7 @@ int32_t WindowImageItemKind(int32_t data, int32_t item) {
   const auto& types = gSystemDatabase.typeData;
   if (static_cast<size_t>(kWindowImageType) >= types.size()) return 0;
   const DbTypeData& type = types[static_cast<size_t>(kWindowImageType)];
-  if (data < 0 || static_cast<size_t>(data) >= type.rows.size() || static_cast<size_t>(item) >= type.itemKinds.size())
+  if (data < 0 || data >= type.RowCount() || static_cast<size_t>(item) >= type.itemKinds.size())
     return 0;
   return type.itemKinds[static_cast<size_t>(item)];
 }

@@ -7,6 +7,7 @@
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/error_report.h"
+#include "data/text_utils.h"
 #include "platform/graphics.h"
 #include "platform/movies.h"
 #include "presentation/game_picture.h"
@@ -25,32 +26,19 @@ namespace {
 
 bool StartsWith(const std::string& text, std::string_view head) { return text.compare(0, head.size(), head) == 0; }
 
-// Leading sign and digits, as the C library reads a number.
-int32_t LeadingInt(std::string_view text) {
-  size_t p = 0;
-  bool negative = false;
-  if (p < text.size() && (text[p] == '-' || text[p] == '+')) negative = text[p++] == '-';
-  int64_t value = 0;
-  while (p < text.size() && text[p] >= '0' && text[p] <= '9') {
-    value = std::min<int64_t>(value * 10 + (text[p++] - '0'), int64_t{INT32_MAX} + 1);
-  }
-  value = negative ? -value : value;
-  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
 // "<CUT/X" x1 "-" x2 "/Y" y1 "-" y2 ">" file: the four numbers and the file.
 bool ParseCut(const std::string& name, int32_t* x1, int32_t* x2, int32_t* y1, int32_t* y2, std::string* file) {
   if (!StartsWith(name, "<CUT/X") || name.size() <= 13) return false;
   size_t p = 6;
-  *x1 = LeadingInt(std::string_view(name).substr(p));
+  *x1 = LeadingDecimalInteger(std::string_view(name).substr(p));
   size_t dash = name.find('-', p + 1);
   size_t slash = name.find("/Y", p);
   size_t close = name.find('>', p);
   if (dash == std::string::npos || slash == std::string::npos || close == std::string::npos) return false;
-  *x2 = LeadingInt(std::string_view(name).substr(dash + 1));
-  *y1 = LeadingInt(std::string_view(name).substr(slash + 2));
+  *x2 = LeadingDecimalInteger(std::string_view(name).substr(dash + 1));
+  *y1 = LeadingDecimalInteger(std::string_view(name).substr(slash + 2));
   size_t dash2 = name.find('-', slash + 3);
-  *y2 = dash2 == std::string::npos ? 0 : LeadingInt(std::string_view(name).substr(dash2 + 1));
+  *y2 = dash2 == std::string::npos ? 0 : LeadingDecimalInteger(std::string_view(name).substr(dash2 + 1));
   *file = name.substr(close + 1);
   return true;
 }
@@ -263,7 +251,7 @@ bool ReadShape(Game_Picture& p, const std::string& name) {
     if (frame) p.shapeFilled = 0;
   } else if ((StartsWith(name, "<GRADX-") || StartsWith(name, "<GRADY-")) && name.size() == 15) {
     p.shapeKind = name[5] == 'X' ? 4 : 5;
-    p.shapeParameter = LeadingInt(name.substr(7, 3) + name.substr(11, 3));
+    p.shapeParameter = LeadingDecimalInteger(name.substr(7, 3) + name.substr(11, 3));
   } else {
     Report(GetMessageText(kPictureNoShape) + name, GetMessageText(kPictureShapeList), ErrorLocationText());
     p.erased = 1;

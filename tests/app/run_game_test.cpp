@@ -162,8 +162,8 @@ TEST(RunGame, SpareSoundRowsAreTheLastTenOfEachType) {
   const Database saved = gSystemDatabase;
   gSystemDatabase = Database();
   gSystemDatabase.typeData.assign(3, DbTypeData());
-  gSystemDatabase.typeData[1].rows.assign(25, DbDataRow());
-  gSystemDatabase.typeData[2].rows.clear();
+  gSystemDatabase.typeData[1].AssignRows(25, 0, 1);
+  gSystemDatabase.typeData[2].ResizeRows(0);
   EXPECT_EQ(SpareSoundStart(0), 15);
   EXPECT_EQ(SpareSoundStart(1), -10);
   EXPECT_EQ(SpareSoundStart(2), -11);  // no type 3

@@ -64,8 +64,8 @@ TEST(SoundOutput, AGamesBgmLandsInTheWavFileAndLoopsAtItsTags) {
   start.bgm = 0;
   game.systemTypes[0] = MakeMapSettingsType({start});
   DbTestType bgm = MakeDbTestType("BGM", {2000, 1000, 1001, 1002}, 11);
-  bgm.data.rows[0].strings[0] = "BGM/theme.ogg";
-  bgm.data.rows[0].numbers = {0, 0, 0};  // volume and tempo as recorded, the file's own loop
+  // Volume and tempo as recorded, the file's own loop.
+  bgm.data.SetRow(0, DbDataRow{{0, 0, 0}, {"BGM/theme.ogg"}});
   game.systemTypes[1] = bgm;
   const std::vector<uint8_t> theme =
       VorbisFile(Chirp(44100), 44100,

@@ -264,7 +264,7 @@ TEST_F(DatabaseCellTest, DataNamesFollowTheirSources) {
   SplitDbTestTypes(all, system.typeData, system.types);
   const int32_t sources[] = {0, 1, 2, 2, 10001, 20000, 99, 10007};
   for (int32_t t = 0; t < 8; ++t) system.typeData[t].nameSource = sources[t];
-  system.typeData[1].rows[2].strings[0] = "FromCell";
+  system.typeData[1].SetText(2, 0, "FromCell");
   system.types[1].dataNames.push_back("NoRow");  // a name without a row
   system.systemDb = &system;
   struct Case {

@@ -29,10 +29,7 @@ class DatabaseCsvTest : public ::testing::Test {
   // A type with the given kinds and rows of zeros and empty texts.
   void UseType(const std::vector<int32_t>& kinds, int32_t rows) {
     SplitDbTestTypes({MakeDbTestType("T", kinds, rows)}, db_.typeData, db_.types);
-    for (DbDataRow& row : db_.typeData[0].rows) {
-      std::fill(row.numbers.begin(), row.numbers.end(), 0);
-      std::fill(row.strings.begin(), row.strings.end(), std::string());
-    }
+    for (int32_t d = 0; d < db_.typeData[0].RowCount(); ++d) db_.typeData[0].ClearRow(static_cast<size_t>(d));
   }
   std::string Export(int32_t t, int32_t first, int32_t count) {
     EXPECT_TRUE(db_.ExportDataFile("Out.csv", t, first, count));
@@ -89,8 +86,8 @@ TEST_F(DatabaseCsvTest, ExportThenImportGivesBackTheSameCells) {
   EXPECT_EQ(Import(exported, 0, 4, false), 4);
   EXPECT_EQ(Import(exported, 0, 4), 4);
   for (int32_t d = 0; d < 4; ++d) {
-    EXPECT_EQ(db_.typeData[0].rows[d].numbers, original.typeData[0].rows[d].numbers) << d;
-    EXPECT_EQ(db_.typeData[0].rows[d].strings, original.typeData[0].rows[d].strings) << d;
+    EXPECT_EQ(db_.typeData[0].Row(d).numbers, original.typeData[0].Row(d).numbers) << d;
+    EXPECT_EQ(db_.typeData[0].Row(d).strings, original.typeData[0].Row(d).strings) << d;
   }
   EXPECT_EQ(Export(0, 0, 4), exported);
 }
@@ -122,11 +119,12 @@ TEST_F(DatabaseCsvTest, ImportParsesFieldsAsTheFormatSays) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     UseType(c.kinds, 1);
-    DbDataRow& row = db_.typeData[0].rows[0];
-    std::fill(row.numbers.begin(), row.numbers.end(), 9);
-    std::fill(row.strings.begin(), row.strings.end(), "zz");
+    DbTypeData& type = db_.typeData[0];
+    type.SetRow(0, DbDataRow{std::vector<int32_t>(static_cast<size_t>(type.NumberCount()), 9),
+                             std::vector<std::string>(static_cast<size_t>(type.TextCount()), "zz")});
     EXPECT_EQ(Import(header + c.body, 0, 1, false), c.result);
     EXPECT_EQ(Import(header + c.body, 0, 1), c.result);
+    const DbDataRow row = type.Row(0);
     if (!c.numbers.empty()) {
       EXPECT_EQ(row.numbers, c.numbers);
     }
@@ -154,9 +152,9 @@ TEST_F(DatabaseCsvTest, ImportCountsRowsAndStopsAtTheLimit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
-    for (DbDataRow& row : db_.typeData[0].rows) row.numbers[0] = 0;
+    for (int32_t d = 0; d < db_.typeData[0].RowCount(); ++d) db_.typeData[0].Numbers(static_cast<size_t>(d))[0] = 0;
     EXPECT_EQ(Import("\"h\",\n" + c.body, c.first, c.count), c.result);
-    for (int32_t d = 0; d < 4; ++d) EXPECT_EQ(db_.typeData[0].rows[d].numbers[0], c.stored[d]) << d;
+    for (int32_t d = 0; d < 4; ++d) EXPECT_EQ(db_.typeData[0].Row(d).numbers[0], c.stored[d]) << d;
   }
   EXPECT_EQ(Import("no line feed at all", 0, 5), 1);
 

@@ -28,7 +28,7 @@ class DatabaseLoadTest : public ::testing::Test {
   static std::vector<DbTestType> SampleTypes() {
     DbTestType mixed = MakeDbTestType("Mixed", {1000, 2000, 1001, 5, 2001}, 3);
     mixed.data.nameSource = 1;
-    mixed.data.rows[1].strings[1] = "日本語テキスト";
+    mixed.data.SetText(1, 1, "日本語テキスト");
     DbTestType empty = MakeDbTestType("Empty", {}, 0);
     DbTestType numbers = MakeDbTestType("Numbers", {1000, 1001}, 2);
     numbers.data.recordTag = -7;
@@ -71,10 +71,10 @@ TEST_F(DatabaseLoadTest, LoadsEveryFileFormAndTagForm) {
           const DbTypeData& got = db.typeData[t];
           const DbTypeData& want = types[t].data;
           EXPECT_EQ(got.itemKinds, want.itemKinds);
-          ASSERT_EQ(got.rows.size(), want.rows.size());
-          for (size_t d = 0; d < want.rows.size(); ++d) {
-            EXPECT_EQ(got.rows[d].numbers, want.rows[d].numbers);
-            EXPECT_EQ(got.rows[d].strings, want.rows[d].strings);
+          ASSERT_EQ(got.RowCount(), want.RowCount());
+          for (size_t d = 0; d < static_cast<size_t>(want.RowCount()); ++d) {
+            EXPECT_EQ(got.Row(d).numbers, want.Row(d).numbers);
+            EXPECT_EQ(got.Row(d).strings, want.Row(d).strings);
           }
           int32_t tag = tagCase.expectedTag != 0 ? tagCase.expectedTag : (want.recordTag <= -2 ? want.recordTag : -2);
           EXPECT_EQ(got.recordTag, tag);
@@ -249,9 +249,9 @@ TEST(DatabaseRecords, NewRecordsHoldTheirDefaults) {
   EXPECT_EQ(db.systemDb, nullptr);
   const DbTypeData data;
   EXPECT_EQ(data.itemKinds, std::vector<int32_t>{2000});
-  ASSERT_EQ(data.rows.size(), 1u);
-  EXPECT_TRUE(data.rows[0].numbers.empty());
-  EXPECT_EQ(data.rows[0].strings, std::vector<std::string>{""});
+  ASSERT_EQ(data.RowCount(), 1);
+  EXPECT_TRUE(data.Row(0).numbers.empty());
+  EXPECT_EQ(data.Row(0).strings, std::vector<std::string>{""});
   EXPECT_EQ(data.recordTag, -2);
   EXPECT_EQ(data.nameSource, 0);
   const DbType def;

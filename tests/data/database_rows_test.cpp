@@ -64,15 +64,16 @@ TEST_F(DatabaseRowsTest, SetDataCountGrowsWithDefaultsAndCutsWithNames) {
   EXPECT_TRUE(db.types[0].dataNames.empty());
   db.SetDataCount(0, 2);
   ASSERT_EQ(db.GetDataCount(0), 2);
-  ExpectRow(db.typeData[0].rows[1], {7, 21}, {""});
+  ExpectRow(db.typeData[0].Row(1), {7, 21}, {""});
   EXPECT_EQ(db.types[0].dataNames, (std::vector<std::string>{"", ""}));
 
   // Rows holding too many cells (an item was removed) are cut to the kinds.
   db.typeData[0].itemKinds = {1000, 2000};
-  db.typeData[0].rows[0].numbers = {1, 2, 3};
+  db.typeData[0].Reshape(3, 1);
+  db.typeData[0].SetRow(0, DbDataRow{{1, 2, 3}, {""}});
   db.SetDataCount(0, 3);
-  ExpectRow(db.typeData[0].rows[0], {1}, {""});
-  ExpectRow(db.typeData[0].rows[2], {7}, {""});
+  ExpectRow(db.typeData[0].Row(0), {1}, {""});
+  ExpectRow(db.typeData[0].Row(2), {7}, {""});
   EXPECT_TRUE(TakeReportHeads().empty());
 
   for (int32_t t : {1, -1}) {
@@ -113,10 +114,10 @@ TEST_F(DatabaseRowsTest, InsertVariableDbRows) {
   SplitDbTestTypes({MakeDbTestType("Var", {1000, 2000, 1001}, 5)}, db.typeData, db.types);
   ASSERT_TRUE(InsertVariableDbRows(0, 1, 2));
   ASSERT_EQ(db.GetDataCount(0), 7);
-  ExpectRow(db.typeData[0].rows[0], {0, 2}, {"r0i1"});
-  ExpectRow(db.typeData[0].rows[1], {7, 21}, {""});
-  ExpectRow(db.typeData[0].rows[2], {7, 21}, {""});
-  ExpectRow(db.typeData[0].rows[3], {100, 102}, {"r1i1"});
+  ExpectRow(db.typeData[0].Row(0), {0, 2}, {"r0i1"});
+  ExpectRow(db.typeData[0].Row(1), {7, 21}, {""});
+  ExpectRow(db.typeData[0].Row(2), {7, 21}, {""});
+  ExpectRow(db.typeData[0].Row(3), {100, 102}, {"r1i1"});
   EXPECT_EQ(db.types[0].dataNames.size(), 5u);
 }
 
@@ -142,9 +143,9 @@ TEST_F(DatabaseRowsTest, ResetVariableDbData) {
     db.types[0].itemDefaults = {4};  // item 2 has no default: it resets to 0
     gDbErrorFlag = 0;
     ResetVariableDbData(c.t, c.d);
-    if (c.resets) ExpectRow(db.typeData[0].rows[c.d], {4, 0}, {""});
+    if (c.resets) ExpectRow(db.typeData[0].Row(c.d), {4, 0}, {""});
     for (int32_t d = 0; d < 5; ++d) {
-      if (!c.resets || d != c.d) ExpectRow(db.typeData[0].rows[d], {d * 100, d * 100 + 2}, {"r" + std::to_string(d) + "i1"});
+      if (!c.resets || d != c.d) ExpectRow(db.typeData[0].Row(d), {d * 100, d * 100 + 2}, {"r" + std::to_string(d) + "i1"});
     }
     EXPECT_EQ(TakeReportHeads(), c.reports);
     EXPECT_EQ(gDbErrorFlag, 0);

@@ -77,14 +77,14 @@ TEST_F(DatabaseSaveTest, WritesTheRecordByteForByte) {
   type.recordTag = -1;
   type.nameSource = 30002;
   type.itemKinds = {1000, 1001, 2000};
-  type.rows.resize(2);
-  type.rows[0].numbers = {5, 6};
-  type.rows[0].strings = {"a"};
-  type.rows[1].numbers = {7};  // shorter than the type's number items
-  type.rows[1].strings = {""};
+  // Rows with fewer number cells and more text cells than the kinds say:
+  // each row is padded and cut to the kinds.
+  type.AssignRows(2, 1, 2);
+  type.SetRow(0, DbDataRow{{5}, {"a", "cut"}});
+  type.SetRow(1, DbDataRow{{7}, {"", "cut"}});
   DataFileWriter want(true);
   want.Byte(SaveDatabaseTag).Int32(1).Int32(-2).Int32(30002).Int32(3).Int32(1000).Int32(1001).Int32(2000).Int32(2);
-  want.Int32(5).Int32(6).Int32(2).Bytes(std::string("a\0", 2));
+  want.Int32(5).Int32(0).Int32(2).Bytes(std::string("a\0", 2));
   want.Int32(7).Int32(0).Int32(1).Byte(0);
   EXPECT_EQ(WriteSection(db), want.bytes());
   EXPECT_EQ(type.recordTag, -2);
@@ -130,29 +130,29 @@ TEST_F(DatabaseSaveTest, BringsAnOlderSaveUpToTheCurrentLayout) {
   const DbTypeData& type0 = restored.typeData[0];
   EXPECT_EQ(type0.itemKinds, (std::vector<int32_t>{1000, 2000, 1001, 2001, 1002}));
   for (int32_t d = 0; d < 2; ++d) {
-    EXPECT_EQ(type0.rows[d].numbers, (std::vector<int32_t>{d * 100, d * 100 + 2, 35})) << d;
-    EXPECT_EQ(type0.rows[d].strings, (std::vector<std::string>{"r" + std::to_string(d) + "i1", ""})) << d;
+    EXPECT_EQ(type0.Row(d).numbers, (std::vector<int32_t>{d * 100, d * 100 + 2, 35})) << d;
+    EXPECT_EQ(type0.Row(d).strings, (std::vector<std::string>{"r" + std::to_string(d) + "i1", ""})) << d;
   }
   // The type the save lacks: one row, one cell per item of the current layout.
   const DbTypeData& type1 = restored.typeData[1];
   EXPECT_EQ(type1.itemKinds, (std::vector<int32_t>{1000, 2000}));
-  ASSERT_EQ(type1.rows.size(), 1u);
-  EXPECT_EQ(type1.rows[0].numbers, std::vector<int32_t>{7});
-  EXPECT_EQ(type1.rows[0].strings, std::vector<std::string>{""});
+  ASSERT_EQ(type1.RowCount(), 1);
+  EXPECT_EQ(type1.Row(0).numbers, std::vector<int32_t>{7});
+  EXPECT_EQ(type1.Row(0).strings, std::vector<std::string>{""});
   EXPECT_EQ(restored.types[1].dataNames.size(), 1u);
 }
 
 TEST_F(DatabaseSaveTest, ExtendTypeItemsRebuildsEveryRow) {
   Database db;
   SplitDbTestTypes({MakeDbTestType("T", {1000, 2000}, 2)}, db.typeData, db.types);
-  db.typeData[0].rows[1].numbers.clear();  // a row short of its cells
+  db.typeData[0].Reshape(0, 1);  // rows short of their number cells
   // Item 1 turns from a string item into a number item; classes are shorter
   // than the new count and the defaults shorter still.
   db.ExtendTypeItems(0, {1, 1, 2, 2}, 6, {40, 41, 42});
   EXPECT_EQ(db.typeData[0].itemKinds, (std::vector<int32_t>{1000, 1001, 2000, 2001, 0, 0}));
-  EXPECT_EQ(db.typeData[0].rows[0].numbers, (std::vector<int32_t>{0, 41}));
-  EXPECT_EQ(db.typeData[0].rows[0].strings, (std::vector<std::string>{"", ""}));
-  EXPECT_EQ(db.typeData[0].rows[1].numbers, (std::vector<int32_t>{40, 41}));
+  EXPECT_EQ(db.typeData[0].Row(0).numbers, (std::vector<int32_t>{40, 41}));
+  EXPECT_EQ(db.typeData[0].Row(0).strings, (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(db.typeData[0].Row(1).numbers, (std::vector<int32_t>{40, 41}));
   EXPECT_EQ(db.types[0].itemNames.size(), 6u);
   EXPECT_EQ(db.types[0].itemDefaults.size(), 6u);
   db.ExtendTypeItems(3, {1}, 1, {});  // no such type: nothing
@@ -174,7 +174,7 @@ TEST_F(DatabaseSaveTest, ReadsEveryTagFormAndCodePageTexts) {
       SCOPED_TRACE(testing::Message() << static_cast<int>(form) << " utf8 " << utf8);
       DbTypeData data = MakeDbTestType("Game", {1000, 2000}, 2).data;
       data.nameSource = 1;
-      data.rows[1].strings[0] = "日本\x01\x03\x05\x07語";
+      data.SetText(1, 0, "日本\x01\x03\x05\x07語");
       DataFileWriter out(utf8, 1);
       out.Byte(SaveDatabaseTag).Int32(1);
       WriteDbTypeDataRecord(out, data, form);

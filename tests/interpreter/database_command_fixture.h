@@ -88,8 +88,7 @@ class DatabaseCommandTest : public VariablesTest {
   }
 
   static int32_t& VarCell(int32_t type, int32_t data, int32_t numberIndex) {
-    return gVariableDatabase.typeData[static_cast<size_t>(type)].rows[static_cast<size_t>(data)].numbers[static_cast<size_t>(
-        numberIndex)];
+    return *gVariableDatabase.typeData[static_cast<size_t>(type)].NumberCell(data, numberIndex);
   }
   static int32_t VarRows(int32_t type) { return gVariableDatabase.GetDataCount(type); }
   // The location text reports carry for commands run by Run().

@@ -33,8 +33,8 @@ TEST_F(DbOperationTest, WritesGoToTheVariableDatabaseWhateverTheSelector) {
     Run(250, {0, 2, 2, Opt(0, 0, selector, 0), 4000 + selector});
     EXPECT_EQ(VarCell(0, 2, 1), 4000 + selector);  // item 2 is the row's second number
   }
-  EXPECT_EQ(gSystemDatabase.typeData[5].rows[2].numbers[0], 200);
-  EXPECT_EQ(gUserDatabase.typeData[0].rows[2].numbers[0], 201);
+  EXPECT_EQ(gSystemDatabase.typeData[5].Row(2).numbers[0], 200);
+  EXPECT_EQ(gUserDatabase.typeData[0].Row(2).numbers[0], 201);
   EXPECT_TRUE(TakeReports().empty());
 }
 

@@ -42,15 +42,21 @@ TEST_F(DbCsvCommandTest, ExportThenImportGivesBackTheSameCellsInEachDatabase) {
     Database& db = c.selector == 0 ? gVariableDatabase : c.selector == 1 ? gSystemDatabase : gUserDatabase;
     // Texts with the characters the format must escape.
     db.SetString(c.type, 1, 1 - (c.selector == 2 ? 1 : 0), "a \"quoted\", text\r\nwith a break");
-    std::vector<DbDataRow> before = db.typeData[static_cast<size_t>(c.type)].rows;
+    DbTypeData& type = db.typeData[static_cast<size_t>(c.type)];
+    auto rowsOf = [&] {
+      std::vector<DbDataRow> rows;
+      for (int32_t d = 0; d < type.RowCount(); ++d) rows.push_back(type.Row(static_cast<size_t>(d)));
+      return rows;
+    };
+    std::vector<DbDataRow> before = rowsOf();
     Export(c.selector, c.type, 0, c.rows, "Out\\Sub\\rows.csv");
     ASSERT_TRUE(folder_.Exists("Out/Sub/rows.csv"));
-    for (DbDataRow& row : db.typeData[static_cast<size_t>(c.type)].rows) {
-      for (int32_t& n : row.numbers) n = -1;
-      for (std::string& s : row.strings) s = "gone";
+    for (int32_t d = 0; d < type.RowCount(); ++d) {
+      type.SetRow(static_cast<size_t>(d), DbDataRow{std::vector<int32_t>(static_cast<size_t>(type.NumberCount()), -1),
+                                                   std::vector<std::string>(static_cast<size_t>(type.TextCount()), "gone")});
     }
     Import(c.selector, c.type, 0, c.rows, "out/sub/ROWS.csv");
-    const std::vector<DbDataRow>& after = db.typeData[static_cast<size_t>(c.type)].rows;
+    const std::vector<DbDataRow> after = rowsOf();
     ASSERT_EQ(after.size(), before.size());
     for (size_t d = 0; d < after.size(); ++d) {
       EXPECT_EQ(after[d].numbers, before[d].numbers) << d;

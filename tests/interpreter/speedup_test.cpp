@@ -290,8 +290,8 @@ TEST_F(SpeedupTest, FastDatabaseWriteWithNegativeDataReportsAndWritesNothing) {
   std::vector<ReportTexts> reports = TakeReports();
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_NE(reports[0][0].find("-1"), std::string::npos);
-  EXPECT_EQ(gVariableDatabase.typeData[0].rows.size(), before[0].rows.size());
-  for (size_t d = 0; d < before[0].rows.size(); ++d) EXPECT_EQ(gVariableDatabase.typeData[0].rows[d].numbers, before[0].rows[d].numbers);
+  EXPECT_EQ(gVariableDatabase.typeData[0].RowCount(), before[0].RowCount());
+  for (size_t d = 0; d < static_cast<size_t>(before[0].RowCount()); ++d) EXPECT_EQ(gVariableDatabase.typeData[0].Row(d).numbers, before[0].Row(d).numbers);
 }
 
 TEST_F(SpeedupTest, FastDatabaseFormsDifferFromTheSourceOnlyWhereDocumented) {
@@ -637,7 +637,8 @@ TEST_F(SpeedupTest, GeneratedCommonEventsLeaveTheSameGameWithAndWithoutThePass) 
     GameSnapshot s;
     s.variables = gGameVariables.variableSets[0];
     s.selfVariables = gGameVariables.commonSelfNumbers[0];
-    for (const DbDataRow& row : gVariableDatabase.typeData[0].rows) s.variableDb.push_back(row.numbers);
+    for (int32_t d = 0; d < gVariableDatabase.typeData[0].RowCount(); ++d)
+      s.variableDb.push_back(gVariableDatabase.typeData[0].Row(static_cast<size_t>(d)).numbers);
     return s;
   };
   int32_t preparedSeen = 0;

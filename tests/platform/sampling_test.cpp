@@ -11,8 +11,11 @@
 
 namespace {
 
+// A view of `width` x `height` at (x, y) in a store `extraWidth` and
+// `extraHeight` pixels larger: the texels around the view must never be
+// read, and rows wider than 16-bit arithmetic holds are still found.
 struct Source {
-  int32_t width, height;
+  int32_t width, height, x = 0, y = 0, extraWidth = 0, extraHeight = 0;
 };
 
 // Alphas of every kind: runs of one value (the shift form), 0 (no weight)
@@ -30,7 +33,8 @@ std::shared_ptr<PixelStore> Texture(int32_t width, int32_t height, uint32_t seed
 }
 
 TEST(PlatformSampling, BilinearRunsEqualSingleSamplesAndTheGeneralSample) {
-  const Source sources[] = {{1, 1}, {2, 1}, {1, 3}, {37, 29}, {64, 64}};
+  const Source sources[] = {{1, 1}, {2, 1}, {1, 3}, {37, 29}, {64, 64}, {5, 4, 3, 2, 9, 8}, {2, 2, 1, 1, 3, 3},
+                            {3, 2, 32766, 1, 32766, 2}};
   struct Walk {
     double u, v, du, dv;
   };
@@ -44,8 +48,8 @@ TEST(PlatformSampling, BilinearRunsEqualSingleSamplesAndTheGeneralSample) {
   };
   uint32_t seed = 7;
   for (const Source& src : sources) {
-    auto store = Texture(src.width, src.height, ++seed);
-    const SurfaceView view{store, 0, 0, src.width, src.height};
+    auto store = Texture(src.width + src.extraWidth, src.height + src.extraHeight, ++seed);
+    const SurfaceView view{store, src.x, src.y, src.width, src.height};
     const Raster raster = RasterOf(view);
     for (const Walk& w : walks)
       for (int32_t count : {0, 1, 7, 8, 9, 16, 23, 64}) {

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "picture_fixture.h"
 #include "presentation/picture_values.h"
@@ -36,6 +38,30 @@ TEST_F(PictureListTest, SearchFindsTheSlotOfANumber) {
   for (int32_t n = 0; n < 1000; ++n) gPictures.InsertFresh(gPictures.size()).number = n * 2;
   gPictures.Reindex();
   for (int32_t n : {0, 1, 2, 999, 1000, 1998, 1999}) EXPECT_EQ(gPictures.Find(n), (n + 1) / 2) << n;
+}
+
+// Numbers bunched, spread and at the ends of the int range: every look-up
+// lands where a plain sorted search does.
+TEST_F(PictureListTest, SearchAgreesWithASortedSearchOnAnySpreadOfNumbers) {
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  const std::vector<std::vector<int32_t>> lists = {
+      {42},
+      {kMin, kMax},
+      {kMin, -5, 0, 1, 2, 3, 1000000, kMax - 1},
+      {0, 1, 2, 3, 4, 5, 6, 7, 100000, 100001, 100002, 2000000000},
+  };
+  for (const std::vector<int32_t>& numbers : lists) {
+    gPictures.Clear(false);
+    for (int32_t n : numbers) gPictures.InsertFresh(gPictures.size()).number = n;
+    gPictures.Reindex();
+    std::vector<int32_t> wanted = {kMin, kMin + 1, -6, -5, -4, 0, 1, 4, 8, 99999, 100003, 1000000, kMax - 1, kMax};
+    for (int32_t n : numbers) wanted.push_back(n);
+    for (int32_t w : wanted) {
+      const int32_t expected = static_cast<int32_t>(std::lower_bound(numbers.begin(), numbers.end(), w) - numbers.begin());
+      EXPECT_EQ(gPictures.Find(w), expected) << w << " among " << numbers.size();
+    }
+  }
 }
 
 TEST_F(PictureListTest, ARangeInsertsMissingNumbersAndShowsExistingOnesInPlace) {
@@ -222,6 +248,7 @@ TEST_F(PictureListTest, ShapeTagsAreRead) {
   } cases[] = {
       {"<SQUARE>", 0, -1, 1},          {"<LINE>", 1, -1, 1},       {"<TRI-UP>FRAME", 3, 4, 0},
       {"<TRI-DOWN>", 3, 1, 1},         {"<GRADX-999-000>", 4, 999000, 1}, {"<GRADY-911-119>", 5, 911119, 1},
+      {"<GRADX- 12-345>", 4, 12345, 1},  // read as the C library reads a number: leading blanks skipped
   };
   PictureShowArgs args;
   int32_t number = 1;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/graphics.h"
 #include "platform/platform.h"
 #include "state/game_system.h"
 #include "state/run_state.h"
@@ -44,7 +45,7 @@ TEST(GameSystemColorToneTest, MultiplicativePassReportsItsBrightness) {
   EXPECT_EQ(out[1], 255);
   EXPECT_EQ(out[2], 255);
   s.ApplyColorTone(false, false, nullptr);  // no output asked for
-  PlatformSetDrawBrightness(255, 255, 255);  // the pass leaves the brightness set
+  PlatformSetDrawBrightness(255, 255, 255);  // the pass left its brightness set
 }
 
 TEST(GameSystemScreenFilterTest, HueSaturationBrightnessDuringAndAfterATransition) {

@@ -245,7 +245,7 @@ TEST_F(GameVariablesTest, ResetSizesFromCommonEventsAndSystemDatabase) {
   gGameVariables.Reset();
   for (const auto& set : gGameVariables.variableSets) EXPECT_TRUE(set.empty());
   gSystemDatabase.typeData.resize(18);
-  gSystemDatabase.typeData[14].rows.resize(3);
+  gSystemDatabase.typeData[14].ResizeRows(3);
   gGameVariables.Reset();
   EXPECT_EQ(gGameVariables.variableSets[0].size(), 3u);
   EXPECT_TRUE(gGameVariables.variableSets[5].empty());
@@ -263,14 +263,14 @@ TEST_F(GameVariablesTest, VariableDatabaseReadGrowthDependsOnDataVersion) {
     gDataVersion = row.version;
     Database* db = row.givenDb ? &gVariableDatabase : nullptr;
     GetVariable(1100000500, 0, db);
-    EXPECT_EQ(gVariableDatabase.typeData[0].rows.size(), row.rowsAfter) << row.version << row.givenDb;
+    EXPECT_EQ(gVariableDatabase.typeData[0].RowCount(), row.rowsAfter) << row.version << row.givenDb;
   }
 }
 
 TEST_F(GameVariablesTest, DatabaseWritesGrowRowsAndReportWrongItems) {
   gDataVersion = 320;
   SetVariable(1000000700, 55);  // row 7 of a three-row type
-  EXPECT_EQ(gUserDatabase.typeData[0].rows.size(), 8u);
+  EXPECT_EQ(gUserDatabase.typeData[0].RowCount(), 8);
   EXPECT_EQ(GetVariable(1000000700), 55);
   EXPECT_TRUE(TakeReports().empty());
 
@@ -345,9 +345,9 @@ TEST_F(GameVariablesTest, ResolvesTheCellsTheSpeedUpPassMayKeep) {
       {15000106, 0, nullptr},
       {1000035, 0, nullptr},
       {9000000, 0, nullptr},
-      {1000000102, -1, &gUserDatabase.typeData[0].rows[1].numbers[1]},
+      {1000000102, -1, gUserDatabase.typeData[0].NumberCell(1, 1)},
       {1000000101, -1, nullptr},
-      {1100000000, -1, &gVariableDatabase.typeData[0].rows[0].numbers[0]},
+      {1100000000, -1, gVariableDatabase.typeData[0].NumberCell(0, 0)},
       {1200000000, -1, nullptr},
   };
   for (const Row& row : rows) {

@@ -98,13 +98,13 @@ TEST_F(StringVariablesTest, WritesToNumberPlacesReport) {
 
 TEST_F(StringVariablesTest, DatabaseStringWritesGrowRows) {
   SetStringVariable(1000000401, nullptr, "late");
-  EXPECT_EQ(gUserDatabase.typeData[0].rows.size(), 5u);
+  EXPECT_EQ(gUserDatabase.typeData[0].RowCount(), 5);
   EXPECT_EQ(GetStringVariable(1000000401), "late");
   // The variable Database given by the caller (a snapshot's) is the one used.
   Database snapshot = gVariableDatabase;
   SetStringVariable(1100000300, &snapshot, "snap");
   EXPECT_EQ(GetStringVariable(1100000300, 0, &snapshot), "snap");
-  EXPECT_EQ(gVariableDatabase.typeData[0].rows.size(), 2u);
+  EXPECT_EQ(gVariableDatabase.typeData[0].RowCount(), 2);
 }
 
 TEST_F(StringVariablesTest, GraphicWritesRefreshMapEventsAndFlagSprites) {

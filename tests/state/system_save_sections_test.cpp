@@ -145,7 +145,7 @@ TEST_F(SaveSectionsTest, SoundNumbersBeyondTheSystemDatabaseAreSavedAsPlayByName
     int32_t saved;
   };
   for (Case c : {Case{12, -3}, Case{20, 3}}) {
-    gSystemDatabase.typeData[1].rows.assign(static_cast<size_t>(c.rows), DbDataRow());
+    gSystemDatabase.typeData[1].AssignRows(static_cast<size_t>(c.rows), 0, 1);
     Game_System s;
     s.currentBgm = 3;
     SaveBeginWritingPass(4096);

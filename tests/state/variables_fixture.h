@@ -136,7 +136,7 @@ class VariablesTest : public ::testing::Test {
     gSystemDatabase.types.assign(24, DbType());
     for (size_t k = 0; k < sizes.size(); ++k) {
       gSystemDatabase.typeData[14 + k].itemKinds = {1000};
-      gSystemDatabase.typeData[14 + k].rows.assign(static_cast<size_t>(sizes[k]), DbDataRow(1, 0));
+      gSystemDatabase.typeData[14 + k].AssignRows(static_cast<size_t>(sizes[k]), 1, 0);
     }
     gSystemDatabase.layoutGeneration.Bump();
     RebuildGameVariables();

@@ -28,10 +28,12 @@ void WriteDbTypeDataRecord(DataFileWriter& out, const DbTypeData& type, DbRecord
   int32_t numbers = 0;
   int32_t strings = 0;
   CountKinds(type.itemKinds, numbers, strings);
-  out.Int32(static_cast<int32_t>(type.rows.size()));
-  for (const DbDataRow& row : type.rows) {
-    for (int32_t k = 0; k < numbers; ++k) out.Int32(static_cast<size_t>(k) < row.numbers.size() ? row.numbers[k] : 0);
-    for (int32_t k = 0; k < strings; ++k) out.String(static_cast<size_t>(k) < row.strings.size() ? row.strings[k] : "");
+  out.Int32(type.RowCount());
+  for (size_t d = 0; d < static_cast<size_t>(type.RowCount()); ++d) {
+    const int32_t* cells = type.Numbers(d);
+    for (int32_t k = 0; k < numbers; ++k) out.Int32(k < type.NumberCount() ? cells[k] : 0);
+    for (int32_t k = 0; k < strings; ++k)
+      out.String(k < type.TextCount() ? std::string(type.Text(d, static_cast<size_t>(k))) : std::string());
   }
 }
 
@@ -77,14 +79,16 @@ DbTestType MakeDbTestType(const std::string& name, const std::vector<int32_t>& k
   int32_t numbers = 0;
   int32_t strings = 0;
   CountKinds(kinds, numbers, strings);
-  result.data.rows.assign(static_cast<size_t>(rows), DbDataRow());
+  result.data.AssignRows(static_cast<size_t>(rows), numbers, strings);
   for (int32_t d = 0; d < rows; ++d) {
-    DbDataRow& row = result.data.rows[static_cast<size_t>(d)];
-    row.numbers.assign(static_cast<size_t>(numbers), 0);
-    row.strings.assign(static_cast<size_t>(strings), std::string());
+    int32_t* cells = result.data.Numbers(static_cast<size_t>(d));
     for (size_t i = 0; i < kinds.size(); ++i) {
-      if (IsDbNumberKind(kinds[i])) row.numbers[kinds[i] - 1000] = d * 100 + static_cast<int32_t>(i);
-      else if (IsDbStringKind(kinds[i])) row.strings[kinds[i] - 2000] = "r" + std::to_string(d) + "i" + std::to_string(i);
+      if (IsDbNumberKind(kinds[i])) {
+        cells[kinds[i] - 1000] = d * 100 + static_cast<int32_t>(i);
+      } else if (IsDbStringKind(kinds[i])) {
+        result.data.SetText(static_cast<size_t>(d), static_cast<size_t>(kinds[i] - 2000),
+                            "r" + std::to_string(d) + "i" + std::to_string(i));
+      }
     }
   }
   DbType& def = result.definition;

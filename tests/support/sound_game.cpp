@@ -9,11 +9,7 @@ namespace {
 DbTestType SoundType(const char* name, const std::vector<SoundRow>& rows) {
   DbTestType type = MakeDbTestType(name, {2000, 1000, 1001, 1002}, static_cast<int32_t>(rows.size()) + 10);
   for (size_t d = 0; d < rows.size(); ++d) {
-    DbDataRow& row = type.data.rows[d];
-    row.strings[0] = rows[d].file;
-    row.numbers[0] = rows[d].volume;
-    row.numbers[1] = rows[d].tempo;
-    row.numbers[2] = rows[d].item3;
+    type.data.SetRow(d, DbDataRow{{rows[d].volume, rows[d].tempo, rows[d].item3}, {rows[d].file}});
   }
   return type;
 }

@@ -38,7 +38,9 @@ void AddDatabaseFiles(std::vector<GameFile>& files, const std::string& base, con
 void SetDbTestNumber(DbTestType& type, int32_t row, int32_t item, int32_t value) {
   const int32_t kind = type.data.itemKinds.at(static_cast<size_t>(item));
   if (kind < 1000 || kind > 1999) throw std::invalid_argument("not a number item");
-  type.data.rows.at(static_cast<size_t>(row)).numbers.at(static_cast<size_t>(kind - 1000)) = value;
+  int32_t* cell = type.data.NumberCell(row, kind - 1000);
+  if (cell == nullptr) throw std::out_of_range("no such cell");
+  *cell = value;
 }
 
 TestGame MakeTestGame(int32_t variables, int32_t startX, int32_t startY) {
@@ -54,7 +56,11 @@ TestGame MakeTestGame(int32_t variables, int32_t startX, int32_t startY) {
                                                  : std::vector<int32_t>{kNumberItem, kNumberItem + 1, kNumberItem + 2, kStringItem};
     game.systemTypes.push_back(MakeDbTestType("Type" + std::to_string(type), kinds, rows));
     if (fileFirst)
-      for (auto& row : game.systemTypes.back().data.rows) std::fill(row.strings.begin(), row.strings.end(), "");
+    {
+      DbTypeData& data = game.systemTypes.back().data;
+      for (int32_t d = 0; d < data.RowCount(); ++d)
+        for (int32_t k = 0; k < data.TextCount(); ++k) data.SetText(static_cast<size_t>(d), static_cast<size_t>(k), "");
+    }
   }
   DbTestType& start = game.systemTypes[kStartPositionType];
   SetDbTestNumber(start, 0, 0, 0);

@@ -60,8 +60,7 @@ DbTestType MakeWindowImageType(int32_t cursorFrames, int32_t choiceCursorFrames)
   const char* files[3] = {kNextCursorFile, kWindowFrameFile, kChoiceCursorFile};
   const int32_t frames[3] = {cursorFrames, 1, choiceCursorFrames};
   for (size_t d = 0; d < 3; ++d) {
-    type.data.rows[d].strings[0] = files[d];
-    type.data.rows[d].numbers[0] = frames[d];
+    type.data.SetRow(d, DbDataRow{{frames[d]}, {files[d]}});
   }
   return type;
 }
@@ -79,7 +78,7 @@ DbTestType MakeTextColourType(int32_t rows) {
       case 12: rgb[0] = rgb[1] = 255; rgb[2] = 60; break;
       default: break;
     }
-    for (size_t k = 0; k < 3; ++k) type.data.rows[static_cast<size_t>(d)].numbers[k] = rgb[k];
+    for (size_t k = 0; k < 3; ++k) type.data.Numbers(static_cast<size_t>(d))[k] = rgb[k];
   }
   return type;
 }

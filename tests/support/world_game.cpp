@@ -10,11 +10,10 @@ DbTestType MakeMapSettingsType(const std::vector<MapSettingsRow>& rows, int32_t 
   DbTestType type = MakeDbTestType("Map", kinds, static_cast<int32_t>(rows.size()));
   for (size_t d = 0; d < rows.size(); ++d) {
     const MapSettingsRow& r = rows[d];
-    DbDataRow& row = type.data.rows[d];
     const std::vector<int32_t> numbers = {r.bgm, r.bgs, r.loop, r.panorama};
     const std::vector<std::string> texts = {r.file, r.bgmText, r.bgsText, r.panoramaText};
-    for (size_t i = 0; i < row.numbers.size(); ++i) row.numbers[i] = numbers[i];
-    for (size_t i = 0; i < row.strings.size(); ++i) row.strings[i] = texts[i];
+    for (int32_t i = 0; i < type.data.NumberCount(); ++i) type.data.Numbers(d)[i] = numbers[static_cast<size_t>(i)];
+    for (int32_t i = 0; i < type.data.TextCount(); ++i) type.data.SetText(d, static_cast<size_t>(i), texts[static_cast<size_t>(i)]);
   }
   return type;
 }

@@ -46,6 +46,7 @@ class GameEventTest : public ::testing::Test {
   void SetUp() override {
     RebuildMap();
     RebuildPlayer();
+    PublishEventLocation({});  // an interpreter an earlier test ran may have left its own
     gMap.mapData = MakeTestMap(20, 15, {});
     gMap.mapId = 4;
     gMap.chipFlags.assign(64, 0);

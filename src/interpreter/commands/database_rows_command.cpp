@@ -30,9 +30,7 @@ void RemoveRows(int32_t type, int32_t data, int32_t n) {
   int64_t rows = db.GetDataCount(type);
   int64_t count = std::min<int64_t>(n, rows - data);
   if (rows < 0 || data < 0 || count < 0 || data >= rows) return;
-  std::vector<DbDataRow>& list = db.typeData[static_cast<size_t>(type)].rows;
-  auto first = list.begin() + data;
-  list.erase(first, first + static_cast<std::ptrdiff_t>(count));
+  db.typeData[static_cast<size_t>(type)].EraseRows(static_cast<size_t>(data), static_cast<size_t>(count));
   // The rows behind the removed ones moved.
   db.layoutGeneration.Bump();
   ShiftDataNameIndexes(kDbSlotVariable, type, data, -static_cast<int32_t>(count));
@@ -47,8 +45,7 @@ void CopyRow(int32_t type, int32_t data, int32_t n) {
     return;
   }
   if (data >= rows) db.SetDataCount(type, data + 1);
-  std::vector<DbDataRow>& list = db.typeData[static_cast<size_t>(type)].rows;
-  if (data != source) list[static_cast<size_t>(data)] = list[static_cast<size_t>(source)];
+  db.typeData[static_cast<size_t>(type)].CopyRow(static_cast<size_t>(data), static_cast<size_t>(source));
   // The target row's cells may have been reallocated by the copy.
   db.layoutGeneration.Bump();
 }

@@ -143,9 +143,9 @@ CommandResult FastDb(Game_Interpreter& in, bool read, CommandResult kind) {
   size_t index = static_cast<size_t>(t[1]);
   auto cellOf = [&]() -> int32_t* {
     if (type >= db.typeData.size()) return nullptr;
-    std::vector<DbDataRow>& rows = db.typeData[type].rows;
-    if (row >= rows.size() || index >= rows[row].numbers.size()) return nullptr;
-    return &rows[row].numbers[index];
+    DbTypeData& rows = db.typeData[type];
+    if (row >= static_cast<size_t>(rows.RowCount()) || index >= static_cast<size_t>(rows.NumberCount())) return nullptr;
+    return rows.Numbers(row) + index;
   };
   int32_t* cell = cellOf();
   if (read) {

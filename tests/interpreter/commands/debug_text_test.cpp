@@ -24,6 +24,7 @@ class DebugTextTest : public VariablesTest {
   void SetUp() override {
     VariablesTest::SetUp();
     gDebugText.clear();
+    PlatformHeadlessClearMessageBoxes();  // an earlier test's boxes are not this one's
     gDebugWindowOpen = 1;
     gDebugWindowDirty = 0;
   }
