@@ -37,6 +37,8 @@ class FunctionKeysTest : public VariablesTest {
     gF12Reset = 1;
     gTitleInfoMode = 0;
     gWindowModeFlag = 1;
+    savedF2_ = gSelectedTextToClipBoardF2;
+    savedClipBoardUse_ = gClipBoardUse;
     PlatformSetWindowMessageHook(MainWindowHook);
     PlatformHeadlessSetDesktop(1920, 1080, 1920, 1040);
   }
@@ -47,8 +49,8 @@ class FunctionKeysTest : public VariablesTest {
     gWindowModeFlag = 1;
     gWindowMaximized = 0;
     gTestPlay = 0;
-    gSelectedTextToClipBoardF2 = 0;
-    gClipBoardUse = 0;
+    gSelectedTextToClipBoardF2 = savedF2_;
+    gClipBoardUse = savedClipBoardUse_;
     gGameRunState.choiceText.clear();
     gGameRunState.choiceWindowValue = -1;
     ResetWindowSwitch();
@@ -69,6 +71,8 @@ class FunctionKeysTest : public VariablesTest {
   }
 
   std::deque<uint8_t> savedSettings_;
+  int32_t savedF2_ = 0;
+  int32_t savedClipBoardUse_ = 0;
 };
 
 TEST_F(FunctionKeysTest, F8AlternatesTheInformationLine) {
@@ -176,6 +180,8 @@ TEST_F(FunctionKeysTest, F2CopiesTheHighlightedChoiceWhenAllowed) {
   gGameRunState.choiceText = "Yes\nNo\x01\x02\x01way\nMaybe";
   gGameRunState.choiceWindowValue = 1;
   PlatformSetClipboardText("");
+  gSelectedTextToClipBoardF2 = 0;
+  gClipBoardUse = 0;
   gInput.f2Pressed = 1;
   HandleFunctionKeys();
   EXPECT_EQ(PlatformGetClipboardText(), "");
