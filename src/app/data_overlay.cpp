@@ -1,9 +1,12 @@
 #include "app/data_overlay.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
+#include "data/database.h"
 #include "interpreter/game_interpreter.h"
 #include "platform/platform.h"
 #include "presentation/game_pictures.h"
@@ -11,6 +14,7 @@
 #include "presentation/picture_image_cache.h"
 #include "state/game_system.h"
 #include "state/shell_values.h"
+#include "state/sound_manager.h"
 #include "world/common_event_runner.h"
 #include "world/game_map.h"
 
@@ -33,6 +37,19 @@ std::string ChainEntry(const Game_Interpreter& in) {
                      common ? std::to_string(in.commonEvent) : std::string(), line});
 }
 
+// The loaded BGM, BGS and SE by System Database id: ids below each kind's row
+// count (System Database types 1 to 3) that hold a handle in the manager.
+std::vector<std::pair<int32_t, int32_t>> LoadedDbSounds() {
+  std::vector<std::pair<int32_t, int32_t>> loaded;
+  for (int32_t kind = 0; kind < 3; ++kind) {
+    const int32_t rows = gSystemDatabase.GetDataCount(kind + 1);
+    for (const auto& [id, handle] : gSound.cache[static_cast<size_t>(kind)]) {
+      if (id >= 0 && id < rows && handle != 0) loaded.emplace_back(kind, id);
+    }
+  }
+  return loaded;
+}
+
 }  // namespace
 
 void DrawDataOverlay() {
@@ -47,8 +64,8 @@ void DrawDataOverlay() {
   PlatformSetDefaultFontType(2);
   PlatformSetDefaultFontThickness(5);
 
-  // The sound manager's loaded sounds are not counted here yet.
-  const int32_t loadedSounds = 0;
+  const std::vector<std::pair<int32_t, int32_t>> dbSounds = LoadedDbSounds();
+  const int32_t loadedSounds = static_cast<int32_t>(dbSounds.size());
   Text(0, 0,
        FormatText(GetMessageText("[デバッグデータ]　　[ピクチャ %d(画像数%d)] ｽﾌﾟﾗｲﾄ数 %d / [音声数 %d]/ 現在マップ %d"),
                   {static_cast<int32_t>(gPictures.size()), static_cast<int32_t>(gPictureImageNames.size()),
@@ -94,6 +111,10 @@ void DrawDataOverlay() {
   for (const std::string& name : gPictureImageNames) Text(0, y += kLine, name, white);
   y += kLine;
   Text(0, y, GetMessageText("[読込サウンド]"), heading);
+  for (const auto& [kind, id] : dbSounds) Text(0, y += kLine, gSystemDatabase.GetString(kind + 1, id, 0), white);
+  for (const auto& files : gSoundFileHandles) {
+    for (const auto& [name, handle] : files) Text(0, y += kLine, name, white);
+  }
 
   Text(320, 62, GetMessageText("[読込スプライト]"), heading);
   y = 76;

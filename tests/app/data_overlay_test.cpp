@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/game_scene.h"
 #include "app/program_globals.h"
 #include "app/title_bar.h"
 #include "catalogue/message_catalogue.h"
@@ -16,7 +17,10 @@
 #include "presentation/game_pictures.h"
 #include "presentation/graphic_cache.h"
 #include "presentation/picture_image_cache.h"
+#include "data/database.h"
 #include "state/input_state.h"
+#include "state/sound_manager.h"
+#include "support/sound_game.h"
 #include "state/run_state.h"
 #include "world/common_event_runner.h"
 #include "world/game_map.h"
@@ -92,6 +96,29 @@ TEST_F(DataOverlayTest, DrawnOnlyWhileF8IsHeldInTestPlay) {
   gTestPlay = 1;
   UpdateTitleBar();
   EXPECT_EQ(CompareWithGolden(*BackBuffer(), "data_overlay"), "");
+}
+
+// The loaded sounds: counted in the first line and named under the sound
+// heading, the database's BGM, BGS and SE first, then the sounds loaded by
+// file name. Ids past a type's rows and empty handles are not loaded sounds.
+TEST_F(DataOverlayTest, CountsAndNamesTheLoadedSounds) {
+  InstallSoundTypes({{"BGM/theme.ogg"}, {"BGM/field.ogg"}}, {{"BGS/rain.ogg"}}, {{"SE/bell.wav"}});
+  RebuildSoundManager();
+  gSound.cache[0] = {{1, 7}, {0, 0}, {500, 9}};
+  gSound.cache[1] = {{0, 8}};
+  gSound.cache[2] = {{0, 10}};
+  gSoundFileHandles[0] = {{"BGM/extra.ogg", 11}};
+  gSoundFileHandles[1] = {{"SE/click.wav", 12}};
+  gMap.mapId = 2;
+  gInput.f8Held = 1;
+  UpdateTitleBar();
+  gSound.cache = {};
+  gSoundFileHandles = {};
+  RebuildSoundManager();
+  gSystemDatabase = Database();
+  gSoundSpareStart = {-11, -11, -11};
+  gSoundSpareCursor = {0, 0, 0};
+  EXPECT_EQ(CompareWithGolden(*BackBuffer(), "data_overlay_sounds"), "");
 }
 
 }  // namespace
