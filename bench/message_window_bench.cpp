@@ -5,31 +5,20 @@
 
 #include <string>
 
-#include "data/game_basic_data.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
-#include "presentation/font_cache.h"
 #include "presentation/message_window.h"
 #include "presentation/text_escapes.h"
 #include "state/game_system.h"
-#include "state/game_variables.h"
 #include "state/run_state.h"
+#include "support/text_game.h"
 
 namespace {
 
 void SetUpWindow() {
   static const bool ready = [] {
-    PlatformSetScreenMode(640, 480);
+    InstallTextGame();
     PlatformSetDrawTarget(kPlatformBackBuffer);
-    ResetRunState();
-    RebuildGameSystem();
-    RebuildGameVariables();
-    gGameBasicData.settings.assign(GameBasicData::kSettingCount, 0);
-    gGameBasicData.settings[0] = 32;
-    gGameBasicData.settings[11] = 6;
-    gGameBasicData.strings.assign(10, "");
-    SetUpFonts();
-    gGameSystem.baseFontSize = 22;
     gGameSystem.textWaitFrames = 0;
     return true;
   }();

@@ -6,30 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "data/game_basic_data.h"
 #include "data/text_code_escapes.h"
 #include "platform/platform.h"
-#include "presentation/font_cache.h"
 #include "presentation/text_block.h"
 #include "presentation/text_escapes.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/run_state.h"
+#include "support/text_game.h"
 
 namespace {
 
 void SetUpText() {
   static const bool ready = [] {
-    PlatformSetScreenMode(640, 480);
-    ResetRunState();  // no game running: reports stay silent
-    RebuildGameSystem();
-    RebuildGameVariables();
-    gGameBasicData.settings.assign(GameBasicData::kSettingCount, 0);
-    gGameBasicData.settings[0] = 32;
-    gGameBasicData.settings[11] = 6;
-    gGameBasicData.strings.assign(10, "");
-    SetUpFonts();
-    gGameSystem.baseFontSize = 22;
+    InstallTextGame();
     SetStringVariable(3000001, nullptr, "勇者");
     return true;
   }();

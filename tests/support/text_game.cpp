@@ -1,0 +1,23 @@
+#include "support/text_game.h"
+
+#include <string>
+
+#include "data/game_basic_data.h"
+#include "platform/platform.h"
+#include "presentation/font_cache.h"
+#include "state/game_system.h"
+#include "state/game_variables.h"
+#include "state/run_state.h"
+
+void InstallTextGame() {
+  PlatformSetScreenMode(640, 480);
+  ResetRunState();  // no game running: reports stay silent
+  RebuildGameSystem();
+  RebuildGameVariables();
+  gGameBasicData.settings.assign(GameBasicData::kSettingCount, 0);
+  gGameBasicData.settings[0] = 32;
+  gGameBasicData.settings[11] = 6;
+  gGameBasicData.strings.assign(10, "");
+  SetUpFonts();
+  gGameSystem.baseFontSize = 22;
+}
