@@ -39,7 +39,7 @@ MapData TownMap() {
     events.push_back(MakeTestEvent(id, names[id], 3 * id, 2 * id + 1, {MakeTestPage(0)}));
   }
   MapData map = MakeTestMap(30, 20, events, 1);
-  map.tileLayers[0][4][5] = 7;
+  map.tileLayers[0].Set(4, 5, 7);
   return map;
 }
 
@@ -112,7 +112,7 @@ TEST_F(GameMapLoadTest, LoadsTheMapWithItsTilesetAndEvents) {
   EXPECT_EQ(gMap.baseTileImage, "MapChip/town.png");
   EXPECT_EQ(gMap.autotileImages[0], "MapChip/auto1.png");
   EXPECT_EQ(gMap.autotileImages[30], "MapChip/auto31.png");
-  EXPECT_EQ(gMap.chipFlags, gMap.tileSets[1].chipFlags);
+  EXPECT_EQ(gMap.ChipFlags(), gMap.tileSets[1].chipFlags);
   EXPECT_EQ(gMap.chipFlagsLoaded, gMap.tileSets[1].chipFlags);
   EXPECT_EQ(gMap.chipTags, gMap.tileSets[1].chipTags);
   EXPECT_FALSE(gMap.IsCellPassable(8, 10));  // tile 7 is chip 39, a wall
@@ -137,7 +137,7 @@ TEST_F(GameMapLoadTest, LoadsTheMapWithItsTilesetAndEvents) {
   other.header.tileSet = 9;
   WriteTestMap(folder_, "MapData/Town.mps", other);
   gMap.LoadMap(1);
-  EXPECT_EQ(gMap.chipFlags, TileSet().chipFlags);
+  EXPECT_EQ(gMap.ChipFlags(), TileSet().chipFlags);
   EXPECT_EQ(gMap.baseTileImage, "");
 }
 
@@ -239,7 +239,7 @@ TEST_F(GameMapLoadTest, ReloadTileLayersReplacesOnlyTheTiles) {
   gMap.LoadMap(1);
   gMap.events[2].x = 17;
   MapData changed = TownMap();
-  changed.tileLayers[2][0][0] = 200000;
+  changed.tileLayers[2].Set(0, 0, 200000);
   changed.events.clear();
   WriteTestMap(folder_, "MapData/Town.mps", changed);
   gMap.ReloadTileLayers(1);

@@ -86,8 +86,8 @@ TEST_F(MapRendererTest, ChipsAboveCharactersWaitForTheLastPass) {
   SetCell(1, 1, 1, 2);   // a roof: flag 0x10
   SetCell(0, 3, 1, 1);
   SetCell(1, 3, 1, 3);   // a row-priority chip: flag 0x100
-  gMap.chipFlags[32 + 2] = kChipAbove;
-  gMap.chipFlags[32 + 3] = kChipRowPriority;
+  gMap.SetChipFlag(32 + 2, kChipAbove);
+  gMap.SetChipFlag(32 + 3, kChipRowPriority);
   MapRenderer renderer;
   gGameRunState.tileDrawCursor[0] = -99999;
   renderer.DrawTiles(0, -1);
@@ -144,7 +144,9 @@ TEST_F(MapRendererTest, DamagedCellsAndSettingsDrawNothingInsteadOfFailing) {
   // A chip table shorter than the image: the missing entries count as 0.
   SetCell(0, 0, 0, 7);
   MapRenderer renderer;
-  gMap.chipFlags.resize(10);
+  std::vector<int32_t> flags = gMap.ChipFlags();
+  flags.resize(10);
+  gMap.SetChipFlags(std::move(flags));
   renderer.chipPriority.resize(10);
   gGameRunState.tileDrawCursor[0] = -99999;
   PlatformClearDrawTargetAll();

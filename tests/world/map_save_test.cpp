@@ -42,13 +42,13 @@ TEST_F(MapSaveTest, SavedLoadedAndSavedAgainIsByteIdentical) {
   map.mapData = MakeTestMap(7, 5, {MakeTestEvent(0, "a", 1, 1, {MakeTestPage(0)}),
                                    MakeTestEvent(3, "b", 4, 2, {MakeTestPage(4)})});
   map.mapId = 2;
-  map.mapData.tileLayers[1][3][4] = 204431;
-  map.mapData.tileLayers[2][6][0] = 17;
+  map.mapData.tileLayers[1].Set(3, 4, 204431);
+  map.mapData.tileLayers[2].Set(6, 0, 17);
   map.scrollX = 123;
   map.scrollY = -8;
   map.baseTileImage = "MapChip/base.png";
   map.autotileImages[30] = "MapChip/auto31.png";
-  map.chipFlags = {0, 1, 0x20, 0x8F};
+  map.SetChipFlags({0, 1, 0x20, 0x8F});
   map.reservedValues = {4, -5};
   map.zoomCurrent = 150;
   for (const MapEvent& ev : map.mapData.events) map.events.emplace_back(2, ev);
@@ -96,10 +96,10 @@ TEST_F(MapSaveTest, OldSectionsGainTheChipGapAndDamagedCountsFail) {
   SaveBeginReading(b, 0);
   gSaveVersion = 137;
   ASSERT_TRUE(map.ReadSave(false));
-  ASSERT_EQ(map.chipFlags.size(), 36u);
-  EXPECT_EQ(map.chipFlags[15], 16);
-  for (size_t k = 16; k < 32; ++k) EXPECT_EQ(map.chipFlags[k], 0);
-  EXPECT_EQ(map.chipFlags[32], 17);
+  ASSERT_EQ(map.ChipFlags().size(), 36u);
+  EXPECT_EQ(map.ChipFlags()[15], 16);
+  for (size_t k = 16; k < 32; ++k) EXPECT_EQ(map.ChipFlags()[k], 0);
+  EXPECT_EQ(map.ChipFlags()[32], 17);
 
   // An event count the bytes cannot hold fails before anything is sized.
   const size_t eventCountAt = b.size() - 4 * 13;

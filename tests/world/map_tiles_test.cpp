@@ -21,9 +21,9 @@ class MapTilesTest : public ::testing::Test {
     RebuildMap();
     gMap.mapData = MakeTestMap(kW, kH, {});
     gMap.mapId = 1;
-    gMap.chipFlags.assign(32 + kFlagWords, 0);
+    gMap.SetChipFlags(std::vector<int32_t>(32 + kFlagWords, 0));
     gMap.chipTags.assign(32 + kFlagWords, 0);
-    for (int32_t f = 0; f < kFlagWords; ++f) gMap.chipFlags[static_cast<size_t>(32 + f)] = f;
+    for (int32_t f = 0; f < kFlagWords; ++f) gMap.SetChipFlag(static_cast<size_t>(32 + f), f);
     savedSettings_ = gGameBasicData.settings;
   }
   void TearDown() override {
@@ -34,7 +34,7 @@ class MapTilesTest : public ::testing::Test {
   // Sets a cell (in cells) of a layer to the base tile whose flags are f.
   static void SetFlags(int32_t layer, int32_t cx, int32_t cy, int32_t f) { SetValue(layer, cx, cy, f); }
   static void SetValue(int32_t layer, int32_t cx, int32_t cy, int32_t v) {
-    gMap.mapData.tileLayers[static_cast<size_t>(layer)][static_cast<size_t>(cx)][static_cast<size_t>(cy)] = v;
+    gMap.mapData.tileLayers[static_cast<size_t>(layer)].Set(static_cast<size_t>(cx), static_cast<size_t>(cy), v);
   }
   static void ClearLayer(int32_t layer) {
     for (int32_t cx = 0; cx < kW; ++cx) {
@@ -134,8 +134,8 @@ bool PassTileChipByChip(int32_t x, int32_t y, int32_t direction, int32_t moveUni
       return chip;
     };
     for (int32_t chip = top();;) {
-      if (chip < 0 || static_cast<size_t>(chip) >= gMap.chipFlags.size()) return false;
-      const int32_t f = gMap.chipFlags[static_cast<size_t>(chip)];
+      if (chip < 0 || static_cast<size_t>(chip) >= gMap.ChipFlags().size()) return false;
+      const int32_t f = gMap.ChipFlags()[static_cast<size_t>(chip)];
       if ((f & 0x20) != 0) {
         if (moveUnit == 2 && (f & 0x0F) != 0) return false;
         const int32_t quarter = (cx & 1) == 0 ? ((feetY & 1) != 0 ? 0x02 : 0x08) : ((feetY & 1) != 0 ? 0x01 : 0x04);
@@ -179,8 +179,8 @@ TEST_F(MapTilesTest, CanPassTileAgreesWithTheChipByChipReading) {
         }
       }
     }
-    gMap.chipFlags[0] = words[rng() % 20];
-    gMap.chipFlags[1] = words[rng() % 20];
+    gMap.SetChipFlag(0, words[rng() % 20]);
+    gMap.SetChipFlag(1, words[rng() % 20]);
     gMap.loopHorizontal = static_cast<uint8_t>(round & 1);
     gMap.loopVertical = static_cast<uint8_t>((round >> 1) & 1);
     for (int32_t x = -2; x <= 2 * kW + 1; ++x) {
@@ -210,9 +210,9 @@ TEST_F(MapTilesTest, LayersDecideTogether) {
   EXPECT_FALSE(gMap.CanPassTile(4, 4, 2, 0, 2, false));  // its own bits still count
   FillFlags(1, 0x200);
   EXPECT_TRUE(gMap.CanPassTile(4, 4, 2, 0, 2, false));
-  gMap.chipFlags[0] = 0x0F;
+  gMap.SetChipFlag(0, 0x0F);
   EXPECT_FALSE(gMap.CanPassTile(4, 4, 2, 0, 2, false));
-  gMap.chipFlags[0] = 0;
+  gMap.SetChipFlag(0, 0);
 
   // A chip drawn above characters over a wall.
   FillFlags(0, 0x0F);

@@ -31,7 +31,7 @@ class WorldCommandsTest : public VariablesTest {
     RebuildMap();
     gMap.mapData = MakeTestMap(20, 15, {});
     gMap.mapId = 1;
-    gMap.chipFlags.assign(64, 0);
+    gMap.SetChipFlags(std::vector<int32_t>(64, 0));
     gGameRunState.transferPending = 0;
     gGameRunState.transitionRunning = 0;
   }
@@ -187,8 +187,8 @@ TEST_F(WorldCommandsTest, VariableOperationPlusReadsTheAutotileOfTheTopmostLayer
   // Cell (3, 4): base tile on layer 0, autotile 5 with corner digits 2, 3,
   // 1, 4 on layer 1, nothing on layer 2. Autotile 5 has three frames and
   // the renderer is at animation frame 7 (frame 1 of 3).
-  gMap.mapData.tileLayers[0][3][4] = 7;
-  gMap.mapData.tileLayers[1][3][4] = 602314;
+  gMap.mapData.tileLayers[0].Set(3, 4, 7);
+  gMap.mapData.tileLayers[1].Set(3, 4, 602314);
   MapRenderer renderer;
   renderer.autotileFrames[5] = 3;
   renderer.animationFrame = 7;
@@ -227,7 +227,7 @@ TEST_F(WorldCommandsTest, VariableOperationPlusReadsTheAutotileOfTheTopmostLayer
     EXPECT_EQ(query(c.item, c.halfCells, c.x, c.y), c.expected) << "item " << c.item << " at " << c.x << "," << c.y;
   // The topmost autotile layer answers; item 16 takes the old chip numbers
   // of older games, where autotiles 16 .. 31 have none.
-  gMap.mapData.tileLayers[2][3][4] = 2101111;
+  gMap.mapData.tileLayers[2].Set(3, 4, 2101111);
   EXPECT_EQ(query(16, false, 3, 4), 20);
   EXPECT_EQ(query(13, false, 3, 4), 0);  // autotile 20 has no image loaded
   gDataVersion = 200;
