@@ -11,6 +11,7 @@
 #include "state/run_state.h"
 #include "support/command_builder.h"
 #include "support/common_event_writer.h"
+#include "support/passability_reference.h"
 #include "support/shell_values_guard.h"
 #include "support/tileset_writer.h"
 #include "support/world_game.h"
@@ -254,6 +255,28 @@ TEST_F(GameMapLoadTest, ReloadTileLayersReplacesOnlyTheTiles) {
   EXPECT_EQ(gMap.Width(), 4);
   EXPECT_EQ(gMap.Height(), 3);
   EXPECT_EQ(gMap.TileChipAt(59, 39, 0), 0);
+}
+
+TEST_F(GameMapLoadTest, LoadsAndReloadsKeepPassabilityCurrent) {
+  EXPECT_FALSE(gMap.CanPassTile(8, 9, 2, 0, 1, false));  // the start-up map's passage read first (no chip flags)
+  gMap.LoadMap(1);
+  EXPECT_FALSE(gMap.CanPassTile(8, 9, 2, 0, 1, false));  // over the wall of chip 39
+  EXPECT_EQ(PassabilityMismatch(gMap), "") << "loaded";
+
+  MapData changed = TownMap();
+  changed.tileLayers[0].Set(4, 5, 0);
+  for (size_t x = 10; x < 20; ++x) changed.tileLayers[1].Set(x, 3, 7);
+  WriteTestMap(folder_, "MapData/Town.mps", changed);
+  gMap.ReloadTileLayers(1);
+  EXPECT_TRUE(gMap.CanPassTile(8, 9, 2, 0, 1, false));
+  EXPECT_EQ(PassabilityMismatch(gMap), "") << "reloaded";
+
+  MapData small = MakeTestMap(6, 5, {}, 1);
+  small.tileLayers[2].Set(5, 4, 7);
+  WriteTestMap(folder_, "MapData/Town.mps", small);
+  gMap.ReloadTileLayers(1);
+  EXPECT_EQ(gMap.Width(), 6);
+  EXPECT_EQ(PassabilityMismatch(gMap), "") << "reloaded at another size";
 }
 
 TEST_F(GameMapLoadTest, MapSoundsGoToTheSoundManager) {

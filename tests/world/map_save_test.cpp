@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "state/save_buffer.h"
+#include "support/passability_reference.h"
 #include "support/shell_values_guard.h"
 #include "support/world_game.h"
 #include "world/game_map.h"
@@ -70,6 +71,34 @@ TEST_F(MapSaveTest, SavedLoadedAndSavedAgainIsByteIdentical) {
   // Without tiles: a single -1 in their place, reloaded later.
   const std::vector<uint8_t> noTiles = Bytes([&] { map.WriteSave(1); });
   EXPECT_EQ(noTiles.size(), first.size() - (3 * 7 * 5 - 1) * 4);
+}
+
+TEST_F(MapSaveTest, LoadedSectionKeepsPassabilityCurrent) {
+  // Saved: a 9 x 6 map with walls, quarter chips and pass-below chips.
+  Game_Map saved;
+  saved.mapData = MakeTestMap(9, 6, {});
+  std::vector<int32_t> flags(48, 0);
+  flags[33] = 0x0F;
+  flags[34] = 0x20 | 0x05;
+  flags[35] = 0x200 | 0x02;
+  saved.SetChipFlags(flags);
+  for (size_t layer = 0; layer < 3; ++layer) {
+    for (size_t x = 0; x < 9; ++x) {
+      for (size_t y = 0; y < 6; ++y) saved.mapData.tileLayers[layer].Set(x, y, static_cast<int32_t>((x * 5 + y * 3 + layer) % 5));
+    }
+  }
+  const std::vector<uint8_t> bytes = Bytes([&] { saved.WriteSave(0); });
+
+  // Loaded over a live map of other tiles and chip flags whose passage was
+  // read before.
+  gMap.mapData = MakeTestMap(9, 6, {});
+  gMap.SetChipFlags(std::vector<int32_t>(40, 0x01));
+  ASSERT_EQ(PassabilityMismatch(gMap), "");
+  SaveBeginReading(bytes, 0);
+  ASSERT_TRUE(gMap.ReadSave(false));
+  EXPECT_EQ(gMap.Width(), 9);
+  EXPECT_EQ(PassabilityMismatch(gMap), "");
+  EXPECT_EQ(PassabilityMismatch(gMap), PassabilityMismatch(saved));
 }
 
 TEST_F(MapSaveTest, OldSectionsGainTheChipGapAndDamagedCountsFail) {

@@ -16,6 +16,7 @@
 #include "state/game_system.h"
 #include "state/variables_fixture.h"
 #include "support/command_builder.h"
+#include "support/passability_reference.h"
 #include "support/world_game.h"
 #include "world/game_map.h"
 
@@ -229,6 +230,28 @@ TEST_F(MapCommandsTest, ChipSettingConvertsTheChipNumberAndAlwaysRedraws) {
   gMap.chipFlagsLoaded.assign(64, 7);
   Run(240, {-1000000, 0});
   EXPECT_EQ(gMap.ChipFlags(), gMap.chipFlagsLoaded);
+}
+
+TEST_F(MapCommandsTest, ChipFlagCommandsKeepPassabilityCurrent) {
+  gMap.mapData = MakeTestMap(12, 9, {});
+  gMap.mapId = 1;
+  for (int32_t x = 0; x < 12; ++x) {
+    for (int32_t y = 0; y < 9; ++y) gMap.mapData.tileLayers[0].Set(static_cast<size_t>(x), static_cast<size_t>(y), (x * 3 + y) % 8);
+  }
+  gMap.tileSets = {MakeTestTileSet(40, "MapChip/a.png"), MakeTestTileSet(50, "MapChip/b.png")};
+  gMap.tileSets[1].chipFlags[33] = kChipWall;
+  gMap.tileSets[1].chipFlags[35] = kChipQuarterMode | kChipBlockUp;
+  std::vector<int32_t> flags(64, 0);
+  flags[34] = kChipBlockRight;
+  gMap.SetChipFlags(flags);
+  gMap.chipFlagsLoaded = flags;
+  ASSERT_EQ(PassabilityMismatch(gMap), "");
+  Run(240, {12, kChipWall});  // base tile 4: chip 36
+  EXPECT_EQ(PassabilityMismatch(gMap), "") << "one flag";
+  Run(240, {-1000000, 0});
+  EXPECT_EQ(PassabilityMismatch(gMap), "") << "restored";
+  Run(241, {1});
+  EXPECT_EQ(PassabilityMismatch(gMap), "") << "tileset";
 }
 
 TEST_F(MapCommandsTest, TilesetChangeTakesEveryTableOfTheNewTilesetOrNothing) {

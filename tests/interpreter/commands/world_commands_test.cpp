@@ -12,6 +12,7 @@
 #include "state/run_state.h"
 #include "state/variables_fixture.h"
 #include "support/command_builder.h"
+#include "support/passability_reference.h"
 #include "support/world_game.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
@@ -145,6 +146,27 @@ TEST_F(WorldCommandsTest, TileRewriteJoinsAutotiles) {
   Run(242, {1, 20, 0, 1, 1, 3});
   Run(242, {1, 19, 14, 1, 1, 999});
   EXPECT_EQ(Cell(0, 19, 14), before);
+}
+
+TEST_F(WorldCommandsTest, TileRewriteKeepsPassabilityCurrent) {
+  // Base tile 1 (chip 33) is a wall, autotile 3 blocks downwards, base tile
+  // 2 (chip 34) blocks a quarter; layer 1 holds all three in a pattern.
+  gMap.SetChipFlag(33, kChipWall);
+  gMap.SetChipFlag(3, kChipBlockDown);
+  gMap.SetChipFlag(34, kChipQuarterMode | kChipBlockLeft);
+  for (size_t x = 0; x < 20; ++x) {
+    for (size_t y = 0; y < 15; ++y) gMap.mapData.tileLayers[0].Set(x, y, x == 0 ? 1 : y == 0 ? 2 : 0);
+  }
+  ASSERT_EQ(PassabilityMismatch(gMap), "");
+  EXPECT_TRUE(gMap.CanPassTile(10, 9, 0, 0, 1, false));  // cell (5, 5) under the feet
+  Run(242, {1, 5, 5, 1, 1, 9});                            // base tile 1 there
+  EXPECT_FALSE(gMap.CanPassTile(10, 9, 0, 0, 1, false));
+  EXPECT_EQ(PassabilityMismatch(gMap), "") << "base tile";
+  Run(242, {2, 2, 2, 4, 3, 3});  // autotile 3 on layer 2
+  Run(242, {2, 3, 3, 1, 1, 8});  // a base tile in its middle: the edges rejoined
+  EXPECT_EQ(PassabilityMismatch(gMap), "") << "autotiles";
+  Run(242, {3, 0, 0, 20, 15, 10});  // all of layer 3: quarter chips
+  EXPECT_EQ(PassabilityMismatch(gMap), "") << "whole layer";
 }
 
 TEST_F(WorldCommandsTest, VariableOperationPlusReadsCharactersAndCells) {
