@@ -123,6 +123,16 @@ class PictureCullTest : public PictureTest {
           show("pic.png", cx + dx, cy + dy, 1, angle, 100 + o, 100 - o / 2);
           angle = (angle + 413) % 3600;
         }
+    // A quarter turn and a half: a corner of each just pokes across an edge
+    // by one and by two pixels.
+    for (int32_t poke = 1; poke <= 2; ++poke) {
+      const int32_t reach = 22 - poke;  // half the diagonal is 22.6
+      const int32_t along = 30 + 50 * poke;
+      show("pic.png", -reach, along, 1, 450, 100, 100);
+      show("pic.png", kWidth + reach, along, 1, 450, 100, 100);
+      show("pic.png", along, -reach, 1, 450, 100, 100);
+      show("pic.png", along, kHeight + reach, 1, 450, 100, 100);
+    }
     show("pic.png", -14, 60, 1, 450, -100, 100);   // turned and mirrored
     show("pic.png", 80, -40, 1, 900, 400, 400);    // small centre far out, large zoom
     show("pic.png", 80, 200, 1, 1350, 100, 400);   // tall, reaching up into the screen
@@ -161,25 +171,31 @@ class PictureCullTest : public PictureTest {
     quad.corners = {150, 10, 190, 20, 140, 50, 185, 60};
     ShowPicturesExtended(n, n, "pic.png", quad);
     ++n;
-    // Strings across the edges, one turned.
+    // Strings across the edges, one turned, in the layer above: the fonts
+    // at hand decide their pixels, so only their records are pinned, with
+    // the measured box replaced by a fixed one.
     const int32_t textAt[][3] = {{-10, 30, 0}, {150, 70, 0}, {70, -6, 0}, {70, 116, 0}, {-6, 112, 450}};
+    int32_t text = 100000;
     for (const auto& t : textAt) {
       PictureShowArgs a;
       a.x = t[0];
       a.y = t[1];
       a.angle = t[2];
-      ShowStringPictures(n, n, "Edge", a);
-      ++n;
+      ShowStringPictures(text, text, "Edge", a);
+      Game_Picture& p = *gPictures.FindExact(text++);
+      p.cellWidth = p.previousCellWidth = 40;
+      p.cellHeight = p.previousCellHeight = 12;
     }
   }
 
-  // The frame and the records the layer leaves, as one number.
+  // The frame of layer 0 and the records both layers leave, as one number.
   static uint64_t DrawAndHash() {
     PlatformSetDrawTarget(kPlatformBackBuffer);
     PlatformClearDrawTarget();
     DrawPictureLayer(0);
     const PixelStore& frame = *BackBuffer();
     uint64_t h = Fnv(1469598103934665603ull, frame.pixels.data(), frame.pixels.size() * sizeof(uint32_t));
+    DrawPictureLayer(1);
     for (size_t i = 0; i < gPictures.size(); ++i) {
       const Game_Picture& p = gPictures[i];
       for (double v : {p.drawLeft, p.drawTop, p.drawRight, p.drawBottom}) h = FnvValue(h, v);
@@ -212,10 +228,10 @@ TEST_F(PictureCullTest, PicturesAtTheEdgesDrawAsBeforeInEveryMode) {
     uint64_t hash;
   };
   const Mode modes[] = {
-      {10000, 1, 0, 4559051635444361045ull},  // today's turned pictures, nearest
-      {10000, 1, 1, 8776401124514738820ull},  // bilinear
-      {200, 1, 0, 9936618139826322772ull},  // older game data: one scale, the old pivots
-      {10000, 2, 1, 14106745937352676764ull},  // pixels doubled: half the screen in picture units
+      {10000, 1, 0, 2851159855596337001ull},  // today's turned pictures, nearest
+      {10000, 1, 1, 6920164217883682355ull},  // bilinear
+      {200, 1, 0, 10742681875434227801ull},  // older game data: one scale, the old pivots
+      {10000, 2, 1, 7817494858591402390ull},  // pixels doubled: half the screen in picture units
   };
   for (const Mode& m : modes) {
     gDataVersion = m.dataVersion;
