@@ -9,6 +9,8 @@
 
 #if defined(VARN_HAVE_AVX2_RUNS)
 
+#include <algorithm>
+
 #include "platform/avx2_lanes.h"
 
 namespace {
@@ -103,7 +105,7 @@ VARN_AVX2 inline __m256i MixedAlphaSamples(__m256i p0, __m256i p1, __m256i p2, _
 }
 
 // Eight samples at the coordinates (u, v).
-VARN_AVX2 __m256i SampleEight(const Raster& s, __m256d uLow, __m256d uHigh, __m256d vLow, __m256d vHigh) {
+VARN_AVX2 __attribute__((always_inline)) inline __m256i SampleEight(const Raster& s, __m256d uLow, __m256d uHigh, __m256d vLow, __m256d vHigh) {
   const Grid gu = GridOf(uLow, uHigh), gv = GridOf(vLow, vHigh);
   const __m256i one = _mm256_set1_epi32(1);
   const __m256i lastX = _mm256_set1_epi32(s.width - 1), lastY = _mm256_set1_epi32(s.height - 1);
@@ -184,7 +186,84 @@ VARN_AVX2 void Run(uint32_t* out, int32_t count, const Raster& s, double& uInOut
   vInOut = v;
 }
 
+// The eight rows of an 8 x 8 block of samples taken column by column:
+// samples[j] holds step j of every row, afterwards samples[r] holds the
+// eight steps of row r.
+VARN_AVX2 inline void Transpose(__m256i (&samples)[8]) {
+  __m256i a[8], b[8];
+  for (int32_t i = 0; i < 8; i += 2) {
+    a[i] = _mm256_unpacklo_epi32(samples[i], samples[i + 1]);
+    a[i + 1] = _mm256_unpackhi_epi32(samples[i], samples[i + 1]);
+  }
+  for (int32_t i = 0; i < 8; i += 4) {
+    b[i] = _mm256_unpacklo_epi64(a[i], a[i + 2]);
+    b[i + 1] = _mm256_unpackhi_epi64(a[i], a[i + 2]);
+    b[i + 2] = _mm256_unpacklo_epi64(a[i + 1], a[i + 3]);
+    b[i + 3] = _mm256_unpackhi_epi64(a[i + 1], a[i + 3]);
+  }
+  for (int32_t i = 0; i < 4; ++i) {
+    samples[i] = _mm256_permute2x128_si256(b[i], b[i + 4], 0x20);
+    samples[i + 4] = _mm256_permute2x128_si256(b[i], b[i + 4], 0x31);
+  }
+}
+
+VARN_AVX2 void Rows(uint32_t* const* out, const int32_t* count, int32_t rows, const Raster& s, double* u, double* v,
+                    double du, double dv) {
+  int32_t most = 0;
+  for (int32_t r = 0; r < rows; ++r) most = std::max(most, count[r]);
+  const int32_t steps = (most + 7) / 8 * 8;
+  // Lanes past the rows given repeat the first row into a spare block.
+  alignas(32) double ul[8], vl[8];
+  uint32_t spare[8];
+  uint32_t* target[8];
+  size_t advance[8];
+  for (int32_t r = 0; r < 8; ++r) {
+    const bool real = r < rows;
+    ul[r] = u[real ? r : 0];
+    vl[r] = v[real ? r : 0];
+    target[r] = real ? out[r] : spare;
+    advance[r] = real ? 8 : 0;
+  }
+  // Each lane adds its row's positions up one by one, as the pixel loop
+  // does; the rows' additions run side by side instead of one after another.
+  __m256d u0 = _mm256_load_pd(ul), u1 = _mm256_load_pd(ul + 4);
+  __m256d v0 = _mm256_load_pd(vl), v1 = _mm256_load_pd(vl + 4);
+  const __m256d stepU = _mm256_set1_pd(du), stepV = _mm256_set1_pd(dv);
+  for (int32_t k = 0; k < steps; k += 8) {
+    __m256i samples[8];
+    for (int32_t j = 0; j < 8; ++j) {
+      samples[j] = SampleEight(s, u0, u1, v0, v1);
+      u0 = _mm256_add_pd(u0, stepU);
+      u1 = _mm256_add_pd(u1, stepU);
+      v0 = _mm256_add_pd(v0, stepV);
+      v1 = _mm256_add_pd(v1, stepV);
+    }
+    Transpose(samples);
+    for (int32_t r = 0; r < 8; ++r) {
+      Store8(target[r], samples[r]);
+      target[r] += advance[r];
+    }
+  }
+  _mm256_store_pd(ul, u0);
+  _mm256_store_pd(ul + 4, u1);
+  _mm256_store_pd(vl, v0);
+  _mm256_store_pd(vl + 4, v1);
+  for (int32_t r = 0; r < rows; ++r) {
+    u[r] = ul[r];
+    v[r] = vl[r];
+  }
+}
+
 }  // namespace
+
+bool SampleBilinearRowsAvx2(uint32_t* const* out, const int32_t* count, int32_t rows, const Raster& s, double* u,
+                            double* v, double du, double dv) {
+  // The row products are 16-bit multiplies: larger sources (never made by
+  // the loaders) take the one-row form.
+  if (s.stride > 32767 || s.height > 32767) return false;
+  Rows(out, count, rows, s, u, v, du, dv);
+  return true;
+}
 
 void SampleBilinearRunAvx2(uint32_t* out, int32_t count, const Raster& s, double& u, double& v, double du, double dv) {
   Run(out, count, s, u, v, du, dv);

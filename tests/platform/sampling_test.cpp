@@ -77,6 +77,48 @@ TEST(PlatformSampling, BilinearRunsEqualSingleSamplesAndTheGeneralSample) {
   SetBlendRunsUseAvx2(true);
 }
 
+// Up to eight rows at once (fewer rows than lanes, runs of every length,
+// some empty) give each row's own run, and every row's position moves on
+// by the longest run rounded up to eight steps.
+TEST(PlatformSampling, RowsAtOnceEqualOneRunARow) {
+  auto store = Texture(37, 29, 3);
+  const Raster raster = RasterOf(SurfaceView{store, 0, 0, 37, 29});
+  const double du = 0.731, dv = -0.377;
+  for (int32_t rows = 1; rows <= 8; ++rows)
+    for (int32_t longest : {1, 8, 13, 64}) {
+      int32_t counts[8];
+      double us[8], vs[8];
+      std::vector<uint32_t> buffers[8];
+      uint32_t* out[8];
+      for (int32_t r = 0; r < rows; ++r) {
+        counts[r] = r == 0 ? longest : (longest * (r + 3) / 11) % (longest + 1);
+        us[r] = -2.3 + 3.1 * r;
+        vs[r] = 30.5 - 1.7 * r;
+        buffers[r].assign(static_cast<size_t>((longest + 7) / 8 * 8), 0);
+        out[r] = buffers[r].data();
+      }
+      const int32_t steps = (longest + 7) / 8 * 8;
+      for (bool avx2 : {false, true}) {
+        SetBlendRunsUseAvx2(avx2);
+        double ru[8], rv[8];
+        std::copy(us, us + rows, ru);
+        std::copy(vs, vs + rows, rv);
+        SampleBilinearRows(out, counts, rows, raster, ru, rv, du, dv);
+        for (int32_t r = 0; r < rows; ++r) {
+          double u = us[r], v = vs[r];
+          for (int32_t k = 0; k < steps; ++k, u += du, v += dv)
+            if (k < counts[r]) {
+              ASSERT_EQ(buffers[r][static_cast<size_t>(k)], SampleBilinearFast(raster, u, v))
+                  << "row " << r << " of " << rows << " step " << k << " avx2 " << avx2;
+            }
+          EXPECT_EQ(ru[r], u) << "row " << r << " avx2 " << avx2;
+          EXPECT_EQ(rv[r], v) << "row " << r << " avx2 " << avx2;
+        }
+      }
+    }
+  SetBlendRunsUseAvx2(true);
+}
+
 // Texels and weights whose weighed quotient is a whole number that a plain
 // product with the reciprocal lands just below: the nudge keeps it exact.
 TEST(PlatformSampling, WholeQuotientsStayWhole) {
