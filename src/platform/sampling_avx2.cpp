@@ -230,9 +230,11 @@ VARN_AVX2 void Rows(uint32_t* const* out, const int32_t* count, int32_t rows, co
   __m256d v0 = _mm256_load_pd(vl), v1 = _mm256_load_pd(vl + 4);
   const __m256d stepU = _mm256_set1_pd(du), stepV = _mm256_set1_pd(dv);
   for (int32_t k = 0; k < steps; k += 8) {
+    // Steps past the longest row (in the last block) are not sampled.
+    const int32_t block = std::min(8, most - k);
     __m256i samples[8];
     for (int32_t j = 0; j < 8; ++j) {
-      samples[j] = SampleEight(s, u0, u1, v0, v1);
+      samples[j] = j < block ? SampleEight(s, u0, u1, v0, v1) : _mm256_setzero_si256();
       u0 = _mm256_add_pd(u0, stepU);
       u1 = _mm256_add_pd(u1, stepU);
       v0 = _mm256_add_pd(v0, stepV);
