@@ -34,6 +34,7 @@ void SampleBilinearRun(uint32_t* out, int32_t count, const Raster& s, double& u,
 
 void SampleBilinearRows(uint32_t* const* out, const int32_t* count, int32_t rows, const Raster& s, double* u, double* v,
                         double du, double dv) {
+  if (rows <= 0) return;
 #if defined(VARN_HAVE_AVX2_RUNS)
   if (BlendRunsUseAvx2() && SampleBilinearRowsAvx2(out, count, rows, s, u, v, du, dv)) return;
 #endif
