@@ -1,7 +1,5 @@
 #include "world/saving.h"
 
-#include "presentation/game_pictures.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +19,8 @@
 #include "data/stream_functions.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
+#include "presentation/game_pictures.h"
+#include "presentation/graphic_cache.h"
 #include "state/font_services.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
@@ -190,7 +190,10 @@ void ReadLiveGame(int32_t sectionsStart) {
   gMap.events.clear();
   PlaySound(0, -1, 0, 0, -1);
   PlaySound(1, -1, 0, 0, -1);
-  gLiveLoadSeams.releaseGraphics();
+  // The graphic cache emptied, every image deleted and the transition
+  // images made again.
+  PlatformSetDrawTarget(kPlatformBackBuffer);
+  ReleaseGraphicCache();
   PlatformDeleteAllImages();
   gGameRunState.CreateTransitionGraphs();
   gGameRunState.reloadPending = 1;
