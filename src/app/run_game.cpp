@@ -30,14 +30,14 @@
 #include "state/random_source.h"
 #include "state/replay_log.h"
 #include "state/run_state.h"
-#include "state/save_cache.h"
-#include "state/save_variables.h"
 #include "state/shell_values.h"
 #include "state/sound_manager.h"
 #include "state/system_variables.h"
 #include "world/game_character.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
+#include "world/save_cache.h"
+#include "world/save_variables.h"
 #include "world/world_seams.h"
 
 namespace {

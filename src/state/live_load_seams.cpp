@@ -4,7 +4,7 @@ namespace {
 
 void Nothing() {}
 
-constexpr LiveLoadSeams kPlaceholders{Nothing, Nothing};
+constexpr LiveLoadSeams kPlaceholders{Nothing};
 
 }  // namespace
 

@@ -15,14 +15,14 @@
 #include "state/live_load_seams.h"
 #include "state/random_source.h"
 #include "state/replay_log.h"
-#include "state/save_cache.h"
-#include "state/save_file.h"
-#include "state/save_variables.h"
-#include "state/saving.h"
+#include "state/variables_fixture.h"
 #include "support/database_writer.h"
-#include "variables_fixture.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
+#include "world/save_cache.h"
+#include "world/save_file.h"
+#include "world/save_variables.h"
+#include "world/saving.h"
 
 class SaveFilesTest : public VariablesTest {
  protected:

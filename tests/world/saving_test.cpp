@@ -1,4 +1,4 @@
-#include "state/saving.h"
+#include "world/saving.h"
 
 #include <gtest/gtest.h>
 
