@@ -167,7 +167,9 @@ bool DbTypeData::ReadRowsFromFile(int32_t rowCount, int32_t numberCount, int32_t
     const char* const locale = GameLocaleName();
     for (size_t c = 0; c < cellsRead; ++c) {
       const size_t offset = pool_.size();
-      if (cells[c].size > 0) pool_ += CodePageToUtf8(std::string_view(bytes + cells[c].offset, cells[c].size), nullptr, locale);
+      if (cells[c].size > 0) {
+        pool_ += CodePageToUtf8(std::string_view(bytes + cells[c].offset, cells[c].size), nullptr, locale);
+      }
       if (pool_.size() > UINT32_MAX) {
         // The texts would pass 4 GiB: the rows end at this one, its texts
         // from here on empty.

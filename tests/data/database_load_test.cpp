@@ -244,7 +244,8 @@ TEST_F(DatabaseLoadTest, RowsCutShortKeepTheCellsReadBeforeTheCut) {
     // From just after the version byte (a file without one fails silently).
     for (size_t cut = 11; cut < dat.size(); ++cut) {
       SCOPED_TRACE(cut);
-      folder_.Write("Data/" + kBase + ".dat", std::vector<uint8_t>(dat.begin(), dat.begin() + static_cast<std::ptrdiff_t>(cut)));
+      folder_.Write("Data/" + kBase + ".dat",
+                    std::vector<uint8_t>(dat.begin(), dat.begin() + static_cast<std::ptrdiff_t>(cut)));
       PlatformHeadlessClearMessageBoxes();
       Database db;
       ASSERT_EQ(db.Load(kBase), 0);
