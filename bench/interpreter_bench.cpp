@@ -10,10 +10,10 @@
 
 #include "data/common_event.h"
 #include "data/database.h"
-#include "interpreter/game_interpreter.h"
 #include "interpreter/speedup.h"
 #include "platform/backend.h"
 #include "platform/platform.h"
+#include "state/game_interpreter.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/run_state.h"

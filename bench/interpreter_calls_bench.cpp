@@ -12,7 +12,7 @@
 
 #include "data/common_event.h"
 #include "data/database.h"
-#include "interpreter/game_interpreter.h"
+#include "state/game_interpreter.h"
 #include "state/game_variables.h"
 #include "state/run_state.h"
 #include "support/command_builder.h"

@@ -10,12 +10,12 @@
 #include "data/game_basic_data.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
-#include "state/save_cache.h"
-#include "state/save_variables.h"
-#include "state/saving.h"
 #include "support/database_writer.h"
 #include "support/temp_folder.h"
 #include "world/game_map.h"
+#include "world/save_cache.h"
+#include "world/save_variables.h"
+#include "world/saving.h"
 
 namespace {
 

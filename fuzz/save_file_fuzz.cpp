@@ -12,10 +12,10 @@
 #include "data/game_basic_data.h"
 #include "platform/backend.h"
 #include "platform/platform.h"
-#include "state/save_cache.h"
-#include "state/save_variables.h"
-#include "state/saving.h"
 #include "support/database_writer.h"
+#include "world/save_cache.h"
+#include "world/save_variables.h"
+#include "world/saving.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "data/text_code_escapes.h"
 #include "interpreter/commands/string_input.h"
 #include "interpreter/commands/string_operation.h"
-#include "interpreter/game_interpreter.h"
+#include "state/game_interpreter.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/run_state.h"

@@ -3,8 +3,8 @@
 #include "data/game_basic_data.h"
 #include "data/scrambler.h"
 #include "registry.h"
-#include "state/game_state.h"
-#include "state/save_file.h"
+#include "world/game_state.h"
+#include "world/save_file.h"
 
 namespace {
 

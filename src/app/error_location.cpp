@@ -5,7 +5,7 @@
 #include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
-#include "interpreter/game_interpreter.h"
+#include "state/game_interpreter.h"
 #include "state/run_state.h"
 #include "world/world_seams.h"
 

@@ -19,16 +19,16 @@
 #include "presentation/picture_draw.h"
 #include "presentation/picture_image_cache.h"
 #include "presentation/picture_range.h"
-#include "state/saving.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/run_state.h"
-#include "state/save_variables.h"
 #include "state/shell_values.h"
 #include "state/sound_manager.h"
 #include "world/game_character.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
+#include "world/save_variables.h"
+#include "world/saving.h"
 #include "world/world_seams.h"
 
 namespace {

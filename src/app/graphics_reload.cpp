@@ -31,10 +31,4 @@ void BringBackGraphics(int32_t mode) {
 
 void RestoreGraphics() { BringBackGraphics(0); }
 
-void ReleaseGraphicsForLoad() {
-  PlatformSetDrawTarget(kPlatformBackBuffer);
-  ReleaseGraphicCache();
-  PlatformDeleteAllImages(0);
-  gGameRunState.CreateTransitionGraphs();
-}
 void ReloadGraphics() { BringBackGraphics(1); }

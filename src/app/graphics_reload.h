@@ -6,6 +6,3 @@
 
 void RestoreGraphics();
 void ReloadGraphics();
-// A saved game is loaded: the graphic cache emptied, every image deleted and
-// the transition images made again (the live load's releaseGraphics).
-void ReleaseGraphicsForLoad();

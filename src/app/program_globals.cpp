@@ -18,11 +18,11 @@
 #include "state/game_variables.h"
 #include "state/replay_log.h"
 #include "state/run_state.h"
-#include "state/save_cache.h"
 #include "state/shell_values.h"
 #include "state/sound_manager.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
+#include "world/save_cache.h"
 
 std::string gCommandLine;
 std::vector<std::string> gCommandArguments;

@@ -26,18 +26,18 @@
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/input_state.h"
-#include "state/live_load_seams.h"
 #include "state/random_source.h"
 #include "state/replay_log.h"
 #include "state/run_state.h"
-#include "state/save_cache.h"
-#include "state/save_variables.h"
 #include "state/shell_values.h"
 #include "state/sound_manager.h"
 #include "state/system_variables.h"
 #include "world/game_character.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
+#include "world/save_cache.h"
+#include "world/saving.h"
+#include "world/save_variables.h"
 #include "world/world_seams.h"
 
 namespace {
@@ -172,11 +172,8 @@ void ReloadCommonEventsAfterLoad() {
   OptimizeCommonEvents();
 }
 
-void InstallLiveLoadHooks() { gLiveLoadSeams.reloadCommonEvents = ReloadCommonEventsAfterLoad; }
-
 void InstallShellHooks() {
   InstallInterpreterHooks();
-  InstallLiveLoadHooks();
   InstallFrameSeams();
   InstallPendingSavesFlusher();
   ReloadSeams reload;

@@ -21,7 +21,6 @@
 #include "data/stream_functions.h"
 #include "platform/platform.h"
 #include "state/game_system.h"
-#include "state/live_load_seams.h"
 #include "state/shell_values.h"
 
 namespace fs = std::filesystem;
@@ -214,7 +213,6 @@ bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Sce
   BuildDatabaseNameIndexes();
   scene = std::make_unique<Game_Scene>();
   PlatformSetRestoreCallback(RestoreGraphics);
-  gLiveLoadSeams.releaseGraphics = ReleaseGraphicsForLoad;
   LogLine("タイトル処理開始\n");
   return true;
 }

@@ -5,7 +5,7 @@
 #include "catalogue/message_catalogue.h"
 #include "data/error_report.h"
 #include "interpreter/commands/command_families.h"
-#include "interpreter/game_interpreter.h"
+#include "state/game_interpreter.h"
 #include "state/game_system.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"

@@ -3,8 +3,8 @@
 #include <cstddef>
 
 #include "data/common_event.h"
-#include "interpreter/game_interpreter.h"
 #include "interpreter/label_scan.h"
+#include "state/game_interpreter.h"
 #include "state/game_variables.h"
 #include "state/run_state.h"
 #include "interpreter/interpreter_hooks.h"

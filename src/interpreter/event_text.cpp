@@ -1,7 +1,7 @@
 #include "interpreter/event_text.h"
 
-#include "interpreter/game_interpreter.h"
 #include "presentation/text_escapes.h"
+#include "state/game_interpreter.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "interpreter/game_interpreter.h"
+#include "state/game_interpreter.h"
 
 #include <functional>
 #include <utility>

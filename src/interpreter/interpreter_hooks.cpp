@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "interpreter/game_interpreter.h"
 #include "interpreter/interpreter_seams.h"
+#include "state/game_interpreter.h"
 #include "world/game_event.h"
 #include "world/game_map.h"
 #include "world/world_seams.h"

@@ -4,10 +4,10 @@
 
 #include "catalogue/message_catalogue.h"
 #include "data/error_report.h"
+#include "state/game_interpreter.h"
 #include "state/shell_values.h"
 #include "catalogue/message_format.h"
 #include "data/game_basic_data.h"
-#include "interpreter/game_interpreter.h"
 #include "interpreter/value_watch.h"
 #include "data/map_file.h"
 #include "state/game_variables.h"

@@ -2,10 +2,10 @@
 // starts, and jumps to labels with their loop-stack operations.
 #include <string>
 
-#include "interpreter/game_interpreter.h"
 #include "interpreter/label_scan.h"
 #include "interpreter/speedup.h"
 #include "interpreter/speedup_internal.h"
+#include "state/game_interpreter.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "data/database_indexes.h"
 #include "interpreter/commands/database_command.h"
 #include "interpreter/commands/variable_operation.h"
-#include "interpreter/game_interpreter.h"
 #include "interpreter/speedup.h"
 #include "interpreter/speedup_internal.h"
+#include "state/game_interpreter.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include "data/database.h"
 #include "interpreter/commands/string_input.h"
-#include "interpreter/game_interpreter.h"
 #include "platform/fonts.h"
 #include "platform/graphics.h"
 #include "platform/key_input.h"
+#include "state/game_interpreter.h"
 #include "state/game_system.h"
 #include "state/shell_values.h"
 #include "world/common_event_runner.h"

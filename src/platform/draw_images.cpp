@@ -44,6 +44,23 @@ AffineMap RotateMap(const SurfaceView& v, double x, double y, double cx, double 
   return m;
 }
 
+// Whether a turned draw certainly covers no pixel of the current target, so
+// that it can be left out before its map is worked out. Turning keeps
+// distances, so every corner of the view lies within the distance of the
+// scaled corner farthest from the turning point (cx, cy) of (x, y), whatever
+// the angle and the mirroring. Anything not finite or far beyond any screen
+// is drawn as ever.
+bool TurnedDrawMissesTarget(const SurfaceView& v, double x, double y, double cx, double cy, double sx, double sy) {
+  int32_t width = 0, height = 0;
+  if (!CurrentTargetSize(&width, &height)) return false;
+  const double across = sx * std::max(std::fabs(cx), std::fabs(v.width - cx));
+  const double down = sy * std::max(std::fabs(cy), std::fabs(v.height - cy));
+  const double reach = std::sqrt(across * across + down * down);
+  constexpr double kFar = 1e9, kMargin = 2.0;
+  if (!(reach < kFar && std::fabs(x) < kFar && std::fabs(y) < kFar)) return false;
+  return x + reach < -kMargin || y + reach < -kMargin || x - reach > width + kMargin || y - reach > height + kMargin;
+}
+
 }  // namespace
 
 int32_t PlatformDrawImage(int32_t x, int32_t y, int32_t image, int32_t transparent) {
@@ -113,6 +130,7 @@ int32_t PlatformDrawImageRotated(int32_t x, int32_t y, int32_t centreX, int32_t 
                                  int32_t reverseY) {
   const SurfaceView* v = ImageView(image);
   if (!v) return -1;
+  if (TurnedDrawMissesTarget(*v, x, y, centreX, centreY, scaleX, scaleY)) return 0;
   DrawTexturedImage(*v, RotateMap(*v, x, y, centreX, centreY, scaleX, scaleY, angle, reverseX, reverseY),
                     transparent != 0);
   return 0;
@@ -123,6 +141,7 @@ int32_t PlatformDrawImageRotatedFast(float x, float y, float centreX, float cent
                                      int32_t reverseY) {
   const SurfaceView* v = ImageView(image);
   if (!v) return -1;
+  if (TurnedDrawMissesTarget(*v, x, y, centreX, centreY, scaleX, scaleY)) return 0;
   DrawTexturedImage(*v, RotateMap(*v, x, y, centreX, centreY, scaleX, scaleY, angle, reverseX, reverseY),
                     transparent != 0);
   return 0;
@@ -132,6 +151,7 @@ int32_t PlatformDrawImageRotatedF(float x, float y, double scale, double angle, 
                                   int32_t reverseX, int32_t reverseY) {
   const SurfaceView* v = ImageView(image);
   if (!v) return -1;
+  if (TurnedDrawMissesTarget(*v, x, y, v->width / 2.0, v->height / 2.0, scale, scale)) return 0;
   DrawTexturedImage(*v,
                     RotateMap(*v, x, y, v->width / 2.0, v->height / 2.0, scale, scale, angle, reverseX, reverseY),
                     transparent != 0);

@@ -34,6 +34,22 @@ SurfaceView CurrentTargetView(bool* isBackBuffer) {
   return SurfaceView{bb, 0, 0, bb->width, bb->height};
 }
 
+bool CurrentTargetSize(int32_t* width, int32_t* height) {
+  const auto& r = Renderer();
+  const SurfaceView* view = nullptr;
+  if (r.target == kPlatformBackBuffer) {
+    if (!r.backBuffer) return false;
+    *width = r.backBuffer->width;
+    *height = r.backBuffer->height;
+    return true;
+  }
+  if (ImageRecord* image = FindImage(r.target)) view = &image->view;
+  if (!view) return false;
+  *width = view->width;
+  *height = view->height;
+  return true;
+}
+
 int32_t PlatformSetScreenMode(int32_t width, int32_t height, int32_t, int32_t) {
   if (!PlatformImageSizeAllowed(width, height)) return -1;
   auto& r = Renderer();

@@ -5,11 +5,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/data_files.h"
 #include "platform/graphics.h"
 #include "platform/image_codec.h"
 #include "platform/renderer.h"
-
-#include "data/stream_functions.h"
 
 bool PlatformReadWholeFile(std::string_view pathUtf8, std::vector<uint8_t>& bytes) {
   bytes.clear();

@@ -14,7 +14,7 @@ extern "C" {
 #include <memory>
 #include <vector>
 
-#include "data/stream_functions.h"
+#include "platform/data_files.h"
 #include "platform/movie_io.h"
 #include "platform/platform.h"
 #include "platform/renderer.h"

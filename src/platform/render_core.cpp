@@ -304,30 +304,53 @@ void DrawTexturedPolygon(const SurfaceView& sourceIn, const AffineMap& map, cons
     });
     return;
   }
+  if (bilinear && fastPaths) {
+    // Eight rows at a time: each row's samples along a stretch of up to 64
+    // pixels (the same positions as the pixel loop), then blended as a run
+    // or pixel by pixel.
+    constexpr int32_t kStretch = 64;
+    ScanPolygon(t, px, py, corners, [&](const int32_t* rows, const int32_t* begins, const int32_t* ends, int32_t count) {
+      uint32_t batch[8][kStretch];
+      uint32_t* const out[8] = {batch[0], batch[1], batch[2], batch[3], batch[4], batch[5], batch[6], batch[7]};
+      for (int32_t first = 0; first < count; first += 8) {
+        const int32_t group = std::min<int32_t>(8, count - first);
+        const int32_t* const y = rows + first;
+        const int32_t* const xb = begins + first;
+        const int32_t* const xe = ends + first;
+        double us[8], vs[8];
+        int32_t longest = 0;
+        for (int32_t r = 0; r < group; ++r) {
+          const double yc = y[r] + 0.5;
+          us[r] = inv[0] * (xb[r] + 0.5) + inv[1] * yc + inv[2];
+          vs[r] = inv[3] * (xb[r] + 0.5) + inv[4] * yc + inv[5];
+          longest = std::max(longest, xe[r] - xb[r]);
+        }
+        for (int32_t done = 0; done < longest; done += kStretch) {
+          int32_t counts[8];
+          for (int32_t r = 0; r < group; ++r) counts[r] = std::clamp(xe[r] - xb[r] - done, 0, kStretch);
+          SampleBilinearRows(out, counts, group, raster, us, vs, inv[0], inv[3]);
+          for (int32_t r = 0; r < group; ++r) {
+            const int32_t x = xb[r] + done, n = counts[r];
+            uint32_t* const row = t.view.store->Row(t.view.y + y[r]) + t.view.x;
+            if (fast) {
+              BlendAlphaRun(row + x, batch[r], n, fastParam, opaqueBits);
+            } else {
+              for (int32_t k = 0; k < n; ++k) BlendPixel(row[x + k], batch[r][k], setup, MaskAt(t, x + k, y[r]));
+            }
+          }
+        }
+      }
+    });
+    return;
+  }
   ScanPolygon(t, px, py, corners, [&](int32_t y, int32_t xb, int32_t xe) {
     uint32_t* row = t.view.store->Row(t.view.y + y) + t.view.x;
     double yc = y + 0.5;
     double u = inv[0] * (xb + 0.5) + inv[1] * yc + inv[2];
     double v = inv[3] * (xb + 0.5) + inv[4] * yc + inv[5];
     if (bilinear) {
-      if (!fastPaths) {
-        for (int32_t x = xb; x < xe; ++x, u += inv[0], v += inv[3])
-          BlendPixel(row[x], SampleBilinear(source, u, v), setup, MaskAt(t, x, y));
-        return;
-      }
-      // Sample a batch (the same sequence of positions), then blend it as
-      // a run or pixel by pixel.
-      uint32_t batch[64];
-      for (int32_t x = xb; x < xe;) {
-        const int32_t n = std::min<int32_t>(64, xe - x);
-        SampleBilinearRun(batch, n, raster, u, v, inv[0], inv[3]);
-        if (fast) {
-          BlendAlphaRun(row + x, batch, n, fastParam, opaqueBits);
-        } else {
-          for (int32_t k = 0; k < n; ++k) BlendPixel(row[x + k], batch[k], setup, MaskAt(t, x + k, y));
-        }
-        x += n;
-      }
+      for (int32_t x = xb; x < xe; ++x, u += inv[0], v += inv[3])
+        BlendPixel(row[x], SampleBilinear(source, u, v), setup, MaskAt(t, x, y));
       return;
     }
     int64_t uf = FloorToInt64(u * kOne) + nudgeU;

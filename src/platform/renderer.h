@@ -53,6 +53,10 @@ std::shared_ptr<PixelStore> BackBuffer();
 ImageRecord* FindImage(int32_t handle);
 // The current draw target as a view; invalid when it has gone.
 SurfaceView CurrentTargetView(bool* isBackBuffer = nullptr);
+// The size of the current draw target's view, without taking a share of
+// its pixels; false when that is not known cheaply (no back buffer made
+// yet, or the target image has gone).
+bool CurrentTargetSize(int32_t* width, int32_t* height);
 int32_t AddImage(std::shared_ptr<PixelStore> store, bool derived = false, int32_t x = 0, int32_t y = 0,
                  int32_t width = -1, int32_t height = -1);
 

@@ -31,3 +31,21 @@ void SampleBilinearRun(uint32_t* out, int32_t count, const Raster& s, double& u,
 #endif
   for (int32_t k = 0; k < count; ++k, u += du, v += dv) out[k] = SampleBilinearFast(s, u, v);
 }
+
+void SampleBilinearRows(uint32_t* const* out, const int32_t* count, int32_t rows, const Raster& s, double* u, double* v,
+                        double du, double dv) {
+  if (rows <= 0) return;
+#if defined(VARN_HAVE_AVX2_RUNS)
+  if (BlendRunsUseAvx2() && SampleBilinearRowsAvx2(out, count, rows, s, u, v, du, dv)) return;
+#endif
+  int32_t most = 0;
+  for (int32_t r = 0; r < rows; ++r) most = std::max(most, count[r]);
+  const int32_t steps = (most + 7) / 8 * 8;
+  for (int32_t r = 0; r < rows; ++r) {
+    SampleBilinearRun(out[r], count[r], s, u[r], v[r], du, dv);
+    for (int32_t k = count[r]; k < steps; ++k) {
+      u[r] += du;
+      v[r] += dv;
+    }
+  }
+}

@@ -85,3 +85,12 @@ __attribute__((always_inline)) inline uint32_t SampleBilinearFast(const Raster& 
 // by one as a pixel loop would. Leaves u and v at the position after the
 // run. Eight samples at a time where the processor has AVX2.
 void SampleBilinearRun(uint32_t* out, int32_t count, const Raster& s, double& u, double& v, double du, double dv);
+
+// SampleBilinearRun for up to eight rows at once (`rows` of them): row r
+// takes count[r] samples into out[r] from (u[r], v[r]) on, all with the
+// same steps. Each out[r] must have room for the largest count rounded up
+// to a multiple of eight, and every row's position moves on by that many
+// steps. The rows' samples and positions are the same bits as one
+// SampleBilinearRun a row.
+void SampleBilinearRows(uint32_t* const* out, const int32_t* count, int32_t rows, const Raster& s, double* u, double* v,
+                        double du, double dv);

@@ -20,6 +20,7 @@ size_t VorbisRead(void* out, size_t size, size_t count, void* source) {
   if (size == 0) return 0;
   size_t left = r->bytes->size() - r->at;
   size_t items = std::min(count, left / size);
+  if (items == 0) return 0;  // an empty vector's data() may be null
   std::memcpy(out, r->bytes->data() + r->at, items * size);
   r->at += items * size;
   return items;

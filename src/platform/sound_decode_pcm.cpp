@@ -18,6 +18,7 @@ struct MemoryReader {
   int64_t Size() const { return static_cast<int64_t>(bytes->size()); }
   int64_t ReadInto(void* out, int64_t count) {
     int64_t n = std::clamp<int64_t>(Size() - at, 0, count);
+    if (n == 0) return 0;  // an empty vector's data() may be null
     std::memcpy(out, bytes->data() + at, static_cast<size_t>(n));
     at += n;
     return n;
@@ -54,7 +55,10 @@ class Mp3Decoder final : public SoundDecoder {
     int status = 0;
     handle_ = mpg123_new(nullptr, &status);
     if (!handle_) return Fail(error);
-    mpg123_param(handle_, MPG123_FLAGS, MPG123_FORCE_STEREO | MPG123_FORCE_FLOAT | MPG123_QUIET, 0);
+    // Streams stitched from differently shaped MPEG streams end at the seam:
+    // the library sizes its buffers for the first frame's layer and would
+    // decode a longer frame of another layer past them.
+    mpg123_param(handle_, MPG123_FLAGS, MPG123_FORCE_STEREO | MPG123_FORCE_FLOAT | MPG123_QUIET | MPG123_NO_FRANKENSTEIN, 0);
     mpg123_param(handle_, MPG123_ADD_FLAGS, MPG123_GAPLESS, 0);
     if (mpg123_replace_reader_handle(handle_, Mp3Read, Mp3Seek, nullptr) != MPG123_OK) return Fail(error);
     if (mpg123_open_handle(handle_, &reader_) != MPG123_OK) return Fail(error);

@@ -89,11 +89,14 @@ class StateBuilder {
     xS_ = TruncToInt32(p_.startX);
     yT_ = TruncToInt32(p_.targetY);
     yS_ = TruncToInt32(p_.startY);
-    for (size_t i = 0; i < 4; ++i) {
-      cxT_[i] = TruncToInt32(p_.cornerX[i]);
-      cxS_[i] = TruncToInt32(p_.startCornerX[i]);
-      cyT_[i] = TruncToInt32(p_.cornerY[i]);
-      cyS_[i] = TruncToInt32(p_.startCornerY[i]);
+    // Only a picture placed by its corners reads them.
+    if (s_.placement == PicturePlacement::kCorners) {
+      for (size_t i = 0; i < 4; ++i) {
+        cxT_[i] = TruncToInt32(p_.cornerX[i]);
+        cxS_[i] = TruncToInt32(p_.startCornerX[i]);
+        cyT_[i] = TruncToInt32(p_.cornerY[i]);
+        cyS_[i] = TruncToInt32(p_.startCornerY[i]);
+      }
     }
     s_.angleT = p_.angle;
     s_.angleS = p_.startAngle;
@@ -104,7 +107,6 @@ class StateBuilder {
     s_.zoomYT = p_.zoomY;
     s_.zoomYS = p_.startZoomY;
 
-    PictureEffectColour(p_, &s_.effR, &s_.effG, &s_.effB);
     PositionOffsets();
     PointZoom();
     ZoomEffects();
@@ -138,7 +140,10 @@ class StateBuilder {
     if (p_.scrollLinked != 0) ScrollWithMap();
     ZoomAndOffset();
     KeepResults();
-    return Visible(draw);
+    if (!Visible(draw)) return false;
+    // Only the drawing reads the colour offsets.
+    PictureEffectColour(p_, &s_.effR, &s_.effG, &s_.effB);
+    return true;
   }
 
  private:
@@ -199,6 +204,7 @@ class StateBuilder {
     xS_ += ox;
     yT_ += oy;
     yS_ += oy;
+    if (s_.placement != PicturePlacement::kCorners) return;
     for (size_t i = 0; i < 4; ++i) {
       cxT_[i] += ox;
       cxS_[i] += ox;
@@ -357,8 +363,16 @@ class StateBuilder {
     }
   }
 
-  int32_t ZoomX(int32_t v) const { return TruncToInt32(v + ((v - s_.pzX) * (s_.pz - 100)) / 100 + s_.offX); }
-  int32_t ZoomY(int32_t v) const { return TruncToInt32(v + ((v - s_.pzY) * (s_.pz - 100)) / 100 + s_.offY); }
+  // At 100% the point zoom adds nothing; the sum is the same without the
+  // division.
+  int32_t ZoomX(int32_t v) const {
+    if (s_.pz == 100) return v + s_.offX;
+    return TruncToInt32(v + ((v - s_.pzX) * (s_.pz - 100)) / 100 + s_.offX);
+  }
+  int32_t ZoomY(int32_t v) const {
+    if (s_.pz == 100) return v + s_.offY;
+    return TruncToInt32(v + ((v - s_.pzY) * (s_.pz - 100)) / 100 + s_.offY);
+  }
 
   void ZoomAndOffset() {
     const int32_t scale = gPixelScale;

@@ -87,6 +87,7 @@ inline double Interpolate(double target, double start, int32_t framesLeft, int32
 }
 // The same for an int value: 32-bit product, division toward zero.
 inline int32_t InterpolateInt(int32_t target, int32_t start, int32_t framesLeft, int32_t frames) {
+  if (framesLeft == 0) return target;  // what the division gives, without it
   int32_t t = frames < 1 ? 1 : frames;
   int32_t product = static_cast<int32_t>(static_cast<uint32_t>(start - target) * static_cast<uint32_t>(framesLeft));
   return target + product / t;
@@ -94,6 +95,7 @@ inline int32_t InterpolateInt(int32_t target, int32_t start, int32_t framesLeft,
 // An eased effect value: target - (target - start) x left / max(1, duration),
 // the product in 32 bits, the quotient truncated toward zero.
 inline int32_t EasedInt(int32_t target, int32_t start, int32_t left, int32_t duration) {
+  if (left == 0) return target;  // what the division gives, without it
   int32_t product = static_cast<int32_t>(static_cast<uint32_t>(target - start) * static_cast<uint32_t>(left));
   return target - product / (duration < 1 ? 1 : duration);
 }

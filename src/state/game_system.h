@@ -38,7 +38,7 @@
 #include <string>
 #include <vector>
 
-#include "interpreter/game_interpreter.h"
+#include "state/game_interpreter.h"
 #include "state/run_state.h"
 
 // An image handle that stays with the record that made it: a copy starts

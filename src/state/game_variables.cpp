@@ -14,7 +14,6 @@
 #include "state/system_variables.h"
 #include "state/variables_internal.h"
 #include "state/variables_world_seam.h"
-#include "world/world_seams.h"
 
 using namespace variables_internal;
 
@@ -358,7 +357,6 @@ void SetStringVariable(int32_t id, Database* variableDb, std::string value) {
 namespace {
 
 int32_t ReadForPageConditions(int32_t id) { return GetVariable(id, 0, nullptr); }
-void SetLiveMapOverride(int32_t mapId) { gGameVariables.mapOverride = mapId; }
 
 // The store's hooks are in place as soon as the store is part of the
 // program; start-up may install them again.
@@ -371,7 +369,6 @@ const bool kHooksInstalled = [] {
 
 void InstallPageConditionVariableReader() {
   gPageConditionVariableReader = ReadForPageConditions;
-  SetVariableMapOverrideSetter(SetLiveMapOverride);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,8 +1,10 @@
 // What the variable store needs of the current map and the characters
 // (gMap, its Game_Event list, gPlayer and its followers, fog and panorama),
-// as one table of hooks. The default reaches the live gMap and gPlayer;
-// tests install a small world of their own. Fog::Change and
-// Panorama::Change have no owner yet and do nothing by default.
+// as one table of hooks. The default reaches the live gMap and gPlayer; the
+// world defines the table with it (src/world/variables_world_seam.cpp), since
+// the store sits below the map. Tests install a small world of their own.
+// Fog::Change and Panorama::Change have no owner yet and do nothing by
+// default.
 #pragma once
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "interpreter/game_interpreter.h"
+#include "state/game_interpreter.h"
 
 struct CommonEventRunner {
   int32_t commonEvent = 0;

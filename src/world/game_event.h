@@ -11,7 +11,7 @@
 
 #include "data/event_command.h"
 #include "data/map_file.h"
-#include "interpreter/game_interpreter.h"
+#include "state/game_interpreter.h"
 #include "world/game_character.h"
 
 struct Game_Event : Game_Character {

@@ -9,6 +9,7 @@
 #include "data/common_event.h"
 #include "data/database.h"
 #include "state/game_system.h"
+#include "state/game_variables.h"
 #include "state/run_state.h"
 #include "state/sound_manager.h"
 #include "world/world_seams.h"
@@ -222,7 +223,7 @@ void Game_Map::PlayMapSounds() {
 
 void Game_Map::RefreshEvents() {
   if (mapId >= 0) {
-    SetVariableMapOverride(mapId);
+    gGameVariables.mapOverride = mapId;  // the page conditions read this map's self variables
     for (Game_Event& ev : events) ev.RefreshPage(0);
     for (CommonEventRunner& runner : commonEventRunners) CheckCommonEventTrigger(runner);
   }

@@ -6,12 +6,10 @@ namespace {
 
 void NoInterpreterUpdate(Game_Interpreter&) {}
 void NoTriggerCheck(CommonEventRunner&) {}
-void NoMapOverride(int32_t) {}
 bool NoLoadAbort() { return false; }
 
 InterpreterUpdater gInterpreterUpdater = NoInterpreterUpdate;
 CommonEventTriggerCheck gTriggerCheck = NoTriggerCheck;
-VariableMapOverrideSetter gMapOverrideSetter = NoMapOverride;
 LoadAbortQuery gLoadAbortQuery = NoLoadAbort;
 ReloadSeams gReloadSeams;
 
@@ -22,9 +20,6 @@ void UpdateInterpreter(Game_Interpreter& interpreter) { gInterpreterUpdater(inte
 
 void SetCommonEventTriggerCheck(CommonEventTriggerCheck hook) { gTriggerCheck = hook ? hook : NoTriggerCheck; }
 void CheckCommonEventTrigger(CommonEventRunner& runner) { gTriggerCheck(runner); }
-
-void SetVariableMapOverrideSetter(VariableMapOverrideSetter hook) { gMapOverrideSetter = hook ? hook : NoMapOverride; }
-void SetVariableMapOverride(int32_t mapId) { gMapOverrideSetter(mapId); }
 
 void SetLoadAbortQuery(LoadAbortQuery hook) { gLoadAbortQuery = hook ? hook : NoLoadAbort; }
 bool LoadAbortRequested() { return gLoadAbortQuery(); }

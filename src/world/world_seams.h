@@ -1,6 +1,6 @@
 // What the map and its characters need from work that other parts of the
 // program provide (the interpreter's frame update and trigger check, the
-// variable store's map override, the load road, the common-event indexes). Each is a hook with a placeholder
+// load road, the common-event indexes). Each is a hook with a placeholder
 // that the owning subsystem replaces at start-up with its real operation;
 // tests install their own. Passing nullptr restores the placeholder.
 #pragma once
@@ -20,12 +20,6 @@ void UpdateInterpreter(Game_Interpreter& interpreter);
 using CommonEventTriggerCheck = void (*)(CommonEventRunner& runner);
 void SetCommonEventTriggerCheck(CommonEventTriggerCheck hook);
 void CheckCommonEventTrigger(CommonEventRunner& runner);
-
-// The variable store's map override: the next self-variable access reads
-// the self variables of that map. Placeholder: nothing.
-using VariableMapOverrideSetter = void (*)(int32_t mapId);
-void SetVariableMapOverrideSetter(VariableMapOverrideSetter hook);
-void SetVariableMapOverride(int32_t mapId);
 
 // Whether a save was loaded during this frame's event updates (gLoadAbort):
 // the map update then stops at once. Placeholder: false.

@@ -11,7 +11,7 @@
 #include "app/download.h"
 #include "app/program_globals.h"
 #include "interpreter/commands/command_families.h"
-#include "interpreter/game_interpreter.h"
+#include "state/game_interpreter.h"
 #include "state/system_variables.h"
 #include "state/variables_fixture.h"
 #include "support/command_builder.h"

@@ -6,7 +6,7 @@
 
 #include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
-#include "interpreter/game_interpreter.h"
+#include "state/game_interpreter.h"
 #include "state/run_state.h"
 #include "world/world_seams.h"
 

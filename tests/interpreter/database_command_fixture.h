@@ -20,7 +20,7 @@
 #include "data/database.h"
 #include "data/database_indexes.h"
 #include "interpreter/commands/command_families.h"
-#include "interpreter/game_interpreter.h"
+#include "state/game_interpreter.h"
 #include "state/game_variables.h"
 #include "state/variables_fixture.h"
 #include "support/command_builder.h"

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "interpreter/game_interpreter.h"
 #include "interpreter/interpreter_hooks.h"
+#include "state/game_interpreter.h"
 #include "state/game_system.h"
 #include "state/variables_fixture.h"
 #include "support/command_builder.h"

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "data/game_basic_data.h"
-#include "interpreter/game_interpreter.h"
 #include "platform/devices.h"
 #include "platform/key_input.h"
 #include "platform/backend.h"
@@ -20,6 +19,7 @@
 #include "platform/input_script.h"
 #include "platform/platform.h"
 #include "platform/window.h"
+#include "state/game_interpreter.h"
 #include "state/game_system.h"
 #include "state/input_state.h"
 #include "state/variables_fixture.h"

@@ -9,7 +9,7 @@
 
 #include "catalogue/message_catalogue.h"
 #include "data/database.h"
-#include "interpreter/game_interpreter.h"
+#include "state/game_interpreter.h"
 #include "state/random_source.h"
 #include "interpreter/interpreter_hooks.h"
 #include "state/game_system.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "data/database_indexes.h"
-#include "interpreter/game_interpreter.h"
 #include "interpreter/speedup.h"
+#include "state/game_interpreter.h"
 #include "state/variables_fixture.h"
 #include "support/command_builder.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "interpreter/commands/string_operation.h"
-#include "interpreter/game_interpreter.h"
+#include "state/game_interpreter.h"
 #include "state/variables_fixture.h"
 #include "presentation/text_escapes.h"
 

@@ -10,9 +10,9 @@
 
 #include "app/program_globals.h"
 #include "interpreter/commands/string_input.h"
-#include "interpreter/game_interpreter.h"
 #include "presentation/game_pictures.h"
 #include "presentation/text_codes.h"
+#include "state/game_interpreter.h"
 #include "state/variables_fixture.h"
 #include "data/game_paths.h"
 #include "platform/platform.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
-#include "interpreter/game_interpreter.h"
 #include "interpreter/speedup.h"
+#include "state/game_interpreter.h"
 #include "state/game_variables.h"
 #include "state/random_source.h"
 #include "state/variables_fixture.h"

@@ -136,6 +136,49 @@ TEST_F(PlatformRenderPaths, RotatedDrawsMatchTheGeneralPathForEveryBlendAndFilte
       }
 }
 
+// The exact bytes of many turned bilinear draws (angles, zooms, mirrors,
+// sub-pixel places, clipped at every border, each blend and opacity),
+// pinned as a hash of the frames on every path: any change to the sampler,
+// the spans or the blend shows here, not only a difference between paths.
+TEST_F(PlatformRenderPaths, RotatedBilinearFramesKeepTheirExactBytes) {
+  const int32_t images[] = {ImageOf(Sprite(37, 29)), ImageOf(Sprite(5, 3)), ImageOf(Sprite(64, 64)),
+                            ImageOf(Sprite(1, 9))};
+  const BlendCase blends[] = {{1, 255, 1, 1, 255}, {1, 77, 1, 1, 255}, {0, 255, 1, 1, 255}, {0, 255, 1, 0, 255},
+                              {2, 200, 1, 1, 255}, {3, 150, 1, 1, 255}, {10, 255, 1, 1, 255}, {4, 255, 1, 1, 200},
+                              {11, 180, 1, 1, 255}, {1, 255, 1, 1, 90}};
+  auto frames = [&](Paths paths) {
+    uint64_t hash = 1469598103934665603ull;
+    for (const BlendCase& b : blends) {
+      UsePaths(paths);
+      PaintBackground();
+      PlatformSetBlendMode(b.mode, b.param);
+      PlatformSetDrawFilter(b.filter);
+      PlatformSetDrawBrightness(b.bright, b.bright, b.bright);
+      for (int32_t n = 0; n < 48; ++n) {
+        const float x = static_cast<float>((n * 37) % 120 - 12) + 0.125f * static_cast<float>(n % 8);
+        const float y = static_cast<float>((n * 53) % 96 - 12) + 0.0625f * static_cast<float>(n % 16);
+        const float zoom = 0.4f + 0.15f * static_cast<float>(n % 13);
+        const float angle = 0.001f + 0.37f * static_cast<float>(n);
+        PlatformDrawImageRotatedFast(x, y, 9.0f + static_cast<float>(n % 5), 7.0f, zoom,
+                                     zoom * (n % 3 == 0 ? 1.5f : 1.0f), angle, images[n % 4], b.transparent, n % 5 == 1,
+                                     n % 7 == 2);
+      }
+      for (const RotatedCase& r : kRotated)
+        PlatformDrawImageRotatedFast(r.x, r.y, 18.0f, 14.0f, r.scaleX, r.scaleY, static_cast<float>(r.angle), images[0],
+                                     b.transparent, r.reverseX, r.reverseY);
+      PlatformDrawImageRotatedF(50.5f, 20.25f, 2.2, -2.5, images[2], b.transparent, 0, 1);
+      PlatformDrawImageRotated(30, 30, 3, 4, 1.7, 0.9, 0.4, images[1], b.transparent, 1, 0);
+      UsePaths(Paths::kAvx2);
+      for (uint32_t pixel : BackBuffer()->pixels) hash = (hash ^ pixel) * 1099511628211ull;
+    }
+    return hash;
+  };
+  constexpr uint64_t kPinned = 15983447816036954815ull;
+  EXPECT_EQ(frames(Paths::kGeneral), kPinned);
+  EXPECT_EQ(frames(Paths::kSse2), kPinned);
+  EXPECT_EQ(frames(Paths::kAvx2), kPinned);
+}
+
 TEST_F(PlatformRenderPaths, OtherTexturedFormsMatchTheGeneralPath) {
   const int32_t image = ImageOf(Sprite(21, 17));
   for (int32_t filter : {0, 1})

@@ -3,6 +3,7 @@
 // sample: the same bits everywhere, the edges and clamps included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/blend.h"
@@ -76,6 +77,48 @@ TEST(PlatformSampling, BilinearRunsEqualSingleSamplesAndTheGeneralSample) {
   SetBlendRunsUseAvx2(true);
 }
 
+// Up to eight rows at once (fewer rows than lanes, runs of every length,
+// some empty) give each row's own run, and every row's position moves on
+// by the longest run rounded up to eight steps.
+TEST(PlatformSampling, RowsAtOnceEqualOneRunARow) {
+  auto store = Texture(37, 29, 3);
+  const Raster raster = RasterOf(SurfaceView{store, 0, 0, 37, 29});
+  const double du = 0.731, dv = -0.377;
+  for (int32_t rows = 1; rows <= 8; ++rows)
+    for (int32_t longest : {1, 8, 13, 64}) {
+      int32_t counts[8];
+      double us[8], vs[8];
+      std::vector<uint32_t> buffers[8];
+      uint32_t* out[8];
+      for (int32_t r = 0; r < rows; ++r) {
+        counts[r] = r == 0 ? longest : (longest * (r + 3) / 11) % (longest + 1);
+        us[r] = -2.3 + 3.1 * r;
+        vs[r] = 30.5 - 1.7 * r;
+        buffers[r].assign(static_cast<size_t>((longest + 7) / 8 * 8), 0);
+        out[r] = buffers[r].data();
+      }
+      const int32_t steps = (longest + 7) / 8 * 8;
+      for (bool avx2 : {false, true}) {
+        SetBlendRunsUseAvx2(avx2);
+        double ru[8], rv[8];
+        std::copy(us, us + rows, ru);
+        std::copy(vs, vs + rows, rv);
+        SampleBilinearRows(out, counts, rows, raster, ru, rv, du, dv);
+        for (int32_t r = 0; r < rows; ++r) {
+          double u = us[r], v = vs[r];
+          for (int32_t k = 0; k < steps; ++k, u += du, v += dv)
+            if (k < counts[r]) {
+              ASSERT_EQ(buffers[r][static_cast<size_t>(k)], SampleBilinearFast(raster, u, v))
+                  << "row " << r << " of " << rows << " step " << k << " avx2 " << avx2;
+            }
+          EXPECT_EQ(ru[r], u) << "row " << r << " avx2 " << avx2;
+          EXPECT_EQ(rv[r], v) << "row " << r << " avx2 " << avx2;
+        }
+      }
+    }
+  SetBlendRunsUseAvx2(true);
+}
+
 // Texels and weights whose weighed quotient is a whole number that a plain
 // product with the reciprocal lands just below: the nudge keeps it exact.
 TEST(PlatformSampling, WholeQuotientsStayWhole) {
@@ -100,6 +143,37 @@ TEST(PlatformSampling, WholeQuotientsStayWhole) {
       double ru = u, rv = v;
       SampleBilinearRun(run, 9, RasterOf(view), ru, rv, 0.0, 0.0);
       for (uint32_t sample : run) EXPECT_EQ(PixelR(sample), c.expectedRed) << "avx2 " << avx2;
+    }
+  }
+  SetBlendRunsUseAvx2(true);
+}
+
+// Every one of the 256 x 256 weight pairs over 2 x 2 texels with extreme
+// alphas and colours (largest and smallest totals, quotients on and next to
+// whole numbers): the runs give the single samples.
+TEST(PlatformSampling, EveryWeightPairGivesTheSingleSample) {
+  const uint32_t texelSets[][4] = {
+      {0xFFFFFFFFu, 0xFE000000u, 0x01FFFFFFu, 0xFFFF00FFu}, {0x01FFFFFFu, 0x02FFFFFFu, 0x01000000u, 0x03808080u},
+      {0xFF0000FFu, 0xFEFFFFFFu, 0xFDFFFF00u, 0xFF00FF00u}, {0x00FFFFFFu, 0x01FFFFFFu, 0x00000000u, 0x00FFFFFFu},
+      {0x80FF00FFu, 0x7F00FF00u, 0x80FFFFFFu, 0x81010101u}, {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFEFFFFFFu},
+  };
+  auto store = std::make_shared<PixelStore>(2, 2, true);
+  const SurfaceView view{store, 0, 0, 2, 2};
+  const Raster raster = RasterOf(view);
+  std::vector<uint32_t> single(256), run(256);
+  for (const auto& texels : texelSets) {
+    std::copy(texels, texels + 4, store->pixels.begin());
+    for (int32_t wy = 0; wy < 256; ++wy) {
+      // Along the row the x weight takes every value from 0 to 255.
+      const double v = 0.5 + wy / 256.0;
+      for (int32_t wx = 0; wx < 256; ++wx) single[static_cast<size_t>(wx)] = SampleBilinearFast(raster, 0.5 + wx / 256.0, v);
+      for (bool avx2 : {false, true}) {
+        SetBlendRunsUseAvx2(avx2);
+        double ru = 0.5, rv = v;
+        SampleBilinearRun(run.data(), 256, raster, ru, rv, 1.0 / 256.0, 0.0);
+        ASSERT_EQ(run, single) << std::hex << texels[0] << " " << texels[1] << " " << texels[2] << " " << texels[3]
+                               << std::dec << " row weight " << wy << " avx2 " << avx2;
+      }
     }
   }
   SetBlendRunsUseAvx2(true);

@@ -299,3 +299,36 @@ TEST(SoundMixerTest, ALoopPointBeyondADamagedStreamNeverHangsTheMixer) {
   EXPECT_FLOAT_EQ(out[1000 * 2], 0.25f);  // from the top again
   EXPECT_FLOAT_EQ(out[4095 * 2 + 1], 0.25f);
 }
+
+// Two MP3 streams stitched together, the first in layer I (384-sample frames)
+// and the second in layer III (1152-sample frames): the decoder sized its
+// buffers for the first and must not decode the second into them. The sound
+// ends where the first stream ends.
+TEST(SoundDecoderTest, AnMp3WhoseLayerChangesMidwayEndsAtTheChange) {
+  // Silent layer I frames, MPEG-1, 32 kbit/s, 44100 Hz, mono: 32 bytes each.
+  std::vector<uint8_t> bytes;
+  const int32_t layerOneFrames = 40;
+  for (int32_t i = 0; i < layerOneFrames; ++i) {
+    const uint8_t header[4] = {0xFF, 0xFF, 0x10, 0xC0};
+    bytes.insert(bytes.end(), header, header + 4);
+    bytes.insert(bytes.end(), 28, 0);
+  }
+  const std::vector<uint8_t> layerThree = Mp3File(ToneSamples(44100, 44100, 440.0, 0.5), 44100);
+  ASSERT_FALSE(layerThree.empty());
+  bytes.insert(bytes.end(), layerThree.begin(), layerThree.end());
+
+  std::string error;
+  auto decoder = OpenSoundDecoder(std::make_shared<const std::vector<uint8_t>>(bytes), &error);
+  ASSERT_TRUE(decoder) << error;
+  EXPECT_EQ(decoder->rate, 44100);
+  std::vector<float> chunk(4096 * 2);
+  int64_t total = 0;
+  double peak = 0;
+  for (int64_t got; (got = decoder->Read(chunk.data(), 4096)) > 0;) {
+    for (int64_t i = 0; i < got * 2; ++i) peak = std::max(peak, std::fabs(static_cast<double>(chunk[i])));
+    total += got;
+    ASSERT_LE(total, 44100);
+  }
+  EXPECT_LE(total, layerOneFrames * 384);
+  EXPECT_EQ(peak, 0.0);  // the tone of the second stream is never heard
+}

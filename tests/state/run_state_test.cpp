@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "interpreter/game_interpreter.h"
 #include "platform/devices.h"
 #include "platform/platform.h"
+#include "state/game_interpreter.h"
 #include "state/game_system.h"
 #include "support/field_rows.h"
 #include "support/shell_values_guard.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "save_fixture.h"
+#include "world/save_fixture.h"
 #include "state/save_buffer.h"
 #include "support/save_file_writer.h"
 

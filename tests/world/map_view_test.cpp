@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "data/game_basic_data.h"
+#include "state/game_variables.h"
 #include "state/run_state.h"
 #include "support/shell_values_guard.h"
 #include "support/world_game.h"
@@ -206,7 +207,7 @@ class MapUpdateTest : public ::testing::Test {
   }
   void TearDown() override {
     SetLoadAbortQuery(nullptr);
-    SetVariableMapOverrideSetter(nullptr);
+    gGameVariables.mapOverride = -1;
     RebuildMap();
   }
 
@@ -226,14 +227,12 @@ class MapUpdateTest : public ::testing::Test {
 TEST_F(MapUpdateTest, UpdateRunsItsStepsInOrder) {
   gGameRunState.frameCommandCount = 77;
   gMap.refreshEventsRequest = 1;
-  static int32_t overriddenMap;
-  overriddenMap = -5;
-  SetVariableMapOverrideSetter([](int32_t mapId) { overriddenMap = mapId; });
+  gGameVariables.mapOverride = -5;
   gMap.frameCounter = kMapFrameCounterPeriod - 1;
   gMap.Update();
   EXPECT_EQ(gGameRunState.frameCommandCount, 0);
   EXPECT_EQ(gMap.refreshEventsRequest, 0);
-  EXPECT_EQ(overriddenMap, 1);
+  EXPECT_EQ(gGameVariables.mapOverride, 1);  // the page refresh reads this map's self variables
   EXPECT_EQ(Updated(), (std::vector<int32_t>{0, 1, 2}));
   EXPECT_EQ(gMap.frameCounter, 0);
 }

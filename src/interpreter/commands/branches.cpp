@@ -6,9 +6,9 @@
 #include "data/text_utils.h"
 #include "interpreter/commands/command_families.h"
 #include "interpreter/event_text.h"
-#include "interpreter/game_interpreter.h"
 #include "interpreter/label_scan.h"
 #include "interpreter/speedup.h"
+#include "state/game_interpreter.h"
 
 namespace {
 

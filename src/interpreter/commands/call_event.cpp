@@ -12,7 +12,7 @@
 #include "data/common_event.h"
 #include "data/map_file.h"
 #include "interpreter/commands/command_families.h"
-#include "interpreter/game_interpreter.h"
+#include "state/game_interpreter.h"
 #include "state/shell_values.h"
 #include "state/game_variables.h"
 #include "state/run_state.h"

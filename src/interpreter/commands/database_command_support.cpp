@@ -8,8 +8,8 @@
 #include "data/database_indexes.h"
 #include "data/event_command.h"
 #include "data/text_utils.h"
-#include "interpreter/game_interpreter.h"
 #include "presentation/text_escapes.h"
+#include "state/game_interpreter.h"
 
 namespace database_command_internal {
 

@@ -12,7 +12,7 @@
 #include "data/text_code_escapes.h"
 #include "interpreter/commands/database_command.h"
 #include "interpreter/commands/database_command_internal.h"
-#include "interpreter/game_interpreter.h"
+#include "state/game_interpreter.h"
 
 using namespace database_command_internal;
 

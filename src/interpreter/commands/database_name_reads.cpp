@@ -9,7 +9,7 @@
 #include "data/database.h"
 #include "interpreter/commands/database_command.h"
 #include "interpreter/commands/database_command_internal.h"
-#include "interpreter/game_interpreter.h"
+#include "state/game_interpreter.h"
 #include "state/game_variables.h"
 
 namespace database_command_internal {

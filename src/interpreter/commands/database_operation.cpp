@@ -2,7 +2,7 @@
 // write, a reset, or one of the reads.
 #include "interpreter/commands/database_command.h"
 #include "interpreter/commands/database_command_internal.h"
-#include "interpreter/game_interpreter.h"
+#include "state/game_interpreter.h"
 
 using namespace database_command_internal;
 

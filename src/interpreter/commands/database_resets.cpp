@@ -6,7 +6,7 @@
 #include "data/database.h"
 #include "data/database_indexes.h"
 #include "interpreter/commands/database_command_internal.h"
-#include "interpreter/game_interpreter.h"
+#include "state/game_interpreter.h"
 
 namespace database_command_internal {
 

@@ -11,9 +11,9 @@
 #include "data/text_code_escapes.h"
 #include "data/text_encoders.h"
 #include "interpreter/commands/command_families.h"
-#include "interpreter/game_interpreter.h"
 #include "state/download.h"
 #include "presentation/text_escapes.h"
+#include "state/game_interpreter.h"
 
 namespace {
 

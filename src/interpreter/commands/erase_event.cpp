@@ -6,7 +6,7 @@
 #include "data/error_report.h"
 #include "data/map_file.h"
 #include "interpreter/commands/world_commands.h"
-#include "interpreter/game_interpreter.h"
+#include "state/game_interpreter.h"
 #include "state/game_system.h"
 #include "world/game_map.h"
 

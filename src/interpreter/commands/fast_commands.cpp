@@ -10,9 +10,9 @@
 #include "catalogue/message_format.h"
 #include "data/database.h"
 #include "interpreter/commands/command_families.h"
-#include "interpreter/game_interpreter.h"
 #include "interpreter/speedup.h"
 #include "interpreter/speedup_internal.h"
+#include "state/game_interpreter.h"
 #include "state/run_state.h"
 #include "world/world_seams.h"
 

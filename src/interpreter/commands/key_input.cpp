@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "interpreter/commands/command_families.h"
-#include "interpreter/game_interpreter.h"
 #include "platform/window.h"
+#include "state/game_interpreter.h"
 #include "state/game_system.h"
 #include "state/input_state.h"
 #include "state/shell_values.h"

@@ -2,7 +2,7 @@
 // in place of its own route until it ends.
 #include "data/game_basic_data.h"
 #include "interpreter/commands/world_commands.h"
-#include "interpreter/game_interpreter.h"
+#include "state/game_interpreter.h"
 #include "state/game_system.h"
 #include "world/game_character.h"
 

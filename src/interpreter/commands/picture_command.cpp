@@ -10,13 +10,13 @@
 #include "catalogue/message_catalogue.h"
 #include "data/text_code_escapes.h"
 #include "interpreter/commands/command_families.h"
-#include "interpreter/game_interpreter.h"
 #include "presentation/game_pictures.h"
 #include "presentation/picture_range.h"
 #include "presentation/picture_shell.h"
 #include "presentation/picture_values.h"
 #include "presentation/picture_world.h"
 #include "presentation/text_escapes.h"
+#include "state/game_interpreter.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "data/game_basic_data.h"
 #include "data/tileset.h"
 #include "interpreter/commands/world_commands.h"
-#include "interpreter/game_interpreter.h"
+#include "state/game_interpreter.h"
 #include "state/game_system.h"
 #include "state/run_state.h"
 #include "world/game_map.h"

@@ -4,18 +4,18 @@
 #include <string_view>
 
 #include "data/error_report.h"
+#include "state/game_interpreter.h"
 #include "state/shell_values.h"
 #include "catalogue/message_catalogue.h"
 #include "data/path_utils.h"
 #include "interpreter/commands/command_families.h"
-#include "interpreter/game_interpreter.h"
 #include "state/game_system.h"
 #include "state/input_state.h"
 #include "state/game_variables.h"
 #include "state/run_state.h"
-#include "state/save_cache.h"
-#include "state/save_variables.h"
-#include "state/saving.h"
+#include "world/save_cache.h"
+#include "world/save_variables.h"
+#include "world/saving.h"
 #include "world/world_seams.h"
 
 namespace {

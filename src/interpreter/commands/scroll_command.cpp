@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "interpreter/commands/command_families.h"
-#include "interpreter/game_interpreter.h"
+#include "state/game_interpreter.h"
 #include "state/game_system.h"
 #include "state/shell_values.h"
 #include "world/game_map.h"

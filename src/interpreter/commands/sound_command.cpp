@@ -1,8 +1,8 @@
 // The sound command: plays, stops, pre-loads and releases BGM, BGS and SE.
 #include "data/text_code_escapes.h"
 #include "interpreter/commands/world_commands.h"
-#include "interpreter/game_interpreter.h"
 #include "presentation/text_escapes.h"
+#include "state/game_interpreter.h"
 #include "state/sound_manager.h"
 #include "world/game_map.h"
 

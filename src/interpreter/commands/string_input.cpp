@@ -4,10 +4,10 @@
 
 #include "data/game_basic_data.h"
 #include "data/text_utils.h"
-#include "interpreter/game_interpreter.h"
 #include "platform/fonts.h"
 #include "platform/key_input.h"
 #include "presentation/font_cache.h"
+#include "state/game_interpreter.h"
 #include "state/game_system.h"
 #include "state/shell_values.h"
 #include "state/run_state.h"

@@ -11,8 +11,8 @@
 #include "data/text_utils.h"
 #include "interpreter/commands/command_families.h"
 #include "interpreter/commands/string_input.h"
-#include "interpreter/game_interpreter.h"
 #include "platform/fonts.h"
+#include "state/game_interpreter.h"
 #include "state/game_variables.h"
 
 using namespace string_operation;

@@ -9,8 +9,8 @@
 #include "data/event_paths.h"
 #include "data/stream_functions.h"
 #include "interpreter/commands/string_operation.h"
-#include "interpreter/game_interpreter.h"
 #include "platform/platform.h"
+#include "state/game_interpreter.h"
 #include "state/shell_values.h"
 
 namespace string_operation {

@@ -3,8 +3,8 @@
 // a screen transition.
 #include "data/database.h"
 #include "interpreter/commands/world_commands.h"
-#include "interpreter/game_interpreter.h"
 #include "platform/graphics.h"
+#include "state/game_interpreter.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
 #include "world/game_map.h"

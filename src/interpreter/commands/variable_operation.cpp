@@ -13,8 +13,8 @@
 #include "interpreter/commands/variable_operation.h"
 #include "interpreter/commands/world_commands.h"
 #include "interpreter/commands/variable_operation_internal.h"
-#include "interpreter/game_interpreter.h"
 #include "interpreter/speedup.h"
+#include "state/game_interpreter.h"
 #include "state/game_variables.h"
 #include "world/game_map.h"
 

@@ -6,7 +6,7 @@
 #include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "interpreter/commands/variable_operation_internal.h"
-#include "interpreter/game_interpreter.h"
+#include "state/game_interpreter.h"
 #include "state/game_variables.h"
 #include "interpreter/event_text.h"
 

@@ -9,7 +9,7 @@
 
 #include "catalogue/message_catalogue.h"
 #include "data/common_event.h"
-#include "interpreter/game_interpreter.h"
+#include "state/game_interpreter.h"
 #include "state/game_variables.h"
 #include "state/random_source.h"
 #include "state/variables_fixture.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "interpreter/commands/command_families.h"
-#include "interpreter/game_interpreter.h"
 #include "platform/backend.h"
+#include "state/game_interpreter.h"
 #include "state/game_system.h"
 #include "state/input_state.h"
 #include "state/variables_fixture.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "interpreter/commands/command_families.h"
-#include "interpreter/game_interpreter.h"
 #include "platform/graphics.h"
 #include "platform/surface.h"
+#include "state/game_interpreter.h"
 #include "state/game_system.h"
 #include "state/variables_fixture.h"
 #include "support/command_builder.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "interpreter/commands/command_families.h"
-#include "interpreter/game_interpreter.h"
+#include "state/game_interpreter.h"
 #include "state/game_system.h"
 #include "state/shell_values.h"
 #include "state/variables_fixture.h"

@@ -1,7 +1,7 @@
 #include "interpreter/commands/command_families.h"
-#include "interpreter/game_interpreter.h"
 #include "presentation/picture_values.h"
 #include "presentation/picture_fixture.h"
+#include "state/game_interpreter.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "app/game_scene.h"
-#include "interpreter/game_interpreter.h"
+#include "state/game_interpreter.h"
 #include "state/game_system.h"
 #include "state/input_state.h"
 #include "state/replay_log.h"
-#include "state/save_fixture.h"
+#include "world/save_fixture.h"
 #include "support/command_builder.h"
 #include "world/world_seams.h"
 

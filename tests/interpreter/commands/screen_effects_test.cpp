@@ -2,10 +2,10 @@
 // transition (162) and the effect command (290) on pictures, a character,
 // the map zoom and the screen mask.
 #include "interpreter/commands/command_families.h"
-#include "interpreter/game_interpreter.h"
 #include "presentation/picture_effects.h"
 #include "presentation/picture_fixture.h"
 #include "presentation/screen_mask.h"
+#include "state/game_interpreter.h"
 #include "state/game_system.h"
 #include "world/game_map.h"
 #include "world/game_player.h"

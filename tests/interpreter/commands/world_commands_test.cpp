@@ -7,7 +7,7 @@
 
 #include "data/game_basic_data.h"
 #include "interpreter/commands/command_families.h"
-#include "interpreter/game_interpreter.h"
+#include "state/game_interpreter.h"
 #include "state/game_system.h"
 #include "state/run_state.h"
 #include "state/variables_fixture.h"

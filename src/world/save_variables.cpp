@@ -1,4 +1,4 @@
-#include "state/save_variables.h"
+#include "world/save_variables.h"
 
 #include <filesystem>
 #include <fstream>
@@ -9,8 +9,8 @@
 #include "catalogue/message_catalogue.h"
 #include "data/path_resolver.h"
 #include "state/game_variables.h"
-#include "state/save_cache.h"
-#include "state/saving.h"
+#include "world/save_cache.h"
+#include "world/saving.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,10 @@
 //
 // Interpreters are held by value: one in Game_System (the main interpreter),
 // 0 or 1 per Game_Event and per CommonEventRunner, and the children of an
-// event call in childInterpreters.
+// event call in childInterpreters. So the record is declared at the floor of
+// the system state; its operations are implemented by the interpreter
+// (src/interpreter: the record's life in game_interpreter.cpp, the frame
+// update, the dispatcher and the command families).
 //
 // Copies. Copying copies every field deeply and commandList and
 // callerInterpreter as plain pointers, with three exceptions that keep a

@@ -15,7 +15,6 @@
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/replay_log.h"
-#include "state/world_save_sections.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
 

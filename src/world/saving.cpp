@@ -1,6 +1,4 @@
-#include "state/saving.h"
-
-#include "presentation/game_pictures.h"
+#include "world/saving.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -19,27 +17,27 @@
 #include "data/path_resolver.h"
 #include "data/scrambler.h"
 #include "data/stream_functions.h"
-#include "interpreter/game_interpreter.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
+#include "presentation/game_pictures.h"
+#include "presentation/graphic_cache.h"
 #include "state/font_services.h"
-#include "state/game_state.h"
+#include "state/game_interpreter.h"
 #include "state/game_system.h"
 #include "state/input_state.h"
 #include "state/game_variables.h"
-#include "state/live_load_seams.h"
 #include "state/replay_log.h"
 #include "state/run_state.h"
 #include "state/save_buffer.h"
-#include "state/save_cache.h"
-#include "state/save_file.h"
-#include "state/save_variables.h"
 #include "state/shell_values.h"
 #include "state/sound_manager.h"
 #include "state/system_save_sections.h"
-#include "state/world_save_sections.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
+#include "world/game_state.h"
+#include "world/save_cache.h"
+#include "world/save_file.h"
+#include "world/save_variables.h"
 
 namespace fs = std::filesystem;
 
@@ -191,7 +189,10 @@ void ReadLiveGame(int32_t sectionsStart) {
   gMap.events.clear();
   PlaySound(0, -1, 0, 0, -1);
   PlaySound(1, -1, 0, 0, -1);
-  gLiveLoadSeams.releaseGraphics();
+  // The graphic cache emptied, every image deleted and the transition
+  // images made again.
+  PlatformSetDrawTarget(kPlatformBackBuffer);
+  ReleaseGraphicCache();
   PlatformDeleteAllImages();
   gGameRunState.CreateTransitionGraphs();
   gGameRunState.reloadPending = 1;
@@ -202,7 +203,7 @@ void ReadLiveGame(int32_t sectionsStart) {
   RebuildGameVariables();
   RebuildPlayer();
   gVariableDatabase = Database();
-  if (gTestPlay != 0) gLiveLoadSeams.reloadCommonEvents();
+  if (gTestPlay != 0) ReloadCommonEventsAfterLoad();
   gGameSystem.frameSkipLevel = std::clamp(gGameSystem.frameSkipLevel, 0, 2);
   gFrameSkipSetting = gGameSystem.frameSkipLevel;
   static constexpr float kDrawRates[3] = {1.0f, 0.5f, 0.25f};
@@ -221,7 +222,7 @@ void ReadLiveGame(int32_t sectionsStart) {
   gGameVariables.system = &gGameSystem;
   gPlayer.ReadSave();
   gPictures.Clear(true);
-  ReadPictureListSave(gPictures, true);
+  gPictures.ReadSave(true);
   gVariableDatabase.LoadFromSave();
 
   RestoreInputPermissions(gGameSystem);

@@ -1,4 +1,4 @@
-#include "state/game_state.h"
+#include "world/game_state.h"
 
 Game_State::Game_State() {
   pictures.Clear(false);

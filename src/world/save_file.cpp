@@ -1,4 +1,4 @@
-#include "state/save_file.h"
+#include "world/save_file.h"
 
 #include <ctime>
 #include <utility>
@@ -9,10 +9,9 @@
 #include "data/crt_random.h"
 #include "data/game_basic_data.h"
 #include "data/scrambler.h"
-#include "state/game_state.h"
 #include "state/save_buffer.h"
 #include "state/system_save_sections.h"
-#include "state/world_save_sections.h"
+#include "world/game_state.h"
 
 namespace {
 
@@ -75,7 +74,7 @@ void WriteGameStateSections(const Game_State& state) {
   WriteGameSystemSave(state.system);
   WriteGameVariablesSave(state.variables);
   state.player.WriteSave();
-  WritePictureListSave(state.pictures);
+  state.pictures.WriteSave();
   SaveWriteByte(SaveDatabaseTag);
   auto& types = const_cast<Database&>(state.variableDatabase).typeData;
   SaveWriteInt32(static_cast<int32_t>(types.size()));
@@ -92,7 +91,7 @@ void ReadSnapshotSections(Game_State& state) {
   ReadGameSystemSave(state.system, false);
   ReadGameVariablesSave(state.variables, false);
   state.player.ReadSave();
-  ReadPictureListSave(state.pictures, false);
+  state.pictures.ReadSave(false);
   state.variableDatabase.LoadFromSave();
   state.replayLog.ReadSave();
 }

@@ -7,7 +7,6 @@
 #include "state/game_variables.h"
 #include "state/save_buffer.h"
 #include "state/system_save_sections.h"
-#include "state/world_save_sections.h"
 #include "support/save_file_writer.h"
 #include "world/game_map.h"
 

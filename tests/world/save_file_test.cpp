@@ -1,4 +1,4 @@
-#include "state/save_file.h"
+#include "world/save_file.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@
 #include "save_fixture.h"
 #include "state/save_buffer.h"
 #include "state/system_save_sections.h"
-#include "state/world_save_sections.h"
 #include "support/save_file_writer.h"
 
 namespace {
@@ -43,7 +42,7 @@ class SaveFileFormatTest : public SaveFilesTest {
     ends.push_back(gSavePos);
     s.player.WriteSave();
     ends.push_back(gSavePos);
-    WritePictureListSave(s.pictures);
+    s.pictures.WriteSave();
     ends.push_back(gSavePos);
     SaveWriteByte(SaveDatabaseTag);
     SaveWriteInt32(static_cast<int32_t>(s.variableDatabase.typeData.size()));

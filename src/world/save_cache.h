@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "state/game_state.h"
+#include "world/game_state.h"
 
 struct SaveCache {
   std::map<std::string, Game_State> snapshots;  // key -> snapshot

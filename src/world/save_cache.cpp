@@ -1,4 +1,4 @@
-#include "state/save_cache.h"
+#include "world/save_cache.h"
 
 #include "data/path_resolver.h"
 

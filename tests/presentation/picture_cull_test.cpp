@@ -1,0 +1,249 @@
+// Pictures at and past the screen's edges: what the layer draws of them and
+// what it keeps in the records (draw box, corners, wrap offsets, text
+// origin, drawn opacity) stay what they were before off-screen pictures
+// were skipped early. The numbers pinned here were taken from the layer
+// that drew every picture through the platform.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "data/game_basic_data.h"
+#include "picture_fixture.h"
+#include "platform/renderer.h"
+#include "presentation/picture_draw.h"
+#include "presentation/picture_effects.h"
+#include "presentation/picture_values.h"
+#include "presentation/screen_mask.h"
+#include "world/game_map.h"
+
+namespace {
+
+constexpr int32_t kWidth = 160, kHeight = 120;
+
+uint64_t Fnv(uint64_t h, const void* data, size_t size) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+  return h;
+}
+
+template <typename T>
+uint64_t FnvValue(uint64_t h, T value) {
+  return Fnv(h, &value, sizeof value);
+}
+
+class PictureCullTest : public PictureTest {
+ protected:
+  void SetUp() override {
+    PictureTest::SetUp();
+    saved_ = {gDataVersion, gPixelScale, gScreenWidth, gScreenHeight, gTileSize};
+    savedMap_ = {gMap.mapData.header.width, gMap.mapData.header.height, gMap.scrollX, gMap.scrollY};
+    savedLoops_ = {gMap.loopHorizontal, gMap.loopVertical};
+    savedFilter_ = PlatformGetDrawFilter();
+    PlatformSetScreenMode(kWidth, kHeight);
+    PlatformSetDrawTarget(kPlatformBackBuffer);
+    gScreenWidth = kWidth;
+    gScreenHeight = kHeight;
+    // A looping map exactly one screen wide and high, scrolled 6 x 5 pixels.
+    gTileSize = 16;
+    gMap.mapData.header.width = kWidth / 16;
+    gMap.mapData.header.height = kHeight / 16;
+    gMap.loopHorizontal = 1;
+    gMap.loopVertical = 1;
+    gMap.scrollX = 24;
+    gMap.scrollY = 20;
+    WriteImage("pic.png", 32, 32);
+    WriteImage("cells.png", 64, 64);
+    PixelStore round(24, 24, true, PackPixel(0, 0, 0, 255));
+    for (int32_t y = 0; y < 24; ++y)
+      for (int32_t x = 0; x < 24; ++x)
+        if ((x - 12) * (x - 12) + (y - 12) * (y - 12) < 100) round.Row(y)[x] = PackPixel(255, 255, 255, 255);
+    folder_.Write("Data/round.png", WritePngFile(round, 6));
+  }
+
+  void TearDown() override {
+    ResetScreenMask();
+    PlatformSetDrawFilter(savedFilter_);
+    gDataVersion = saved_[0];
+    gPixelScale = saved_[1];
+    gScreenWidth = saved_[2];
+    gScreenHeight = saved_[3];
+    gTileSize = saved_[4];
+    gMap.mapData.header.width = savedMap_[0];
+    gMap.mapData.header.height = savedMap_[1];
+    gMap.scrollX = savedMap_[2];
+    gMap.scrollY = savedMap_[3];
+    gMap.loopHorizontal = savedLoops_[0];
+    gMap.loopVertical = savedLoops_[1];
+    PictureTest::TearDown();
+  }
+
+  // Pictures of every kind on, across and just past each edge and corner.
+  static void ShowScene() {
+    int32_t n = 1;
+    auto show = [&n](const char* file, int32_t x, int32_t y, int32_t anchor, int32_t angle, int32_t zoomX,
+                     int32_t zoomY, int32_t flags = 0) {
+      PictureShowArgs a;
+      a.x = x;
+      a.y = y;
+      a.anchor = anchor;
+      a.angle = angle;
+      a.zoomX = zoomX;
+      a.zoomY = zoomY;
+      a.flags = flags;
+      ShowPictures(n, n, file, a, false);
+      return n++;
+    };
+    // Plain pictures straddling and just missing each edge, mirrored too.
+    const int32_t edges[][2] = {{-16, 40},  {-31, 60},  {-33, 80}, {144, 40}, {159, 60}, {161, 80},
+                                {40, -16},  {60, -31},  {80, -33}, {40, 104}, {60, 119}, {80, 121},
+                                {-20, -42}, {100, -42}, {-41, -9}, {150, -10}};
+    for (const auto& e : edges) show("pic.png", e[0], e[1], 0, 0, 100, 100);
+    show("pic.png", -10, 20, 0, 0, -100, 100);
+    show("pic.png", 170, 20, 4, 0, -150, 100);
+    show("pic.png", 20, -8, 0, 0, 100, -100);
+    // Cells, one of four.
+    for (int32_t k = 0; k < 4; ++k) {
+      PictureShowArgs a;
+      a.divX = a.divY = 2;
+      a.pattern = 1 + k;
+      a.x = k % 2 == 0 ? -20 : 148;
+      a.y = k < 2 ? -20 : 108;
+      ShowPictures(n, n, "cells.png", a, false);
+      ++n;
+    }
+    // Turned pictures about each corner, inside, across and just outside
+    // (their turned corners reach further than their unturned box).
+    const int32_t cornerX[] = {0, kWidth}, cornerY[] = {0, kHeight};
+    const int32_t offsets[] = {-30, -22, -14, 0, 10};
+    int32_t angle = 37;
+    for (int32_t cx : cornerX)
+      for (int32_t cy : cornerY)
+        for (int32_t o : offsets) {
+          const int32_t dx = cx == 0 ? o : -o, dy = cy == 0 ? o : -o;
+          show("pic.png", cx + dx, cy + dy, 1, angle, 100 + o, 100 - o / 2);
+          angle = (angle + 413) % 3600;
+        }
+    // A quarter turn and a half: a corner of each just pokes across an edge
+    // by one and by two pixels.
+    for (int32_t poke = 1; poke <= 2; ++poke) {
+      const int32_t reach = 22 - poke;  // half the diagonal is 22.6
+      const int32_t along = 30 + 50 * poke;
+      show("pic.png", -reach, along, 1, 450, 100, 100);
+      show("pic.png", kWidth + reach, along, 1, 450, 100, 100);
+      show("pic.png", along, -reach, 1, 450, 100, 100);
+      show("pic.png", along, kHeight + reach, 1, 450, 100, 100);
+    }
+    show("pic.png", -14, 60, 1, 450, -100, 100);   // turned and mirrored
+    show("pic.png", 80, -40, 1, 900, 400, 400);    // small centre far out, large zoom
+    show("pic.png", 80, 200, 1, 1350, 100, 400);   // tall, reaching up into the screen
+    show("pic.png", -40, -40, 1, 450, 100, 100);   // turned box misses the corner
+    show("pic.png", -500, 60, 1, 300, 100, 100);   // far off
+    // Scroll-linked pictures wrapping at the map's width and height.
+    show("pic.png", -30, 20, 0, 0, 100, 100, PictureScrollLinkFlag);
+    show("pic.png", 164, 50, 0, 0, 100, 100, PictureScrollLinkFlag);
+    show("pic.png", 30, 124, 1, 600, 100, 100, PictureScrollLinkFlag);
+    show("pic.png", -8, -10, 1, 2000, 100, 100, PictureScrollLinkFlag);
+    // Effects that move a picture from off the screen onto it.
+    const int32_t shifted = show("pic.png", -60, 40, 0, 0, 100, 100);
+    ApplyPictureEffect(shifted, shifted, PictureEffectShift, 40, 0, 0, 0);
+    const int32_t pivoted = show("pic.png", -40, 90, 1, 700, 100, 100);
+    ApplyPictureEffect(pivoted, pivoted, PictureEffectPivot, 30, 10, 0, 0);
+    const int32_t zoomed = show("pic.png", 170, 90, 1, 200, 100, 100);
+    ApplyPictureEffect(zoomed, zoomed, PictureEffectPointZoom, 80, 60, 150, 0);
+    const int32_t grown = show("pic.png", 186, 60, 1, 100, 100, 100);
+    ApplyPictureEffect(grown, grown, PictureEffectExtraZoom, 300, 300, 0, 0);
+    const int32_t shaken = show("pic.png", -36, 10, 0, 0, 100, 100);
+    ApplyPictureEffect(shaken, shaken, PictureEffectShake, 8, 0, 5, 4);
+    // Filters on pictures across an edge; one through the mask.
+    const int32_t blurred = show("pic.png", 150, 100, 1, 250, 100, 100);
+    ApplyPictureEffect(blurred, blurred, PictureEffectBlur, 1, 0, 0, 0);
+    const int32_t inverted = show("pic.png", -12, 100, 0, 0, 100, 100);
+    ApplyPictureEffect(inverted, inverted, PictureEffectInvert, 0, 0, 0, 0);
+    gScreenMask.Load(140, 0, 0, 1, "round.png");
+    const int32_t masked = show("pic.png", 150, 8, 1, 450, 100, 100);
+    ApplyPictureEffect(masked, masked, PictureEffectMaskOn, 0, 0, 0, 0);
+    // A glide from far off onto the screen, half way.
+    const int32_t gliding = show("pic.png", -300, -300, 1, 0, 100, 100);
+    gPictures.FindExact(gliding)->Move(40, 40, PictureKeepValue, PictureKeepValue, PictureKeepValue, 10,
+                                       PictureKeepValue, PictureKeepValue, 900, PictureKeepValue, 0, 0);
+    // Four corners, one across the right edge.
+    PictureShowArgs quad;
+    quad.corners = {150, 10, 190, 20, 140, 50, 185, 60};
+    ShowPicturesExtended(n, n, "pic.png", quad);
+    ++n;
+    // Strings across the edges, one turned, in the layer above: the fonts
+    // at hand decide their pixels, so only their records are pinned, with
+    // the measured box replaced by a fixed one.
+    const int32_t textAt[][3] = {{-10, 30, 0}, {150, 70, 0}, {70, -6, 0}, {70, 116, 0}, {-6, 112, 450}};
+    int32_t text = 100000;
+    for (const auto& t : textAt) {
+      PictureShowArgs a;
+      a.x = t[0];
+      a.y = t[1];
+      a.angle = t[2];
+      ShowStringPictures(text, text, "Edge", a);
+      Game_Picture& p = *gPictures.FindExact(text++);
+      p.cellWidth = p.previousCellWidth = 40;
+      p.cellHeight = p.previousCellHeight = 12;
+    }
+  }
+
+  // The frame of layer 0 and the records both layers leave, as one number.
+  static uint64_t DrawAndHash() {
+    PlatformSetDrawTarget(kPlatformBackBuffer);
+    PlatformClearDrawTarget();
+    DrawPictureLayer(0);
+    const PixelStore& frame = *BackBuffer();
+    uint64_t h = Fnv(1469598103934665603ull, frame.pixels.data(), frame.pixels.size() * sizeof(uint32_t));
+    DrawPictureLayer(1);
+    for (size_t i = 0; i < gPictures.size(); ++i) {
+      const Game_Picture& p = gPictures[i];
+      for (double v : {p.drawLeft, p.drawTop, p.drawRight, p.drawBottom}) h = FnvValue(h, v);
+      for (size_t k = 0; k < 4; ++k) h = FnvValue(FnvValue(h, p.drawCornerX[k]), p.drawCornerY[k]);
+      h = FnvValue(FnvValue(h, p.effectOffsetX), p.effectOffsetY);
+      h = FnvValue(FnvValue(h, p.textBlock.originX), p.textBlock.originY);
+      h = FnvValue(h, p.drawnOpacity);
+    }
+    return h;
+  }
+
+  static size_t LitPixels() {
+    size_t lit = 0;
+    for (uint32_t p : BackBuffer()->pixels) lit += (p & 0xFFFFFFu) != 0 ? 1 : 0;
+    return lit;
+  }
+
+ private:
+  std::array<int32_t, 5> saved_{};
+  std::array<int32_t, 4> savedMap_{};
+  std::array<uint8_t, 2> savedLoops_{};
+  int32_t savedFilter_ = 0;
+};
+
+TEST_F(PictureCullTest, PicturesAtTheEdgesDrawAsBeforeInEveryMode) {
+  ShowScene();
+  RunFrames(5);
+  struct Mode {
+    int32_t dataVersion, pixelScale, filter;
+    uint64_t hash;
+  };
+  const Mode modes[] = {
+      {10000, 1, 0, 2851159855596337001ull},  // today's turned pictures, nearest
+      {10000, 1, 1, 6920164217883682355ull},  // bilinear
+      {200, 1, 0, 10742681875434227801ull},  // older game data: one scale, the old pivots
+      {10000, 2, 1, 7817494858591402390ull},  // pixels doubled: half the screen in picture units
+  };
+  for (const Mode& m : modes) {
+    gDataVersion = m.dataVersion;
+    gPixelScale = m.pixelScale;
+    PlatformSetDrawFilter(m.filter);
+    const uint64_t h = DrawAndHash();
+    EXPECT_GT(LitPixels(), 2000u);
+    EXPECT_EQ(h, m.hash) << m.dataVersion << " " << m.pixelScale << " " << m.filter;
+    // Drawing again gives the same frame and records.
+    EXPECT_EQ(DrawAndHash(), h);
+  }
+  EXPECT_TRUE(TakeReports().empty());
+}
+
+}  // namespace

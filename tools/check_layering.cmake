@@ -1,0 +1,41 @@
+# Checks that includes run one way: a file under src/<floor>/ includes headers
+# of its own floor and of the floors below it only.
+#   cmake -DROOT=<source tree> -P tools/check_layering.cmake
+# Fails naming every include that reaches up. Lower floors that need a service
+# of a higher one declare it in a header of their own floor, implemented above
+# (data/error_report.h, state/input_state.h, platform/data_files.h, ...).
+
+# The floors, lowest first. The catalogue of messages sits just above the
+# platform; presentation (text, windows, pictures) is used by the world, the
+# interpreter and the application shell.
+set(VARN_FLOORS platform catalogue data state presentation world interpreter app)
+
+if(NOT DEFINED ROOT)
+  message(FATAL_ERROR "check_layering: set ROOT to the source tree")
+endif()
+
+file(GLOB_RECURSE files RELATIVE "${ROOT}/src" "${ROOT}/src/*.h" "${ROOT}/src/*.cpp")
+set(failures 0)
+foreach(file IN LISTS files)
+  string(REGEX MATCH "^[^/]+" floor "${file}")
+  list(FIND VARN_FLOORS "${floor}" rank)
+  if(rank LESS 0 OR floor STREQUAL file)
+    continue()  # src/main.cpp and folders outside the floors
+  endif()
+  file(STRINGS "${ROOT}/src/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" header "${line}")
+    string(REGEX MATCH "^[^/]+" target "${header}")
+    list(FIND VARN_FLOORS "${target}" targetRank)
+    if(targetRank GREATER rank)
+      message("src/${file}: includes ${header} (${target} is above ${floor})")
+      math(EXPR failures "${failures} + 1")
+    endif()
+  endforeach()
+endforeach()
+
+if(failures GREATER 0)
+  message(FATAL_ERROR "${failures} include(s) reach a higher floor; floors from the bottom: ${VARN_FLOORS}")
+endif()
+list(LENGTH files count)
+message("includes of ${count} files run one way: ${VARN_FLOORS}")
