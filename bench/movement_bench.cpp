@@ -88,6 +88,19 @@ void BM_PassabilityAmongEvents(benchmark::State& state) {
 }
 BENCHMARK(BM_PassabilityAmongEvents);
 
+// The first passability test after a chip flag change on the 500 x 500 map:
+// the passage table is rebuilt whole (a tile rewrite costs the same).
+void BM_PassageRebuildAfterChipFlagChange(benchmark::State& state) {
+  BuildMovingMap(0, 0);
+  int32_t flags = 0;
+  for (auto _ : state) {
+    gMap.SetChipFlag(40, flags ^= 1);
+    benchmark::DoNotOptimize(gMap.CanPassTile(10, 10, 2, 0, 1, false));
+  }
+  RebuildMap();
+}
+BENCHMARK(BM_PassageRebuildAfterChipFlagChange)->Unit(benchmark::kMillisecond);
+
 // The copy of the map and player that a saved game state snapshot takes.
 void BM_SnapshotCopy(benchmark::State& state) {
   BuildMovingMap(700, 300);
