@@ -70,6 +70,8 @@ class PlatformRenderPaths : public testing::Test {
     PlatformDeleteAllFonts();
     PlatformSetBlendMode(0, 255);
     PlatformSetDrawFilter(0);
+    PlatformSetDrawBrightness(255, 255, 255);
+    PlatformSetMaskEnabled(0);
   }
   // The back buffer after `draw` on the background, with the given paths.
   template <class Draw>
