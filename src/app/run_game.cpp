@@ -26,7 +26,6 @@
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/input_state.h"
-#include "state/live_load_seams.h"
 #include "state/random_source.h"
 #include "state/replay_log.h"
 #include "state/run_state.h"
@@ -37,6 +36,7 @@
 #include "world/game_map.h"
 #include "world/game_player.h"
 #include "world/save_cache.h"
+#include "world/saving.h"
 #include "world/save_variables.h"
 #include "world/world_seams.h"
 
@@ -172,11 +172,8 @@ void ReloadCommonEventsAfterLoad() {
   OptimizeCommonEvents();
 }
 
-void InstallLiveLoadHooks() { gLiveLoadSeams.reloadCommonEvents = ReloadCommonEventsAfterLoad; }
-
 void InstallShellHooks() {
   InstallInterpreterHooks();
-  InstallLiveLoadHooks();
   InstallFrameSeams();
   InstallPendingSavesFlusher();
   ReloadSeams reload;

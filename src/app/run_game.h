@@ -32,11 +32,6 @@ int32_t RunProgram(const std::vector<std::string>& arguments);
 // reporter.
 void InstallShellHooks();
 
-// What a live load in test play asks of the shell: the common events read
-// again from their file (ReloadCommonEventsAfterLoad). Part of
-// InstallShellHooks.
-void ReloadCommonEventsAfterLoad();
-void InstallLiveLoadHooks();
 
 // The first of the ten spare rows of sound kind 0 BGM, 1 BGS, 2 SE: the
 // row count of System Database type kind + 1 minus 10 (-11 when the type is

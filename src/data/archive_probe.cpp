@@ -57,7 +57,7 @@ bool LoadStore(const std::string& path, const KeyStoreLayout& layout) {
   ReleaseReadBuffer();
   std::optional<std::vector<uint8_t>> bytes = ReadFileStart(path, static_cast<size_t>(layout.size));
   if (!bytes || bytes->size() < static_cast<size_t>(layout.size)) return false;
-  gReadBuffer = std::move(*bytes);
+  gReadBuffer.assign(bytes->begin(), bytes->end());
   gReadPos = 0;
   CrtSrand(gReadBuffer[static_cast<size_t>(layout.seedAt)]);
   for (int32_t i = layout.rangeBegin; i < layout.rangeEnd; ++i)

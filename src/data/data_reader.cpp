@@ -10,7 +10,7 @@
 #include "data/stream_functions.h"
 #include "platform/platform.h"
 
-std::vector<uint8_t> gReadBuffer;
+ReadBytes gReadBuffer;
 int32_t gReadPos = 0;
 int32_t gReadTextIsUtf8 = 0;
 bool gReadOverrun = false;
@@ -24,8 +24,7 @@ int64_t BufferSize() { return static_cast<int64_t>(gReadBuffer.size()); }
 bool Take(int64_t count) {
   if (gReadPos < 0) gReadPos = 0;
   if (count >= 0 && count <= BufferSize() - gReadPos) return true;
-  gReadPos = static_cast<int32_t>(BufferSize());
-  gReadOverrun = true;
+  MarkReadOverrun();
   return false;
 }
 
@@ -70,36 +69,10 @@ int32_t ReadInt32() {
   if (!Take(4)) return 0;
   const uint8_t* p = gReadBuffer.data() + gReadPos;
   gReadPos += 4;
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                              (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
+  return LoadInt32Le(p);
 }
 
 namespace {
-
-// The offset of the first zero byte among the 8 bytes at p (8 when none).
-inline size_t FirstZeroByte8(const char* p) {
-  uint64_t word;
-  std::memcpy(&word, p, 8);
-  if constexpr (std::endian::native != std::endian::little) word = __builtin_bswap64(word);
-  // The lowest flagged byte is exactly the first zero byte (only bytes above a
-  // zero byte can be flagged falsely).
-  uint64_t zeros = (word - 0x0101010101010101ULL) & ~word & 0x8080808080808080ULL;
-  return zeros == 0 ? 8 : static_cast<size_t>(__builtin_ctzll(zeros) / 8);
-}
-
-// The length of the text at `start` up to its first NUL, at most `limit`;
-// `readable` bytes from `start` may be read.
-inline size_t TextLength(const char* start, size_t limit, size_t readable) {
-  // The short texts of the data files are scanned a word at a time rather
-  // than through a library call.
-  if (limit <= 16 && readable >= 16) {
-    size_t size = FirstZeroByte8(start);
-    if (size == 8) size = 8 + FirstZeroByte8(start + 8);
-    return std::min(size, limit);
-  }
-  const void* nul = std::memchr(start, '\0', limit);
-  return nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - start) : limit;
-}
 
 // Reads one text field and hands the text's bytes (up to the first NUL, not
 // yet converted) to `take`; false after an overrun. A length of 0 or less
@@ -110,8 +83,7 @@ inline bool ReadStringBytes(Take_ take) {
   const int64_t left = BufferSize() - gReadPos;
   if (left < 4) return Take(4);  // the overrun
   const uint8_t* p = gReadBuffer.data() + gReadPos;
-  const int32_t length = static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                                              (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
+  const int32_t length = LoadInt32Le(p);
   gReadPos += 4;
   if (gReadOverrun) return false;  // an earlier overrun stands
   if (length <= 0) {
@@ -122,7 +94,7 @@ inline bool ReadStringBytes(Take_ take) {
   if (length > left - 4) return Take(length);  // the overrun
   const char* start = reinterpret_cast<const char*>(p + 4);
   gReadPos += length;
-  take(std::string_view(start, TextLength(start, static_cast<size_t>(length), static_cast<size_t>(left - 4))));
+  take(std::string_view(start, TextFieldSize(start, static_cast<size_t>(length), static_cast<size_t>(left - 4))));
   return true;
 }
 
@@ -139,56 +111,15 @@ bool ReadStringInto(std::string& text) {
   });
 }
 
-bool ReadStringAppend(std::string& out) {
-  return ReadStringBytes([&](std::string_view bytes) {
-    if (gReadTextIsUtf8 == 1) {
-      out.append(bytes);
-    } else if (!bytes.empty()) {
-      out += CodePageToUtf8(bytes, nullptr, GameLocaleName());
-    }
-  });
-}
-
-int64_t PeekStringRunBytes(size_t groups, size_t skipBytes, size_t stringsPerGroup) {
-  int64_t total = 0;
-  int64_t pos = gReadPos < 0 ? 0 : gReadPos;
-  const int64_t end = BufferSize();
-  for (size_t g = 0; g < groups; ++g) {
-    pos += static_cast<int64_t>(skipBytes);
-    for (size_t k = 0; k < stringsPerGroup; ++k) {
-      if (pos > end - 4) return total;
-      const uint8_t* p = gReadBuffer.data() + pos;
-      int32_t length = static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                                            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
-      pos += 4;
-      if (length <= 0) continue;
-      if (length > end - pos) return total;
-      total += length - 1;
-      pos += length;
-    }
-  }
-  return total;
-}
-
 std::string ReadString() {
   std::string text;
   ReadStringInto(text);
   return text;
 }
 
-bool ReadInt32Run(int32_t* out, size_t count) {
-  if (count == 0) return !gReadOverrun;
-  if (!Take(static_cast<int64_t>(count) * 4)) {
-    std::fill(out, out + count, 0);
-    return false;
-  }
-  const uint8_t* p = gReadBuffer.data() + gReadPos;
-  gReadPos += static_cast<int32_t>(count * 4);
-  for (size_t k = 0; k < count; ++k, p += 4) {
-    out[k] = static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                                  (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
-  }
-  return true;
+void MarkReadOverrun() {
+  gReadPos = static_cast<int32_t>(BufferSize());
+  gReadOverrun = true;
 }
 
 int64_t ReadBytesLeft() {
@@ -202,7 +133,7 @@ bool LoadReadBuffer(const std::string& path) {
   if (size < 0 || size > std::numeric_limits<int32_t>::max()) return false;
   int32_t handle = DataFileOpen(path, 0);
   if (handle == 0) return false;
-  gReadBuffer.assign(static_cast<size_t>(size), 0);
+  gReadBuffer.resize(static_cast<size_t>(size));
   int64_t got = size > 0 ? DataFileRead(gReadBuffer.data(), size, handle) : 0;
   PlatformCloseHandle(handle);
   if (got != size) {

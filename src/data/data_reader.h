@@ -7,11 +7,18 @@
 // short or damaged file fails its load instead of reading outside the buffer.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
-extern std::vector<uint8_t> gReadBuffer;
+#include "data/bulk_allocator.h"
+
+// The bytes of the file being read.
+using ReadBytes = std::vector<uint8_t, BulkAllocator<uint8_t>>;
+
+extern ReadBytes gReadBuffer;
 extern int32_t gReadPos;
 extern int32_t gReadTextIsUtf8;
 extern bool gReadOverrun;
@@ -24,17 +31,44 @@ int32_t ReadInt32();
 std::string ReadString();
 // The same into `text` (its storage reused); false after an overrun.
 bool ReadStringInto(std::string& text);
-// The same appended to `out`; false after an overrun.
-bool ReadStringAppend(std::string& out);
-// Without moving: the text bytes (NULs excluded) of `groups` runs of skipBytes
-// bytes then stringsPerGroup text fields from gReadPos, as far as the buffer
-// holds them. A size hint for storage, at most the bytes left.
-int64_t PeekStringRunBytes(size_t groups, size_t skipBytes, size_t stringsPerGroup);
-// `count` int32 values into `out`, checked once for the whole run; on an
-// overrun the values are 0 and the position goes to the end.
-bool ReadInt32Run(int32_t* out, size_t count);
 // The bytes left after gReadPos (0 when the position is past the end).
 int64_t ReadBytesLeft();
+// Records a read past the end as any failed read does: the position goes to
+// the end and gReadOverrun is set. For readers that walk gReadBuffer
+// themselves.
+void MarkReadOverrun();
+
+// The int32 stored little-endian at p.
+inline int32_t LoadInt32Le(const uint8_t* p) {
+  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                              (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
+}
+
+// The offset of the first zero byte among the 8 bytes at p (8 when none).
+inline size_t FirstZeroByte8(const char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, 8);
+  if constexpr (std::endian::native != std::endian::little) word = __builtin_bswap64(word);
+  // The lowest flagged byte is exactly the first zero byte (only bytes above a
+  // zero byte can be flagged falsely).
+  uint64_t zeros = (word - 0x0101010101010101ULL) & ~word & 0x8080808080808080ULL;
+  return zeros == 0 ? 8 : static_cast<size_t>(__builtin_ctzll(zeros) / 8);
+}
+
+// The size of a text field's text: the bytes at `start` up to the first NUL,
+// at most `limit` (the field's length); `readable` bytes from `start` may be
+// read.
+inline size_t TextFieldSize(const char* start, size_t limit, size_t readable) {
+  // The short texts of the data files are scanned a word at a time rather
+  // than through a library call.
+  if (limit <= 16 && readable >= 16) {
+    size_t size = FirstZeroByte8(start);
+    if (size == 8) size = 8 + FirstZeroByte8(start + 8);
+    return size < limit ? size : limit;
+  }
+  const void* nul = std::memchr(start, '\0', limit);
+  return nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - start) : limit;
+}
 
 // The header forms of the data files.
 enum class DataFileHeaderKind {

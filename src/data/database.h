@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/bulk_allocator.h"
+
 // Item kinds: 1000..1999 a number item (cell numbers[kind - 1000]),
 // 2000..2999 a string item (cell strings[kind - 2000]); any other kind has no
 // cell.
@@ -30,11 +32,18 @@ struct DbDataRow {
   bool operator==(const DbDataRow&) const = default;
 };
 
-// A text cell: a stretch of its type's text pool.
+// A text cell: a stretch of its type's text pool. Plain data, so that a
+// loader can size a cell array without filling it: value-initialise
+// (DbTextCell{}) for an empty cell.
 struct DbTextCell {
-  uint32_t offset = 0;
-  uint32_t size = 0;
+  uint32_t offset;
+  uint32_t size;
 };
+
+// A type's cell arrays: sized without zero-filling (pass a value where one is
+// wanted), large ones on huge pages.
+using DbNumberCells = std::vector<int32_t, BulkAllocator<int32_t>>;
+using DbTextCells = std::vector<DbTextCell, BulkAllocator<DbTextCell>>;
 
 // The data of one type, from the .dat. Every row has the same number of
 // number cells and text cells (its shape, normally the counts of the item
@@ -106,8 +115,8 @@ struct DbTypeData {
   int32_t rowCount_ = 0;
   int32_t numberCount_ = 0;
   int32_t textCount_ = 0;
-  std::vector<int32_t> numbers_;  // rowCount_ x numberCount_
-  std::vector<DbTextCell> texts_;  // rowCount_ x textCount_
+  DbNumberCells numbers_;  // rowCount_ x numberCount_
+  DbTextCells texts_;      // rowCount_ x textCount_
   std::string pool_;               // the texts' bytes
   size_t poolGarbage_ = 0;         // bytes of the pool no cell refers to
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "data/char_codes.h"
 #include "data/data_reader.h"
 #include "data/database.h"
 #include "data/database_io.h"
@@ -84,35 +85,109 @@ bool DbTypeData::Read() {
 }
 
 bool DbTypeData::ReadRowsFromFile(int32_t rowCount, int32_t numberCount, int32_t textCount) {
-  // The common road of a game load: every cell array is sized once from the
-  // (bounded) counts, the pool from the text bytes ahead; numbers are checked
-  // as one run per row and texts appended to the pool.
+  // The common road of a game load, in one pass over the rows: the cell
+  // arrays are sized once from the (bounded) counts and written without being
+  // zero-filled first; each text cell first holds where its bytes lie in the
+  // read buffer, and the pool is then sized once and the texts gathered into
+  // it.
   const size_t rows = static_cast<size_t>(rowCount);
   const size_t numbers = static_cast<size_t>(numberCount);
   const size_t texts = static_cast<size_t>(textCount);
   numbers_.resize(rows * numbers);
   texts_.resize(rows * texts);
-  if (texts > 0) pool_.reserve(static_cast<size_t>(PeekStringRunBytes(rows, numbers * 4, texts)));
+  const uint8_t* const buffer = gReadBuffer.data();
+  const size_t end = gReadBuffer.size();
+  size_t pos = gReadPos < 0 ? 0 : std::min(static_cast<size_t>(gReadPos), end);
   int32_t* numberCell = numbers_.data();
   DbTextCell* textCell = texts_.data();
-  auto fail = [&] {
-    numbers_.resize(static_cast<size_t>(rowCount_) * numbers);
-    texts_.resize(static_cast<size_t>(rowCount_) * texts);
-    return false;
-  };
-  for (size_t d = 0; d < rows; ++d) {
-    // A row read only in part stays, its unread cells zero or empty.
-    rowCount_ = static_cast<int32_t>(d + 1);
-    if (!ReadInt32Run(numberCell, numbers)) return fail();
+  uint64_t textBytes = 0;
+  size_t rowsMet = rows;
+  bool overrun = false;
+  for (size_t d = 0; d < rows && !overrun; ++d) {
+    DbTextCell* const rowTexts = textCell;
+    if (numbers * 4 > end - pos) {
+      overrun = true;
+      std::fill_n(numberCell, numbers, 0);
+    } else {
+      for (size_t k = 0; k < numbers; ++k) numberCell[k] = LoadInt32Le(buffer + pos + 4 * k);
+      pos += numbers * 4;
+      for (size_t k = 0; k < texts; ++k, ++textCell) {
+        if (end - pos < 4) {
+          overrun = true;
+          break;
+        }
+        const int32_t length = LoadInt32Le(buffer + pos);
+        pos += 4;
+        // No text at all (the NUL is always counted): empty at 0, damaged
+        // below.
+        if (length <= 0) {
+          if (length < 0) {
+            overrun = true;
+            break;
+          }
+          *textCell = DbTextCell{static_cast<uint32_t>(pos), 0};
+          continue;
+        }
+        if (static_cast<size_t>(length) > end - pos) {
+          overrun = true;
+          break;
+        }
+        const size_t size =
+            TextFieldSize(reinterpret_cast<const char*>(buffer + pos), static_cast<size_t>(length), end - pos);
+        *textCell = DbTextCell{static_cast<uint32_t>(pos), static_cast<uint32_t>(size)};
+        textBytes += size;
+        pos += static_cast<size_t>(length);
+      }
+    }
     numberCell += numbers;
-    for (size_t k = 0; k < texts; ++k, ++textCell) {
-      size_t offset = pool_.size();
-      if (!ReadStringAppend(pool_) || pool_.size() > UINT32_MAX) return fail();
-      textCell->offset = static_cast<uint32_t>(offset);
-      textCell->size = static_cast<uint32_t>(pool_.size() - offset);
+    if (overrun) {
+      // A row read only in part stays, its unread cells zero or empty.
+      std::fill(textCell, rowTexts + texts, DbTextCell{});
+      rowsMet = d + 1;
+      MarkReadOverrun();
     }
   }
-  return true;
+  if (!overrun) gReadPos = static_cast<int32_t>(pos);
+
+  // The texts, from the buffer into the pool, in cell order.
+  const size_t cellsRead = static_cast<size_t>(textCell - texts_.data());
+  DbTextCell* const cells = texts_.data();
+  const char* const bytes = reinterpret_cast<const char*>(buffer);
+  pool_.clear();
+  pool_.reserve(static_cast<size_t>(textBytes));
+  bool poolFull = false;
+  if (gReadTextIsUtf8 == 1) {
+    // The file is at most 2 GiB, so the pool cannot pass 4 GiB.
+    for (size_t c = 0; c < cellsRead; ++c) {
+      const uint32_t offset = static_cast<uint32_t>(pool_.size());
+      pool_.append(bytes + cells[c].offset, cells[c].size);
+      cells[c].offset = offset;
+    }
+  } else {
+    const char* const locale = GameLocaleName();
+    for (size_t c = 0; c < cellsRead; ++c) {
+      const size_t offset = pool_.size();
+      if (cells[c].size > 0) {
+        pool_ += CodePageToUtf8(std::string_view(bytes + cells[c].offset, cells[c].size), nullptr, locale);
+      }
+      if (pool_.size() > UINT32_MAX) {
+        // The texts would pass 4 GiB: the rows end at this one, its texts
+        // from here on empty.
+        pool_.resize(offset);
+        rowsMet = c / texts + 1;
+        std::fill(cells + c, cells + rowsMet * texts, DbTextCell{});
+        poolFull = true;
+        break;
+      }
+      cells[c] = DbTextCell{static_cast<uint32_t>(offset), static_cast<uint32_t>(pool_.size() - offset)};
+    }
+  }
+  rowCount_ = static_cast<int32_t>(rowsMet);
+  if (rowsMet < rows) {
+    numbers_.resize(rowsMet * numbers);
+    texts_.resize(rowsMet * texts);
+  }
+  return !overrun && !poolFull;
 }
 
 bool DbTypeData::ReadRowsFromSave(int32_t rowCount, int32_t numberCount, int32_t textCount) {

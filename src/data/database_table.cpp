@@ -111,8 +111,8 @@ void DbTypeData::Reshape(int32_t numberCount, int32_t textCount) {
   const size_t oldTexts = static_cast<size_t>(textCount_);
   const size_t newNumbers = static_cast<size_t>(numberCount);
   const size_t newTexts = static_cast<size_t>(textCount);
-  std::vector<int32_t> numbers(rows * newNumbers, 0);
-  std::vector<DbTextCell> texts(rows * newTexts);
+  DbNumberCells numbers(rows * newNumbers, 0);
+  DbTextCells texts(rows * newTexts, DbTextCell{});
   const size_t keptNumbers = std::min(oldNumbers, newNumbers);
   const size_t keptTexts = std::min(oldTexts, newTexts);
   for (size_t d = 0; d < rows; ++d) {

@@ -26,7 +26,6 @@
 #include "state/game_system.h"
 #include "state/input_state.h"
 #include "state/game_variables.h"
-#include "state/live_load_seams.h"
 #include "state/replay_log.h"
 #include "state/run_state.h"
 #include "state/save_buffer.h"
@@ -204,7 +203,7 @@ void ReadLiveGame(int32_t sectionsStart) {
   RebuildGameVariables();
   RebuildPlayer();
   gVariableDatabase = Database();
-  if (gTestPlay != 0) gLiveLoadSeams.reloadCommonEvents();
+  if (gTestPlay != 0) ReloadCommonEventsAfterLoad();
   gGameSystem.frameSkipLevel = std::clamp(gGameSystem.frameSkipLevel, 0, 2);
   gFrameSkipSetting = gGameSystem.frameSkipLevel;
   static constexpr float kDrawRates[3] = {1.0f, 0.5f, 0.25f};

@@ -257,7 +257,7 @@ TEST_F(DataReaderTest, StringLengthsAreTakenAsWrittenButNeverTrusted) {
       {"huge", with(0x7FFFFFFF, "abc"), "", 7, true},
   };
   for (const Case& c : cases) {
-    gReadBuffer = c.bytes;
+    gReadBuffer.assign(c.bytes.begin(), c.bytes.end());
     gReadPos = 0;
     gReadOverrun = false;
     gReadTextIsUtf8 = 1;

@@ -7,7 +7,9 @@
 #include "platform/backend.h"
 #include "platform/platform.h"
 #include "state/save_buffer.h"
+#include "support/data_file_writer.h"
 #include "support/database_writer.h"
+#include "support/game_data_form.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -217,6 +219,107 @@ TEST_F(DatabaseLoadTest, DamagedFilesFailWithTheMessageAndNeverOverreach) {
     const auto boxes = PlatformHeadlessMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find(kBase), std::string::npos);
+  }
+}
+
+// A file cut anywhere in the rows keeps every row read whole and the row it
+// was cut in: the cells read before the cut hold their values, the others are
+// zero or empty (never what the memory held before).
+TEST_F(DatabaseLoadTest, RowsCutShortKeepTheCellsReadBeforeTheCut) {
+  constexpr int32_t kRows = 6;
+  DbTestType type = MakeDbTestType("Cut", {1000, 2000, 1001, 2001}, kRows);
+  for (size_t d = 0; d < kRows; ++d) {
+    type.data.Numbers(d)[0] = static_cast<int32_t>(d) + 11;
+    type.data.Numbers(d)[1] = -static_cast<int32_t>(d) - 1;
+  }
+  type.data.SetText(1, 0, "日本語テキスト");
+  const DbTypeData& want = type.data;
+  for (bool utf8 : {true, false}) {
+    SCOPED_TRACE(utf8 ? "utf8" : "code page");
+    DatabaseDatForm form;
+    form.file.utf8 = utf8;
+    const std::vector<uint8_t> dat = BuildDatabaseDat({want}, form);
+    folder_.Write("Data/" + kBase + ".project", BuildDatabaseProject({type.definition}, true, utf8));
+    std::vector<int32_t> progressSeen;
+    // From just after the version byte (a file without one fails silently).
+    for (size_t cut = 11; cut < dat.size(); ++cut) {
+      SCOPED_TRACE(cut);
+      folder_.Write("Data/" + kBase + ".dat",
+                    std::vector<uint8_t>(dat.begin(), dat.begin() + static_cast<std::ptrdiff_t>(cut)));
+      PlatformHeadlessClearMessageBoxes();
+      Database db;
+      ASSERT_EQ(db.Load(kBase), 0);
+      ASSERT_EQ(PlatformHeadlessMessageBoxes().size(), 1u);
+      if (db.typeData.empty()) continue;
+      const DbTypeData& got = db.typeData[0];
+      // Cut before the rows, or too short for the row count: no row read.
+      if (got.NumberCount() != 2 || got.TextCount() != 2) continue;
+      ASSERT_GE(got.RowCount(), 1);
+      ASSERT_LE(got.RowCount(), kRows);
+      const size_t last = static_cast<size_t>(got.RowCount()) - 1;
+      for (size_t d = 0; d < last; ++d) EXPECT_EQ(got.Row(d), want.Row(d)) << d;
+      const DbDataRow partial = got.Row(last);
+      const DbDataRow whole = want.Row(last);
+      const bool numbersRead = partial.numbers == whole.numbers;
+      if (!numbersRead) {
+        EXPECT_EQ(partial.numbers, std::vector<int32_t>(2, 0));
+      }
+      int32_t textsRead = 0;
+      while (textsRead < 2 && partial.strings[textsRead] == whole.strings[textsRead]) ++textsRead;
+      for (int32_t k = textsRead; k < 2; ++k) EXPECT_EQ(partial.strings[k], "") << k;
+      if (!numbersRead) {
+        EXPECT_EQ(textsRead, 0);
+      }
+      const int32_t progress = static_cast<int32_t>(last) * 3 + (numbersRead ? 1 : 0) + textsRead;
+      if (!progressSeen.empty()) {
+        EXPECT_GE(progress, progressSeen.back());
+      }
+      if (progressSeen.empty() || progress != progressSeen.back()) progressSeen.push_back(progress);
+    }
+    // Every stage of the later rows was met, up to all of them read (the end
+    // byte cut); the first rows only fail the row count's bound.
+    ASSERT_GE(progressSeen.size(), 7u);
+    EXPECT_EQ(progressSeen.back(), kRows * 3);
+    for (size_t k = 1; k < progressSeen.size(); ++k) EXPECT_EQ(progressSeen[k], progressSeen[k - 1] + 1);
+  }
+}
+
+TEST_F(DatabaseLoadTest, TextFieldsOfEveryLength) {
+  struct Case {
+    const char* name;
+    int32_t length;
+    std::string bytes;
+    std::string text;  // the text the cell holds
+    int32_t result;
+  };
+  const Case cases[] = {
+      {"empty field", 0, "", "", 1},
+      {"only the NUL", 1, std::string("\0", 1), "", 1},
+      {"NUL inside", 5, std::string("ab\0cd", 5), "ab", 1},
+      {"no NUL at the end", 3, "abc", "abc", 1},
+      {"long, NUL inside", 40, std::string(20, 'x') + std::string(20, '\0'), std::string(20, 'x'), 1},
+      {"negative length", -1, "", "", 0},
+      {"past the end", 1000, "abc", "", 0},
+  };
+  folder_.Write("Data/" + kBase + ".project", BuildDatabaseProject({MakeDbTestType("T", {1000, 2000}, 2).definition}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlatformHeadlessClearMessageBoxes();
+    // Two rows of a number and a text; the second row's text is the case.
+    DataFileWriter body(true);
+    body.Byte(0xc1).Int32(1).Int32(-2).Int32(0).Int32(2).Int32(1000).Int32(2000).Int32(2);
+    body.Int32(5).String("first");
+    body.Int32(6).Int32(c.length).Bytes(c.bytes);
+    body.Byte(0xc1);
+    folder_.Write("Data/" + kBase + ".dat", WrapDataFile(DataFileKind::Standard, body, DataFileForm{}));
+    Database db;
+    EXPECT_EQ(db.Load(kBase), c.result);
+    EXPECT_EQ(PlatformHeadlessMessageBoxes().size(), c.result == 1 ? 0u : 1u);
+    ASSERT_EQ(db.typeData.size(), 1u);
+    const DbTypeData& got = db.typeData[0];
+    ASSERT_EQ(got.RowCount(), 2);
+    EXPECT_EQ(got.Row(0), (DbDataRow{{5}, {"first"}}));
+    EXPECT_EQ(got.Row(1), (DbDataRow{{6}, {c.text}}));
   }
 }
 

@@ -10,7 +10,7 @@
 namespace {
 
 void UseReadBuffer(std::vector<uint8_t> bytes, int32_t utf8 = 1) {
-  gReadBuffer = std::move(bytes);
+  gReadBuffer.assign(bytes.begin(), bytes.end());
   gReadPos = 0;
   gReadOverrun = false;
   gReadTextIsUtf8 = utf8;

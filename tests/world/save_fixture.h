@@ -12,7 +12,6 @@
 #include "catalogue/message_catalogue.h"
 #include "data/game_basic_data.h"
 #include "platform/window.h"
-#include "state/live_load_seams.h"
 #include "state/random_source.h"
 #include "state/replay_log.h"
 #include "state/variables_fixture.h"
@@ -36,7 +35,6 @@ class SaveFilesTest : public VariablesTest {
     NextRandom(2, 777);
     ResetSaveCache();
     ResetReplayLog();
-    ResetLiveLoadSeams();
     ReleaseInterpretersReplacedByLoad();  // what earlier live loads kept for the frame's end
     RebuildMap();
     RebuildPlayer();
@@ -54,7 +52,6 @@ class SaveFilesTest : public VariablesTest {
     SetPendingSavesFlusher(nullptr);
     SetSaveClockSource(nullptr);
     SetSaveFreeSpaceSource(nullptr);
-    ResetLiveLoadSeams();
     ReleaseInterpretersReplacedByLoad();
     ResetSaveCache();
     ResetReplayLog();

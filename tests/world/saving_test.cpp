@@ -231,7 +231,6 @@ TEST_F(SavingTest, ALiveLoadRemakesTheScreenImagesDropsTheReservationAndLeavesNo
 }
 
 TEST_F(SavingTest, ALiveLoadInTestPlayReadsTheCommonEventsAgain) {
-  InstallLiveLoadHooks();
   const int32_t editStamp = gEditStamp;
   gEditStamp = 0;  // no edit-stamp check against the common event file
   std::vector<CommonEvent> events(2);
