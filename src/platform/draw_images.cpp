@@ -161,8 +161,24 @@ int32_t PlatformDrawImageRotatedF(float x, float y, double scale, double angle, 
 
 namespace {
 
-PlatformRotatedDraw HeldWithSettings(PlatformRotatedDraw d) {
+// A turned draw's arguments with the current target and settings.
+PlatformRotatedDraw Held(double x, double y, double centreX, double centreY, double scaleX, double scaleY,
+                         double angle, bool imageCentre, int32_t image, int32_t transparent, int32_t reverseX,
+                         int32_t reverseY) {
   const auto& r = Renderer();
+  PlatformRotatedDraw d;
+  d.x = x;
+  d.y = y;
+  d.centreX = centreX;
+  d.centreY = centreY;
+  d.scaleX = scaleX;
+  d.scaleY = scaleY;
+  d.angle = angle;
+  d.imageCentre = imageCentre;
+  d.image = image;
+  d.transparent = transparent;
+  d.reverseX = reverseX;
+  d.reverseY = reverseY;
   d.target = r.target;
   d.blendMode = r.blendMode;
   d.blendParam = r.blendParam;
@@ -179,34 +195,12 @@ PlatformRotatedDraw HeldWithSettings(PlatformRotatedDraw d) {
 PlatformRotatedDraw PlatformHoldImageRotatedFast(float x, float y, float centreX, float centreY, float scaleX,
                                                  float scaleY, float angle, int32_t image, int32_t transparent,
                                                  int32_t reverseX, int32_t reverseY) {
-  PlatformRotatedDraw d;
-  d.x = x;
-  d.y = y;
-  d.centreX = centreX;
-  d.centreY = centreY;
-  d.scaleX = scaleX;
-  d.scaleY = scaleY;
-  d.angle = angle;
-  d.image = image;
-  d.transparent = transparent;
-  d.reverseX = reverseX;
-  d.reverseY = reverseY;
-  return HeldWithSettings(d);
+  return Held(x, y, centreX, centreY, scaleX, scaleY, angle, false, image, transparent, reverseX, reverseY);
 }
 
 PlatformRotatedDraw PlatformHoldImageRotatedF(float x, float y, double scale, double angle, int32_t image,
                                               int32_t transparent, int32_t reverseX, int32_t reverseY) {
-  PlatformRotatedDraw d;
-  d.x = x;
-  d.y = y;
-  d.scaleX = d.scaleY = scale;
-  d.angle = angle;
-  d.imageCentre = true;
-  d.image = image;
-  d.transparent = transparent;
-  d.reverseX = reverseX;
-  d.reverseY = reverseY;
-  return HeldWithSettings(d);
+  return Held(x, y, 0, 0, scale, scale, angle, true, image, transparent, reverseX, reverseY);
 }
 
 void PlatformDrawImagesRotated(const PlatformRotatedDraw* draws, size_t count) {
