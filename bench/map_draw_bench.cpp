@@ -43,10 +43,10 @@ struct BigMap {
     MapData map = MakeTestMap(kMapSide, kMapSide, {});
     for (int32_t x = 0; x < kMapSide; ++x)
       for (int32_t y = 0; y < kMapSide; ++y) {
-        map.tileLayers[0][static_cast<size_t>(x)][static_cast<size_t>(y)] = (x * 7 + y) % 64;
-        map.tileLayers[1][static_cast<size_t>(x)][static_cast<size_t>(y)] =
-            (2 + (x + y) % 8) * 100000 + ((x + y) % 5) * 1111;
-        if ((x + y) % 3 == 0) map.tileLayers[2][static_cast<size_t>(x)][static_cast<size_t>(y)] = (x + 3 * y) % 64;
+        map.tileLayers[0].Set(static_cast<size_t>(x), static_cast<size_t>(y), (x * 7 + y) % 64);
+        map.tileLayers[1].Set(static_cast<size_t>(x), static_cast<size_t>(y),
+                              (2 + (x + y) % 8) * 100000 + ((x + y) % 5) * 1111);
+        if ((x + y) % 3 == 0) map.tileLayers[2].Set(static_cast<size_t>(x), static_cast<size_t>(y), (x + 3 * y) % 64);
       }
     WriteTestMap(folder, "MapData/Big.mps", map);
     MapSettingsRow row;

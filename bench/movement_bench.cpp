@@ -41,7 +41,7 @@ void BuildMovingMap(int32_t walkers, int32_t routed) {
   }
   gMap.mapData = MakeTestMap(500, 500, events);
   gMap.mapId = 1;
-  gMap.chipFlags.assign(64, 0);
+  gMap.SetChipFlags(std::vector<int32_t>(64, 0));
   gMap.chipTags.assign(64, 0);
   gMap.events.clear();
   gMap.events.reserve(events.size());

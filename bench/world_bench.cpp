@@ -23,7 +23,7 @@ void BuildCrowdedMap(int32_t count) {
   }
   gMap.mapData = MakeTestMap(200, 200, events);
   gMap.mapId = 1;
-  gMap.chipFlags.assign(64, 0);
+  gMap.SetChipFlags(std::vector<int32_t>(64, 0));
   gMap.chipTags.assign(64, 0);
   gMap.events.clear();
   gMap.events.reserve(events.size());
@@ -48,15 +48,15 @@ void BM_CellTests(benchmark::State& state) {
   RebuildMap();
   gMap.mapData = MakeTestMap(100, 100, {});
   gMap.mapId = 1;
-  gMap.chipFlags.assign(32 + 64, 0);
+  gMap.SetChipFlags(std::vector<int32_t>(32 + 64, 0));
   gMap.chipTags.assign(32 + 64, 0);
-  for (int32_t f = 0; f < 64; ++f) gMap.chipFlags[static_cast<size_t>(32 + f)] = (f & 0x3F) | ((f & 1) ? 0x200 : 0);
+  for (int32_t f = 0; f < 64; ++f) gMap.SetChipFlag(static_cast<size_t>(32 + f), (f & 0x3F) | ((f & 1) ? 0x200 : 0));
   for (int32_t layer = 0; layer < 3; ++layer) {
     for (int32_t x = 0; x < 100; ++x) {
       for (int32_t y = 0; y < 100; ++y) {
         const int32_t v = (x * 7 + y * 13 + layer * 5) % 80;
-        gMap.mapData.tileLayers[static_cast<size_t>(layer)][static_cast<size_t>(x)][static_cast<size_t>(y)] =
-            v < 64 ? v : kEmptyTileValue;
+        gMap.mapData.tileLayers[static_cast<size_t>(layer)].Set(static_cast<size_t>(x), static_cast<size_t>(y),
+                                                                v < 64 ? v : kEmptyTileValue);
       }
     }
   }

@@ -176,7 +176,7 @@ TestGame MakeDemo() {
       if (y <= 2) tile = kEmptyTileValue;
       // The pond is autotile 1 (chip 1 + 1) with its four corner digits.
       if (x >= 15 && y >= 10 && x < 19 && y < 14) tile = 200000;
-      map.tileLayers[0][static_cast<size_t>(x)][static_cast<size_t>(y)] = tile;
+      map.tileLayers[0].Set(static_cast<size_t>(x), static_cast<size_t>(y), tile);
     }
   }
   map.header.name = "Town square";

@@ -97,7 +97,7 @@ bool ReadTiles(MapData& map) {
   }
   if (int64_t{width} * height * kLayerCount * 4 > ReadBytesLeft()) return false;
   for (auto& layer : map.tileLayers) {
-    for (int32_t& value : layer.Cells()) value = ReadInt32();
+    for (size_t i = 0; i < layer.CellCount(); ++i) layer.SetAt(i, ReadInt32());
   }
   return !gReadOverrun;
 }

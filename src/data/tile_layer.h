@@ -1,35 +1,91 @@
 // One tile layer of a map: `width` columns of `height` cell values held in
 // one array, column by column (cell (x, y) at x * height + y), so that a
 // tile query is one index and a copy of the map is one allocation a layer.
-// layer[x] is column x as a span, so layer[x][y] reads a cell.
+// layer[x] is column x as a read-only span, so layer[x][y] reads a cell.
+//
+// Every write goes through Set / SetAt, which mark the layer changed: a
+// table derived from the cells (the map's passage summary) records the
+// revision it was built from and knows it is stale when that differs.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 class TileLayer {
  public:
   TileLayer() = default;
-  TileLayer(size_t width, size_t height, int32_t fill)
-      : width_(width), height_(height), cells_(width * height, fill) {}
+  TileLayer(size_t width, size_t height, int32_t fill) : width_(width), height_(height), cells_(width * height, fill) {}
+  TileLayer(const TileLayer& other) : width_(other.width_), height_(other.height_), cells_(other.cells_) {}
+  TileLayer(TileLayer&& other) noexcept
+      : width_(other.width_), height_(other.height_), cells_(std::move(other.cells_)) {
+    other.Clear();
+  }
+  TileLayer& operator=(const TileLayer& other) {
+    if (this != &other) {
+      width_ = other.width_;
+      height_ = other.height_;
+      cells_ = other.cells_;
+      revision_ = 0;
+    }
+    return *this;
+  }
+  TileLayer& operator=(TileLayer&& other) noexcept {
+    if (this != &other) {
+      width_ = other.width_;
+      height_ = other.height_;
+      cells_ = std::move(other.cells_);
+      revision_ = 0;
+      other.Clear();
+    }
+    return *this;
+  }
 
   // Columns, as the outer size of a column-by-column table.
   size_t size() const { return width_; }
   size_t Width() const { return width_; }
   size_t Height() const { return height_; }
-  std::span<int32_t> operator[](size_t x) { return {cells_.data() + x * height_, height_}; }
   std::span<const int32_t> operator[](size_t x) const { return {cells_.data() + x * height_, height_}; }
   // Every cell, column by column (the order of the map and save files).
-  std::span<int32_t> Cells() { return cells_; }
   std::span<const int32_t> Cells() const { return cells_; }
   const int32_t* data() const { return cells_.data(); }
+  size_t CellCount() const { return cells_.size(); }
 
-  bool operator==(const TileLayer&) const = default;
+  // Writes cell (x, y); the caller keeps x < Width() and y < Height().
+  void Set(size_t x, size_t y, int32_t value) {
+    cells_[x * height_ + y] = value;
+    revision_ = 0;
+  }
+  // Writes the cell at `index` in storage order (index < CellCount()).
+  void SetAt(size_t index, int32_t value) {
+    cells_[index] = value;
+    revision_ = 0;
+  }
+
+  // A number unique among all layers to the cells as they are now: a
+  // layer's number changes with every write, copy and move, and is never
+  // 0. Drawn on first asking after a change; not for concurrent callers.
+  uint64_t Revision() const {
+    if (revision_ == 0) revision_ = NextRevision();
+    return revision_;
+  }
+
+  bool operator==(const TileLayer& other) const {
+    return width_ == other.width_ && height_ == other.height_ && cells_ == other.cells_;
+  }
 
  private:
+  static uint64_t NextRevision();
+  void Clear() {
+    width_ = height_ = 0;
+    cells_.clear();
+    revision_ = 0;
+  }
+
   size_t width_ = 0;
   size_t height_ = 0;
   std::vector<int32_t> cells_;
+  mutable uint64_t revision_ = 0;  // 0: not drawn since the last change
 };

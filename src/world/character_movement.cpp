@@ -47,8 +47,7 @@ bool Game_Character::IsPassableOnce(int32_t px, int32_t py, int32_t d) {
     ty = Wrap(ty, 2 * h);
   }
   if (passThrough != 0) return true;
-  if (!gMap.CanPassTile(px, py, d, 0, mu, tall != 0)) return false;
-  if (!gMap.CanPassTile(tx, ty, 10 - d, 0, mu, tall != 0)) return false;
+  if (!gMap.CanPassStep(px, py, tx, ty, d, mu, tall != 0)) return false;
 
   // Map events in the three columns around the target and the rows that
   // can reach its row.

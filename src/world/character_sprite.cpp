@@ -43,7 +43,7 @@ int32_t WholeSize(int32_t index, int32_t* w, int32_t* h) {
 }
 
 int32_t ChipFlagsClamped(int32_t chip) {
-  const auto& flags = gMap.chipFlags;
+  const auto& flags = gMap.ChipFlags();
   if (chip < 0 || flags.empty()) return 0;
   return flags[std::min(static_cast<size_t>(chip), flags.size() - 1)];
 }

@@ -156,8 +156,8 @@ void Game_Map::LoadMap(int32_t id) {
   }
   baseTileImage = tileSet.imageNames[0];
   for (size_t i = 1; i < tileSet.imageNames.size(); ++i) autotileImages[i - 1] = tileSet.imageNames[i];
-  chipFlags = tileSet.chipFlags;
-  chipFlagsLoaded = chipFlags;
+  SetChipFlags(tileSet.chipFlags);
+  chipFlagsLoaded = chipFlags_;
   chipTags = tileSet.chipTags;
 
   scrollX = scrollY = 0;

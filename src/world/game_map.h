@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/map_file.h"
@@ -52,7 +53,24 @@ struct EventOccupancy {
   std::vector<int32_t> head;  // per half cell, column by column: first event index
   std::vector<int32_t> next;  // per event
   std::vector<int32_t> cell;  // per event: the half cell it is filed under
+  // One bit per half cell, in the order of `head`: set when its list is not
+  // empty, so a test reads three bits a column instead of three lists.
+  // One spare word at the end lets a window read past the last bit.
+  std::vector<uint64_t> occupied;
   bool valid = false;
+};
+
+// What a passability test needs of each map cell, folded into one word
+// (see map_tiles.cpp), for the header's width x height cells column by
+// column. It records what it was built from (the map's size, the layers'
+// revisions; the chip flags clear `valid` when they change), and the next
+// test rebuilds it when any of that differs.
+struct PassageTable {
+  bool valid = false;
+  int32_t width = 0;
+  int32_t height = 0;
+  std::array<uint64_t, 3> layers{};  // the layers' revisions
+  std::vector<uint8_t> words;
 };
 
 struct Game_Map {
@@ -73,7 +91,6 @@ struct Game_Map {
   std::array<std::string, 31> autotileImages;  // [n - 1] = autotile n
   uint8_t refreshEventsRequest = 0;
   std::vector<uint8_t> chipTags;
-  std::vector<int32_t> chipFlags;
   std::vector<int32_t> chipFlagsLoaded;
   std::vector<Game_Event> events;  // map-file order
   std::vector<CommonEventRunner> commonEventRunners;
@@ -131,11 +148,34 @@ struct Game_Map {
   // Tiles and passability (precise coordinates).
   int32_t TileChipAt(int32_t x, int32_t y, unsigned layer) const;
   bool CanPassTile(int32_t x, int32_t y, int32_t direction, int32_t spare, int32_t moveUnit, bool tall) const;
+  // Both tile tests of a step: leaving (x, y) in `direction` and entering
+  // (toX, toY) from the opposite side (10 - direction).
+  bool CanPassStep(int32_t x, int32_t y, int32_t toX, int32_t toY, int32_t direction, int32_t moveUnit,
+                   bool tall) const;
   bool IsCellPassable(int32_t x, int32_t y) const;
   bool IsCounterAt(int32_t x, int32_t y) const;
   uint8_t TileTagAt(int32_t x, int32_t y) const;
-  // The flags of a chip; 0 for an index outside chipFlags.
+  // The flags of a chip; 0 for an index outside the chip flags.
   int32_t ChipFlagsOf(int32_t chip) const;
+  // The chip flags, by chip. Written only through the setters below, which
+  // keep the passage table right.
+  const std::vector<int32_t>& ChipFlags() const { return chipFlags_; }
+  void SetChipFlags(std::vector<int32_t> flags) {
+    chipFlags_ = std::move(flags);
+    passage.valid = false;
+  }
+  // Sets the flags of one chip; an index outside the table is ignored.
+  void SetChipFlag(size_t chip, int32_t flags) {
+    if (chip >= chipFlags_.size() || chipFlags_[chip] == flags) return;
+    chipFlags_[chip] = flags;
+    passage.valid = false;
+  }
+  // Grows the table to `count` chips (new chips get no flags).
+  void GrowChipFlags(size_t count) {
+    if (chipFlags_.size() >= count) return;
+    chipFlags_.resize(count, 0);
+    passage.valid = false;
+  }
   // The tag of a chip; 0 for an index outside chipTags.
   uint8_t ChipTagOf(int32_t chip) const;
 
@@ -154,8 +194,15 @@ struct Game_Map {
     const int32_t columns = occupancy.columns, rows = occupancy.rows;
     if (columns <= 0 || rows <= 0) return false;
     const int32_t cy[3] = {WrapIndex(y - 1, rows), WrapIndex(y, rows), WrapIndex(y + 1, rows)};
+    size_t start[3];
+    uint64_t any = 0;
     for (int32_t dx = -1; dx <= 1; ++dx) {
-      const int32_t* column = occupancy.head.data() + static_cast<size_t>(WrapIndex(x + dx, columns)) * rows;
+      start[dx + 1] = static_cast<size_t>(WrapIndex(x + dx, columns)) * static_cast<size_t>(rows);
+      any |= OccupiedRows(start[dx + 1], cy);
+    }
+    if (any == 0) return false;
+    for (size_t first : start) {
+      const int32_t* column = occupancy.head.data() + first;
       for (int32_t row : cy) {
         for (int32_t i = column[row]; i >= 0; i = occupancy.next[static_cast<size_t>(i)]) {
           if (visit(static_cast<size_t>(i))) return true;
@@ -179,10 +226,47 @@ struct Game_Map {
   bool ReadSave(bool loadMap);
 
  private:
+  std::vector<int32_t> chipFlags_;
+  mutable PassageTable passage;
+
+  // The passage table, rebuilt first when stale; nullptr when the map's
+  // size has no cells or more cells than its layers hold (the tests then
+  // read the layers directly).
+  const PassageTable* CurrentPassage() const {
+    const PassageTable& t = passage;
+    const auto& layers = mapData.tileLayers;
+    if (t.valid && layers.size() == 3 && t.width == Width() && t.height == Height() &&
+        t.layers[0] == layers[0].Revision() && t.layers[1] == layers[1].Revision() &&
+        t.layers[2] == layers[2].Revision()) {
+      return &t;
+    }
+    return RebuildPassage();
+  }
+  const PassageTable* RebuildPassage() const;
+
   static int32_t WrapIndex(int32_t v, int32_t n) {
     if (v >= 0 && v < n) return v;
     const int32_t r = v % n;
     return r < 0 ? r + n : r;
+  }
+  // Non-zero when a list of the column starting at half cell `first` is
+  // not empty in one of the rows `cy` (wrapped, consecutive unless the
+  // window wraps round the map's edge).
+  uint64_t OccupiedRows(size_t first, const int32_t (&cy)[3]) const {
+    const uint64_t* bits = occupancy.occupied.data();
+    if (cy[0] + 2 == cy[2]) {
+      const size_t at = first + static_cast<size_t>(cy[0]);
+      const unsigned shift = static_cast<unsigned>(at & 63);
+      uint64_t window = bits[at >> 6] >> shift;
+      if (shift > 61) window |= bits[(at >> 6) + 1] << (64 - shift);
+      return window & 7;
+    }
+    uint64_t found = 0;
+    for (int32_t row : cy) {
+      const size_t at = first + static_cast<size_t>(row);
+      found |= (bits[at >> 6] >> (at & 63)) & 1;
+    }
+    return found;
   }
   void EnsureOccupancy() const {
     const EventOccupancy& o = occupancy;

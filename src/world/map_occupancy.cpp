@@ -12,9 +12,12 @@ void Game_Map::RebuildOccupancy() const {
   o.next.assign(events.size(), -1);
   o.cell.assign(events.size(), -1);
   o.head.clear();
+  o.occupied.clear();
   o.valid = true;
   if (columns <= 0 || rows <= 0) return;
-  o.head.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), -1);
+  const size_t cells = static_cast<size_t>(columns) * static_cast<size_t>(rows);
+  o.head.assign(cells, -1);
+  o.occupied.assign(cells / 64 + 2, 0);
   // Filed from the last to the first, so each list runs in list order.
   for (size_t i = events.size(); i-- > 0;) {
     const Game_Character& e = events[i];
@@ -22,6 +25,7 @@ void Game_Map::RebuildOccupancy() const {
     o.cell[i] = c;
     o.next[i] = o.head[static_cast<size_t>(c)];
     o.head[static_cast<size_t>(c)] = static_cast<int32_t>(i);
+    o.occupied[static_cast<size_t>(c) >> 6] |= uint64_t{1} << (c & 63);
   }
 }
 
@@ -36,11 +40,13 @@ void Game_Map::NoteEventMoved(size_t index) const {
   int32_t* link = &o.head[static_cast<size_t>(old)];
   while (*link >= 0 && *link != static_cast<int32_t>(index)) link = &o.next[static_cast<size_t>(*link)];
   if (*link == static_cast<int32_t>(index)) *link = o.next[index];
+  if (o.head[static_cast<size_t>(old)] < 0) o.occupied[static_cast<size_t>(old) >> 6] &= ~(uint64_t{1} << (old & 63));
   // Link into the new list in list order, so the order of visits matches
   // a scan of the event list.
   link = &o.head[static_cast<size_t>(c)];
   while (*link >= 0 && *link < static_cast<int32_t>(index)) link = &o.next[static_cast<size_t>(*link)];
   o.next[index] = *link;
   *link = static_cast<int32_t>(index);
+  o.occupied[static_cast<size_t>(c) >> 6] |= uint64_t{1} << (c & 63);
   o.cell[index] = c;
 }

@@ -56,16 +56,17 @@ void DrawZoomedMapImage(int32_t x, int32_t y, int32_t w, int32_t h, int32_t imag
 MapRenderer::MapRenderer() {
   baseImageIndex = -1;
   for (auto& grid : drawnLayerCache) grid.assign(static_cast<size_t>(kCacheSide) * kCacheSide, -1);
-  chipPriority.assign(gMap.chipFlags.size(), 0);
+  chipPriority.assign(gMap.ChipFlags().size(), 0);
   RebuildChipPriorities();
   originX = originY = animationFrame = 0;
 }
 
 void MapRenderer::RebuildChipPriorities() {
   LoadTilesetImages();
-  chipPriority.resize(gMap.chipFlags.size(), 0);
-  for (size_t i = 0; i < gMap.chipFlags.size(); ++i) {
-    const int32_t flags = gMap.chipFlags[i];
+  const std::vector<int32_t>& chipFlags = gMap.ChipFlags();
+  chipPriority.resize(chipFlags.size(), 0);
+  for (size_t i = 0; i < chipFlags.size(); ++i) {
+    const int32_t flags = chipFlags[i];
     chipPriority[i] = (flags & kChipAbove) != 0 ? 2 : (flags & kChipRowPriority) != 0 ? 1 : 0;
   }
   emptyRunRebuild = 1;
@@ -93,7 +94,7 @@ void MapRenderer::LoadTileImages() {
           GetMessageText("基本タイルセットの横サイズが%dピクセルになっていません！ => 横%dピクセル"), {8 * t, w}));
     // Every tile of the image gets a chip flag.
     const size_t needed = static_cast<size_t>(h / t) * 8 + 32;
-    if (gMap.chipFlags.size() < needed) gMap.chipFlags.resize(needed, 0);
+    gMap.GrowChipFlags(needed);
   }
   for (int32_t n = 1; n <= kAutotileCount; ++n) {
     const std::string& name = loadedAutotileImages[n];

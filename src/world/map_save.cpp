@@ -62,13 +62,15 @@ bool ReadTiles(SaveSectionReader& r, Game_Map& map) {
   }
   bool firstTaken = false;
   for (auto& layer : layers) {
-    for (int32_t& cell : layer.Cells()) {
-      if (!firstTaken) {
+    for (size_t i = 0; i < layer.CellCount(); ++i) {
+      int32_t cell = 0;
+      if (firstTaken) {
+        r.Int32(cell);
+      } else {
         cell = first;
         firstTaken = true;
-      } else {
-        r.Int32(cell);
       }
+      layer.SetAt(i, cell);
     }
   }
   if (!r.ok()) return false;
@@ -82,8 +84,9 @@ void ReadChipFlags(SaveSectionReader& r, Game_Map& map) {
   bool wide = gSaveVersion >= 100;
   r.Count(count, INT32_MAX, wide ? 4 : 1);
   if (!r.ok()) return;
-  map.chipFlags.resize(static_cast<size_t>(count), 0);
-  for (int32_t& flags : map.chipFlags) {
+  std::vector<int32_t> chipFlags = map.ChipFlags();
+  chipFlags.resize(static_cast<size_t>(count), 0);
+  for (int32_t& flags : chipFlags) {
     if (wide) {
       r.Int32(flags);
     } else {
@@ -93,8 +96,9 @@ void ReadChipFlags(SaveSectionReader& r, Game_Map& map) {
     }
   }
   if (r.ok() && gSaveVersion < 138 && count > kChipFlagsGap) {
-    map.chipFlags.insert(map.chipFlags.begin() + kChipFlagsGap, kChipFlagsGap, 0);
+    chipFlags.insert(chipFlags.begin() + kChipFlagsGap, kChipFlagsGap, 0);
   }
+  map.SetChipFlags(std::move(chipFlags));
 }
 
 // Files before this version saved chip flags that the tileset's own replace.
@@ -109,7 +113,7 @@ void TakeChipFlagsFromTileSet(Game_Map& map) {
   } else {
     map.tileSet = TileSet();
   }
-  map.chipFlags = map.tileSet.chipFlags;
+  map.SetChipFlags(map.tileSet.chipFlags);
 }
 
 }  // namespace
@@ -134,8 +138,8 @@ bool Game_Map::WriteSave(int32_t doNotSaveTiles) const {
   }
   SaveWriteString32(map.baseTileImage);
   for (const std::string& name : map.autotileImages) SaveWriteString32(name);
-  SaveWriteInt32(static_cast<int32_t>(map.chipFlags.size()));
-  for (int32_t flags : map.chipFlags) SaveWriteInt32(flags);
+  SaveWriteInt32(static_cast<int32_t>(map.ChipFlags().size()));
+  for (int32_t flags : map.ChipFlags()) SaveWriteInt32(flags);
   SaveWriteInt32(static_cast<int32_t>(map.events.size()));
   for (const Game_Event& event : map.events) event.WriteSave();
   for (int32_t* value : ZoomFields(const_cast<Game_Map&>(map))) SaveWriteInt32(*value);

@@ -67,8 +67,8 @@ int32_t Game_Map::TileChipAt(int32_t x, int32_t y, unsigned layer) const {
 }
 
 int32_t Game_Map::ChipFlagsOf(int32_t chip) const {
-  if (chip < 0 || static_cast<size_t>(chip) >= chipFlags.size()) return 0;
-  return chipFlags[static_cast<size_t>(chip)];
+  if (chip < 0 || static_cast<size_t>(chip) >= chipFlags_.size()) return 0;
+  return chipFlags_[static_cast<size_t>(chip)];
 }
 
 uint8_t Game_Map::ChipTagOf(int32_t chip) const {
@@ -101,38 +101,37 @@ inline int32_t TopChip(const CellChips& cell, int32_t& layer) {
 }
 
 bool ChipKnown(const Game_Map& map, int32_t chip) {
-  return chip >= 0 && static_cast<size_t>(chip) < map.chipFlags.size();
+  return chip >= 0 && static_cast<size_t>(chip) < map.ChipFlags().size();
 }
 
 // What a passability test needs of one cell: the chips that decide it
 // (the top non-empty chip, then the chips below while each passes below),
-// folded into one word: the OR of the direction bits of the chips that are
-// not in quarter mode (kPassDirections), whether one of those is a full
-// wall (kPassWall), the OR of the quarter bits of the quarter-mode chips
-// (shifted by kPassQuarterShift) and whether an unknown chip lies on the way
-// (kPassUnknown, which blocks outright). The tests on a chip's flags are
-// all "some bit of a mask is set", so OR-ing the chips gives the same
-// answer as testing them one by one.
+// folded into one byte: the OR of the direction bits of the chips that are
+// not in quarter mode (low four bits) and the OR of the quarter bits of the
+// quarter-mode chips (high four bits). The tests on a chip's flags are all
+// "some bit of a mask is set", so OR-ing the chips gives the same answer as
+// testing them one by one. A cell that blocks outright (a full wall not in
+// quarter mode, or an unknown chip on the way) gets all four quarter bits:
+// every test looks at one quarter bit at least, so it blocks every test.
 constexpr uint32_t kPassDirections = 0x0F;
-constexpr uint32_t kPassWall = 0x10;
-constexpr int kPassQuarterShift = 8;
-constexpr uint32_t kPassUnknown = 0x8000;
+constexpr int kPassQuarterShift = 4;
+constexpr uint32_t kPassBlocked = kPassDirections << kPassQuarterShift;
 
 inline uint32_t PassageOf(const Game_Map& map, const CellChips& cell) {
   uint32_t p = 0;
-  const size_t known = map.chipFlags.size();
-  const int32_t* table = map.chipFlags.data();
+  const size_t known = map.ChipFlags().size();
+  const int32_t* table = map.ChipFlags().data();
   int32_t layer = 2;
   int32_t chip = TopChip(cell, layer);
   for (;;) {
-    if (chip < 0 || static_cast<size_t>(chip) >= known) return p | kPassUnknown;
+    if (chip < 0 || static_cast<size_t>(chip) >= known) return p | kPassBlocked;
     const int32_t f = table[chip];
     const uint32_t bits = static_cast<uint32_t>(f & kChipWall);
     if ((f & kChipQuarterMode) != 0) {
       p |= bits << kPassQuarterShift;
     } else {
       p |= bits;
-      if (bits == static_cast<uint32_t>(kChipWall)) p |= kPassWall;
+      if (bits == static_cast<uint32_t>(kChipWall)) p |= kPassBlocked;
     }
     if ((f & kChipPassBelow) == 0 || layer < 1) return p;
     --layer;
@@ -140,38 +139,106 @@ inline uint32_t PassageOf(const Game_Map& map, const CellChips& cell) {
   }
 }
 
-}  // namespace
+// The bits of the passage words of the feet's left and right half cells
+// that block a test at precise (x, y). A chip not in quarter mode blocks
+// the step's direction always for whole-cell movers and, for half-cell
+// movers, when the step leaves the blocked side of the cell: down from an
+// even row, up from an odd one, sideways from the left column of an even
+// x; an odd x also meets the right edge of its left cell and the left edge
+// of its right cell. A quarter-mode chip blocks the quarter under each
+// half cell (any quarter for whole-cell movers).
+struct BlockingBits {
+  uint32_t left;
+  uint32_t right;
+};
 
-bool Game_Map::CanPassTile(int32_t x, int32_t y, int32_t direction, int32_t spare, int32_t moveUnit, bool tall) const {
-  const int32_t w = Width();
-  const int32_t h = Height();
-  if (loopHorizontal == 0 && (x < 0 || x >= 2 * w - 1)) return false;
-  if (loopVertical == 0 && (y < (tall ? -1 : 0) || y >= 2 * h - 1)) return false;
-  const int32_t d = DirectionBit(direction);
+inline BlockingBits BlockingBitsOf(int32_t x, int32_t y, int32_t direction, int32_t moveUnit) {
+  const uint32_t d = static_cast<uint32_t>(DirectionBit(direction));
   const bool oddX = (x & 1) != 0;
   const bool oddY = (y & 1) != 0;
   const int32_t feetY = y + 1;
+  uint32_t both = 0;
+  if (moveUnit == 2) both |= kPassBlocked | d;
+  if (moveUnit == 1 && ((direction == 2 && !oddY) || (direction == 8 && oddY))) both |= d;
+  BlockingBits bits{both | static_cast<uint32_t>(QuarterBit(x, feetY)) << kPassQuarterShift,
+                    both | static_cast<uint32_t>(QuarterBit(x + 1, feetY)) << kPassQuarterShift};
+  if (moveUnit == 1 && (direction == 6 || direction == 4) && !oddX) bits.left |= d;
+  if (oddX && direction == 6) bits.left |= static_cast<uint32_t>(kChipBlockRight);
+  if (oddX && direction == 4) bits.right |= static_cast<uint32_t>(kChipBlockLeft);
+  return bits;
+}
+
+// The tile test at precise (x, y), reading the passage table (or the
+// layers when there is none).
+inline bool PassTile(const Game_Map& map, const PassageTable* table, int32_t x, int32_t y, int32_t direction,
+                     int32_t moveUnit, bool tall) {
+  const int32_t w = map.Width();
+  const int32_t h = map.Height();
+  if (map.loopHorizontal == 0 && (x < 0 || x >= 2 * w - 1)) return false;
+  if (map.loopVertical == 0 && (y < (tall ? -1 : 0) || y >= 2 * h - 1)) return false;
+  const bool oddX = (x & 1) != 0;
+  const int32_t feetY = y + 1;
   // The feet's two half cells: one map cell when x is even.
-  const uint32_t left = PassageOf(*this, ChipsAt(*this, x, feetY));
-  const uint32_t right = oddX ? PassageOf(*this, ChipsAt(*this, x + 1, feetY)) : left;
-  if (((left | right) & kPassUnknown) != 0) return false;
-  for (int32_t column = 0; column < 2; ++column) {
-    const uint32_t p = column == 0 ? left : right;
-    const uint32_t quarters = (p >> kPassQuarterShift) & kPassDirections;
-    if (moveUnit == 2 && quarters != 0) return false;
-    if ((quarters & static_cast<uint32_t>(QuarterBit(x + column, feetY))) != 0) return false;
-    const int32_t f = static_cast<int32_t>(p & kPassDirections);
-    if (direction == 6 && column == 0 && (f & kChipBlockRight) != 0 && oddX) return false;
-    if (direction == 4 && column == 1 && (f & kChipBlockLeft) != 0 && oddX) return false;
-    if (moveUnit == 2 && (f & d) != 0) return false;
-    if (moveUnit == 1 && (f & d) != 0) {
-      if ((direction == 6 || direction == 4) && column == 0 && !oddX) return false;
-      if (direction == 2 && !oddY) return false;
-      if (direction == 8 && oddY) return false;
-    }
-    if ((p & kPassWall) != 0) return false;
+  uint32_t left = 0;
+  uint32_t right = 0;
+  if (table != nullptr) {
+    const size_t row = static_cast<size_t>(Wrap(feetY, 2 * h) / 2);
+    const uint8_t* column = table->words.data() + row;
+    left = column[static_cast<size_t>(Wrap(x, 2 * w) / 2) * static_cast<size_t>(h)];
+    right = oddX ? column[static_cast<size_t>(Wrap(x + 1, 2 * w) / 2) * static_cast<size_t>(h)] : left;
+  } else {
+    left = PassageOf(map, ChipsAt(map, x, feetY));
+    right = oddX ? PassageOf(map, ChipsAt(map, x + 1, feetY)) : left;
   }
-  return true;
+  const BlockingBits block = BlockingBitsOf(x, y, direction, moveUnit);
+  return ((left & block.left) | (right & block.right)) == 0;
+}
+
+}  // namespace
+
+const PassageTable* Game_Map::RebuildPassage() const {
+  PassageTable& table = passage;
+  table.valid = false;
+  const int32_t w = Width();
+  const int32_t h = Height();
+  if (w <= 0 || h <= 0) return nullptr;
+  // A map without its three layers (a hand-made one) is read directly.
+  const auto& layers = mapData.tileLayers;
+  if (layers.size() != static_cast<size_t>(kLayerCount)) return nullptr;
+  const size_t count = layers.size();
+
+  // A header larger than every layer (a damaged or hand-made map) would
+  // size the table past the memory the map holds: such maps read their
+  // layers on each test.
+  size_t largest = 0;
+  for (size_t i = 0; i < count; ++i) largest = std::max(largest, layers[i].CellCount());
+  const uint64_t cells = uint64_t{static_cast<uint32_t>(w)} * static_cast<uint32_t>(h);
+  if (cells > largest) return nullptr;
+  table.words.resize(static_cast<size_t>(cells));
+  uint8_t* word = table.words.data();
+  for (size_t column = 0; column < static_cast<size_t>(w); ++column) {
+    for (size_t row = 0; row < static_cast<size_t>(h); ++row) {
+      CellChips chips;
+      for (unsigned layer = 0; layer < kLayerCount; ++layer) chips.chip[layer] = ChipAtCell(*this, column, row, layer);
+      *word++ = static_cast<uint8_t>(PassageOf(*this, chips));
+    }
+  }
+  table.width = w;
+  table.height = h;
+  for (size_t i = 0; i < count; ++i) table.layers[i] = layers[i].Revision();
+  table.valid = true;
+  return &table;
+}
+
+bool Game_Map::CanPassTile(int32_t x, int32_t y, int32_t direction, int32_t spare, int32_t moveUnit, bool tall) const {
+  return PassTile(*this, CurrentPassage(), x, y, direction, moveUnit, tall);
+}
+
+bool Game_Map::CanPassStep(int32_t x, int32_t y, int32_t toX, int32_t toY, int32_t direction, int32_t moveUnit,
+                           bool tall) const {
+  const PassageTable* table = CurrentPassage();
+  return PassTile(*this, table, x, y, direction, moveUnit, tall) &&
+         PassTile(*this, table, toX, toY, 10 - direction, moveUnit, tall);
 }
 
 bool Game_Map::IsCellPassable(int32_t x, int32_t y) const {
@@ -184,7 +251,7 @@ bool Game_Map::IsCellPassable(int32_t x, int32_t y) const {
   int32_t chip = TopChip(cell, layer);
   for (;;) {
     if (!ChipKnown(*this, chip)) return false;
-    const int32_t f = chipFlags[static_cast<size_t>(chip)];
+    const int32_t f = chipFlags_[static_cast<size_t>(chip)];
     if ((f & kChipWall) == kChipWall) return false;
     if ((f & kChipPassBelow) == 0) {
       if ((f & kChipQuarterMode) != 0) return (f & QuarterBit(x, y)) == 0;

@@ -35,8 +35,8 @@ class MapSceneTest : public ::testing::Test, public MapDrawFixture {
     // with its row (0x100).
     for (int32_t x = 8; x <= 12; ++x) SetCell(1, x, 6, 2);
     SetCell(1, 12, 7, 3);
-    gMap.chipFlags[32 + 2] = kChipAbove;
-    gMap.chipFlags[32 + 3] = kChipRowPriority;
+    gMap.SetChipFlag(32 + 2, kChipAbove);
+    gMap.SetChipFlag(32 + 3, kChipRowPriority);
     WriteImage(gMap.baseTileImage, SceneTiles(kTile));
     // A figure 48 pixels tall: standing in row 7, its head reaches into row 6.
     WriteImage("CharaChip/hero.png", MakeCharacterSheet(kTile, 48, 3, 4));

@@ -144,7 +144,7 @@ TEST_F(MapFileTest, TheLoneMinusOneLeavesEveryTileEmpty) {
     EXPECT_EQ(layer, TileLayer(5, 4, kEmptyTileValue));
   }
   // Any other first value is the first tile of layer 0.
-  source.tileLayers[0][0][0] = -2;
+  source.tileLayers[0].Set(0, 0, -2);
   ASSERT_TRUE(LoadBytes(BuildMapFile(source), map));
   EXPECT_EQ(map.tileLayers[0][0][0], -2);
   EXPECT_EQ(map.tileLayers[2][4][3], 2004003);

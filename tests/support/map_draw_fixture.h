@@ -61,10 +61,10 @@ class MapDrawFixture {
     gMap.mapData = MakeTestMap(w, h, {});
     gMap.baseTileImage = "MapChip/base.png";
     WriteImage(gMap.baseTileImage, MakeTileSetImage(kTile, tiles));
-    gMap.chipFlags.assign(static_cast<size_t>(32 + tiles), 0);
+    gMap.SetChipFlags(std::vector<int32_t>(static_cast<size_t>(32 + tiles), 0));
   }
   static void SetCell(int32_t layer, int32_t x, int32_t y, int32_t value) {
-    gMap.mapData.tileLayers[static_cast<size_t>(layer)][static_cast<size_t>(x)][static_cast<size_t>(y)] = value;
+    gMap.mapData.tileLayers[static_cast<size_t>(layer)].Set(static_cast<size_t>(x), static_cast<size_t>(y), value);
   }
   // Shows the back buffer and keeps the frame for Pixel.
   void Show() {

@@ -63,7 +63,7 @@ MapData MakePatternMap(int32_t width, int32_t height) {
   map.ResetTiles();
   for (int32_t layer = 0; layer < 3; ++layer) {
     for (int32_t x = 0; x < width; ++x) {
-      for (int32_t y = 0; y < height; ++y) map.tileLayers[layer][x][y] = layer * 1000000 + x * 1000 + y;
+      for (int32_t y = 0; y < height; ++y) map.tileLayers[layer].Set(x, y, layer * 1000000 + x * 1000 + y);
     }
   }
   return map;

@@ -27,7 +27,7 @@ class MovementTest : public ::testing::Test {
     RebuildPlayer();
     gMap.mapData = MakeTestMap(20, 15, {});
     gMap.mapId = 1;
-    gMap.chipFlags.assign(64, 0);
+    gMap.SetChipFlags(std::vector<int32_t>(64, 0));
     gMap.chipTags.assign(64, 0);
     gPlayer.x = gPlayer.y = 36;  // out of the way
     gPlayer.quarterX = gPlayer.quarterY = 36 * 64;
@@ -43,8 +43,8 @@ class MovementTest : public ::testing::Test {
 
   // A wall (all four directions blocked) on the cell of layer 0.
   static void Wall(int32_t cx, int32_t cy) {
-    gMap.mapData.tileLayers[0][static_cast<size_t>(cx)][static_cast<size_t>(cy)] = 1;  // chip 33
-    gMap.chipFlags[33] = kChipWall;
+    gMap.mapData.tileLayers[0].Set(static_cast<size_t>(cx), static_cast<size_t>(cy), 1);  // chip 33
+    gMap.SetChipFlag(33, kChipWall);
   }
 
   static Game_Character At(int32_t cx, int32_t cy, int32_t unit) {

@@ -99,7 +99,7 @@ TEST_F(CharacterSpriteTest, FeetOnSeeThroughChipsAreTranslucent) {
   GiveSheet("CharaChip/a.png", 3);
   // Both feet stand on tile 1 (chip 33) whose flag shows feet through.
   SetCell(0, 5, 5, 1);
-  gMap.chipFlags[33] = kChipFeetThrough;
+  gMap.SetChipFlag(33, kChipFeetThrough);
   CharacterSprite sprite(&character_);  // draws once as it is made
   MapRenderer renderer;
   PlatformClearDrawTargetAll();

@@ -49,7 +49,7 @@ class GameEventTest : public ::testing::Test {
     PublishEventLocation({});  // an interpreter an earlier test ran may have left its own
     gMap.mapData = MakeTestMap(20, 15, {});
     gMap.mapId = 4;
-    gMap.chipFlags.assign(64, 0);
+    gMap.SetChipFlags(std::vector<int32_t>(64, 0));
     gMap.chipTags.assign(64, 0);
     gVariables.clear();
     gLog = SeamLog();

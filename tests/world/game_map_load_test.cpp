@@ -11,6 +11,7 @@
 #include "state/run_state.h"
 #include "support/command_builder.h"
 #include "support/common_event_writer.h"
+#include "support/passability_reference.h"
 #include "support/shell_values_guard.h"
 #include "support/tileset_writer.h"
 #include "support/world_game.h"
@@ -39,7 +40,7 @@ MapData TownMap() {
     events.push_back(MakeTestEvent(id, names[id], 3 * id, 2 * id + 1, {MakeTestPage(0)}));
   }
   MapData map = MakeTestMap(30, 20, events, 1);
-  map.tileLayers[0][4][5] = 7;
+  map.tileLayers[0].Set(4, 5, 7);
   return map;
 }
 
@@ -112,7 +113,7 @@ TEST_F(GameMapLoadTest, LoadsTheMapWithItsTilesetAndEvents) {
   EXPECT_EQ(gMap.baseTileImage, "MapChip/town.png");
   EXPECT_EQ(gMap.autotileImages[0], "MapChip/auto1.png");
   EXPECT_EQ(gMap.autotileImages[30], "MapChip/auto31.png");
-  EXPECT_EQ(gMap.chipFlags, gMap.tileSets[1].chipFlags);
+  EXPECT_EQ(gMap.ChipFlags(), gMap.tileSets[1].chipFlags);
   EXPECT_EQ(gMap.chipFlagsLoaded, gMap.tileSets[1].chipFlags);
   EXPECT_EQ(gMap.chipTags, gMap.tileSets[1].chipTags);
   EXPECT_FALSE(gMap.IsCellPassable(8, 10));  // tile 7 is chip 39, a wall
@@ -137,7 +138,7 @@ TEST_F(GameMapLoadTest, LoadsTheMapWithItsTilesetAndEvents) {
   other.header.tileSet = 9;
   WriteTestMap(folder_, "MapData/Town.mps", other);
   gMap.LoadMap(1);
-  EXPECT_EQ(gMap.chipFlags, TileSet().chipFlags);
+  EXPECT_EQ(gMap.ChipFlags(), TileSet().chipFlags);
   EXPECT_EQ(gMap.baseTileImage, "");
 }
 
@@ -239,7 +240,7 @@ TEST_F(GameMapLoadTest, ReloadTileLayersReplacesOnlyTheTiles) {
   gMap.LoadMap(1);
   gMap.events[2].x = 17;
   MapData changed = TownMap();
-  changed.tileLayers[2][0][0] = 200000;
+  changed.tileLayers[2].Set(0, 0, 200000);
   changed.events.clear();
   WriteTestMap(folder_, "MapData/Town.mps", changed);
   gMap.ReloadTileLayers(1);
@@ -254,6 +255,28 @@ TEST_F(GameMapLoadTest, ReloadTileLayersReplacesOnlyTheTiles) {
   EXPECT_EQ(gMap.Width(), 4);
   EXPECT_EQ(gMap.Height(), 3);
   EXPECT_EQ(gMap.TileChipAt(59, 39, 0), 0);
+}
+
+TEST_F(GameMapLoadTest, LoadsAndReloadsKeepPassabilityCurrent) {
+  EXPECT_FALSE(gMap.CanPassTile(8, 9, 2, 0, 1, false));  // the start-up map's passage read first (no chip flags)
+  gMap.LoadMap(1);
+  EXPECT_FALSE(gMap.CanPassTile(8, 9, 2, 0, 1, false));  // over the wall of chip 39
+  EXPECT_EQ(PassabilityMismatch(gMap), "") << "loaded";
+
+  MapData changed = TownMap();
+  changed.tileLayers[0].Set(4, 5, 0);
+  for (size_t x = 10; x < 20; ++x) changed.tileLayers[1].Set(x, 3, 7);
+  WriteTestMap(folder_, "MapData/Town.mps", changed);
+  gMap.ReloadTileLayers(1);
+  EXPECT_TRUE(gMap.CanPassTile(8, 9, 2, 0, 1, false));
+  EXPECT_EQ(PassabilityMismatch(gMap), "") << "reloaded";
+
+  MapData small = MakeTestMap(6, 5, {}, 1);
+  small.tileLayers[2].Set(5, 4, 7);
+  WriteTestMap(folder_, "MapData/Town.mps", small);
+  gMap.ReloadTileLayers(1);
+  EXPECT_EQ(gMap.Width(), 6);
+  EXPECT_EQ(PassabilityMismatch(gMap), "") << "reloaded at another size";
 }
 
 TEST_F(GameMapLoadTest, MapSoundsGoToTheSoundManager) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/map_draw_fixture.h"
+#include "support/passability_reference.h"
 #include "world/map_renderer.h"
 
 namespace {
@@ -86,8 +87,8 @@ TEST_F(MapRendererTest, ChipsAboveCharactersWaitForTheLastPass) {
   SetCell(1, 1, 1, 2);   // a roof: flag 0x10
   SetCell(0, 3, 1, 1);
   SetCell(1, 3, 1, 3);   // a row-priority chip: flag 0x100
-  gMap.chipFlags[32 + 2] = kChipAbove;
-  gMap.chipFlags[32 + 3] = kChipRowPriority;
+  gMap.SetChipFlag(32 + 2, kChipAbove);
+  gMap.SetChipFlag(32 + 3, kChipRowPriority);
   MapRenderer renderer;
   gGameRunState.tileDrawCursor[0] = -99999;
   renderer.DrawTiles(0, -1);
@@ -144,7 +145,9 @@ TEST_F(MapRendererTest, DamagedCellsAndSettingsDrawNothingInsteadOfFailing) {
   // A chip table shorter than the image: the missing entries count as 0.
   SetCell(0, 0, 0, 7);
   MapRenderer renderer;
-  gMap.chipFlags.resize(10);
+  std::vector<int32_t> flags = gMap.ChipFlags();
+  flags.resize(10);
+  gMap.SetChipFlags(std::move(flags));
   renderer.chipPriority.resize(10);
   gGameRunState.tileDrawCursor[0] = -99999;
   PlatformClearDrawTargetAll();
@@ -158,6 +161,24 @@ TEST_F(MapRendererTest, DamagedCellsAndSettingsDrawNothingInsteadOfFailing) {
     DrawFrame(renderer, 0, 0);
     EXPECT_EQ(Pixel(8, 8), kBlack) << mode;
   }
+}
+
+TEST_F(MapRendererTest, ChipTableGrownForTheImageKeepsPassabilityCurrent) {
+  // A chip table shorter than the base image: the renderer grows it, and
+  // chips that were unknown (blocked) become known, without flags.
+  MakeMap(10, 8, 64);
+  for (int32_t x = 0; x < 10; ++x) {
+    for (int32_t y = 0; y < 8; ++y) SetCell(0, x, y, (x + 7 * y) % 64);
+  }
+  std::vector<int32_t> flags(32 + 16, 0);
+  flags[32 + 3] = kChipWall;
+  gMap.SetChipFlags(flags);
+  ASSERT_EQ(PassabilityMismatch(gMap), "");
+  EXPECT_FALSE(gMap.CanPassTile(2 * 5, 2 * 3 - 1, 0, 0, 1, false));  // cell (5, 3): tile 26
+  MapRenderer renderer;
+  EXPECT_EQ(gMap.ChipFlags().size(), 96u);
+  EXPECT_TRUE(gMap.CanPassTile(2 * 5, 2 * 3 - 1, 0, 0, 1, false));
+  EXPECT_EQ(PassabilityMismatch(gMap), "");
 }
 
 TEST_F(MapRendererTest, ChipImageModeDrawsEachCellsOwnImageFrame) {

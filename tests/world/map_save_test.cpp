@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "state/save_buffer.h"
+#include "support/passability_reference.h"
 #include "support/shell_values_guard.h"
 #include "support/world_game.h"
 #include "world/game_map.h"
@@ -42,13 +43,13 @@ TEST_F(MapSaveTest, SavedLoadedAndSavedAgainIsByteIdentical) {
   map.mapData = MakeTestMap(7, 5, {MakeTestEvent(0, "a", 1, 1, {MakeTestPage(0)}),
                                    MakeTestEvent(3, "b", 4, 2, {MakeTestPage(4)})});
   map.mapId = 2;
-  map.mapData.tileLayers[1][3][4] = 204431;
-  map.mapData.tileLayers[2][6][0] = 17;
+  map.mapData.tileLayers[1].Set(3, 4, 204431);
+  map.mapData.tileLayers[2].Set(6, 0, 17);
   map.scrollX = 123;
   map.scrollY = -8;
   map.baseTileImage = "MapChip/base.png";
   map.autotileImages[30] = "MapChip/auto31.png";
-  map.chipFlags = {0, 1, 0x20, 0x8F};
+  map.SetChipFlags({0, 1, 0x20, 0x8F});
   map.reservedValues = {4, -5};
   map.zoomCurrent = 150;
   for (const MapEvent& ev : map.mapData.events) map.events.emplace_back(2, ev);
@@ -70,6 +71,34 @@ TEST_F(MapSaveTest, SavedLoadedAndSavedAgainIsByteIdentical) {
   // Without tiles: a single -1 in their place, reloaded later.
   const std::vector<uint8_t> noTiles = Bytes([&] { map.WriteSave(1); });
   EXPECT_EQ(noTiles.size(), first.size() - (3 * 7 * 5 - 1) * 4);
+}
+
+TEST_F(MapSaveTest, LoadedSectionKeepsPassabilityCurrent) {
+  // Saved: a 9 x 6 map with walls, quarter chips and pass-below chips.
+  Game_Map saved;
+  saved.mapData = MakeTestMap(9, 6, {});
+  std::vector<int32_t> flags(48, 0);
+  flags[33] = 0x0F;
+  flags[34] = 0x20 | 0x05;
+  flags[35] = 0x200 | 0x02;
+  saved.SetChipFlags(flags);
+  for (size_t layer = 0; layer < 3; ++layer) {
+    for (size_t x = 0; x < 9; ++x) {
+      for (size_t y = 0; y < 6; ++y) saved.mapData.tileLayers[layer].Set(x, y, static_cast<int32_t>((x * 5 + y * 3 + layer) % 5));
+    }
+  }
+  const std::vector<uint8_t> bytes = Bytes([&] { saved.WriteSave(0); });
+
+  // Loaded over a live map of other tiles and chip flags whose passage was
+  // read before.
+  gMap.mapData = MakeTestMap(9, 6, {});
+  gMap.SetChipFlags(std::vector<int32_t>(40, 0x01));
+  ASSERT_EQ(PassabilityMismatch(gMap), "");
+  SaveBeginReading(bytes, 0);
+  ASSERT_TRUE(gMap.ReadSave(false));
+  EXPECT_EQ(gMap.Width(), 9);
+  EXPECT_EQ(PassabilityMismatch(gMap), "");
+  EXPECT_EQ(PassabilityMismatch(gMap), PassabilityMismatch(saved));
 }
 
 TEST_F(MapSaveTest, OldSectionsGainTheChipGapAndDamagedCountsFail) {
@@ -96,10 +125,10 @@ TEST_F(MapSaveTest, OldSectionsGainTheChipGapAndDamagedCountsFail) {
   SaveBeginReading(b, 0);
   gSaveVersion = 137;
   ASSERT_TRUE(map.ReadSave(false));
-  ASSERT_EQ(map.chipFlags.size(), 36u);
-  EXPECT_EQ(map.chipFlags[15], 16);
-  for (size_t k = 16; k < 32; ++k) EXPECT_EQ(map.chipFlags[k], 0);
-  EXPECT_EQ(map.chipFlags[32], 17);
+  ASSERT_EQ(map.ChipFlags().size(), 36u);
+  EXPECT_EQ(map.ChipFlags()[15], 16);
+  for (size_t k = 16; k < 32; ++k) EXPECT_EQ(map.ChipFlags()[k], 0);
+  EXPECT_EQ(map.ChipFlags()[32], 17);
 
   // An event count the bytes cannot hold fails before anything is sized.
   const size_t eventCountAt = b.size() - 4 * 13;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
 
 #include "data/game_basic_data.h"
+#include "support/passability_reference.h"
 #include "support/shell_values_guard.h"
 #include "support/world_game.h"
 #include "world/game_map.h"
@@ -21,9 +23,9 @@ class MapTilesTest : public ::testing::Test {
     RebuildMap();
     gMap.mapData = MakeTestMap(kW, kH, {});
     gMap.mapId = 1;
-    gMap.chipFlags.assign(32 + kFlagWords, 0);
+    gMap.SetChipFlags(std::vector<int32_t>(32 + kFlagWords, 0));
     gMap.chipTags.assign(32 + kFlagWords, 0);
-    for (int32_t f = 0; f < kFlagWords; ++f) gMap.chipFlags[static_cast<size_t>(32 + f)] = f;
+    for (int32_t f = 0; f < kFlagWords; ++f) gMap.SetChipFlag(static_cast<size_t>(32 + f), f);
     savedSettings_ = gGameBasicData.settings;
   }
   void TearDown() override {
@@ -34,7 +36,7 @@ class MapTilesTest : public ::testing::Test {
   // Sets a cell (in cells) of a layer to the base tile whose flags are f.
   static void SetFlags(int32_t layer, int32_t cx, int32_t cy, int32_t f) { SetValue(layer, cx, cy, f); }
   static void SetValue(int32_t layer, int32_t cx, int32_t cy, int32_t v) {
-    gMap.mapData.tileLayers[static_cast<size_t>(layer)][static_cast<size_t>(cx)][static_cast<size_t>(cy)] = v;
+    gMap.mapData.tileLayers[static_cast<size_t>(layer)].Set(static_cast<size_t>(cx), static_cast<size_t>(cy), v);
   }
   static void ClearLayer(int32_t layer) {
     for (int32_t cx = 0; cx < kW; ++cx) {
@@ -113,52 +115,6 @@ TEST_F(MapTilesTest, CanPassTileRules) {
   }
 }
 
-// The tile passability test read chip by chip: from the top non-empty
-// layer down while a chip passes below, each chip's flags tested on their
-// own. The fast test folds the chips of a cell together; both must agree.
-bool PassTileChipByChip(int32_t x, int32_t y, int32_t direction, int32_t moveUnit, bool tall) {
-  const int32_t w = gMap.Width(), h = gMap.Height();
-  if (gMap.loopHorizontal == 0 && (x < 0 || x >= 2 * w - 1)) return false;
-  if (gMap.loopVertical == 0 && (y < (tall ? -1 : 0) || y >= 2 * h - 1)) return false;
-  const int32_t shift = direction / 2 - 1;
-  const int32_t d = shift < 0 || shift > 3 ? 0 : 1 << shift;
-  const bool oddX = (x & 1) != 0, oddY = (y & 1) != 0;
-  const int32_t feetY = y + 1;
-  for (int32_t column = 0; column < 2; ++column) {
-    const int32_t cx = x + column;
-    const int32_t readX = oddX ? cx : x;
-    int32_t layer = 2;
-    auto top = [&] {
-      int32_t chip = gMap.TileChipAt(readX, feetY, static_cast<unsigned>(layer));
-      while (chip == 0 && layer >= 1) chip = gMap.TileChipAt(readX, feetY, static_cast<unsigned>(--layer));
-      return chip;
-    };
-    for (int32_t chip = top();;) {
-      if (chip < 0 || static_cast<size_t>(chip) >= gMap.chipFlags.size()) return false;
-      const int32_t f = gMap.chipFlags[static_cast<size_t>(chip)];
-      if ((f & 0x20) != 0) {
-        if (moveUnit == 2 && (f & 0x0F) != 0) return false;
-        const int32_t quarter = (cx & 1) == 0 ? ((feetY & 1) != 0 ? 0x02 : 0x08) : ((feetY & 1) != 0 ? 0x01 : 0x04);
-        if ((f & quarter) != 0) return false;
-      } else {
-        if (direction == 6 && column == 0 && (f & 0x04) != 0 && oddX) return false;
-        if (direction == 4 && column == 1 && (f & 0x02) != 0 && oddX) return false;
-        if (moveUnit == 2 && (f & d) != 0) return false;
-        if (moveUnit == 1 && (f & d) != 0) {
-          if ((direction == 6 || direction == 4) && column == 0 && !oddX) return false;
-          if (direction == 2 && !oddY) return false;
-          if (direction == 8 && oddY) return false;
-        }
-        if ((f & 0x0F) == 0x0F) return false;
-      }
-      if ((f & 0x200) == 0 || layer < 1) break;
-      --layer;
-      chip = top();
-    }
-  }
-  return true;
-}
-
 TEST_F(MapTilesTest, CanPassTileAgreesWithTheChipByChipReading) {
   // Random layers of few flag words (so pass-below chains, quarter chips,
   // walls, empty cells and unknown chips meet), every direction value,
@@ -179,8 +135,8 @@ TEST_F(MapTilesTest, CanPassTileAgreesWithTheChipByChipReading) {
         }
       }
     }
-    gMap.chipFlags[0] = words[rng() % 20];
-    gMap.chipFlags[1] = words[rng() % 20];
+    gMap.SetChipFlag(0, words[rng() % 20]);
+    gMap.SetChipFlag(1, words[rng() % 20]);
     gMap.loopHorizontal = static_cast<uint8_t>(round & 1);
     gMap.loopVertical = static_cast<uint8_t>((round >> 1) & 1);
     for (int32_t x = -2; x <= 2 * kW + 1; ++x) {
@@ -188,7 +144,7 @@ TEST_F(MapTilesTest, CanPassTileAgreesWithTheChipByChipReading) {
         for (int32_t direction = 0; direction <= 10; ++direction) {
           for (int32_t moveUnit = 0; moveUnit <= 2; ++moveUnit) {
             for (bool tall : {false, true}) {
-              const bool expected = PassTileChipByChip(x, y, direction, moveUnit, tall);
+              const bool expected = PassTileChipByChip(gMap, x, y, direction, moveUnit, tall);
               ASSERT_EQ(gMap.CanPassTile(x, y, direction, 0, moveUnit, tall), expected)
                   << "round " << round << " at " << x << "," << y << " direction " << direction << " unit "
                   << moveUnit << " tall " << tall;
@@ -204,15 +160,74 @@ TEST_F(MapTilesTest, CanPassTileAgreesWithTheChipByChipReading) {
   EXPECT_GT(blocked, 10000);
 }
 
+// Fills the three layers with a random mix of flag words, empty cells,
+// autotiles and unknown chips.
+void ScrambleLayers(std::mt19937& rng, int32_t w, int32_t h) {
+  const int32_t words[] = {0, 0x01, 0x02, 0x04, 0x08, 0x0F, 0x21, 0x24, 0x2F, 0x200, 0x201, 0x20F, 0x222};
+  for (int32_t layer = 0; layer < 3; ++layer) {
+    for (int32_t cx = 0; cx < w; ++cx) {
+      for (int32_t cy = 0; cy < h; ++cy) {
+        const uint32_t pick = rng() % 16;
+        const int32_t v = pick < 13 ? words[pick] : pick == 13 ? kEmptyTileValue : pick == 14 ? -50 : 200000;
+        gMap.mapData.tileLayers[static_cast<size_t>(layer)].Set(static_cast<size_t>(cx), static_cast<size_t>(cy), v);
+      }
+    }
+  }
+}
+
+TEST_F(MapTilesTest, CachedPassageFollowsChipTablesSizesAndCopies) {
+  std::mt19937 rng(11);
+  ScrambleLayers(rng, kW, kH);
+  ASSERT_EQ(PassabilityMismatch(gMap), "");
+
+  // The chip table replaced, shortened (chips past it turn unknown), grown
+  // again (they are known, without flags) and one flag changed.
+  std::vector<int32_t> flags = gMap.ChipFlags();
+  flags[32] = 0x0F;
+  gMap.SetChipFlags(flags);
+  EXPECT_EQ(PassabilityMismatch(gMap), "") << "replaced";
+  flags.resize(32 + 0x10);
+  gMap.SetChipFlags(flags);
+  EXPECT_EQ(PassabilityMismatch(gMap), "") << "shortened";
+  gMap.GrowChipFlags(32 + 0x400);
+  EXPECT_EQ(PassabilityMismatch(gMap), "") << "grown";
+  gMap.SetChipFlag(1, 0x0F);
+  EXPECT_EQ(PassabilityMismatch(gMap), "") << "one flag";
+
+  // The header shrunk below the layers, then the layers replaced by smaller
+  // ones with their header, then a header larger than any layer.
+  gMap.mapData.header.width = kW - 3;
+  gMap.mapData.header.height = kH - 2;
+  EXPECT_EQ(PassabilityMismatch(gMap), "") << "header shrunk";
+  gMap.mapData.tileLayers.assign(3, TileLayer(4, 3, 0x0F));
+  gMap.mapData.header.width = 4;
+  gMap.mapData.header.height = 3;
+  ScrambleLayers(rng, 4, 3);
+  EXPECT_EQ(PassabilityMismatch(gMap), "") << "layers replaced";
+  gMap.mapData.header.width = 9;
+  EXPECT_EQ(PassabilityMismatch(gMap), "") << "header past the layers";
+  gMap.mapData.header.width = 4;
+
+  // A copy (a saved game state) and the live map go their own ways.
+  const Game_Map copy = gMap;
+  ScrambleLayers(rng, 4, 3);
+  EXPECT_EQ(PassabilityMismatch(gMap), "") << "live map";
+  EXPECT_EQ(PassabilityMismatch(copy), "") << "copy";
+  gMap = copy;
+  EXPECT_EQ(PassabilityMismatch(gMap), "") << "copy restored";
+  std::swap(gMap.mapData.tileLayers[0], gMap.mapData.tileLayers[2]);
+  EXPECT_EQ(PassabilityMismatch(gMap), "") << "layers swapped";
+}
+
 TEST_F(MapTilesTest, LayersDecideTogether) {
   // 0x200 over an empty layer falls through to chip 0.
   FillFlags(1, 0x200 | 0x01);
   EXPECT_FALSE(gMap.CanPassTile(4, 4, 2, 0, 2, false));  // its own bits still count
   FillFlags(1, 0x200);
   EXPECT_TRUE(gMap.CanPassTile(4, 4, 2, 0, 2, false));
-  gMap.chipFlags[0] = 0x0F;
+  gMap.SetChipFlag(0, 0x0F);
   EXPECT_FALSE(gMap.CanPassTile(4, 4, 2, 0, 2, false));
-  gMap.chipFlags[0] = 0;
+  gMap.SetChipFlag(0, 0);
 
   // A chip drawn above characters over a wall.
   FillFlags(0, 0x0F);

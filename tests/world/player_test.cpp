@@ -20,7 +20,7 @@ class PlayerTest : public ::testing::Test {
     RebuildPlayer();
     gMap.mapData = MakeTestMap(20, 15, {});
     gMap.mapId = 1;
-    gMap.chipFlags.assign(64, 0);
+    gMap.SetChipFlags(std::vector<int32_t>(64, 0));
     gMap.chipTags.assign(64, 0);
     gGameSystem.mainInterpreter.commandList = nullptr;
     gGameSystem.partyLineUp = 1;
@@ -80,7 +80,7 @@ TEST_F(PlayerTest, ActionKeyTouchAndCounterStartEvents) {
   RebuildMap();
   gMap.mapData = MakeTestMap(20, 15, {});
   gMap.mapId = 1;
-  gMap.chipFlags.assign(64, 0);
+  gMap.SetChipFlags(std::vector<int32_t>(64, 0));
   Game_Event& under = AddEvent(0, 5, 5, 0, false);
   Game_Event& ahead = AddEvent(1, 6, 5, 0, false);
   EXPECT_FALSE(gPlayer.CheckEventsInFront(action));
@@ -92,9 +92,9 @@ TEST_F(PlayerTest, ActionKeyTouchAndCounterStartEvents) {
   RebuildMap();
   gMap.mapData = MakeTestMap(20, 15, {});
   gMap.mapId = 1;
-  gMap.chipFlags.assign(64, 0);
-  gMap.mapData.tileLayers[0][6][5] = 1;  // chip 33
-  gMap.chipFlags[33] = kChipCounter;
+  gMap.SetChipFlags(std::vector<int32_t>(64, 0));
+  gMap.mapData.tileLayers[0].Set(6, 5, 1);  // chip 33
+  gMap.SetChipFlag(33, kChipCounter);
   Game_Event& behind = AddEvent(0, 7, 5, 0);
   gPlayer.moveUnit = 2;
   EXPECT_TRUE(gPlayer.CheckEventsInFront(action));
@@ -105,7 +105,7 @@ TEST_F(PlayerTest, ActionKeyTouchAndCounterStartEvents) {
   RebuildMap();
   gMap.mapData = MakeTestMap(20, 15, {});
   gMap.mapId = 1;
-  gMap.chipFlags.assign(64, 0);
+  gMap.SetChipFlags(std::vector<int32_t>(64, 0));
   Game_Event& touch = AddEvent(0, 6, 5, 3);
   std::vector<EventCommand> running(1);
   gGameSystem.mainInterpreter.commandList = &running;

@@ -64,7 +64,7 @@ TEST_F(SaveOldVersionsTest, BeforeVersion115TheTilesetNamedByTheHeaderGivesTheCh
     ReadFrom(MapSection(c.version), c.version);
     ASSERT_TRUE(map.ReadSave(false));
     EXPECT_EQ(gSavePos, static_cast<int32_t>(gSaveSize));
-    EXPECT_EQ(map.chipFlags, c.flags);
+    EXPECT_EQ(map.ChipFlags(), c.flags);
     SaveReleaseBuffer();
   }
 }

@@ -103,7 +103,7 @@ int32_t ChipNumberingValue() {
 CommandResult ChangeChipSetting(Game_Interpreter& in) {
   const int32_t operand = in.Arg(1);
   if (operand == kRestoreChipFlags) {
-    gMap.chipFlags = gMap.chipFlagsLoaded;
+    gMap.SetChipFlags(gMap.chipFlagsLoaded);
     gGameRunState.mapRedraw = 1;
     return kDone;
   }
@@ -114,9 +114,7 @@ CommandResult ChangeChipSetting(Game_Interpreter& in) {
     n += 16;
   }
   if (gGameSystem.tileDrawMode == 1) n += 1;
-  if (n >= 0 && n < static_cast<int64_t>(gMap.chipFlags.size())) {
-    gMap.chipFlags[static_cast<size_t>(n)] = in.Arg(2);
-  }
+  if (n >= 0 && n < static_cast<int64_t>(gMap.ChipFlags().size())) gMap.SetChipFlag(static_cast<size_t>(n), in.Arg(2));
   gGameRunState.mapRedraw = 1;
   return kDone;
 }
@@ -127,8 +125,8 @@ CommandResult ChangeTileset(Game_Interpreter& in) {
   gMap.tileSet = gMap.tileSets[static_cast<size_t>(n)];
   gMap.baseTileImage = gMap.tileSet.imageNames[0];
   for (size_t i = 0; i < gMap.autotileImages.size(); ++i) gMap.autotileImages[i] = gMap.tileSet.imageNames[i + 1];
-  gMap.chipFlags = gMap.tileSet.chipFlags;
-  gMap.chipFlagsLoaded = gMap.chipFlags;
+  gMap.SetChipFlags(gMap.tileSet.chipFlags);
+  gMap.chipFlagsLoaded = gMap.ChipFlags();
   gMap.chipTags = gMap.tileSet.chipTags;
   gGameRunState.characterGraphicsDirty = 1;
   gGameRunState.mapRedraw = 1;

@@ -56,10 +56,9 @@ void RejoinAutotiles(int32_t layerIndex, int32_t x0, int32_t y0, int32_t x1, int
     for (int32_t y = std::max(y0, 0); y <= std::min(y1, h - 1); ++y) {
       if (x > innerX0 && x < innerX1 && y > innerY0 && y < innerY1) continue;
       if (static_cast<size_t>(y) >= layer[static_cast<size_t>(x)].size()) continue;
-      int32_t& cell = layer[static_cast<size_t>(x)][static_cast<size_t>(y)];
-      const int32_t a = AutotileOf(cell);
+      const int32_t a = AutotileOf(layer[static_cast<size_t>(x)][static_cast<size_t>(y)]);
       if (a < 2) continue;
-      cell = a * kAutotileBase + JoinCode(layer, w, h, x, y, a);
+      layer.Set(static_cast<size_t>(x), static_cast<size_t>(y), a * kAutotileBase + JoinCode(layer, w, h, x, y, a));
     }
   }
 }
@@ -78,7 +77,7 @@ uint8_t RewriteMapTilesCommand(Game_Interpreter& in) {
   }
   const int32_t width = gMap.Width();
   const int32_t height = gMap.Height();
-  if (layer < 1 || layer > 3 || chip < 0 || static_cast<size_t>(chip) >= gMap.chipFlags.size() || x < 0 ||
+  if (layer < 1 || layer > 3 || chip < 0 || static_cast<size_t>(chip) >= gMap.ChipFlags().size() || x < 0 ||
       x >= width || y < 0 || y >= height) {
     return 1;
   }
@@ -92,7 +91,7 @@ uint8_t RewriteMapTilesCommand(Game_Interpreter& in) {
     if (static_cast<size_t>(cx) >= cells.size()) break;
     for (int32_t cy = y; cy < y + h; ++cy) {
       if (static_cast<size_t>(cy) >= cells[static_cast<size_t>(cx)].size()) break;
-      cells[static_cast<size_t>(cx)][static_cast<size_t>(cy)] = value;
+      cells.Set(static_cast<size_t>(cx), static_cast<size_t>(cy), value);
     }
   }
   if (w >= 1 && h >= 1) RejoinAutotiles(layer - 1, x - 1, y - 1, x + w, y + h, x, y, x + w - 1, y + h - 1);

@@ -195,8 +195,8 @@ int32_t PositionItem(Game_Interpreter& in, uint32_t options) {
     case 18:
     case 19: {
       const int32_t chip = gMap.TileChipAt(x, y, static_cast<unsigned>(item - 17));
-      if (chip < 0 || static_cast<size_t>(chip) >= gMap.chipFlags.size()) return -1;
-      const int32_t f = gMap.chipFlags[static_cast<size_t>(chip)];
+      if (chip < 0 || static_cast<size_t>(chip) >= gMap.ChipFlags().size()) return -1;
+      const int32_t f = gMap.ChipFlags()[static_cast<size_t>(chip)];
       return ((f >> 4) & 1) | (((f >> 8) & 1) << 1) | (((f >> 9) & 1) << 2) | (((f >> 6) & 1) << 3) |
              (((f >> 7) & 1) << 4);
     }

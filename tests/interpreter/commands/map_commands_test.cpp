@@ -16,6 +16,7 @@
 #include "state/game_system.h"
 #include "state/variables_fixture.h"
 #include "support/command_builder.h"
+#include "support/passability_reference.h"
 #include "support/world_game.h"
 #include "world/game_map.h"
 
@@ -217,37 +218,59 @@ TEST_F(MapCommandsTest, ChipSettingConvertsTheChipNumberAndAlwaysRedraws) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    gMap.chipFlags.assign(64, 0);
+    gMap.SetChipFlags(std::vector<int32_t>(64, 0));
     gGameSystem.tileDrawMode = c.drawMode;
     SetVariable(kVar0, c.variable);
     gGameRunState.mapRedraw = 0;
     EXPECT_EQ(Run(240, {c.operand, 0x123}), CommandResult::Done);
     EXPECT_EQ(gGameRunState.mapRedraw, 1);
-    for (int32_t i = 0; i < 64; ++i) EXPECT_EQ(gMap.chipFlags[static_cast<size_t>(i)], i == c.index ? 0x123 : 0) << i;
+    for (int32_t i = 0; i < 64; ++i) EXPECT_EQ(gMap.ChipFlags()[static_cast<size_t>(i)], i == c.index ? 0x123 : 0) << i;
   }
   gGameSystem.tileDrawMode = 0;
   gMap.chipFlagsLoaded.assign(64, 7);
   Run(240, {-1000000, 0});
-  EXPECT_EQ(gMap.chipFlags, gMap.chipFlagsLoaded);
+  EXPECT_EQ(gMap.ChipFlags(), gMap.chipFlagsLoaded);
+}
+
+TEST_F(MapCommandsTest, ChipFlagCommandsKeepPassabilityCurrent) {
+  gMap.mapData = MakeTestMap(12, 9, {});
+  gMap.mapId = 1;
+  for (int32_t x = 0; x < 12; ++x) {
+    for (int32_t y = 0; y < 9; ++y) gMap.mapData.tileLayers[0].Set(static_cast<size_t>(x), static_cast<size_t>(y), (x * 3 + y) % 8);
+  }
+  gMap.tileSets = {MakeTestTileSet(40, "MapChip/a.png"), MakeTestTileSet(50, "MapChip/b.png")};
+  gMap.tileSets[1].chipFlags[33] = kChipWall;
+  gMap.tileSets[1].chipFlags[35] = kChipQuarterMode | kChipBlockUp;
+  std::vector<int32_t> flags(64, 0);
+  flags[34] = kChipBlockRight;
+  gMap.SetChipFlags(flags);
+  gMap.chipFlagsLoaded = flags;
+  ASSERT_EQ(PassabilityMismatch(gMap), "");
+  Run(240, {12, kChipWall});  // base tile 4: chip 36
+  EXPECT_EQ(PassabilityMismatch(gMap), "") << "one flag";
+  Run(240, {-1000000, 0});
+  EXPECT_EQ(PassabilityMismatch(gMap), "") << "restored";
+  Run(241, {1});
+  EXPECT_EQ(PassabilityMismatch(gMap), "") << "tileset";
 }
 
 TEST_F(MapCommandsTest, TilesetChangeTakesEveryTableOfTheNewTilesetOrNothing) {
   gMap.tileSets = {MakeTestTileSet(40, "MapChip/a.png"), MakeTestTileSet(50, "MapChip/b.png")};
   gMap.tileSets[1].chipFlags[45] = 9;
   gMap.tileSets[1].chipTags[45] = 4;
-  gMap.chipFlags.assign(40, 1);
+  gMap.SetChipFlags(std::vector<int32_t>(40, 1));
   for (int32_t n : {2, -1}) {
     EXPECT_EQ(Run(241, {n}), CommandResult::Done);
-    EXPECT_EQ(gMap.chipFlags, std::vector<int32_t>(40, 1)) << n;
+    EXPECT_EQ(gMap.ChipFlags(), std::vector<int32_t>(40, 1)) << n;
   }
   gGameRunState.mapRedraw = gGameRunState.characterGraphicsDirty = 0;
   EXPECT_EQ(Run(241, {1}), CommandResult::Done);
   EXPECT_EQ(gMap.tileSet.imageNames[0], "MapChip/b.png");
   EXPECT_EQ(gMap.baseTileImage, "MapChip/b.png");
   EXPECT_EQ(gMap.autotileImages[30], "MapChip/auto31.png");
-  ASSERT_EQ(gMap.chipFlags.size(), 50u);
-  EXPECT_EQ(gMap.chipFlags[45], 9);
-  EXPECT_EQ(gMap.chipFlagsLoaded, gMap.chipFlags);
+  ASSERT_EQ(gMap.ChipFlags().size(), 50u);
+  EXPECT_EQ(gMap.ChipFlags()[45], 9);
+  EXPECT_EQ(gMap.chipFlagsLoaded, gMap.ChipFlags());
   EXPECT_EQ(gMap.chipTags[45], 4);
   EXPECT_EQ(gGameRunState.mapRedraw, 1);
   EXPECT_EQ(gGameRunState.characterGraphicsDirty, 1);

@@ -12,6 +12,7 @@
 #include "state/run_state.h"
 #include "state/variables_fixture.h"
 #include "support/command_builder.h"
+#include "support/passability_reference.h"
 #include "support/world_game.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
@@ -31,7 +32,7 @@ class WorldCommandsTest : public VariablesTest {
     RebuildMap();
     gMap.mapData = MakeTestMap(20, 15, {});
     gMap.mapId = 1;
-    gMap.chipFlags.assign(64, 0);
+    gMap.SetChipFlags(std::vector<int32_t>(64, 0));
     gGameRunState.transferPending = 0;
     gGameRunState.transitionRunning = 0;
   }
@@ -147,6 +148,27 @@ TEST_F(WorldCommandsTest, TileRewriteJoinsAutotiles) {
   EXPECT_EQ(Cell(0, 19, 14), before);
 }
 
+TEST_F(WorldCommandsTest, TileRewriteKeepsPassabilityCurrent) {
+  // Base tile 1 (chip 33) is a wall, autotile 3 blocks downwards, base tile
+  // 2 (chip 34) blocks a quarter; layer 1 holds all three in a pattern.
+  gMap.SetChipFlag(33, kChipWall);
+  gMap.SetChipFlag(3, kChipBlockDown);
+  gMap.SetChipFlag(34, kChipQuarterMode | kChipBlockLeft);
+  for (size_t x = 0; x < 20; ++x) {
+    for (size_t y = 0; y < 15; ++y) gMap.mapData.tileLayers[0].Set(x, y, x == 0 ? 1 : y == 0 ? 2 : 0);
+  }
+  ASSERT_EQ(PassabilityMismatch(gMap), "");
+  EXPECT_TRUE(gMap.CanPassTile(10, 9, 0, 0, 1, false));  // cell (5, 5) under the feet
+  Run(242, {1, 5, 5, 1, 1, 9});                            // base tile 1 there
+  EXPECT_FALSE(gMap.CanPassTile(10, 9, 0, 0, 1, false));
+  EXPECT_EQ(PassabilityMismatch(gMap), "") << "base tile";
+  Run(242, {2, 2, 2, 4, 3, 3});  // autotile 3 on layer 2
+  Run(242, {2, 3, 3, 1, 1, 8});  // a base tile in its middle: the edges rejoined
+  EXPECT_EQ(PassabilityMismatch(gMap), "") << "autotiles";
+  Run(242, {3, 0, 0, 20, 15, 10});  // all of layer 3: quarter chips
+  EXPECT_EQ(PassabilityMismatch(gMap), "") << "whole layer";
+}
+
 TEST_F(WorldCommandsTest, VariableOperationPlusReadsCharactersAndCells) {
   gPlayer.x = -2;
   gPlayer.direction = 4;
@@ -187,8 +209,8 @@ TEST_F(WorldCommandsTest, VariableOperationPlusReadsTheAutotileOfTheTopmostLayer
   // Cell (3, 4): base tile on layer 0, autotile 5 with corner digits 2, 3,
   // 1, 4 on layer 1, nothing on layer 2. Autotile 5 has three frames and
   // the renderer is at animation frame 7 (frame 1 of 3).
-  gMap.mapData.tileLayers[0][3][4] = 7;
-  gMap.mapData.tileLayers[1][3][4] = 602314;
+  gMap.mapData.tileLayers[0].Set(3, 4, 7);
+  gMap.mapData.tileLayers[1].Set(3, 4, 602314);
   MapRenderer renderer;
   renderer.autotileFrames[5] = 3;
   renderer.animationFrame = 7;
@@ -227,7 +249,7 @@ TEST_F(WorldCommandsTest, VariableOperationPlusReadsTheAutotileOfTheTopmostLayer
     EXPECT_EQ(query(c.item, c.halfCells, c.x, c.y), c.expected) << "item " << c.item << " at " << c.x << "," << c.y;
   // The topmost autotile layer answers; item 16 takes the old chip numbers
   // of older games, where autotiles 16 .. 31 have none.
-  gMap.mapData.tileLayers[2][3][4] = 2101111;
+  gMap.mapData.tileLayers[2].Set(3, 4, 2101111);
   EXPECT_EQ(query(16, false, 3, 4), 20);
   EXPECT_EQ(query(13, false, 3, 4), 0);  // autotile 20 has no image loaded
   gDataVersion = 200;

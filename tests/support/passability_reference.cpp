@@ -1,0 +1,78 @@
+#include "support/passability_reference.h"
+
+#include <sstream>
+
+#include "world/game_map.h"
+
+bool PassTileChipByChip(const Game_Map& map, int32_t x, int32_t y, int32_t direction, int32_t moveUnit, bool tall) {
+  const int32_t w = map.Width(), h = map.Height();
+  if (map.loopHorizontal == 0 && (x < 0 || x >= 2 * w - 1)) return false;
+  if (map.loopVertical == 0 && (y < (tall ? -1 : 0) || y >= 2 * h - 1)) return false;
+  const int32_t shift = direction / 2 - 1;
+  const int32_t d = shift < 0 || shift > 3 ? 0 : 1 << shift;
+  const bool oddX = (x & 1) != 0, oddY = (y & 1) != 0;
+  const int32_t feetY = y + 1;
+  const std::vector<int32_t>& flags = map.ChipFlags();
+  for (int32_t column = 0; column < 2; ++column) {
+    const int32_t cx = x + column;
+    const int32_t readX = oddX ? cx : x;
+    int32_t layer = 2;
+    auto top = [&] {
+      int32_t chip = map.TileChipAt(readX, feetY, static_cast<unsigned>(layer));
+      while (chip == 0 && layer >= 1) chip = map.TileChipAt(readX, feetY, static_cast<unsigned>(--layer));
+      return chip;
+    };
+    for (int32_t chip = top();;) {
+      if (chip < 0 || static_cast<size_t>(chip) >= flags.size()) return false;
+      const int32_t f = flags[static_cast<size_t>(chip)];
+      if ((f & 0x20) != 0) {
+        if (moveUnit == 2 && (f & 0x0F) != 0) return false;
+        const int32_t quarter = (cx & 1) == 0 ? ((feetY & 1) != 0 ? 0x02 : 0x08) : ((feetY & 1) != 0 ? 0x01 : 0x04);
+        if ((f & quarter) != 0) return false;
+      } else {
+        if (direction == 6 && column == 0 && (f & 0x04) != 0 && oddX) return false;
+        if (direction == 4 && column == 1 && (f & 0x02) != 0 && oddX) return false;
+        if (moveUnit == 2 && (f & d) != 0) return false;
+        if (moveUnit == 1 && (f & d) != 0) {
+          if ((direction == 6 || direction == 4) && column == 0 && !oddX) return false;
+          if (direction == 2 && !oddY) return false;
+          if (direction == 8 && oddY) return false;
+        }
+        if ((f & 0x0F) == 0x0F) return false;
+      }
+      if ((f & 0x200) == 0 || layer < 1) break;
+      --layer;
+      chip = top();
+    }
+  }
+  return true;
+}
+
+std::string PassabilityMismatch(const Game_Map& map) {
+  int64_t open = 0, blocked = 0;
+  const int32_t w = map.Width(), h = map.Height();
+  for (int32_t x = -2; x <= 2 * w + 1; ++x) {
+    for (int32_t y = -2; y <= 2 * h + 1; ++y) {
+      for (int32_t direction = 0; direction <= 10; ++direction) {
+        for (int32_t moveUnit = 0; moveUnit <= 2; ++moveUnit) {
+          for (bool tall : {false, true}) {
+            const bool expected = PassTileChipByChip(map, x, y, direction, moveUnit, tall);
+            const bool step = expected && PassTileChipByChip(map, x + 1, y, 10 - direction, moveUnit, tall);
+            if (map.CanPassTile(x, y, direction, 0, moveUnit, tall) != expected ||
+                map.CanPassStep(x, y, x + 1, y, direction, moveUnit, tall) != step) {
+              std::ostringstream where;
+              where << "at " << x << "," << y << " direction " << direction << " unit " << moveUnit << " tall " << tall
+                    << ": the reference says " << (expected ? "open" : "blocked");
+              return where.str();
+            }
+            (expected ? open : blocked) += 1;
+          }
+        }
+      }
+    }
+  }
+  if (open == 0 || blocked == 0) {
+    return "only one answer: " + std::to_string(open) + " open, " + std::to_string(blocked) + " blocked";
+  }
+  return "";
+}
