@@ -98,6 +98,8 @@ void BM_FrameRotatedBilinear64x64(benchmark::State& state) {
   PlatformSetDrawFilter(filter);
   gPictures.Clear(true);
 }
-BENCHMARK(BM_FrameRotatedBilinear64x64)->Unit(benchmark::kMillisecond);
+// The turned pictures are drawn as batches shared among threads: the time on
+// the clock and the CPU time of all threads.
+BENCHMARK(BM_FrameRotatedBilinear64x64)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/platform.h"
@@ -92,6 +93,28 @@ void BM_RotatedZoomedBilinear1000(benchmark::State& state) {
   PlatformDeleteHandle(sprite);
 }
 BENCHMARK(BM_RotatedZoomedBilinear1000)->Unit(benchmark::kMillisecond);
+
+// The same 1,000 bilinear draws held and drawn as one batch, the rows shared
+// among threads: the time on the clock and the CPU time of all threads.
+void BM_RotatedZoomedBilinear1000Held(benchmark::State& state) {
+  SetUpScreen();
+  int32_t sprite = SpriteImage(64);
+  PlatformSetBlendMode(1, 255);
+  PlatformSetDrawFilter(1);
+  std::vector<PlatformRotatedDraw> held;
+  for (auto _ : state) {
+    held.clear();
+    for (int i = 0; i < 1000; ++i)
+      held.push_back(PlatformHoldImageRotatedFast(static_cast<float>((i * 37) % 640),
+                                                  static_cast<float>((i * 53) % 480), 32.0f, 32.0f, 1.25f, 1.25f,
+                                                  0.001f * i, sprite, 1));
+    PlatformDrawImagesRotated(held.data(), held.size());
+  }
+  PlatformSetDrawFilter(0);
+  PlatformSetBlendMode(0, 255);
+  PlatformDeleteHandle(sprite);
+}
+BENCHMARK(BM_RotatedZoomedBilinear1000Held)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // The other rotated forms, half-transparent blending, nearest then bilinear:
 // 1,000 draws mixing the integer form (mirrored), the centred float form and

@@ -1,6 +1,7 @@
 // Image drawing operations: whole, part, stretched, rotated, quad and tiled.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/graphics.h"
 #include "platform/renderer.h"
@@ -156,6 +157,83 @@ int32_t PlatformDrawImageRotatedF(float x, float y, double scale, double angle, 
                     RotateMap(*v, x, y, v->width / 2.0, v->height / 2.0, scale, scale, angle, reverseX, reverseY),
                     transparent != 0);
   return 0;
+}
+
+namespace {
+
+// A turned draw's arguments with the current target and settings.
+PlatformRotatedDraw Held(double x, double y, double centreX, double centreY, double scaleX, double scaleY,
+                         double angle, bool imageCentre, int32_t image, int32_t transparent, int32_t reverseX,
+                         int32_t reverseY) {
+  const auto& r = Renderer();
+  PlatformRotatedDraw d;
+  d.x = x;
+  d.y = y;
+  d.centreX = centreX;
+  d.centreY = centreY;
+  d.scaleX = scaleX;
+  d.scaleY = scaleY;
+  d.angle = angle;
+  d.imageCentre = imageCentre;
+  d.image = image;
+  d.transparent = transparent;
+  d.reverseX = reverseX;
+  d.reverseY = reverseY;
+  d.target = r.target;
+  d.blendMode = r.blendMode;
+  d.blendParam = r.blendParam;
+  d.brightR = r.brightR;
+  d.brightG = r.brightG;
+  d.brightB = r.brightB;
+  d.filter = r.filter;
+  d.maskEnabled = r.maskEnabled ? 1 : 0;
+  return d;
+}
+
+}  // namespace
+
+PlatformRotatedDraw PlatformHoldImageRotatedFast(float x, float y, float centreX, float centreY, float scaleX,
+                                                 float scaleY, float angle, int32_t image, int32_t transparent,
+                                                 int32_t reverseX, int32_t reverseY) {
+  return Held(x, y, centreX, centreY, scaleX, scaleY, angle, false, image, transparent, reverseX, reverseY);
+}
+
+PlatformRotatedDraw PlatformHoldImageRotatedF(float x, float y, double scale, double angle, int32_t image,
+                                              int32_t transparent, int32_t reverseX, int32_t reverseY) {
+  return Held(x, y, 0, 0, scale, scale, angle, true, image, transparent, reverseX, reverseY);
+}
+
+void PlatformDrawImagesRotated(const PlatformRotatedDraw* draws, size_t count) {
+  auto& r = Renderer();
+  const int32_t keepTarget = r.target;
+  std::vector<TexturedDraw> run;
+  // Runs of draws on one target go together.
+  for (size_t i = 0; i < count;) {
+    const int32_t target = draws[i].target;
+    r.target = target;
+    run.clear();
+    for (; i < count && draws[i].target == target; ++i) {
+      const PlatformRotatedDraw& d = draws[i];
+      const SurfaceView* v = ImageView(d.image);
+      if (!v) continue;
+      const double cx = d.imageCentre ? v->width / 2.0 : d.centreX, cy = d.imageCentre ? v->height / 2.0 : d.centreY;
+      if (TurnedDrawMissesTarget(*v, d.x, d.y, cx, cy, d.scaleX, d.scaleY)) continue;
+      TexturedDraw t;
+      t.source = *v;
+      t.map = RotateMap(*v, d.x, d.y, cx, cy, d.scaleX, d.scaleY, d.angle, d.reverseX, d.reverseY);
+      t.transparent = d.transparent != 0;
+      t.state.blendMode = d.blendMode;
+      t.state.blendParam = d.blendParam;
+      t.state.brightR = d.brightR;
+      t.state.brightG = d.brightG;
+      t.state.brightB = d.brightB;
+      t.state.filter = d.filter;
+      t.state.maskEnabled = d.maskEnabled != 0;
+      run.push_back(std::move(t));
+    }
+    DrawTexturedImages(run.data(), static_cast<int32_t>(run.size()));
+  }
+  r.target = keepTarget;
 }
 
 int32_t PlatformDrawImageQuadF(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3,

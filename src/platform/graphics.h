@@ -140,6 +140,26 @@ int32_t PlatformDrawImageRotatedFast(float x, float y, float centreX, float cent
 // Turns about the image's own centre, one scale for both axes.
 int32_t PlatformDrawImageRotatedF(float x, float y, double scale, double angle, int32_t image, int32_t transparent,
                                   int32_t reverseX = 0, int32_t reverseY = 0);
+// A turned draw held to be drawn later by PlatformDrawImagesRotated, with
+// the draw target and settings it was held under.
+struct PlatformRotatedDraw {
+  double x = 0, y = 0, centreX = 0, centreY = 0, scaleX = 1, scaleY = 1, angle = 0;
+  bool imageCentre = false;  // turned about the image's own centre (centreX, centreY unused)
+  int32_t image = -1, transparent = 1, reverseX = 0, reverseY = 0;
+  int32_t target = -2, blendMode = 0, blendParam = 255, brightR = 255, brightG = 255, brightB = 255, filter = 0;
+  int32_t maskEnabled = 0;
+};
+// PlatformDrawImageRotatedFast's and PlatformDrawImageRotatedF's arguments,
+// held with the current target and settings.
+PlatformRotatedDraw PlatformHoldImageRotatedFast(float x, float y, float centreX, float centreY, float scaleX,
+                                                 float scaleY, float angle, int32_t image, int32_t transparent,
+                                                 int32_t reverseX = 0, int32_t reverseY = 0);
+PlatformRotatedDraw PlatformHoldImageRotatedF(float x, float y, double scale, double angle, int32_t image,
+                                              int32_t transparent, int32_t reverseX = 0, int32_t reverseY = 0);
+// Draws held draws in order, giving the bytes of the lone calls made at the
+// times they were held (the images must be as they were then); several
+// threads share the rows of the target. The current settings are unchanged.
+void PlatformDrawImagesRotated(const PlatformRotatedDraw* draws, size_t count);
 // Corners top left, top right, bottom right, bottom left; drawn as two
 // triangles (top-left, top-right, bottom-right and top-left, bottom-right,
 // bottom-left), each mapped affinely.

@@ -10,6 +10,7 @@
 #include "platform/render_paths.h"
 #include "platform/renderer.h"
 #include "platform/sampling.h"
+#include "platform/band_pool.h"
 
 namespace {
 
@@ -18,13 +19,15 @@ struct Target {
   bool backBuffer = false;
   const uint8_t* mask = nullptr;  // back-buffer mask, when enabled
   int32_t maskWidth = 0, maskHeight = 0;
+  // The rows of the view drawn on (a band of a batch); others are left alone.
+  int32_t rowBegin = 0, rowEnd = INT32_MAX;
 };
 
-Target CurrentTarget() {
+Target CurrentTarget(bool maskEnabled) {
   Target t;
   t.view = CurrentTargetView(&t.backBuffer).Clipped();
   auto& r = Renderer();
-  if (t.backBuffer && r.maskEnabled && !r.mask.empty()) {
+  if (t.backBuffer && maskEnabled && !r.mask.empty()) {
     t.mask = r.mask.data();
     t.maskWidth = r.maskWidth;
     t.maskHeight = r.maskHeight;
@@ -32,18 +35,23 @@ Target CurrentTarget() {
   return t;
 }
 
-BlendSetup MakeSetup(bool transparent, const Target& t) {
-  auto& r = Renderer();
+Target CurrentTarget() { return CurrentTarget(Renderer().maskEnabled); }
+
+BlendSetup MakeSetup(bool transparent, const Target& t, const TexturedDrawState& state) {
   BlendSetup s;
-  s.mode = NormaliseBlendMode(r.blendMode);
-  s.param = static_cast<uint32_t>(std::clamp(r.blendParam, 0, 255));
-  s.br = static_cast<uint32_t>(std::clamp(r.brightR, 0, 255));
-  s.bg = static_cast<uint32_t>(std::clamp(r.brightG, 0, 255));
-  s.bb = static_cast<uint32_t>(std::clamp(r.brightB, 0, 255));
+  s.mode = NormaliseBlendMode(state.blendMode);
+  s.param = static_cast<uint32_t>(std::clamp(state.blendParam, 0, 255));
+  s.br = static_cast<uint32_t>(std::clamp(state.brightR, 0, 255));
+  s.bg = static_cast<uint32_t>(std::clamp(state.brightG, 0, 255));
+  s.bb = static_cast<uint32_t>(std::clamp(state.brightB, 0, 255));
   s.brightness = s.br != 255 || s.bg != 255 || s.bb != 255;
   s.transparent = transparent;
   s.targetAlpha = t.view.store && t.view.store->hasAlpha;
   return s;
+}
+
+BlendSetup MakeSetup(bool transparent, const Target& t) {
+  return MakeSetup(transparent, t, CurrentDrawState());
 }
 
 // Mask byte for target pixel (x, y) of the view; 255 outside the mask.
@@ -108,6 +116,8 @@ void ScanPolygon(const Target& t, const double* px, const double* py, int32_t n,
   if (!std::isfinite(minY) || !std::isfinite(maxY)) return;
   int32_t y0 = static_cast<int32_t>(std::max(0.0, std::ceil(minY - 0.5)));
   int32_t y1 = static_cast<int32_t>(std::min<double>(t.view.height, std::ceil(maxY - 0.5)));
+  y0 = std::max(y0, t.rowBegin);
+  y1 = std::min(y1, t.rowEnd);
   constexpr int32_t kMaxCorners = 16;
   PolygonEdge edgeStore[kMaxCorners];
   std::vector<PolygonEdge> edgeHeap;
@@ -219,16 +229,17 @@ struct NearestSpan {
 void SetRendererFastPaths(bool on) { gFastPaths = on; }
 bool RendererFastPaths() { return gFastPaths; }
 
-void DrawTexturedPolygon(const SurfaceView& sourceIn, const AffineMap& map, const double* px, const double* py,
-                         int32_t corners, bool transparent) {
+namespace {
+
+// DrawTexturedPolygon on the given target (its rows from rowBegin to
+// rowEnd) with the given set-up, filter and choice of paths.
+void DrawTexturedPolygonOn(const Target& t, const BlendSetup& setup, bool bilinear, bool fastPaths,
+                           const SurfaceView& sourceIn, const AffineMap& map, const double* px, const double* py,
+                           int32_t corners, bool transparent) {
   SurfaceView source = sourceIn.Clipped();
   if (!source.Valid() || corners < 3) return;
-  Target t = CurrentTarget();
-  if (!t.view.Valid()) return;
   double inv[6];
   if (!Invert(map, inv)) return;
-  BlendSetup setup = MakeSetup(transparent, t);
-  const bool bilinear = Renderer().filter != 0;
   const int32_t sw = source.width, sh = source.height;
   // The source is the same store as the target (drawing an image onto
   // itself): read from a copy so the result does not depend on the order.
@@ -241,7 +252,6 @@ void DrawTexturedPolygon(const SurfaceView& sourceIn, const AffineMap& map, cons
     source.x = source.y = 0;
   }
   uint32_t fastParam = 0;
-  const bool fastPaths = gFastPaths;
   const bool fast = fastPaths && FastAlphaApplies(setup, t.mask != nullptr, fastParam);
   const uint32_t opaqueBits = transparent ? 0u : 0xFF000000u;
   const Raster raster = RasterOf(source);
@@ -367,12 +377,110 @@ void DrawTexturedPolygon(const SurfaceView& sourceIn, const AffineMap& map, cons
   });
 }
 
+// The corners of the parallelogram that the map makes of the whole view.
+void ImageCorners(const SurfaceView& source, const AffineMap& m, double px[4], double py[4]) {
+  const double w = source.width, h = source.height;
+  px[0] = m.ox;
+  px[1] = m.ox + m.ux * w;
+  px[2] = m.ox + m.ux * w + m.vx * h;
+  px[3] = m.ox + m.vx * h;
+  py[0] = m.oy;
+  py[1] = m.oy + m.uy * w;
+  py[2] = m.oy + m.uy * w + m.vy * h;
+  py[3] = m.oy + m.vy * h;
+}
+
+}  // namespace
+
+void DrawTexturedPolygon(const SurfaceView& source, const AffineMap& map, const double* px, const double* py,
+                         int32_t corners, bool transparent) {
+  if (!source.Clipped().Valid() || corners < 3) return;
+  Target t = CurrentTarget();
+  if (!t.view.Valid()) return;
+  DrawTexturedPolygonOn(t, MakeSetup(transparent, t), Renderer().filter != 0, gFastPaths, source, map, px, py, corners,
+                        transparent);
+}
+
 void DrawTexturedImage(const SurfaceView& source, const AffineMap& m, bool transparent) {
   if (!source.Valid()) return;
-  double w = source.width, h = source.height;
-  double px[4] = {m.ox, m.ox + m.ux * w, m.ox + m.ux * w + m.vx * h, m.ox + m.vx * h};
-  double py[4] = {m.oy, m.oy + m.uy * w, m.oy + m.uy * w + m.vy * h, m.oy + m.vy * h};
+  double px[4], py[4];
+  ImageCorners(source, m, px, py);
   DrawTexturedPolygon(source, m, px, py, 4, transparent);
+}
+
+namespace {
+int32_t gBatchBands = 0;
+}  // namespace
+
+void SetTexturedBatchBands(int32_t bands) { gBatchBands = std::max(0, bands); }
+
+TexturedDrawState CurrentDrawState() {
+  const auto& r = Renderer();
+  TexturedDrawState s;
+  s.blendMode = r.blendMode;
+  s.blendParam = r.blendParam;
+  s.brightR = r.brightR;
+  s.brightG = r.brightG;
+  s.brightB = r.brightB;
+  s.filter = r.filter;
+  s.maskEnabled = r.maskEnabled;
+  return s;
+}
+
+void DrawTexturedImages(const TexturedDraw* draws, int32_t count) {
+  // Everything a draw needs is worked out here, on the calling thread; the
+  // bands only read it.
+  struct Prepared {
+    const TexturedDraw* draw;
+    Target target;
+    BlendSetup setup;
+    double px[4], py[4];
+    int32_t top, bottom;  // the rows it can touch
+  };
+  std::vector<Prepared> prepared;
+  prepared.reserve(static_cast<size_t>(std::max(0, count)));
+  bool sameStore = false;
+  Target base;
+  bool haveBase = false;
+  for (int32_t i = 0; i < count; ++i) {
+    const TexturedDraw& d = draws[i];
+    if (!d.source.Valid() || !d.source.Clipped().Valid()) continue;
+    if (!haveBase) {
+      base = CurrentTarget(false);
+      if (!base.view.Valid()) return;
+      haveBase = true;
+    }
+    Prepared p{&d, base, {}, {}, {}, 0, 0};
+    if (d.state.maskEnabled) p.target = CurrentTarget(true);
+    p.setup = MakeSetup(d.transparent, p.target, d.state);
+    ImageCorners(d.source, d.map, p.px, p.py);
+    const double minY = *std::min_element(p.py, p.py + 4), maxY = *std::max_element(p.py, p.py + 4);
+    // Rows as ScanPolygon finds them, kept wide (it clips them again).
+    p.top = std::isfinite(minY) ? static_cast<int32_t>(std::clamp(std::floor(minY) - 1, -1.0, 1e9)) : INT32_MIN;
+    p.bottom = std::isfinite(maxY) ? static_cast<int32_t>(std::clamp(std::ceil(maxY) + 1, -1.0, 1e9)) : INT32_MAX;
+    if (d.source.store == base.view.store) sameStore = true;
+    prepared.push_back(p);
+  }
+  if (prepared.empty()) return;
+  const bool fastPaths = gFastPaths;
+  const int32_t height = base.view.height;
+  // A draw that reads the target itself copies it when it starts, which
+  // needs every earlier draw finished on every row: such batches run whole.
+  int32_t bands = gBatchBands > 0 ? gBatchBands : AutomaticBandCount(static_cast<int32_t>(prepared.size()));
+  if (sameStore) bands = 1;
+  bands = std::clamp(bands, 1, std::max(1, height));
+  RunInBands(bands, [&](int32_t band) {
+    const int32_t rowBegin = static_cast<int32_t>(int64_t{height} * band / bands);
+    const int32_t rowEnd = static_cast<int32_t>(int64_t{height} * (band + 1) / bands);
+    for (const Prepared& p : prepared) {
+      if (bands > 1 && (p.bottom < rowBegin || p.top > rowEnd)) continue;
+      Target t = p.target;
+      t.rowBegin = rowBegin;
+      t.rowEnd = rowEnd;
+      DrawTexturedPolygonOn(t, p.setup, p.draw->state.filter != 0, fastPaths, p.draw->source, p.draw->map, p.px, p.py,
+                            4, p.draw->transparent);
+    }
+  });
 }
 
 namespace {

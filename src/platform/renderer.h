@@ -77,6 +77,31 @@ void DrawTexturedPolygon(const SurfaceView& source, const AffineMap& map, const 
                          int32_t corners, bool transparent);
 // Draws the whole source view as the parallelogram that the map makes of it.
 void DrawTexturedImage(const SurfaceView& source, const AffineMap& map, bool transparent);
+// The renderer settings a textured draw reads.
+struct TexturedDrawState {
+  int32_t blendMode = 0;
+  int32_t blendParam = 255;
+  int32_t brightR = 255, brightG = 255, brightB = 255;
+  int32_t filter = 0;
+  bool maskEnabled = false;
+};
+TexturedDrawState CurrentDrawState();
+// One draw of DrawTexturedImages: DrawTexturedImage's arguments with the
+// settings to draw it with.
+struct TexturedDraw {
+  SurfaceView source;
+  AffineMap map;
+  bool transparent = true;
+  TexturedDrawState state;
+};
+// DrawTexturedImage of each draw in order onto the current target, each with
+// its own settings. The target's rows are cut into bands drawn at the same
+// time, each band running every draw clipped to its rows, so the bytes are
+// those of the draws one by one.
+void DrawTexturedImages(const TexturedDraw* draws, int32_t count);
+// The number of bands of DrawTexturedImages; 0 (the default) chooses from
+// the processor count and the batch size.
+void SetTexturedBatchBands(int32_t bands);
 // Unscaled copy of (srcX, srcY, w, h) of the source to (x, y), nearest.
 void DrawImageDirect(const SurfaceView& source, int32_t x, int32_t y, int32_t srcX, int32_t srcY, int32_t width,
                      int32_t height, bool transparent, bool mirror);

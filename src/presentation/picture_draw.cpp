@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "data/game_basic_data.h"
 #include "platform/graphics.h"
@@ -33,6 +34,17 @@ bool InLayer(int32_t number, int32_t layer) {
     case 1: return number >= 100000;
     default: return false;
   }
+}
+
+// Turned picture draws of the layer being drawn, held so that they are drawn
+// together (the rows shared among threads); drawn before any other kind of
+// draw and at the end of the layer. Null outside a layer's walk.
+std::vector<PlatformRotatedDraw>* gHeldDraws = nullptr;
+
+void DrawHeldPictures() {
+  if (!gHeldDraws || gHeldDraws->empty()) return;
+  PlatformDrawImagesRotated(gHeldDraws->data(), gHeldDraws->size());
+  gHeldDraws->clear();
 }
 
 class PictureDrawer {
@@ -87,7 +99,14 @@ class PictureDrawer {
     return TruncToInt32((start - target) * static_cast<double>(s_.r) / s_.d + target);
   }
 
+  // A plain turned image of a whole cell: the draws that can be held.
+  bool Holdable() const {
+    return gHeldDraws && s_.placement != PicturePlacement::kString && s_.placement != PicturePlacement::kSized &&
+           s_.placement != PicturePlacement::kCorners && s_.rotated && p_.cutEnabled != 1;
+  }
+
   void DrawOnce() {
+    if (!Holdable()) DrawHeldPictures();
     switch (s_.placement) {
       case PicturePlacement::kString:
         p_.textBlock.Draw(1, s_.theta, s_.zx * s_.pz / 10000.0, s_.zy * s_.pz / 10000.0);
@@ -213,11 +232,16 @@ class PictureDrawer {
     } else if (!s_.rotated) {
       PlatformDrawImageStretched(s_.left * si, s_.top * si, s_.right * si, s_.bottom * si, cell, 1);
     } else if (gDataVersion >= PictureRotationDataVersion) {
-      PlatformDrawImageRotatedFast(float(s_.cx) * s, float(s_.cy) * s, static_cast<float>(p_.cellWidth / 2),
-                                   static_cast<float>(p_.cellHeight / 2),
-                                   static_cast<float>(s_.zx * 0.01 * scale_ * s_.pz / 100),
-                                   static_cast<float>(s_.zy * 0.01 * scale_ * s_.pz / 100),
-                                   static_cast<float>(s_.theta), cell, 1, 0, 0);
+      const float x = float(s_.cx) * s, y = float(s_.cy) * s;
+      const float cx = static_cast<float>(p_.cellWidth / 2), cy = static_cast<float>(p_.cellHeight / 2);
+      const float zx = static_cast<float>(s_.zx * 0.01 * scale_ * s_.pz / 100);
+      const float zy = static_cast<float>(s_.zy * 0.01 * scale_ * s_.pz / 100);
+      const float theta = static_cast<float>(s_.theta);
+      if (Holdable()) {
+        gHeldDraws->push_back(PlatformHoldImageRotatedFast(x, y, cx, cy, zx, zy, theta, cell, 1, 0, 0));
+      } else {
+        PlatformDrawImageRotatedFast(x, y, cx, cy, zx, zy, theta, cell, 1, 0, 0);
+      }
     } else {
       // Older game data: one scale for both axes, the y zoom where the x
       // zoom is exactly 100.
@@ -225,8 +249,13 @@ class PictureDrawer {
       const double zS = s_.zoomXS != 100.0 ? s_.zoomXS : s_.zoomYS;
       const double t = s_.pz * zT / 100, st = s_.pz * zS / 100;
       const double scale = (t + (st - t) * s_.r / s_.d) * 0.01 * scale_;
-      PlatformDrawImageRotatedF(float(s_.cx) * s, float(s_.cy) * s, scale, static_cast<float>(s_.theta), cell, 1, 0,
-                                0);
+      const float x = float(s_.cx) * s, y = float(s_.cy) * s;
+      const float theta = static_cast<float>(s_.theta);
+      if (Holdable()) {
+        gHeldDraws->push_back(PlatformHoldImageRotatedF(x, y, scale, theta, cell, 1, 0, 0));
+      } else {
+        PlatformDrawImageRotatedF(x, y, scale, theta, cell, 1, 0, 0);
+      }
     }
     if (cut != -1) PlatformDeleteHandle(cut);
   }
@@ -241,9 +270,15 @@ class PictureDrawer {
 void DrawPictureState(Game_Picture& p, const PictureDrawState& s) { PictureDrawer(p, s).Draw(); }
 
 void DrawPictureLayer(int32_t layer) {
+  // Kept from layer to layer so that its room is made once.
+  static std::vector<PlatformRotatedDraw> held;
+  held.clear();
+  gHeldDraws = &held;
   for (size_t i = 0; i < gPictures.size(); ++i) {
     if (InLayer(gPictures[i].number, layer)) gPictures[i].Render(1);
   }
+  DrawHeldPictures();
+  gHeldDraws = nullptr;
   if (MaskScreenExists()) PlatformSetMaskEnabled(0);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/blend.h"
+#include "platform/graphics.h"
 #include "platform/platform.h"
 #include "platform/render_paths.h"
 #include "platform/renderer.h"
@@ -69,6 +70,8 @@ class PlatformRenderPaths : public testing::Test {
     PlatformDeleteAllFonts();
     PlatformSetBlendMode(0, 255);
     PlatformSetDrawFilter(0);
+    PlatformSetDrawBrightness(255, 255, 255);
+    PlatformSetMaskEnabled(0);
   }
   // The back buffer after `draw` on the background, with the given paths.
   template <class Draw>
@@ -136,17 +139,51 @@ TEST_F(PlatformRenderPaths, RotatedDrawsMatchTheGeneralPathForEveryBlendAndFilte
       }
 }
 
+// Turned draws made one by one, or held and drawn as one batch cut into
+// `bands` bands (0: one by one).
+class TurnedDraws {
+ public:
+  explicit TurnedDraws(int32_t bands) : bands_(bands) { SetTexturedBatchBands(bands); }
+  ~TurnedDraws() { SetTexturedBatchBands(0); }
+  void Fast(float x, float y, float cx, float cy, float sx, float sy, float angle, int32_t image, int32_t transparent,
+            int32_t reverseX = 0, int32_t reverseY = 0) {
+    if (bands_ == 0) {
+      PlatformDrawImageRotatedFast(x, y, cx, cy, sx, sy, angle, image, transparent, reverseX, reverseY);
+    } else {
+      held_.push_back(PlatformHoldImageRotatedFast(x, y, cx, cy, sx, sy, angle, image, transparent, reverseX, reverseY));
+    }
+  }
+  void Centred(float x, float y, double scale, double angle, int32_t image, int32_t transparent, int32_t reverseX,
+               int32_t reverseY) {
+    if (bands_ == 0) {
+      PlatformDrawImageRotatedF(x, y, scale, angle, image, transparent, reverseX, reverseY);
+    } else {
+      held_.push_back(PlatformHoldImageRotatedF(x, y, scale, angle, image, transparent, reverseX, reverseY));
+    }
+  }
+  // Draws what is held.
+  void Flush() {
+    PlatformDrawImagesRotated(held_.data(), held_.size());
+    held_.clear();
+  }
+
+ private:
+  int32_t bands_;
+  std::vector<PlatformRotatedDraw> held_;
+};
+
 // The exact bytes of many turned bilinear draws (angles, zooms, mirrors,
 // sub-pixel places, clipped at every border, each blend and opacity),
 // pinned as a hash of the frames on every path: any change to the sampler,
 // the spans or the blend shows here, not only a difference between paths.
+// Held and drawn in bands, the same draws give the same bytes.
 TEST_F(PlatformRenderPaths, RotatedBilinearFramesKeepTheirExactBytes) {
   const int32_t images[] = {ImageOf(Sprite(37, 29)), ImageOf(Sprite(5, 3)), ImageOf(Sprite(64, 64)),
                             ImageOf(Sprite(1, 9))};
   const BlendCase blends[] = {{1, 255, 1, 1, 255}, {1, 77, 1, 1, 255}, {0, 255, 1, 1, 255}, {0, 255, 1, 0, 255},
                               {2, 200, 1, 1, 255}, {3, 150, 1, 1, 255}, {10, 255, 1, 1, 255}, {4, 255, 1, 1, 200},
                               {11, 180, 1, 1, 255}, {1, 255, 1, 1, 90}};
-  auto frames = [&](Paths paths) {
+  auto frames = [&](Paths paths, int32_t bands) {
     uint64_t hash = 1469598103934665603ull;
     for (const BlendCase& b : blends) {
       UsePaths(paths);
@@ -154,19 +191,20 @@ TEST_F(PlatformRenderPaths, RotatedBilinearFramesKeepTheirExactBytes) {
       PlatformSetBlendMode(b.mode, b.param);
       PlatformSetDrawFilter(b.filter);
       PlatformSetDrawBrightness(b.bright, b.bright, b.bright);
+      TurnedDraws draws(bands);
       for (int32_t n = 0; n < 48; ++n) {
         const float x = static_cast<float>((n * 37) % 120 - 12) + 0.125f * static_cast<float>(n % 8);
         const float y = static_cast<float>((n * 53) % 96 - 12) + 0.0625f * static_cast<float>(n % 16);
         const float zoom = 0.4f + 0.15f * static_cast<float>(n % 13);
         const float angle = 0.001f + 0.37f * static_cast<float>(n);
-        PlatformDrawImageRotatedFast(x, y, 9.0f + static_cast<float>(n % 5), 7.0f, zoom,
-                                     zoom * (n % 3 == 0 ? 1.5f : 1.0f), angle, images[n % 4], b.transparent, n % 5 == 1,
-                                     n % 7 == 2);
+        draws.Fast(x, y, 9.0f + static_cast<float>(n % 5), 7.0f, zoom, zoom * (n % 3 == 0 ? 1.5f : 1.0f), angle,
+                   images[n % 4], b.transparent, n % 5 == 1, n % 7 == 2);
       }
       for (const RotatedCase& r : kRotated)
-        PlatformDrawImageRotatedFast(r.x, r.y, 18.0f, 14.0f, r.scaleX, r.scaleY, static_cast<float>(r.angle), images[0],
-                                     b.transparent, r.reverseX, r.reverseY);
-      PlatformDrawImageRotatedF(50.5f, 20.25f, 2.2, -2.5, images[2], b.transparent, 0, 1);
+        draws.Fast(r.x, r.y, 18.0f, 14.0f, r.scaleX, r.scaleY, static_cast<float>(r.angle), images[0], b.transparent,
+                   r.reverseX, r.reverseY);
+      draws.Centred(50.5f, 20.25f, 2.2, -2.5, images[2], b.transparent, 0, 1);
+      draws.Flush();
       PlatformDrawImageRotated(30, 30, 3, 4, 1.7, 0.9, 0.4, images[1], b.transparent, 1, 0);
       UsePaths(Paths::kAvx2);
       for (uint32_t pixel : BackBuffer()->pixels) hash = (hash ^ pixel) * 1099511628211ull;
@@ -174,9 +212,76 @@ TEST_F(PlatformRenderPaths, RotatedBilinearFramesKeepTheirExactBytes) {
     return hash;
   };
   constexpr uint64_t kPinned = 15983447816036954815ull;
-  EXPECT_EQ(frames(Paths::kGeneral), kPinned);
-  EXPECT_EQ(frames(Paths::kSse2), kPinned);
-  EXPECT_EQ(frames(Paths::kAvx2), kPinned);
+  EXPECT_EQ(frames(Paths::kGeneral, 0), kPinned);
+  EXPECT_EQ(frames(Paths::kSse2, 0), kPinned);
+  EXPECT_EQ(frames(Paths::kAvx2, 0), kPinned);
+  for (int32_t bands : {1, 2, 3, 7}) EXPECT_EQ(frames(Paths::kAvx2, bands), kPinned) << bands << " bands";
+  EXPECT_EQ(frames(Paths::kGeneral, 3), kPinned);
+}
+
+// A held batch gives the bytes of the same draws one by one, whatever the
+// bands: each draw with its own blend, opacity, brightness, filter and mask
+// switch, overlapping, clipped at every edge, onto the back buffer and onto
+// an image, from the target image itself, and a batch left empty.
+TEST_F(PlatformRenderPaths, HeldTurnedDrawsMatchTheDrawsOneByOne) {
+  const int32_t images[] = {ImageOf(Sprite(37, 29)), ImageOf(Sprite(64, 64)), ImageOf(Sprite(5, 3))};
+  ASSERT_EQ(PlatformCreateMaskScreen(), 0);
+  auto& mask = Renderer().mask;
+  for (size_t i = 0; i < mask.size(); ++i) mask[i] = static_cast<uint8_t>(i % 7 == 0 ? 0 : i % 5 == 0 ? 255 : i * 13);
+  const int32_t target = PlatformMakeDrawTarget(60, 50, 1);
+  ASSERT_GT(target, 0);
+  struct Step {
+    int32_t mode, param, filter, bright, mask;
+  };
+  const Step steps[] = {{1, 255, 1, 255, 0}, {1, 120, 1, 255, 1}, {2, 200, 1, 255, 0}, {3, 150, 0, 255, 0},
+                        {11, 180, 1, 255, 1}, {10, 255, 1, 200, 0}, {1, 255, 0, 90, 1}, {0, 255, 1, 255, 0}};
+  auto scene = [&](Paths paths, int32_t bands) {
+    UsePaths(paths);
+    PaintBackground();
+    PlatformSetDrawTarget(target);
+    PlatformClearDrawTargetAll();
+    PlatformSetBlendMode(0, 255);
+    PlatformSetDrawFilter(0);
+    PlatformSetDrawBrightness(255, 255, 255);
+    PlatformDrawImageStretched(0, 0, 60, 50, images[1], 1);
+    PlatformSetDrawTarget(kPlatformBackBuffer);
+    TurnedDraws draws(bands);
+    draws.Flush();  // nothing held
+    for (int32_t n = 0; n < 40; ++n) {
+      const Step& s = steps[n % 8];
+      PlatformSetBlendMode(s.mode, s.param);
+      PlatformSetDrawFilter(s.filter);
+      PlatformSetDrawBrightness(s.bright, 255, s.bright);
+      PlatformSetMaskEnabled(s.mask);
+      PlatformSetDrawTarget(n % 9 == 4 ? target : kPlatformBackBuffer);
+      // Around every edge of the 96 x 72 screen and across it.
+      const float x = static_cast<float>((n * 29) % 116 - 10) + 0.25f * static_cast<float>(n % 4);
+      const float y = static_cast<float>((n * 17) % 92 - 10) + 0.125f * static_cast<float>(n % 8);
+      const float zoom = 0.5f + 0.3f * static_cast<float>(n % 6);
+      if (n % 5 == 3) {
+        draws.Centred(x, y, zoom, 0.7 * n, images[n % 3], n % 4 != 1, n % 2, n % 3 == 0);
+      } else {
+        draws.Fast(x, y, 12.0f, 9.5f, zoom, zoom * 0.8f, 0.45f * static_cast<float>(n) - 3.0f, images[n % 3],
+                   n % 4 != 1, n % 3 == 1, n % 4 == 2);
+      }
+      if (n == 21) draws.Fast(30, 25, 16, 12, 1.3f, 1.3f, 0.5f, target, 1);  // the target as its own source
+    }
+    PlatformSetDrawTarget(target);
+    draws.Fast(30, 25, 16, 12, 1.3f, 1.3f, 0.5f, target, 1);
+    draws.Flush();
+    PlatformSetDrawTarget(kPlatformBackBuffer);
+    PlatformSetMaskEnabled(0);
+    UsePaths(Paths::kAvx2);
+    std::vector<uint32_t> out = BackBuffer()->pixels;
+    for (int32_t y = 0; y < 50; ++y)
+      for (int32_t x = 0; x < 60; ++x) out.push_back(PlatformGetImagePixel(target, x, y));
+    return out;
+  };
+  for (Paths paths : {Paths::kGeneral, Paths::kAvx2}) {
+    const std::vector<uint32_t> single = scene(paths, 0);
+    for (int32_t bands : {1, 2, 3, 7})
+      EXPECT_EQ(scene(paths, bands), single) << bands << " bands, general path " << (paths == Paths::kGeneral);
+  }
 }
 
 TEST_F(PlatformRenderPaths, OtherTexturedFormsMatchTheGeneralPath) {

@@ -4,6 +4,7 @@
 #include "platform/golden_compare.h"
 #include "platform/renderer.h"
 #include "presentation/picture_values.h"
+#include "presentation/screen_mask.h"
 
 namespace {
 
@@ -86,6 +87,52 @@ TEST_F(PictureDrawTest, GoldenPicturesOfEveryKind) {
   EXPECT_TRUE(TakeReports().empty());
   DrawPictureLayer(0);
   EXPECT_EQ(CompareWithGolden(*BackBuffer(), "pictures"), "");
+}
+
+// A layer's turned pictures are held and drawn together, before any other
+// kind of picture and at the end of the walk: the frame is the one the
+// pictures drawn one by one give, each with its own blend kind, opacity,
+// brighter colour (two passes), filter switch and mask use.
+TEST_F(PictureDrawTest, HeldTurnedPicturesGiveTheFrameOfPicturesDrawnOneByOne) {
+  for (int32_t n = 1; n <= 30; ++n) {
+    PictureShowArgs a = Args((n * 13) % 100 - 4, (n * 7) % 70 - 4, n % 4 + 1, 1);
+    a.angle = n % 6 == 5 ? 0 : n * 170;
+    a.zoomX = 80 + n * 9;
+    a.zoomY = 120 - n * 2;
+    a.opacity = 255 - n * 7;
+    if (n % 3 == 0) a.colour = 150 * 65536 + 90 * 256 + 120;
+    if (n % 7 == 3) {
+      a.divX = 12;
+      a.divY = 9;
+      ShowPictures(n, n, "<SQUARE>", a, true);
+    } else {
+      ShowPictures(n, n, "sheet.png", a, false);
+    }
+  }
+  ASSERT_TRUE(TakeReports().empty());
+  for (size_t i = 0; i < gPictures.size(); ++i) {
+    gPictures[i].blendMode = static_cast<int32_t>(i % 5);
+    gPictures[i].maskUse = i % 3 == 0 ? 1 : 0;
+    gPictures[i].nearestFilter = i % 4 == 1 ? 1 : 0;
+  }
+  gScreenMask.Fill(1);  // makes the mask layer
+  auto& mask = Renderer().mask;
+  for (size_t i = 0; i < mask.size(); ++i) mask[i] = static_cast<uint8_t>(i % 5 == 0 ? 0 : i * 29);
+  const int32_t filter = PlatformGetDrawFilter();
+  PlatformSetDrawFilter(1);
+  PlatformClearDrawTarget();
+  for (size_t i = 0; i < gPictures.size(); ++i) gPictures[i].Render(1);
+  PlatformSetMaskEnabled(0);
+  const std::vector<uint32_t> oneByOne = BackBuffer()->pixels;
+  for (int32_t bands : {0, 1, 3, 7}) {
+    SetTexturedBatchBands(bands);
+    PlatformClearDrawTarget();
+    DrawPictureLayer(0);
+    EXPECT_EQ(BackBuffer()->pixels, oneByOne) << bands << " bands";
+  }
+  SetTexturedBatchBands(0);
+  PlatformSetDrawFilter(filter);
+  ResetScreenMask();
 }
 
 TEST_F(PictureDrawTest, AMovingPictureIsDrawnBetweenStartAndTarget) {
