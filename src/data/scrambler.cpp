@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "data/error_report.h"
@@ -50,9 +51,26 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 }  // namespace
 
 uint8_t ByteSum8(const uint8_t* buffer, int32_t start, int32_t end) {
-  uint8_t sum = 0;
-  for (int32_t i = start; i < end; ++i) sum = static_cast<uint8_t>(sum + buffer[i]);
-  return sum;
+  // Eight bytes a step: the even and the odd bytes of each word add into
+  // four 16-bit lanes. A lane gains at most 510 a word, so after 128 words
+  // (from at most 255) it is still below 65536; it is then cut to its low
+  // byte, which is all the sum modulo 256 needs.
+  constexpr uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
+  uint64_t lanes = 0;
+  int32_t i = start;
+  while (end - i >= 8) {
+    const int32_t words = std::min<int32_t>((end - i) / 8, 128);
+    for (int32_t k = 0; k < words; ++k, i += 8) {
+      uint64_t word;
+      std::memcpy(&word, buffer + i, sizeof word);
+      lanes += (word & kLowBytes) + ((word >> 8) & kLowBytes);
+    }
+    lanes &= kLowBytes;
+  }
+  uint32_t sum = static_cast<uint32_t>((lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) +
+                                       (lanes >> 48));
+  for (; i < end; ++i) sum += buffer[i];
+  return static_cast<uint8_t>(sum);
 }
 
 std::string RenameAsideWithoutOverwrite(const std::string& fileName, const std::string& suffix) {

@@ -96,6 +96,34 @@ TEST(ScramblerTest, StoredSumPassesItsCheck) {
   Scramble(bytes, {}, 1, &sum);
 }
 
+// The byte sum taken eight bytes at a time equals the plain running sum for
+// every start and end alignment, short tails, and long runs of 0xFF that
+// fill its partial sums to the top.
+TEST(ScramblerTest, ByteSumEqualsThePlainSumOfTheBytes) {
+  auto plain = [](const std::vector<uint8_t>& b, int32_t start, int32_t end) {
+    uint8_t sum = 0;
+    for (int32_t i = start; i < end; ++i) sum = static_cast<uint8_t>(sum + b[static_cast<size_t>(i)]);
+    return sum;
+  };
+  std::vector<uint8_t> mixed(5000);
+  uint32_t state = 12345;
+  for (uint8_t& b : mixed) {
+    state = state * 1103515245u + 12345u;
+    b = static_cast<uint8_t>(state >> 24);
+  }
+  const std::vector<uint8_t> full(9000, 0xFF);
+  const std::vector<uint8_t>* cases[] = {&mixed, &full};
+  for (const std::vector<uint8_t>* bytes : cases) {
+    const int32_t size = static_cast<int32_t>(bytes->size());
+    for (int32_t start : {0, 1, 3, 7, 8, 13}) {
+      for (int32_t end : {start, start + 1, start + 7, start + 8, start + 9, start + 1024, start + 1031, size}) {
+        SCOPED_TRACE(testing::Message() << "start " << start << " end " << end);
+        EXPECT_EQ(ByteSum8(bytes->data(), start, end), plain(*bytes, start, end));
+      }
+    }
+  }
+}
+
 class IntegrityFailureTest : public ::testing::Test {
  protected:
   void SetUp() override {
