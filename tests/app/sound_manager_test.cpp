@@ -88,7 +88,9 @@ TEST_F(SoundManagerTest, AFadeOfTwentyFramesStepsTheVolumeEveryUpdate) {
   for (int32_t c = 4; c >= 0; --c) {
     UpdateSounds();
     EXPECT_EQ(PlatformGetSoundVolume(second), static_cast<int32_t>(static_cast<int32_t>((4 - c) / 4.0 * 100) * 2.5));
-    if (c > 0) EXPECT_EQ(PlatformGetSoundVolume(first), static_cast<int32_t>(static_cast<int32_t>(c / 4.0 * 80) * 2.5));
+    if (c > 0) {
+      EXPECT_EQ(PlatformGetSoundVolume(first), static_cast<int32_t>(static_cast<int32_t>(c / 4.0 * 80) * 2.5));
+    }
   }
   EXPECT_EQ(PlatformIsSoundPlaying(first), -1);  // released
   EXPECT_EQ(gSound.cache[0][0], 0);
