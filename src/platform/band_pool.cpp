@@ -25,9 +25,13 @@ inline void Pause() {
 constexpr int32_t kMaxThreads = 8;
 constexpr int32_t kSpins = 4000;
 
+// Asked of the system once: every batch of every frame wants it.
 int32_t ProcessorCount() {
-  const unsigned n = std::thread::hardware_concurrency();
-  return n == 0 ? 1 : static_cast<int32_t>(std::min<unsigned>(n, kMaxThreads));
+  static const int32_t count = [] {
+    const unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1 : static_cast<int32_t>(std::min<unsigned>(n, kMaxThreads));
+  }();
+  return count;
 }
 
 class BandPool {
