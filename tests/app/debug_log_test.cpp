@@ -63,6 +63,7 @@ TEST_F(DebugLogTest, AWriteThatStopsPartWayKeepsThePreviousLog) {
   folder_.Write("DebugLog.txt", std::string_view("the previous log"));
   gDebugText = std::string(4096, 'x');
   const ChildRun run = RunInChild([](std::string& report) {
+    PlatformClearLogTail();
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{1024, 1024};
     ::setrlimit(RLIMIT_FSIZE, &limit);
