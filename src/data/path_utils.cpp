@@ -130,11 +130,21 @@ bool WriteTextFile(std::string_view text, std::string_view path) {
     if (c == '\n') bytes.push_back('\r');
     bytes.push_back(c);
   }
-  std::FILE* file = std::fopen(real.c_str(), "wb");
+  // Written beside the target and renamed over it once complete: a failed
+  // write leaves the old file (or none), never a truncated one.
+  const std::string temporary = real + ".writing" + std::to_string(::getpid());
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
   bool ok = file != nullptr;
   if (file) {
     ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    ok = std::fflush(file) == 0 && ok;
     ok = std::fclose(file) == 0 && ok;
+    std::error_code error;
+    if (ok) fs::rename(temporary, real, error);
+    if (!ok || error) {
+      fs::remove(temporary, error);
+      ok = false;
+    }
     InvalidateFolderListing(ParentOf(real));
   }
   if (!ok) {

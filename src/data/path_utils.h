@@ -27,9 +27,10 @@ bool IsMovieFileName(std::string_view name);
 std::u16string GetProgramFolderW();
 std::string GetProgramFolder();
 
-// Creates or truncates the file and writes the text as a text-mode file of
-// the games' system (every LF stored as CR LF). False after a message box
-// when the file cannot be written.
+// Writes the text as a text-mode file of the games' system (every LF stored
+// as CR LF) in place of the file, through a temporary file renamed over it.
+// False after a message box when the file cannot be written; the old file,
+// if any, is then kept.
 bool WriteTextFile(std::string_view text, std::string_view path);
 
 // Moves the contents of `source` into `target` (created when missing): files
