@@ -59,7 +59,8 @@ bool RefillWindow(int64_t count) {
 
 // True when `count` more bytes can be read; otherwise the read fails: the
 // position goes to the end and the overrun is recorded.
-bool Take(int64_t count) {
+inline bool Take(int64_t count) {
+  if (gReadPos >= 0 && count >= 0 && count <= BufferSize() - gReadPos) return true;  // the common case
   if (EnsureReadBytes(count)) return true;
   MarkReadOverrun();
   return false;
