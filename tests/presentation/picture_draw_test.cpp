@@ -1,10 +1,13 @@
 #include "presentation/picture_draw.h"
 
 #include "picture_fixture.h"
+#include "platform/backend.h"
 #include "platform/golden_compare.h"
 #include "platform/renderer.h"
+#include "presentation/graphic_cache.h"
 #include "presentation/picture_values.h"
 #include "presentation/screen_mask.h"
+#include "presentation/text_escapes.h"
 
 namespace {
 
@@ -176,6 +179,41 @@ TEST_F(PictureDrawTest, StringPicturesAreMeasuredAndDrawnThroughTheirTextBlock) 
   ShowStringPictures(2, 2, "", text);
   EXPECT_EQ(gPictures[1].cellWidth, 0);
   EXPECT_EQ(gPictures[1].cellHeight, 0);
+}
+
+// A report raised part way through a layer (a string picture naming a
+// missing image) shows the frame as drawn so far: the turned pictures before
+// it, held to be drawn together, are drawn before any other kind of draw,
+// so they are in that frame, and the rest of the layer draws after it with
+// nothing lost or drawn twice.
+TEST_F(PictureDrawTest, AReportPartWayThroughALayerFindsTheHeldTurnedPicturesDrawn) {
+  auto showTurned = [](int32_t number, int32_t x, int32_t pattern) {
+    PictureShowArgs turned = Args(x, 20, pattern, 1);
+    turned.angle = 900;
+    turned.opacity = 128;  // a second draw would show
+    ShowPictures(number, number, "sheet.png", turned, false);
+  };
+  showTurned(1, 20, 1);
+  showTurned(3, 70, 3);
+  DrawPictureLayer(0);
+  const uint32_t first = Pixel(20, 20), last = Pixel(70, 20);
+  ASSERT_NE(first, PackPixel(0, 0, 0, 255));
+  ASSERT_NE(last, PackPixel(0, 0, 0, 255));
+
+  ShowStringPictures(2, 2, ExpandTextEscapes({}, "\\img[nothing.png]"), Args(40, 40, 1));
+  RunFrames(5);  // the text shown in full
+  TakeReports();  // measuring it at the show reported it already
+  ReleaseGraphicCache();  // which lets the next draw try and report it again
+  PlatformClearDrawTarget();
+  DrawPictureLayer(0);
+  const std::vector<std::string> reports = TakeReports();
+  ASSERT_FALSE(reports.empty());
+  const PixelStore shown = PlatformHeadlessLastFrame();
+  ASSERT_EQ(shown.width, 96);
+  EXPECT_EQ(shown.At(20, 20) | 0xFF000000u, first);
+  EXPECT_EQ(shown.At(70, 20) | 0xFF000000u, PackPixel(0, 0, 0, 255));
+  EXPECT_EQ(Pixel(20, 20), first);
+  EXPECT_EQ(Pixel(70, 20), last);
 }
 
 }  // namespace
