@@ -58,6 +58,11 @@ void ReportBadSoundIndex(int32_t kind, int32_t id) {
 
 int32_t PlatformVolume(double percent) { return static_cast<int32_t>(percent * gSound.volumeFactor); }
 
+int32_t OwnFrequency(int32_t handle) {
+  const auto it = gSound.frequencies.find(handle);
+  return it != gSound.frequencies.end() ? it->second : 0;
+}
+
 }  // namespace sound_detail
 
 using namespace sound_detail;

@@ -355,13 +355,13 @@ void SetBgmTempo(int32_t tempo) {
   if (s.bgmIsMidi)
     MidiTempo(tempo);
   else
-    PlatformSetSoundFrequency(s.frequencies[s.bgmHandle] * tempo / 100, s.bgmHandle);
+    PlatformSetSoundFrequency(OwnFrequency(s.bgmHandle) * tempo / 100, s.bgmHandle);
 }
 
 void SetBgsTempo(int32_t tempo) {
   SoundManager& s = gSound;
   s.bgsTempo = tempo;
-  PlatformSetSoundFrequency(s.frequencies[s.bgsHandle] * tempo / 100, s.bgsHandle);
+  PlatformSetSoundFrequency(OwnFrequency(s.bgsHandle) * tempo / 100, s.bgsHandle);
 }
 
 void ReapplyBgmCorrection() {

@@ -1,5 +1,6 @@
 #include "presentation/picture_draw.h"
 
+#include "data/game_basic_data.h"
 #include "picture_fixture.h"
 #include "platform/backend.h"
 #include "platform/golden_compare.h"
@@ -136,6 +137,72 @@ TEST_F(PictureDrawTest, HeldTurnedPicturesGiveTheFrameOfPicturesDrawnOneByOne) {
   SetTexturedBatchBands(0);
   PlatformSetDrawFilter(filter);
   ResetScreenMask();
+}
+
+// A cut picture shows its rectangle of the cell: pixel for pixel when drawn
+// plain, and in every other placement the frames pinned below (the cut is
+// drawn straight from the cell, so no frame may move).
+TEST_F(PictureDrawTest, CutPicturesShowTheirRectangleOfTheCell) {
+  // Opaque 2 x 2 cells of 32 x 24; the cut is x 4..20, y 6..22 of a cell.
+  const PixelStore sheet = MakeTestPicture(64, 48, false);
+  folder_.Write("Data/cut.png", WritePngFile(sheet, 6));
+  const std::string cut = "<CUT/X4-20/Y6-22>cut.png";
+  ShowPictures(1, 1, cut, Args(2, 2, 4), false);
+  PictureShowArgs zoomed = Args(24, 2, 1);
+  zoomed.zoomX = 150;
+  zoomed.zoomY = 75;
+  ShowPictures(2, 2, cut, zoomed, false);
+  PictureShowArgs turned = Args(64, 16, 2, 1);
+  turned.angle = 300;
+  turned.zoomY = 80;
+  ShowPictures(3, 3, cut, turned, false);
+  PictureShowArgs corners = Args(0, 0, 3);
+  corners.corners = {4, 30, 30, 34, 2, 50, 34, 60};
+  ShowPicturesExtended(4, 4, cut, corners);
+  PictureShowArgs faded = Args(44, 40, 4);
+  faded.opacity = 160;
+  faded.colour = 180 * 65536 + 100 * 256 + 120;  // brighter red: a second pass
+  ShowPictures(5, 5, cut, faded, false);
+  ASSERT_TRUE(TakeReports().empty());
+  ASSERT_EQ(gPictures.size(), 5u);
+  EXPECT_EQ(gPictures[0].cellWidth, 16);
+  EXPECT_EQ(gPictures[0].cellHeight, 16);
+
+  DrawPictureLayer(0);
+  for (int32_t y = 0; y < 16; ++y) {
+    for (int32_t x = 0; x < 16; ++x) {
+      ASSERT_EQ(Pixel(2 + x, 2 + y), sheet.At(32 + 4 + x, 24 + 6 + y)) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(Pixel(18, 2), PackPixel(0, 0, 0, 255));  // the cut ends there
+
+  struct Mode {
+    int32_t dataVersion, filter;
+    uint64_t hash;
+  };
+  const Mode modes[] = {
+      {10000, 0, 3590240858002045684ull},
+      {10000, 1, 6283983032927495026ull},  // bilinear
+      {200, 0, 9482557622833590418ull},    // older game data: one scale for a turned picture
+  };
+  const int32_t filter = PlatformGetDrawFilter();
+  const int32_t version = gDataVersion;
+  const int32_t handles = PlatformGetImageHandleCount();
+  for (const Mode& m : modes) {
+    gDataVersion = m.dataVersion;
+    PlatformSetDrawFilter(m.filter);
+    PlatformClearDrawTarget();
+    DrawPictureLayer(0);
+    const std::vector<uint32_t>& pixels = BackBuffer()->pixels;
+    uint64_t h = 1469598103934665603ull;
+    for (uint32_t p : pixels) {
+      for (int32_t b = 0; b < 4; ++b) h = (h ^ ((p >> (8 * b)) & 0xFF)) * 1099511628211ull;
+    }
+    EXPECT_EQ(h, m.hash) << m.dataVersion << " " << m.filter;
+  }
+  EXPECT_EQ(PlatformGetImageHandleCount(), handles);
+  PlatformSetDrawFilter(filter);
+  gDataVersion = version;
 }
 
 TEST_F(PictureDrawTest, AMovingPictureIsDrawnBetweenStartAndTarget) {
