@@ -101,6 +101,23 @@ void BM_PassageRebuildAfterChipFlagChange(benchmark::State& state) {
 }
 BENCHMARK(BM_PassageRebuildAfterChipFlagChange)->Unit(benchmark::kMillisecond);
 
+// The first passability test after a rewrite of a 2 x 2 block of tiles on
+// the 500 x 500 map (what a game rewriting a few tiles a frame pays).
+void BM_PassageAfterTileRewrite(benchmark::State& state) {
+  BuildMovingMap(0, 0);
+  TileLayer& layer = gMap.mapData.tileLayers[1];
+  int32_t value = 0;
+  for (auto _ : state) {
+    value ^= 1;
+    for (size_t x = 250; x < 252; ++x) {
+      for (size_t y = 250; y < 252; ++y) layer.Set(x, y, value);
+    }
+    benchmark::DoNotOptimize(gMap.CanPassTile(10, 10, 2, 0, 1, false));
+  }
+  RebuildMap();
+}
+BENCHMARK(BM_PassageAfterTileRewrite)->Unit(benchmark::kMicrosecond);
+
 // The copy of the map and player that a saved game state snapshot takes.
 void BM_SnapshotCopy(benchmark::State& state) {
   BuildMovingMap(700, 300);

@@ -5,6 +5,8 @@ set(VARN_DEPENDENCY_LIBS)
 # Platform layer: window and devices, images, fonts.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(VARN_SDL2 REQUIRED IMPORTED_TARGET sdl2)
+# Xlib under SDL's X11 driver: the player answers a lost X connection itself.
+pkg_check_modules(VARN_X11 REQUIRED IMPORTED_TARGET x11>=1.7)
 pkg_check_modules(VARN_FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(VARN_FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(VARN_PNG REQUIRED IMPORTED_TARGET libpng)
@@ -14,7 +16,7 @@ pkg_check_modules(VARN_ZLIB REQUIRED IMPORTED_TARGET zlib)
 # The internet download.
 pkg_check_modules(VARN_CURL REQUIRED IMPORTED_TARGET libcurl)
 list(APPEND VARN_DEPENDENCY_LIBS
-     PkgConfig::VARN_SDL2 PkgConfig::VARN_FREETYPE PkgConfig::VARN_FONTCONFIG
+     PkgConfig::VARN_SDL2 PkgConfig::VARN_X11 PkgConfig::VARN_FREETYPE PkgConfig::VARN_FONTCONFIG
      PkgConfig::VARN_PNG PkgConfig::VARN_JPEG PkgConfig::VARN_TIFF PkgConfig::VARN_ZLIB
      PkgConfig::VARN_CURL)
 

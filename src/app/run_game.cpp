@@ -255,6 +255,7 @@ bool RunGame(const std::vector<std::string>& arguments) {
 
 int32_t RunProgram(const std::vector<std::string>& arguments) {
   try {
+    PlatformCatchQuitSignals();
     ConstructProgramGlobals();
     InstallShellHooks();
     const bool started = RunGame(arguments);

@@ -126,6 +126,7 @@ int32_t PlaySoundFile(int32_t kind, int32_t fade, int32_t item3, int32_t volume,
       auto it = files.find(path);
       if (it == files.end()) continue;
       PlatformDeleteHandle(it->second, 0);
+      ForgetHandle(it->second);
       files.erase(it);
     }
   }
@@ -150,7 +151,7 @@ int32_t PlaySoundFile(int32_t kind, int32_t fade, int32_t item3, int32_t volume,
         PlatformSetSoundPosition(position, s.bgmHandle);
         PlatformPlaySound(s.bgmHandle, 3, 0);
       }
-      PlatformSetSoundFrequency(s.frequencies[s.bgmHandle] * tempo / 100, s.bgmHandle);
+      PlatformSetSoundFrequency(OwnFrequency(s.bgmHandle) * tempo / 100, s.bgmHandle);
     }
     sys.bgmPlay[0] = s.bgmVolume;
     sys.bgmPlay[1] = s.bgmTempo;
@@ -161,7 +162,7 @@ int32_t PlaySoundFile(int32_t kind, int32_t fade, int32_t item3, int32_t volume,
     s.bgsFadeInFrom = s.bgsFadeOutFrom = s.bgsVolume;
     s.bgsVolume = volume * sys.bgsVolumePercent / 100;
     s.bgsTempo = tempo;
-    PlatformSetSoundFrequency(s.frequencies[s.bgsHandle] * tempo / 100, s.bgsHandle);
+    PlatformSetSoundFrequency(OwnFrequency(s.bgsHandle) * tempo / 100, s.bgsHandle);
     sys.bgsPlay[0] = s.bgsVolume;
     sys.bgsPlay[1] = s.bgsTempo;
     return kNothingMore;

@@ -86,6 +86,19 @@ std::u16string_view UpToNul(std::u16string_view text) {
   return nul == std::u16string_view::npos ? text : text.substr(0, nul);
 }
 
+// Whether the bytes from start up to stop fail to convert on their own; the
+// descriptor is left in its initial state.
+bool StepsOverBadBytes(iconv_t cd, char* start, char* stop, std::string& scratch) {
+  if (start == stop) return false;
+  char* in = start;
+  size_t inLeft = static_cast<size_t>(stop - start);
+  char* outPtr = scratch.data();
+  size_t outLeft = scratch.size();
+  size_t result = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  return result == static_cast<size_t>(-1) && errno != E2BIG;
+}
+
 std::u16string DecodeWithIconv(std::string_view text, int32_t codePage) {
   std::u16string out;
   iconv_t cd = tIconv.Get(codePage, true);
@@ -102,18 +115,27 @@ std::u16string DecodeWithIconv(std::string_view text, int32_t codePage) {
       out.push_back(static_cast<char16_t>(static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8)));
   };
   while (inLeft > 0) {
+    char* callStart = in;
     char* outPtr = buffer.data();
     size_t outLeft = buffer.size();
     size_t result = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
     flush(buffer.data(), outPtr);
     if (result != static_cast<size_t>(-1)) break;
     if (errno == E2BIG) continue;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    // Most converters stop at the bad byte, but some (949) step over a bad
+    // pair before reporting it, even at the text's end. Converting what this
+    // call took again tells the two apart: when that fails too, the bad bytes
+    // lie behind the stop and were skipped, so they count as one replacement.
+    if (StepsOverBadBytes(cd, callStart, in, buffer)) {
+      out.push_back(kReplacement);
+      continue;
+    }
     // An undefined or cut byte: replaced, and the walk goes on after it.
     unsigned value = static_cast<unsigned char>(*in);
     out.push_back(codePage == 1252 && Is1252Unassigned(value) ? static_cast<char16_t>(value) : kReplacement);
     ++in;
     --inLeft;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
   return out;
 }
@@ -144,6 +166,10 @@ std::string EncodeWithIconv(std::u16string_view wide, int32_t codePage) {
     if (errno == E2BIG) continue;
     // A character the code page cannot hold becomes "?" (a surrogate pair
     // counts as one character).
+    if (inLeft == 0) {
+      out.push_back('?');
+      break;
+    }
     unsigned unit = static_cast<unsigned char>(in[0]) | (static_cast<unsigned char>(in[1]) << 8);
     size_t skip = 2;
     if (inLeft < 2) skip = inLeft;

@@ -5,7 +5,10 @@
 //
 // Every write goes through Set / SetAt, which mark the layer changed: a
 // table derived from the cells (the map's passage summary) records the
-// revision it was built from and knows it is stale when that differs.
+// revision it was built from and knows it is stale when that differs. Such
+// a table can also start the layer's journal, which keeps the cells
+// written after that revision, so that a few writes (a tile rewrite) cost
+// it a few cells instead of a full rebuild.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +32,7 @@ class TileLayer {
       height_ = other.height_;
       cells_ = other.cells_;
       revision_ = 0;
+      EndJournal();
     }
     return *this;
   }
@@ -38,6 +42,7 @@ class TileLayer {
       height_ = other.height_;
       cells_ = std::move(other.cells_);
       revision_ = 0;
+      EndJournal();
       other.Clear();
     }
     return *this;
@@ -54,14 +59,12 @@ class TileLayer {
   size_t CellCount() const { return cells_.size(); }
 
   // Writes cell (x, y); the caller keeps x < Width() and y < Height().
-  void Set(size_t x, size_t y, int32_t value) {
-    cells_[x * height_ + y] = value;
-    revision_ = 0;
-  }
+  void Set(size_t x, size_t y, int32_t value) { SetAt(x * height_ + y, value); }
   // Writes the cell at `index` in storage order (index < CellCount()).
   void SetAt(size_t index, int32_t value) {
     cells_[index] = value;
     revision_ = 0;
+    if (journalFrom_ != 0) NoteWritten(index);
   }
 
   // A number unique among all layers to the cells as they are now: a
@@ -70,6 +73,23 @@ class TileLayer {
   uint64_t Revision() const {
     if (revision_ == 0) revision_ = NextRevision();
     return revision_;
+  }
+
+  // Starts the journal at the current revision: from now on the layer keeps
+  // the storage indices it writes. The layer keeps one journal (starting
+  // it again ends the earlier one) and gives it up past a limit that makes
+  // a full read cheaper; every copy and move starts without one.
+  void StartJournal() const {
+    journal_.clear();
+    journalFrom_ = Revision();
+  }
+  // The storage indices written since revision `since` (in write order,
+  // possibly repeated) when the journal started at that revision and still
+  // runs; otherwise false, and the caller reads every cell.
+  bool WrittenSince(uint64_t since, std::span<const size_t>& written) const {
+    if (journalFrom_ == 0 || journalFrom_ != since) return false;
+    written = journal_;
+    return true;
   }
 
   bool operator==(const TileLayer& other) const {
@@ -82,10 +102,26 @@ class TileLayer {
     width_ = height_ = 0;
     cells_.clear();
     revision_ = 0;
+    EndJournal();
+  }
+  void EndJournal() const {
+    journalFrom_ = 0;
+    journal_.clear();
+    journal_.shrink_to_fit();
+  }
+  // Past an eighth of the cells a full read costs less than the list.
+  void NoteWritten(size_t index) {
+    if (journal_.size() >= cells_.size() / 8 + 64) {
+      EndJournal();
+      return;
+    }
+    journal_.push_back(index);
   }
 
   size_t width_ = 0;
   size_t height_ = 0;
   std::vector<int32_t> cells_;
   mutable uint64_t revision_ = 0;  // 0: not drawn since the last change
+  mutable uint64_t journalFrom_ = 0;  // the revision the journal started at; 0: none
+  mutable std::vector<size_t> journal_;
 };

@@ -88,6 +88,9 @@ struct DeviceState {
 
 DeviceState& Devices();
 
+// True once after SIGTERM or SIGINT arrived (PlatformCatchQuitSignals).
+bool TakeQuitSignal();
+
 // What the back ends report: a window message for the program's hook, and
 // an event of the tool window for its handler.
 void PlatformNotifyWindowHook(uint32_t message, uint64_t wparam);

@@ -17,6 +17,7 @@
 #include "platform/graphics.h"
 #include "platform/window.h"
 #include "platform/renderer.h"
+#include "platform/x11_display.h"
 
 namespace {
 
@@ -28,7 +29,12 @@ bool DisplayAvailable() {
 
 class SdlBackend final : public PlatformBackend {
  public:
-  SdlBackend() : start_(std::chrono::steady_clock::now()) {}
+  SdlBackend() : start_(std::chrono::steady_clock::now()) {
+    // SIGTERM and SIGINT are the program's own (PlatformCatchQuitSignals):
+    // SDL's handlers would turn them into a quit event that nobody reads
+    // while no window pumps events.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  }
   ~SdlBackend() override { Close(); }
 
   const char* Name() const override { return "sdl"; }
@@ -87,7 +93,7 @@ class SdlBackend final : public PlatformBackend {
     Uint32 flags = SDL_WINDOW_HIDDEN;
     window_ = SDL_CreateWindow(d.title.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(DisplayIndex()),
                                SDL_WINDOWPOS_CENTERED_DISPLAY(DisplayIndex()), WindowWidth(w), WindowHeight(h), flags);
-    if (!window_) return -1;
+    if (!LiveWindow()) return -1;
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (renderer_ && IsSoftwareRasteriser(renderer_)) {
       // A GL rasteriser on the CPU (a virtual display, a machine without a
@@ -106,15 +112,16 @@ class SdlBackend final : public PlatformBackend {
     }
     ApplySettingsNow();
     SDL_ShowWindow(window_);
+    WatchX11DisplayOf(window_);
     return 0;
   }
 
   void ScreenModeChanged(int32_t, int32_t) override {
-    if (window_) ApplySettingsNow();
+    if (LiveWindow()) ApplySettingsNow();
   }
 
   void Present(const PixelStore& frame) override {
-    if (!renderer_) return;
+    if (!LiveWindow() || !renderer_) return;
     if (!texture_ || textureWidth_ != frame.width || textureHeight_ != frame.height ||
         textureScaling_ != Devices().scalingMode) {
       if (texture_) SDL_DestroyTexture(texture_);
@@ -134,10 +141,11 @@ class SdlBackend final : public PlatformBackend {
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
+    DisplayLost();
   }
 
   void ClipCursor(bool clip, int32_t width, int32_t height) override {
-    if (!window_) return;
+    if (!LiveWindow()) return;
     if (clip == clipped_ && width == clipWidth_ && height == clipHeight_) return;
     clipped_ = clip;
     clipWidth_ = width;
@@ -153,7 +161,7 @@ class SdlBackend final : public PlatformBackend {
   }
 
   void SetTextInputActive(bool active) override {
-    if (!videoReady_) return;
+    if (DisplayLost() || !videoReady_) return;
     if (active) {
       SDL_StartTextInput();
     } else {
@@ -171,7 +179,7 @@ class SdlBackend final : public PlatformBackend {
   }
 
   void PumpEvents() override {
-    if (!videoReady_) return;
+    if (DisplayLost() || !videoReady_) return;
     DeviceState& d = Devices();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -275,10 +283,11 @@ class SdlBackend final : public PlatformBackend {
           break;
       }
     }
+    DisplayLost();
   }
 
   void ApplyWindowSettings() override {
-    if (window_) ApplySettingsNow();
+    if (LiveWindow()) ApplySettingsNow();
   }
 
   int32_t DisplayCount() override {
@@ -295,7 +304,7 @@ class SdlBackend final : public PlatformBackend {
   }
 
   void WarpMouse(int32_t x, int32_t y) override {
-    if (!window_) return;
+    if (!LiveWindow()) return;
     if (renderer_ && texture_) {
       // The frame is scaled into the window with letterbox bars; the
       // renderer maps a frame position to the window.
@@ -313,7 +322,7 @@ class SdlBackend final : public PlatformBackend {
   void* WindowHandle() override { return window_; }
 
   void SetMaximized(bool maximized) override {
-    if (!window_) return;
+    if (!LiveWindow()) return;
     if (maximized)
       SDL_MaximizeWindow(window_);
     else
@@ -352,7 +361,7 @@ class SdlBackend final : public PlatformBackend {
   }
 
   bool WindowRect(int32_t rect[4]) override {
-    if (!window_) return false;
+    if (!LiveWindow()) return false;
     int x = 0, y = 0, w = 0, h = 0, top = 0, left = 0, bottom = 0, right = 0;
     SDL_GetWindowPosition(window_, &x, &y);
     SDL_GetWindowSize(window_, &w, &h);
@@ -365,7 +374,7 @@ class SdlBackend final : public PlatformBackend {
   }
 
   void MoveWindow(int32_t x, int32_t y) override {
-    if (window_) SDL_SetWindowPosition(window_, x, y);
+    if (LiveWindow()) SDL_SetWindowPosition(window_, x, y);
   }
 
   bool OpenToolWindow() override {
@@ -379,7 +388,7 @@ class SdlBackend final : public PlatformBackend {
   }
 
   void PresentToolWindow() override {
-    if (!toolWindow_) return;
+    if (DisplayLost() || !toolWindow_) return;
     const PixelStore& frame = Devices().toolFrame;
     SDL_Surface* surface = SDL_GetWindowSurface(toolWindow_);
     if (!surface || frame.width <= 0 || frame.height <= 0) return;
@@ -393,15 +402,36 @@ class SdlBackend final : public PlatformBackend {
   }
 
   void CloseToolWindow() override {
-    if (toolWindow_) SDL_DestroyWindow(toolWindow_);
+    if (!DisplayLost() && toolWindow_) SDL_DestroyWindow(toolWindow_);
     toolWindow_ = nullptr;
   }
 
   void FocusMainWindow() override {
-    if (window_) SDL_RaiseWindow(window_);
+    if (LiveWindow()) SDL_RaiseWindow(window_);
   }
 
  private:
+  // Once the display's connection is lost nothing may use it again (SDL's
+  // window calls would wait for answers that never come): the window, its
+  // renderer and texture are forgotten, not destroyed, and the loss is a
+  // close request, so the program shuts down in order.
+  bool DisplayLost() {
+    if (!X11DisplayLost()) return false;
+    if (videoReady_) {
+      window_ = toolWindow_ = nullptr;
+      renderer_ = nullptr;
+      texture_ = nullptr;
+      videoReady_ = false;
+      videoFailed_ = true;
+      DeviceState& d = Devices();
+      d.closeRequested = true;
+      d.quit = true;
+    }
+    return true;
+  }
+
+  bool LiveWindow() { return !DisplayLost() && window_ != nullptr; }
+
   // The pointer in frame pixels: the window's scale and the letterbox bars
   // taken out (outside the frame it reads below 0 or beyond its size).
   void ReadPointer() {
@@ -444,6 +474,7 @@ class SdlBackend final : public PlatformBackend {
   }
 
   bool EnsureVideo() {
+    if (DisplayLost()) return false;
     if (videoReady_) return true;
     if (videoFailed_) return false;
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
@@ -562,6 +593,7 @@ class SdlBackend final : public PlatformBackend {
   }
 
   void Close() {
+    if (DisplayLost()) return;
     for (auto& c : controllers_)
       if (c) {
         SDL_GameControllerClose(c);

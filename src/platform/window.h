@@ -36,6 +36,11 @@ int32_t PlatformSetDisplayIndex(int32_t index);
 int32_t PlatformGetRefreshRate();
 // Handles the window's events; 0, or -1 once the program should end.
 int32_t PlatformProcessMessages();
+// From here on SIGTERM and SIGINT close the program as the window's close box
+// does (PlatformProcessMessages reports them); a second one ends it at once.
+// For the program's start: a process that never calls it keeps the default
+// actions.
+void PlatformCatchQuitSignals();
 // 1 when the user asked to close the window; `reset` non-zero clears it.
 int32_t PlatformIsCloseRequested(int32_t reset = 0);
 int32_t PlatformIsWindowActive();

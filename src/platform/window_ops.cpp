@@ -85,6 +85,10 @@ int32_t PlatformGetRefreshRate() { return PlatformGetBackend().RefreshRate(); }
 
 int32_t PlatformProcessMessages() {
   PlatformGetBackend().PumpEvents();
+  if (TakeQuitSignal()) {
+    Devices().closeRequested = true;
+    Devices().quit = true;
+  }
   ServeKeyInputs();
   return Devices().quit ? -1 : 0;
 }

@@ -62,15 +62,19 @@ struct EventOccupancy {
 
 // What a passability test needs of each map cell, folded into one word
 // (see map_tiles.cpp), for the header's width x height cells column by
-// column. It records what it was built from (the map's size, the layers'
-// revisions; the chip flags clear `valid` when they change), and the next
-// test rebuilds it when any of that differs.
+// column, and beside it the quarters of each cell that the cell test
+// (IsCellPassable) finds blocked. It records what it was built from (the
+// map's size, the layers' revisions; the chip flags clear `valid` when a
+// change matters to passability). The next test brings it up to date: the
+// cells the layers' journals name when only a few were written, otherwise
+// every cell.
 struct PassageTable {
   bool valid = false;
   int32_t width = 0;
   int32_t height = 0;
   std::array<uint64_t, 3> layers{};  // the layers' revisions
   std::vector<uint8_t> words;
+  std::vector<uint8_t> quarters;  // per cell: the blocked quarter bits (kChipBlock*)
 };
 
 struct Game_Map {
@@ -164,11 +168,14 @@ struct Game_Map {
     chipFlags_ = std::move(flags);
     passage.valid = false;
   }
-  // Sets the flags of one chip; an index outside the table is ignored.
+  // Sets the flags of one chip; an index outside the table is ignored. A
+  // change of bits that passability never reads (counter, row priority,
+  // feet through) keeps the passage table.
   void SetChipFlag(size_t chip, int32_t flags) {
     if (chip >= chipFlags_.size() || chipFlags_[chip] == flags) return;
+    constexpr int32_t kPassageBits = kChipWall | kChipAbove | kChipQuarterMode | kChipPassBelow;
+    if (((chipFlags_[chip] ^ flags) & kPassageBits) != 0) passage.valid = false;
     chipFlags_[chip] = flags;
-    passage.valid = false;
   }
   // Grows the table to `count` chips (new chips get no flags).
   void GrowChipFlags(size_t count) {
@@ -229,19 +236,24 @@ struct Game_Map {
   std::vector<int32_t> chipFlags_;
   mutable PassageTable passage;
 
-  // The passage table, rebuilt first when stale; nullptr when the map's
+  // The passage table, brought up to date first; nullptr when the map's
   // size has no cells or more cells than its layers hold (the tests then
   // read the layers directly).
   const PassageTable* CurrentPassage() const {
     const PassageTable& t = passage;
     const auto& layers = mapData.tileLayers;
-    if (t.valid && layers.size() == 3 && t.width == Width() && t.height == Height() &&
-        t.layers[0] == layers[0].Revision() && t.layers[1] == layers[1].Revision() &&
-        t.layers[2] == layers[2].Revision()) {
-      return &t;
+    if (t.valid && layers.size() == 3 && t.width == Width() && t.height == Height()) {
+      if (t.layers[0] == layers[0].Revision() && t.layers[1] == layers[1].Revision() &&
+          t.layers[2] == layers[2].Revision()) {
+        return &t;
+      }
+      return UpdatePassage();
     }
     return RebuildPassage();
   }
+  // Refolds the cells the layers wrote since the table was built, or
+  // rebuilds it when a layer cannot name them.
+  const PassageTable* UpdatePassage() const;
   const PassageTable* RebuildPassage() const;
 
   static int32_t WrapIndex(int32_t v, int32_t n) {

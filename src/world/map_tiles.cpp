@@ -4,6 +4,7 @@
 // or a chip the tileset lists nothing for) is blocked, has no flags and no
 // tag.
 #include <algorithm>
+#include <span>
 
 #include "data/game_basic_data.h"
 #include "world/game_map.h"
@@ -47,15 +48,19 @@ inline bool CellOf(const Game_Map& map, int32_t x, int32_t y, size_t& column, si
   return true;
 }
 
+// The chip of a cell value.
+inline int32_t ChipOfValue(int32_t v) {
+  if (v < kAutotileBase) return v + kBaseTileChipOffset;
+  return v / kAutotileBase - 1;
+}
+
 // The chip of a layer's cell; 0 for a layer or cell the map does not hold.
 inline int32_t ChipAtCell(const Game_Map& map, size_t column, size_t row, unsigned layer) {
   const auto& layers = map.mapData.tileLayers;
   if (layer >= layers.size()) return 0;
   const TileLayer& cells = layers[layer];
   if (column >= cells.Width() || row >= cells.Height()) return 0;
-  const int32_t v = cells.data()[column * cells.Height() + row];
-  if (v < kAutotileBase) return v + kBaseTileChipOffset;
-  return v / kAutotileBase - 1;
+  return ChipOfValue(cells.data()[column * cells.Height() + row]);
 }
 
 }  // namespace
@@ -100,10 +105,6 @@ inline int32_t TopChip(const CellChips& cell, int32_t& layer) {
   return chip;
 }
 
-bool ChipKnown(const Game_Map& map, int32_t chip) {
-  return chip >= 0 && static_cast<size_t>(chip) < map.ChipFlags().size();
-}
-
 // What a passability test needs of one cell: the chips that decide it
 // (the top non-empty chip, then the chips below while each passes below),
 // folded into one byte: the OR of the direction bits of the chips that are
@@ -137,6 +138,37 @@ inline uint32_t PassageOf(const Game_Map& map, const CellChips& cell) {
     --layer;
     chip = TopChip(cell, layer);
   }
+}
+
+// What the cell test needs of one cell: the quarters it blocks. Its walk
+// passes the chips drawn above characters as well as those that pass
+// below; the first other chip decides: a quarter-mode chip blocks its
+// quarter bits, any other chip none. A wall or an unknown chip on the way
+// blocks all four quarters; a walk past the bottom layer blocks none.
+inline uint32_t QuartersOf(const Game_Map& map, const CellChips& cell) {
+  const size_t known = map.ChipFlags().size();
+  const int32_t* table = map.ChipFlags().data();
+  int32_t layer = 2;
+  int32_t chip = TopChip(cell, layer);
+  for (;;) {
+    if (chip < 0 || static_cast<size_t>(chip) >= known) return kChipWall;
+    const int32_t f = table[chip];
+    if ((f & kChipWall) == kChipWall) return kChipWall;
+    if ((f & kChipPassBelow) == 0) {
+      if ((f & kChipQuarterMode) != 0) return static_cast<uint32_t>(f & kChipWall);
+      if ((f & kChipAbove) == 0) return 0;
+    }
+    if (layer < 1) return 0;
+    --layer;
+    chip = TopChip(cell, layer);
+  }
+}
+
+// The chips of the cell at (column, row), which lie inside the map.
+inline CellChips ChipsOfCell(const Game_Map& map, size_t column, size_t row) {
+  CellChips chips;
+  for (unsigned layer = 0; layer < Game_Map::kLayerCount; ++layer) chips.chip[layer] = ChipAtCell(map, column, row, layer);
+  return chips;
 }
 
 // The bits of the passage words of the feet's left and right half cells
@@ -215,18 +247,67 @@ const PassageTable* Game_Map::RebuildPassage() const {
   const uint64_t cells = uint64_t{static_cast<uint32_t>(w)} * static_cast<uint32_t>(h);
   if (cells > largest) return nullptr;
   table.words.resize(static_cast<size_t>(cells));
+  table.quarters.resize(static_cast<size_t>(cells));
   uint8_t* word = table.words.data();
+  uint8_t* quarter = table.quarters.data();
   for (size_t column = 0; column < static_cast<size_t>(w); ++column) {
+    // Each layer's column read straight, as far as the layer holds it (a
+    // cell it does not hold is chip 0, as ChipAtCell reads it).
+    const int32_t* columnCells[kLayerCount] = {nullptr, nullptr, nullptr};
+    size_t held[kLayerCount] = {0, 0, 0};
+    for (size_t i = 0; i < count; ++i) {
+      if (column >= layers[i].Width()) continue;
+      columnCells[i] = layers[i].data() + column * layers[i].Height();
+      held[i] = layers[i].Height();
+    }
     for (size_t row = 0; row < static_cast<size_t>(h); ++row) {
       CellChips chips;
-      for (unsigned layer = 0; layer < kLayerCount; ++layer) chips.chip[layer] = ChipAtCell(*this, column, row, layer);
+      for (size_t i = 0; i < count; ++i) chips.chip[i] = row < held[i] ? ChipOfValue(columnCells[i][row]) : 0;
       *word++ = static_cast<uint8_t>(PassageOf(*this, chips));
+      *quarter++ = static_cast<uint8_t>(QuartersOf(*this, chips));
     }
   }
   table.width = w;
   table.height = h;
-  for (size_t i = 0; i < count; ++i) table.layers[i] = layers[i].Revision();
+  for (size_t i = 0; i < count; ++i) {
+    table.layers[i] = layers[i].Revision();
+    layers[i].StartJournal();
+  }
   table.valid = true;
+  return &table;
+}
+
+const PassageTable* Game_Map::UpdatePassage() const {
+  PassageTable& table = passage;
+  const auto& layers = mapData.tileLayers;
+  std::span<const size_t> written[kLayerCount];
+  for (size_t i = 0; i < static_cast<size_t>(kLayerCount); ++i) {
+    if (table.layers[i] != layers[i].Revision() && !layers[i].WrittenSince(table.layers[i], written[i])) {
+      return RebuildPassage();
+    }
+  }
+  // A cell's words depend on its own three chips only (an autotile's chip
+  // is its number, whatever its joins), so a written cell is all there is
+  // to refold; cells a layer holds outside the map's size are not in the
+  // table.
+  const size_t w = static_cast<size_t>(table.width);
+  const size_t h = static_cast<size_t>(table.height);
+  for (size_t i = 0; i < static_cast<size_t>(kLayerCount); ++i) {
+    const size_t layerHeight = layers[i].Height();
+    for (size_t index : written[i]) {
+      const size_t column = index / layerHeight;
+      const size_t row = index % layerHeight;
+      if (column >= w || row >= h) continue;
+      const CellChips chips = ChipsOfCell(*this, column, row);
+      table.words[column * h + row] = static_cast<uint8_t>(PassageOf(*this, chips));
+      table.quarters[column * h + row] = static_cast<uint8_t>(QuartersOf(*this, chips));
+    }
+  }
+  for (size_t i = 0; i < static_cast<size_t>(kLayerCount); ++i) {
+    if (table.layers[i] == layers[i].Revision()) continue;
+    table.layers[i] = layers[i].Revision();
+    layers[i].StartJournal();
+  }
   return &table;
 }
 
@@ -246,21 +327,15 @@ bool Game_Map::IsCellPassable(int32_t x, int32_t y) const {
   const int32_t h = Height();
   if (loopHorizontal == 0 && (x < 0 || x >= 2 * w)) return false;
   if (loopVertical == 0 && (y < 0 || y >= 2 * h)) return false;
-  const CellChips cell = ChipsAt(*this, x, y);
-  int32_t layer = 2;
-  int32_t chip = TopChip(cell, layer);
-  for (;;) {
-    if (!ChipKnown(*this, chip)) return false;
-    const int32_t f = chipFlags_[static_cast<size_t>(chip)];
-    if ((f & kChipWall) == kChipWall) return false;
-    if ((f & kChipPassBelow) == 0) {
-      if ((f & kChipQuarterMode) != 0) return (f & QuarterBit(x, y)) == 0;
-      if ((f & kChipAbove) == 0) return true;
-    }
-    if (layer < 1) return true;
-    --layer;
-    chip = TopChip(cell, layer);
+  uint32_t quarters = 0;
+  if (const PassageTable* table = CurrentPassage()) {
+    const size_t column = static_cast<size_t>(Wrap(x, 2 * w) / 2);
+    const size_t row = static_cast<size_t>(Wrap(y, 2 * h) / 2);
+    quarters = table->quarters[column * static_cast<size_t>(h) + row];
+  } else {
+    quarters = QuartersOf(*this, ChipsAt(*this, x, y));
   }
+  return (quarters & static_cast<uint32_t>(QuarterBit(x, y))) == 0;
 }
 
 bool Game_Map::IsCounterAt(int32_t x, int32_t y) const {

@@ -2,6 +2,9 @@
 // save reported; a failed write reports no success.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -10,6 +13,7 @@
 #include "app/program_globals.h"
 #include "platform/platform.h"
 #include "state/variables_fixture.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -51,6 +55,33 @@ TEST_F(DebugLogTest, AFailedWriteIsNotReportedAsSaved) {
   EXPECT_FALSE(SaveDebugLog());
   EXPECT_FALSE(OpenWasAsked());
   EXPECT_TRUE(TakeReports().empty());
+}
+
+// A write that stops part way (the file size limit stands for a full disk)
+// leaves the previous log as it was and no partial file beside it.
+TEST_F(DebugLogTest, AWriteThatStopsPartWayKeepsThePreviousLog) {
+  folder_.Write("DebugLog.txt", std::string_view("the previous log"));
+  gDebugText = std::string(4096, 'x');
+  const ChildRun run = RunInChild([](std::string& report) {
+    PlatformClearLogTail();
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1024, 1024};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    report = SaveDebugLog() ? "saved" : "failed";
+    report += OpenWasAsked() ? " opened" : "";
+    return 0;
+  });
+  ASSERT_TRUE(run.exited) << run.errors;
+  EXPECT_EQ(run.report, "failed");
+  const auto bytes = folder_.Read("DebugLog.txt");
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "the previous log");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                          [](const std::string& name) { return name.rfind("DebugLog", 0) == 0; }),
+            1)
+      << ::testing::PrintToString(names);
 }
 
 }  // namespace

@@ -57,6 +57,11 @@ TEST(CharCodesTest, UndefinedBytesAreReplacedAndConversionGoesOn) {
       {1, "a\x82", "a" + fffd},                                    // a lead byte cut by the end
       {1, std::string("\x82" "A"), fffd + "A"},                    // a lead byte without its trail
       {3, "\xFF", fffd},
+      // 949 steps over an unassigned pair before it reports it, at the end too.
+      {2, "?\xA2\xE8", "?" + fffd},
+      {2, std::string("\xA2\xE8" "AB"), fffd + "AB"},
+      {2, "\xA2\xE8\xA2\xE8", fffd + fffd},
+      {2, std::string("\xA2\xE8\x80" "A"), fffd + fffd + "A"},
       {5, "\x81\x8D\x8F\x90\x9D", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},  // 1252 unassigned: C1 controls
   };
   for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 #include "support/passability_reference.h"
 
 #include <sstream>
+#include <vector>
 
 #include "world/game_map.h"
 
@@ -48,11 +49,45 @@ bool PassTileChipByChip(const Game_Map& map, int32_t x, int32_t y, int32_t direc
   return true;
 }
 
+bool CellPassableChipByChip(const Game_Map& map, int32_t x, int32_t y) {
+  const int32_t w = map.Width(), h = map.Height();
+  if (map.loopHorizontal == 0 && (x < 0 || x >= 2 * w)) return false;
+  if (map.loopVertical == 0 && (y < 0 || y >= 2 * h)) return false;
+  const std::vector<int32_t>& flags = map.ChipFlags();
+  int32_t layer = 2;
+  auto top = [&] {
+    int32_t chip = map.TileChipAt(x, y, static_cast<unsigned>(layer));
+    while (chip == 0 && layer >= 1) chip = map.TileChipAt(x, y, static_cast<unsigned>(--layer));
+    return chip;
+  };
+  for (int32_t chip = top();;) {
+    if (chip < 0 || static_cast<size_t>(chip) >= flags.size()) return false;
+    const int32_t f = flags[static_cast<size_t>(chip)];
+    if ((f & 0x0F) == 0x0F) return false;
+    if ((f & 0x200) == 0) {
+      if ((f & 0x20) != 0) {
+        const int32_t quarter = (x & 1) == 0 ? ((y & 1) != 0 ? 0x02 : 0x08) : ((y & 1) != 0 ? 0x01 : 0x04);
+        return (f & quarter) == 0;
+      }
+      if ((f & 0x10) == 0) return true;  // a chip drawn above characters lets the one below decide
+    }
+    if (layer < 1) return true;
+    --layer;
+    chip = top();
+  }
+}
+
 std::string PassabilityMismatch(const Game_Map& map) {
   int64_t open = 0, blocked = 0;
   const int32_t w = map.Width(), h = map.Height();
   for (int32_t x = -2; x <= 2 * w + 1; ++x) {
     for (int32_t y = -2; y <= 2 * h + 1; ++y) {
+      if (map.IsCellPassable(x, y) != CellPassableChipByChip(map, x, y)) {
+        std::ostringstream where;
+        where << "cell test at " << x << "," << y << ": the reference says "
+              << (CellPassableChipByChip(map, x, y) ? "open" : "blocked");
+        return where.str();
+      }
       for (int32_t direction = 0; direction <= 10; ++direction) {
         for (int32_t moveUnit = 0; moveUnit <= 2; ++moveUnit) {
           for (bool tall : {false, true}) {

@@ -10,10 +10,13 @@
 struct Game_Map;
 
 bool PassTileChipByChip(const Game_Map& map, int32_t x, int32_t y, int32_t direction, int32_t moveUnit, bool tall);
+// The cell test (IsCellPassable) read the same way.
+bool CellPassableChipByChip(const Game_Map& map, int32_t x, int32_t y);
 
 // Compares map.CanPassTile and map.CanPassStep with the reference at every
 // precise position of the map and a ring around it, every direction value
-// 0 .. 10, move units 0 .. 2, short and tall: the first disagreement, or ""
-// when there is none. Both answers must occur, so that an all-blocked or
+// 0 .. 10, move units 0 .. 2, short and tall, and map.IsCellPassable at
+// every such position: the first disagreement, or "" when there is none.
+// Both answers of the tile test must occur, so that an all-blocked or
 // all-open map cannot agree by accident.
 std::string PassabilityMismatch(const Game_Map& map);

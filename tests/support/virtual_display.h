@@ -1,6 +1,8 @@
 // A virtual X server for the window tests: the display already set, or an
 // Xvfb started on a free display number and stopped (by its own process id)
-// when the object goes.
+// when the object goes. A private one is always an Xvfb of its own, leaves
+// DISPLAY alone and can be stopped early (the server going away under a
+// program that uses it).
 #pragma once
 
 #include <fcntl.h>
@@ -16,11 +18,33 @@
 
 class VirtualDisplay {
  public:
+  struct Private {};
+  explicit VirtualDisplay(Private) : private_(true) { Start(); }
   VirtualDisplay() {
     if (const char* d = std::getenv("DISPLAY"); d && *d) {
       display_ = d;
       return;
     }
+    Start();
+  }
+  ~VirtualDisplay() {
+    if (pid_ > 0) {
+      Stop();
+      if (!private_) unsetenv("DISPLAY");
+    }
+  }
+  bool Ready() const { return !display_.empty(); }
+  const std::string& Name() const { return display_; }
+  // Ends the server now (a private one).
+  void Stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  void Start() {
     if (!std::filesystem::exists("/usr/bin/Xvfb")) return;
     for (int n = 90 + getpid() % 50; n < 200; ++n) {
       if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
@@ -37,32 +61,27 @@ class VirtualDisplay {
         _exit(127);
       }
       if (pid < 0) return;
-      for (int i = 0; i < 100; ++i) {
-        if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
+      bool ended = false;
+      for (int i = 0; i < 100 && !ended; ++i) {
+        // A server that ended at once lost the display number to another.
+        ended = waitpid(pid, nullptr, WNOHANG) == pid;
+        if (!ended && std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
           pid_ = pid;
           display_ = name;
-          setenv("DISPLAY", name.c_str(), 1);
+          if (!private_) setenv("DISPLAY", name.c_str(), 1);
           std::this_thread::sleep_for(std::chrono::milliseconds(100));
           return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
       }
+      if (ended) continue;
       kill(pid, SIGTERM);
       waitpid(pid, nullptr, 0);
       return;
     }
   }
-  ~VirtualDisplay() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-      unsetenv("DISPLAY");
-    }
-  }
-  bool Ready() const { return !display_.empty(); }
-  const std::string& Name() const { return display_; }
 
- private:
+  bool private_ = false;
   pid_t pid_ = -1;
   std::string display_;
 };

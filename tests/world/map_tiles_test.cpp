@@ -217,6 +217,114 @@ TEST_F(MapTilesTest, CachedPassageFollowsChipTablesSizesAndCopies) {
   EXPECT_EQ(PassabilityMismatch(gMap), "") << "copy restored";
   std::swap(gMap.mapData.tileLayers[0], gMap.mapData.tileLayers[2]);
   EXPECT_EQ(PassabilityMismatch(gMap), "") << "layers swapped";
+
+  // Chips drawn above characters over walls, some cells without them: the
+  // drawn-above bit alone turns the cell test, a counter bit turns nothing.
+  gMap.mapData = MakeTestMap(kW, kH, {});
+  gMap.GrowChipFlags(32 + kFlagWords);
+  gMap.SetChipFlag(32 + 0x10, 0x10);
+  FillFlags(0, 0x0F);
+  FillFlags(1, 0x10);
+  for (int32_t cx = 0; cx < kW; cx += 3) SetValue(1, cx, 2, kEmptyTileValue);
+  ASSERT_EQ(PassabilityMismatch(gMap), "");
+  gMap.SetChipFlag(32 + 0x10, 0);
+  EXPECT_EQ(PassabilityMismatch(gMap), "") << "no longer drawn above";
+  gMap.SetChipFlag(32 + 0x10, 0x10);
+  EXPECT_EQ(PassabilityMismatch(gMap), "") << "drawn above again";
+  gMap.SetChipFlag(32 + 0x10, 0x10 | 0x80);
+  EXPECT_EQ(PassabilityMismatch(gMap), "") << "a counter";
+}
+
+// A few writes between tests refold only the cells written; anything a
+// layer's journal cannot name rebuilds the table. Every kind of write, in
+// a random order, against the chip-by-chip reading after each step.
+TEST_F(MapTilesTest, CellWritesBetweenTestsKeepTheCachedAnswersRight) {
+  std::mt19937 rng(23);
+  ScrambleLayers(rng, kW, kH);
+  for (size_t chip = 0; chip < 4; ++chip) gMap.SetChipFlag(chip, static_cast<int32_t>(chip) * 0x0B & 0x3F);
+  ASSERT_EQ(PassabilityMismatch(gMap), "");
+  const int32_t words[] = {0, 0x01, 0x04, 0x0F, 0x10, 0x18, 0x21, 0x28, 0x2F, 0x30, 0x200, 0x208, 0x210, 0x22F};
+  auto pick = [&](int32_t n) { return static_cast<int32_t>(rng() % static_cast<uint32_t>(n)); };
+  // A cell value: flag words, empty, unknown, autotiles with joins.
+  auto value = [&] {
+    const int32_t k = pick(18);
+    if (k < 14) return words[k];
+    if (k == 14) return kEmptyTileValue;
+    if (k == 15) return -50;
+    return 100000 * (1 + pick(3)) + pick(5) * 1000 + pick(5) * 100 + pick(5) * 10 + pick(5);
+  };
+  // Columns and rows at the edges of the layers half of the time.
+  auto coordinate = [&](int32_t n) {
+    const int32_t k = pick(4);
+    return k == 0 ? 0 : k == 1 ? n - 1 : pick(n);
+  };
+  auto write = [&](Game_Map& map, int32_t writes) {
+    for (int32_t i = 0; i < writes; ++i) {
+      TileLayer& layer = map.mapData.tileLayers[static_cast<size_t>(pick(3))];
+      const int32_t x = coordinate(static_cast<int32_t>(layer.Width()));
+      const int32_t y = coordinate(static_cast<int32_t>(layer.Height()));
+      layer.Set(static_cast<size_t>(x), static_cast<size_t>(y), value());
+    }
+  };
+  for (int32_t step = 0; step < 160; ++step) {
+    const int32_t kind = pick(12);
+    std::string what;
+    if (kind < 4) {
+      what = "a few writes";
+      write(gMap, 1 + pick(4));
+    } else if (kind == 4) {
+      what = "a cell written and written back";
+      TileLayer& layer = gMap.mapData.tileLayers[static_cast<size_t>(pick(3))];
+      const size_t at = static_cast<size_t>(pick(static_cast<int32_t>(layer.CellCount())));
+      const int32_t before = layer.Cells()[at];
+      layer.SetAt(at, 0x0F);
+      layer.SetAt(at, before);
+    } else if (kind == 5) {
+      what = "more writes than the journal keeps";
+      write(gMap, 150);
+    } else if (kind == 6) {
+      what = "a chip flag that passability reads";
+      gMap.SetChipFlag(static_cast<size_t>(32 + words[pick(14)]), words[pick(14)]);
+      write(gMap, pick(3));
+    } else if (kind == 7) {
+      what = "a chip flag that passability does not read";
+      const size_t chip = static_cast<size_t>(pick(4));
+      gMap.SetChipFlag(chip, gMap.ChipFlagsOf(static_cast<int32_t>(chip)) ^ (0x40 << pick(3)));
+      write(gMap, pick(3));
+    } else if (kind == 8) {
+      what = "loop flags";
+      gMap.loopHorizontal = static_cast<uint8_t>(pick(2));
+      gMap.loopVertical = static_cast<uint8_t>(pick(2));
+      write(gMap, pick(3));
+    } else if (kind == 9) {
+      what = "a layer replaced, then written";
+      TileLayer fresh(kW, kH, kEmptyTileValue);
+      for (size_t at = 0; at < fresh.CellCount(); ++at) fresh.SetAt(at, value());
+      gMap.mapData.tileLayers[static_cast<size_t>(pick(3))] = std::move(fresh);
+      write(gMap, 1 + pick(3));
+    } else if (kind == 10) {
+      // The layers taller and wider than the map: a layer's index is not
+      // the table's, and cells outside the map are not in it.
+      what = "the header smaller than the layers";
+      gMap.mapData.header.width = kW - 1 - pick(3);
+      gMap.mapData.header.height = kH - 1 - pick(3);
+      ASSERT_EQ(PassabilityMismatch(gMap), "") << "step " << step << ": header shrunk";
+      write(gMap, 1 + pick(6));
+      ASSERT_EQ(PassabilityMismatch(gMap), "") << "step " << step << ": written outside the map";
+      gMap.mapData.header.width = kW;
+      gMap.mapData.header.height = kH;
+    } else {
+      // A copy and the live map written each their own way.
+      what = "a copy";
+      Game_Map copy = gMap;
+      write(copy, 1 + pick(3));
+      write(gMap, 1 + pick(3));
+      ASSERT_EQ(PassabilityMismatch(copy), "") << "step " << step << ": the copy";
+      write(copy, 1 + pick(3));
+      ASSERT_EQ(PassabilityMismatch(copy), "") << "step " << step << ": the copy again";
+    }
+    ASSERT_EQ(PassabilityMismatch(gMap), "") << "step " << step << ": " << what;
+  }
 }
 
 TEST_F(MapTilesTest, LayersDecideTogether) {

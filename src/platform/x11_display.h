@@ -1,0 +1,13 @@
+// The X display under the window back end's window. Xlib's own answer to a
+// lost connection (the X server ended) is to end the process from inside
+// whatever call met it; then the window back end's teardown waits forever on
+// the dead connection. Watched, a lost connection is only recorded: the call
+// that met it returns, and the back end stops using the display.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+// Watches the display of `window` when it is an X window (else nothing).
+void WatchX11DisplayOf(SDL_Window* window);
+// True once any X connection of the process was lost.
+bool X11DisplayLost();

@@ -1,0 +1,159 @@
+// The player program ends in order (Game.ini written, exit status 0) when it
+// is asked to from outside: SIGTERM or SIGINT under either back end, and the
+// X server going away under the window back end.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/temp_folder.h"
+#include "support/test_game_writer.h"
+#include "support/virtual_display.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The player on a game that runs until it is stopped, in a process of its
+// own; killed when the test is done with it.
+class PlayerProcess {
+ public:
+  PlayerProcess(const TempFolder& folder, const std::string& backend, const std::string& display) {
+    // Everything the child needs is made before the fork: it only execs.
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      bool replaced = false;
+      for (const char* name : {"VARN_BACKEND=", "VARN_FRAMES=", "VARN_INPUT_SCRIPT=", "DISPLAY=", "SDL_AUDIODRIVER=",
+                               "ASAN_OPTIONS="})
+        replaced = replaced || entry.rfind(name, 0) == 0;
+      if (!replaced) environment.push_back(entry);
+    }
+    // Under the sanitizers the display libraries' own allocations are not
+    // this test's matter: leak checking would turn an orderly exit into a
+    // failing one.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    environment.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0");
+    environment.push_back("VARN_BACKEND=" + backend);
+    environment.push_back("SDL_AUDIODRIVER=dummy");
+    if (!display.empty()) environment.push_back("DISPLAY=" + display);
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string program = VARN_PLAYER_PATH;
+    std::string game = folder.Utf8();
+    char* argv[] = {program.data(), game.data(), nullptr};
+    const std::string log = (folder.path() / "player.log").string();
+    pid_ = ::fork();
+    if (pid_ != 0) return;
+    const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out >= 0) {
+      ::dup2(out, 1);
+      ::dup2(out, 2);
+    }
+    ::execve(argv[0], argv, envp.data());
+    ::_exit(127);
+  }
+  ~PlayerProcess() {
+    if (pid_ > 0 && !ended_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  pid_t Pid() const { return pid_; }
+  bool Running() {
+    Poll();
+    return !ended_;
+  }
+  // Waits up to `seconds` for the program to end; true when it did.
+  bool WaitForEnd(double seconds) {
+    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Running() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return ended_;
+  }
+  bool ExitedWith(int status) const { return ended_ && WIFEXITED(wait_) && WEXITSTATUS(wait_) == status; }
+
+ private:
+  void Poll() {
+    if (pid_ > 0 && !ended_ && ::waitpid(pid_, &wait_, WNOHANG) == pid_) ended_ = true;
+  }
+  pid_t pid_ = -1;
+  bool ended_ = false;
+  int wait_ = 0;
+};
+
+std::string ReadFile(const TempFolder& folder, const std::string& name) {
+  const std::vector<uint8_t> bytes = folder.Read(name);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// Start-up writes Game.ini with the start flag cleared as its last step
+// before the game runs; it is removed then, so that only the shutdown can
+// write it again.
+bool WaitUntilStartedThenRemoveGameIni(PlayerProcess& player, const TempFolder& folder) {
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  while (Clock::now() < deadline && player.Running()) {
+    if (folder.Exists("Game.ini") && ReadFile(folder, "Game.ini").find("Start=0") != std::string::npos) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      std::filesystem::remove(folder.path() / "Game.ini");
+      return player.Running();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+void ExpectOrderlyEnd(PlayerProcess& player, const TempFolder& folder) {
+  const bool ended = player.WaitForEnd(10.0);
+  const std::string log = folder.Exists("player.log") ? ReadFile(folder, "player.log") : "";
+  ASSERT_TRUE(ended) << "the player still runs\n" << log;
+  EXPECT_TRUE(player.ExitedWith(0)) << log;
+  ASSERT_TRUE(folder.Exists("Game.ini")) << log;
+  EXPECT_NE(ReadFile(folder, "Game.ini").find("Start=0"), std::string::npos);
+}
+
+// Starts the player on a game that runs until it is stopped (the window back
+// end under an X server of its own), lets `stop` act once it runs, and
+// expects the orderly end.
+void StopAndExpectOrderlyEnd(const std::string& backend,
+                             const std::function<void(pid_t player, VirtualDisplay* display)>& stop) {
+  std::optional<VirtualDisplay> display;
+  if (backend == "sdl") {
+    display.emplace(VirtualDisplay::Private{});
+    if (!display->Ready()) GTEST_SKIP() << "no Xvfb";
+  }
+  TempFolder folder;
+  WriteGameFiles(folder.Utf8(), BuildTestGameFiles(MakeTestGame()));
+  PlayerProcess player(folder, backend, display ? display->Name() : "");
+  ASSERT_TRUE(WaitUntilStartedThenRemoveGameIni(player, folder)) << ReadFile(folder, "player.log");
+  stop(player.Pid(), display ? &*display : nullptr);
+  ExpectOrderlyEnd(player, folder);
+}
+
+TEST(PlayerShutdown, AQuitSignalEndsThePlayerInOrderUnderEitherBackEnd) {
+  for (const char* backend : {"headless", "sdl"}) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+      SCOPED_TRACE(std::string(backend) + " " + std::to_string(signal));
+      StopAndExpectOrderlyEnd(backend, [signal](pid_t player, VirtualDisplay*) { ::kill(player, signal); });
+    }
+  }
+}
+
+// Xlib's own answer to a lost connection ended the process from inside the
+// event pump, and its teardown then waited for ever on the dead connection.
+TEST(PlayerShutdown, TheXServerGoingAwayEndsTheWindowPlayerInOrder) {
+  StopAndExpectOrderlyEnd("sdl", [](pid_t, VirtualDisplay* display) { display->Stop(); });
+}
+
+}  // namespace
