@@ -154,7 +154,7 @@ bool DbTypeData::ReadRowsFromFile(int32_t rowCount, int32_t numberCount, int32_t
       std::fill_n(numberCell, numbers, 0);
     } else {
       if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(numberCell, buffer + pos, numbers * 4);
+        if (numbers > 0) std::memcpy(numberCell, buffer + pos, numbers * 4);
       } else {
         for (size_t k = 0; k < numbers; ++k) numberCell[k] = LoadInt32Le(buffer + pos + 4 * k);
       }
