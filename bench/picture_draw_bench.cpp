@@ -102,4 +102,27 @@ void BM_FrameRotatedBilinear64x64(benchmark::State& state) {
 // the clock and the CPU time of all threads.
 BENCHMARK(BM_FrameRotatedBilinear64x64)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
+// 2,000 cut pictures (a 24 x 24 rectangle of a 32 x 32 cell) a frame, plain
+// and turned.
+void BM_FrameCutPictures(benchmark::State& state) {
+  SetUp();
+  gPictures.Clear(true);
+  const bool turned = state.range(0) != 0;
+  for (int32_t n = 0; n < 2000; ++n) {
+    PictureShowArgs a = At((n * 37) % 608, (n * 53) % 448);
+    a.divX = a.divY = 2;
+    a.pattern = 1 + n % 4;
+    if (turned) {
+      a.anchor = 1;
+      a.angle = 1 + (n * 7) % 3599;
+    }
+    ShowPictures(n, n, "<CUT/X4-28/Y4-28>cells.png", a, false);
+  }
+  PlatformSetDrawTarget(kPlatformBackBuffer);
+  for (auto _ : state) DrawPictureLayer(0);
+  state.SetItemsProcessed(state.iterations() * 2000);
+  gPictures.Clear(true);
+}
+BENCHMARK(BM_FrameCutPictures)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Fuzzes the database loaders: the first byte chooses the .dat, the .project,
 // the variable Database's save section or a text import; the rest is the
-// input. The other file each loader needs is a small valid one.
+// input. The other file each loader needs is a small valid one; the first
+// byte's high bits also choose the size of the window files are read through.
 #include <unistd.h>
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/data_reader.h"
 #include "data/game_paths.h"
 #include "data/database.h"
 #include "data/database_indexes.h"
@@ -66,6 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         WriteFile(choice == 0 ? dat : project, data + 1, size - 1);
         WriteFile(choice == 0 ? project : dat,
                   choice == 0 ? BuildDatabaseProject(validDefs) : BuildDatabaseDat(validData));
+        // The files are read through a window of 1 to 8 bytes or the usual
+        // one, so values split across its refills too.
+        const size_t window = (data[0] >> 4) & 7;
+        SetReadStreamChunkSize(data[0] & 0x80 ? window + 1 : 0);
         Database db;
         if (db.Load(kBase) == 1) {
           gVariableDatabase = db;
@@ -108,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const ProgramEnd&) {
   }
   gDbSaveDirection = 0;
+  SetReadStreamChunkSize(0);
   PlatformHeadlessClearMessageBoxes();
   return 0;
 }

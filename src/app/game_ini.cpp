@@ -13,6 +13,7 @@
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/path_resolver.h"
+#include "data/path_utils.h"
 #include "data/stream_functions.h"
 #include "platform/platform.h"
 #include "state/shell_values.h"
@@ -80,24 +81,6 @@ std::string ReadFileText(const std::string& path) {
   return text.substr(0, text.find('\0'));
 }
 
-// Writes the bytes to a temporary file beside the target and renames it
-// over the target; the temporary file is removed when anything fails.
-bool ReplaceFile(const std::string& target, const std::string& bytes) {
-  const std::string temporary = target + ".tmp" + std::to_string(::getpid());
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  ok = std::fflush(file) == 0 && ok;
-  ok = std::fclose(file) == 0 && ok;
-  std::error_code error;
-  if (ok) fs::rename(fs::path(temporary), fs::path(target), error);
-  if (!ok || error) {
-    fs::remove(fs::path(temporary), error);
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 GameIniValues ParseGameIniText(std::string_view text) {
@@ -157,18 +140,8 @@ int32_t ReadGameIni(int32_t* start, int32_t* softMode, int32_t* windowMode, int3
 bool WriteGameIni(int32_t start, int32_t frameSkip) {
   const std::string text = FormatGameIniText(start, frameSkip);
   // Text mode: every line feed is stored as carriage return + line feed.
-  std::string bytes;
-  bytes.reserve(text.size() + 32);
-  for (char c : text) {
-    if (c == '\n') bytes.push_back('\r');
-    bytes.push_back(c);
-  }
   // An existing file is replaced under its own letter case.
-  const std::string target = ResolvePathForWrite(GameIniPath());
-  if (ReplaceFile(target, bytes)) {
-    InvalidateFolderListing(gGameFolder);
-    return true;
-  }
+  if (ReplaceFileContents(ResolvePathForWrite(GameIniPath()), WithCrLf(text))) return true;
   PlatformMessageBox(GetMessageText("Game.iniに書き込めませんでした。\r\nアクセス権限などをご確認下さい。"),
                      GetMessageText("書き込みエラー"));
   return false;

@@ -126,6 +126,7 @@ int32_t PlaySoundFile(int32_t kind, int32_t fade, int32_t item3, int32_t volume,
       auto it = files.find(path);
       if (it == files.end()) continue;
       PlatformDeleteHandle(it->second, 0);
+      ForgetHandle(it->second);
       files.erase(it);
     }
   }

@@ -31,6 +31,9 @@ int32_t PlatformVolume(double percent);
 // The own rate of a sound handle; 0 for a handle the manager has not
 // recorded (no sound playing), without adding an entry for it.
 int32_t OwnFrequency(int32_t handle);
+int32_t LoopStartOf(int32_t handle);
+int32_t LoopEndOf(int32_t handle);
+void ForgetHandle(int32_t handle);
 // MIDI master volumes of a fade.
 int32_t MidiFadeOutVolume(int32_t c, int32_t length);
 int32_t MidiFadeInVolume(int32_t c, int32_t length);

@@ -58,9 +58,23 @@ void ReportBadSoundIndex(int32_t kind, int32_t id) {
 
 int32_t PlatformVolume(double percent) { return static_cast<int32_t>(percent * gSound.volumeFactor); }
 
-int32_t OwnFrequency(int32_t handle) {
-  const auto it = gSound.frequencies.find(handle);
-  return it != gSound.frequencies.end() ? it->second : 0;
+namespace {
+int32_t ValueOf(const std::map<int32_t, int32_t>& table, int32_t handle) {
+  const auto it = table.find(handle);
+  return it != table.end() ? it->second : 0;
+}
+}  // namespace
+
+int32_t OwnFrequency(int32_t handle) { return ValueOf(gSound.frequencies, handle); }
+int32_t LoopStartOf(int32_t handle) { return ValueOf(gSound.loopStarts, handle); }
+int32_t LoopEndOf(int32_t handle) { return ValueOf(gSound.loopEnds, handle); }
+
+// Handles are never reused, so what the tables know of a deleted one goes
+// with it; a long session would otherwise keep an entry per sound it loaded.
+void ForgetHandle(int32_t handle) {
+  gSound.frequencies.erase(handle);
+  gSound.loopStarts.erase(handle);
+  gSound.loopEnds.erase(handle);
 }
 
 }  // namespace sound_detail
@@ -233,7 +247,7 @@ bool UnloadSound(int32_t kind, int32_t id) {
   if (handle == 0 || handle == gSound.bgmHandle || handle == gSound.bgsHandle) return false;
   PlatformStopSound(handle, 0);
   PlatformDeleteHandle(handle, 0);
-  gSound.frequencies[handle] = 0;
+  ForgetHandle(handle);
   cache[id] = 0;
   if (id >= gSoundSpareStart[static_cast<size_t>(kind)]) {
     auto& files = gSoundFileHandles[static_cast<size_t>(kind / 2)];
@@ -241,6 +255,7 @@ bool UnloadSound(int32_t kind, int32_t id) {
     if (it != files.end()) {
       PlatformStopSound(it->second, 0);
       PlatformDeleteHandle(it->second, 0);
+      ForgetHandle(it->second);
       files.erase(it);
     }
   }
@@ -278,7 +293,7 @@ void ReleaseOldSound(int32_t kind, int32_t handle) {
     if (id < 0) continue;
     if (id >= rows) break;
     if (cached != handle) continue;
-    gSound.frequencies[handle] = 0;
+    ForgetHandle(handle);
     cached = 0;
     PlatformStopSound(handle, 0);
     PlatformDeleteHandle(handle, 0);
@@ -297,7 +312,7 @@ bool ReleaseSoundCache(bool all) {
       if (!all && (PlatformIsSoundPlaying(handle) != 0 || (kind == 2 && InSeList(handle)))) continue;
       const int32_t released = handle;
       PlatformDeleteHandle(released, 0);
-      gSound.frequencies[released] = 0;
+      ForgetHandle(released);
       handle = 0;
       EraseFileEntries(kind, released, false);
     }

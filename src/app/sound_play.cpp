@@ -66,8 +66,12 @@ void PlayBgm(int32_t id, int32_t fade, int32_t position) {
     s.bgmVolume = 0;
     const int32_t old = sys.currentBgm;
     if (fade == 0 && old >= 0) {
-      if (old < gSoundSpareStart[0] && s.bgmHandle != 0) PlatformDeleteHandle(s.bgmHandle, 0);
-      s.frequencies[s.bgmHandle] = 0;
+      if (old < gSoundSpareStart[0] && s.bgmHandle != 0) {
+        PlatformDeleteHandle(s.bgmHandle, 0);
+        ForgetHandle(s.bgmHandle);
+      } else {
+        s.frequencies.erase(s.bgmHandle);
+      }
       s.cache[0][old] = 0;
     }
     sys.currentBgm = -1;
@@ -145,18 +149,18 @@ void PlayBgm(int32_t id, int32_t fade, int32_t position) {
   if (item3 != 0) {
     PlatformSetSoundLoopPosMs(item3, h);
   } else {
-    const int32_t start = s.loopStarts[h];
+    const int32_t start = LoopStartOf(h);
     if (start != 0)
       PlatformSetSoundLoopPos(start, h);
     else
       PlatformSetSoundLoopPosMs(0, h);
   }
-  if (const int32_t end = s.loopEnds[h]; end != 0) PlatformSetSoundLoopStartPos(end, h);
+  if (const int32_t end = LoopEndOf(h); end != 0) PlatformSetSoundLoopStartPos(end, h);
   const int32_t item2 = RowNumber(0, id, 2);
   int32_t frequency = -1;
   if (item2 > 0) {
     s.bgmTempo = item2;
-    frequency = s.frequencies[h] * item2 / 100;
+    frequency = OwnFrequency(h) * item2 / 100;
   } else {
     s.bgmTempo = 100;
   }
@@ -198,7 +202,10 @@ void PlayBgs(int32_t id, int32_t fade, int32_t position) {
     s.bgsVolume = 0;
     const int32_t old = sys.currentBgs;
     if (fade == 0 && old >= 0) {
-      if (old < gSoundSpareStart[1] && s.bgsHandle != 0) PlatformDeleteHandle(s.bgsHandle, 0);
+      if (old < gSoundSpareStart[1] && s.bgsHandle != 0) {
+        PlatformDeleteHandle(s.bgsHandle, 0);
+        ForgetHandle(s.bgsHandle);
+      }
       s.cache[1][old] = 0;
     }
     sys.currentBgs = -1;
@@ -228,7 +235,7 @@ void PlayBgs(int32_t id, int32_t fade, int32_t position) {
   const int32_t item3 = RowNumber(1, id, 3);
   if (item3 != 0) {
     PlatformSetSoundLoopPosMs(item3, h);
-  } else if (const int32_t start = s.loopStarts[h]; start != 0) {
+  } else if (const int32_t start = LoopStartOf(h); start != 0) {
     PlatformSetSoundLoopPos(start, h);
   } else {
     PlatformSetSoundLoopPosMs(0, h);
@@ -237,7 +244,7 @@ void PlayBgs(int32_t id, int32_t fade, int32_t position) {
   int32_t frequency = -1;
   if (item2 != 0) {
     s.bgsTempo = item2;
-    frequency = s.frequencies[h] * item2 / 100;
+    frequency = OwnFrequency(h) * item2 / 100;
   } else {
     s.bgsTempo = 100;
   }
@@ -281,7 +288,7 @@ void PlaySe(int32_t id, int32_t delay, int32_t tag) {
   const int32_t volume = item1 != 0 ? std::max(item1 * correction / 100, 1) : correction;
   PlatformSetSoundVolume(PlatformVolume(volume), h);
   const int32_t item2 = RowNumber(2, id, 2);
-  PlatformSetSoundFrequency(item2 != 0 ? s.frequencies[cached] * item2 / 100 : -1, h);
+  PlatformSetSoundFrequency(item2 != 0 ? OwnFrequency(cached) * item2 / 100 : -1, h);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // An allocator for large buffers that are written in full right after being
 // sized (a file's bytes, a database type's cells). New elements are left
 // uninitialised instead of value-initialised, since filling fresh memory with
-// zeros first costs a whole pass; and blocks of several megabytes are asked to
-// be backed by huge pages, which cuts the page faults of memory the process
-// has not used before (the loads at start-up).
+// zeros first costs a whole pass; and blocks of a megabyte and more are asked
+// to be backed by huge pages, which cuts the cost of memory the process has
+// not used before (the loads at start-up): a page fault, and the system's
+// accounting, for every 2 MiB instead of every 4 KiB.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +16,10 @@
 // std::bad_alloc when none can be had. Release it with FreeBulk.
 void* AllocateBulk(size_t bytes);
 void FreeBulk(void* block) noexcept;
+// Maps the pages of [block, block + bytes) in one step, for a block about to
+// be written in full: fresh memory costs a page fault a page otherwise. Only
+// a hint (nothing where the system cannot); the bytes are left as they are.
+void PrefaultBulk(void* block, size_t bytes) noexcept;
 
 template <class T>
 struct BulkAllocator {

@@ -17,13 +17,51 @@ bool gReadOverrun = false;
 
 namespace {
 
+// The file behind a window, while a stream is open.
+struct ReadStream {
+  int32_t handle = 0;   // 0: gReadBuffer holds all there is to read
+  int64_t unread = 0;   // the file's bytes after the window
+  bool failed = false;  // the file ended before its size
+};
+
+ReadStream gStream;
+
+// Large enough that refills are few, small enough to stay in the cache.
+constexpr size_t kDefaultChunkSize = size_t{256} << 10;
+size_t gChunkSize = kDefaultChunkSize;
+
 int64_t BufferSize() { return static_cast<int64_t>(gReadBuffer.size()); }
+
+// Moves the window on so that it holds `count` bytes from gReadPos; false
+// when the file has fewer left. The unread part of the window moves to the
+// front and the file is read on behind it.
+bool RefillWindow(int64_t count) {
+  if (gStream.handle == 0) return false;
+  const int64_t kept = BufferSize() - gReadPos;
+  if (count - kept > gStream.unread) return false;
+  const int64_t wanted = std::max<int64_t>(count, static_cast<int64_t>(gChunkSize));
+  const int64_t added = std::min(gStream.unread, wanted - kept);
+  std::memmove(gReadBuffer.data(), gReadBuffer.data() + gReadPos, static_cast<size_t>(kept));
+  gReadBuffer.resize(static_cast<size_t>(kept));  // a growth below copies only these
+  gReadBuffer.resize(static_cast<size_t>(kept + added));
+  gReadPos = 0;
+  const int64_t got = DataFileRead(gReadBuffer.data() + kept, added, gStream.handle);
+  if (got == added) {
+    gStream.unread -= added;
+    return true;
+  }
+  // Cut while being read: what came is all there is.
+  gStream.failed = true;
+  gStream.unread = 0;
+  gReadBuffer.resize(static_cast<size_t>(kept + std::max<int64_t>(got, 0)));
+  return count <= BufferSize();
+}
 
 // True when `count` more bytes can be read; otherwise the read fails: the
 // position goes to the end and the overrun is recorded.
-bool Take(int64_t count) {
-  if (gReadPos < 0) gReadPos = 0;
-  if (count >= 0 && count <= BufferSize() - gReadPos) return true;
+inline bool Take(int64_t count) {
+  if (gReadPos >= 0 && count >= 0 && count <= BufferSize() - gReadPos) return true;  // the common case
+  if (EnsureReadBytes(count)) return true;
   MarkReadOverrun();
   return false;
 }
@@ -79,11 +117,8 @@ namespace {
 // gives no text.
 template <class Take_>
 inline bool ReadStringBytes(Take_ take) {
-  if (gReadPos < 0) gReadPos = 0;
-  const int64_t left = BufferSize() - gReadPos;
-  if (left < 4) return Take(4);  // the overrun
-  const uint8_t* p = gReadBuffer.data() + gReadPos;
-  const int32_t length = LoadInt32Le(p);
+  if (!Take(4)) return false;
+  const int32_t length = LoadInt32Le(gReadBuffer.data() + gReadPos);
   gReadPos += 4;
   if (gReadOverrun) return false;  // an earlier overrun stands
   if (length <= 0) {
@@ -91,10 +126,11 @@ inline bool ReadStringBytes(Take_ take) {
     if (length < 0) Take(-1);
     return !gReadOverrun;
   }
-  if (length > left - 4) return Take(length);  // the overrun
-  const char* start = reinterpret_cast<const char*>(p + 4);
+  if (!Take(length)) return false;
+  const char* start = reinterpret_cast<const char*>(gReadBuffer.data() + gReadPos);
+  const size_t readable = static_cast<size_t>(BufferSize() - gReadPos);
   gReadPos += length;
-  take(std::string_view(start, TextFieldSize(start, static_cast<size_t>(length), static_cast<size_t>(left - 4))));
+  take(std::string_view(start, TextFieldSize(start, static_cast<size_t>(length), readable)));
   return true;
 }
 
@@ -117,14 +153,22 @@ std::string ReadString() {
   return text;
 }
 
+bool EnsureReadBytes(int64_t count) {
+  if (gReadPos < 0) gReadPos = 0;
+  if (count >= 0 && count <= BufferSize() - gReadPos) return true;
+  return count >= 0 && RefillWindow(count);
+}
+
 void MarkReadOverrun() {
+  // The end of the file: a stream reads no further.
   gReadPos = static_cast<int32_t>(BufferSize());
+  gStream.unread = 0;
   gReadOverrun = true;
 }
 
 int64_t ReadBytesLeft() {
-  if (gReadPos < 0) return BufferSize();
-  return std::max<int64_t>(0, BufferSize() - gReadPos);
+  if (gReadPos < 0) return BufferSize() + gStream.unread;
+  return std::max<int64_t>(0, BufferSize() - gReadPos) + gStream.unread;
 }
 
 bool LoadReadBuffer(const std::string& path) {
@@ -145,17 +189,41 @@ bool LoadReadBuffer(const std::string& path) {
   return true;
 }
 
+bool OpenReadStream(const std::string& path) {
+  ReleaseReadBuffer();
+  int64_t size = DataFileSize(path);
+  if (size < 0 || size > std::numeric_limits<int32_t>::max()) return false;
+  int32_t handle = DataFileOpen(path, 0);
+  if (handle == 0) return false;
+  gStream = ReadStream{handle, size, false};
+  gReadBuffer.reserve(gChunkSize);
+  return true;
+}
+
+bool ReadStreamFailed() { return gStream.failed; }
+
+size_t ReadStreamChunkSize() { return gChunkSize; }
+
+void SetReadStreamChunkSize(size_t bytes) { gChunkSize = bytes == 0 ? kDefaultChunkSize : bytes; }
+
 bool BeginDataFile(DataFileHeaderKind kind, char kindLetter, DataFileHeaderInfo& info) {
   const HeaderLayout& layout = LayoutOf(kind);
   info = DataFileHeaderInfo{};
   info.headerSize = layout.size;
-  if (BufferSize() < layout.size) {
-    gReadPos = static_cast<int32_t>(BufferSize());
-    gReadOverrun = true;
+  gReadPos = 0;
+  if (!EnsureReadBytes(layout.size)) {
+    MarkReadOverrun();
+    return false;
+  }
+  for (int i = 0; i < 3; ++i) info.seeds[i] = gReadBuffer[static_cast<size_t>(layout.seedOffsets[i])];
+  // Unscrambling and the final check run over the whole file at once: a
+  // stream's file is read whole here (the window still starts at the file's
+  // start).
+  if ((info.seeds[0] != 0 || info.seeds[1] != 0 || info.seeds[2] != 0) && !EnsureReadBytes(ReadBytesLeft())) {
+    MarkReadOverrun();
     return false;
   }
   const uint8_t* header = gReadBuffer.data();
-  for (int i = 0; i < 3; ++i) info.seeds[i] = header[layout.seedOffsets[i]];
   info.expectedSum = header[layout.sumOffset];
   gReadPos = layout.size;
   gReadOverrun = false;
@@ -182,6 +250,8 @@ void FinishDataFile(const DataFileHeaderInfo& info, const std::string& path) {
 }
 
 void ReleaseReadBuffer() {
+  if (gStream.handle != 0) PlatformCloseHandle(gStream.handle);
+  gStream = ReadStream{};
   // Loads come one after another at start-up and on every map change; keeping
   // the storage of an ordinary file saves mapping fresh pages for the next.
   constexpr size_t kKeptCapacity = size_t{64} << 20;

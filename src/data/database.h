@@ -44,6 +44,8 @@ struct DbTextCell {
 // wanted), large ones on huge pages.
 using DbNumberCells = std::vector<int32_t, BulkAllocator<int32_t>>;
 using DbTextCells = std::vector<DbTextCell, BulkAllocator<DbTextCell>>;
+// A type's text pool: large ones on huge pages.
+using DbTextPool = std::basic_string<char, std::char_traits<char>, BulkAllocator<char>>;
 
 // The data of one type, from the .dat. Every row has the same number of
 // number cells and text cells (its shape, normally the counts of the item
@@ -117,7 +119,7 @@ struct DbTypeData {
   int32_t textCount_ = 0;
   DbNumberCells numbers_;  // rowCount_ x numberCount_
   DbTextCells texts_;      // rowCount_ x textCount_
-  std::string pool_;               // the texts' bytes
+  DbTextPool pool_;                // the texts' bytes
   size_t poolGarbage_ = 0;         // bytes of the pool no cell refers to
 };
 

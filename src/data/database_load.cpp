@@ -48,8 +48,19 @@ void EndForMissingDatabaseFile(const std::string& path) {
   EndProgram(1);
 }
 
+namespace {
+
+// A file cut while it was being read fails as one that could not be read.
+void EndIfReadFailed(const std::string& path) {
+  if (!ReadStreamFailed()) return;
+  ReleaseReadBuffer();
+  EndForMissingDatabaseFile(path);
+}
+
+}  // namespace
+
 bool ReadDatabaseProject(const std::string& path, std::vector<DbType>& types) {
-  if (!LoadReadBuffer(path)) EndForMissingDatabaseFile(path);
+  if (!OpenReadStream(path)) EndForMissingDatabaseFile(path);
   gReadOverrun = false;
   bool complete = true;
   int32_t count = 0;
@@ -66,6 +77,7 @@ bool ReadDatabaseProject(const std::string& path, std::vector<DbType>& types) {
       }
     }
   }
+  EndIfReadFailed(path);
   ReleaseReadBuffer();
   return complete;
 }
@@ -73,18 +85,22 @@ bool ReadDatabaseProject(const std::string& path, std::vector<DbType>& types) {
 int32_t Database::Load(const std::string& base) {
   layoutGeneration.Bump();
   std::string path = gDataFolderName + base + ".dat";
-  if (!LoadReadBuffer(path)) EndForMissingDatabaseFile(path);
+  // Read through a window: the rows are copied into their cells as they
+  // pass, so the file never sits in memory whole.
+  if (!OpenReadStream(path)) EndForMissingDatabaseFile(path);
   gReadOverrun = false;
   gDbSaveDirection = 0;
   DataFileHeaderInfo header;
   gDbFormatVersion = 0xc0;
   if (!BeginDataFile(DataFileHeaderKind::Standard, 'M', header)) {
+    EndIfReadFailed(path);
     ReleaseReadBuffer();
     ShowDamagedDatabase(base);
     return 0;
   }
   uint8_t version = ReadByte();
   if (gReadOverrun || !IsDbVersionByte(version)) {
+    EndIfReadFailed(path);
     ReleaseReadBuffer();
     return 0;
   }
@@ -104,6 +120,7 @@ int32_t Database::Load(const std::string& base) {
     }
   }
   uint8_t endByte = complete ? ReadByte() : 0;
+  EndIfReadFailed(path);
   if (!complete || gReadOverrun || !IsDbVersionByte(endByte)) {
     ReleaseReadBuffer();
     ShowDamagedDatabase(base);

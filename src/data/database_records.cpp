@@ -4,8 +4,13 @@
 // No count read is trusted: each is bounded by the bytes that remain before
 // anything is sized from it.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
 
+#include "data/bulk_allocator.h"
 #include "data/char_codes.h"
 #include "data/data_reader.h"
 #include "data/database.h"
@@ -32,8 +37,8 @@ bool DbReadString(std::string& text) {
     if (gSaveVersion < 125) text = DbUpgradeSavedText(text);
     return true;
   }
-  text = ReadString();
-  return !gReadOverrun;
+  // Into the caller's text: a list of names reuses no temporary.
+  return ReadStringInto(text);
 }
 
 int64_t DbBytesLeft() { return gDbSaveDirection != 0 ? SaveBytesLeft() : ReadBytesLeft(); }
@@ -84,35 +89,93 @@ bool DbTypeData::Read() {
                                : ReadRowsFromSave(rowCount, numberCount, stringCount);
 }
 
+namespace {
+
+// The texts of a type as its rows are read, gathered here before the type's
+// pool is sized once to fit them. Kept from type to type and load to load
+// (up to a size) so that its pages are fresh only once.
+std::vector<char, BulkAllocator<char>> gTextScratch;  // sized without zero-filling
+constexpr size_t kKeptScratchBytes = size_t{16} << 20;
+// Room kept after the texts: a short text is copied as one 16-byte block.
+constexpr size_t kScratchSlack = 16;
+
+void GrowScratch(size_t needed) { gTextScratch.resize(std::max({gTextScratch.size() * 2, needed, size_t{4096}})); }
+
+}  // namespace
+
 bool DbTypeData::ReadRowsFromFile(int32_t rowCount, int32_t numberCount, int32_t textCount) {
   // The common road of a game load, in one pass over the rows: the cell
   // arrays are sized once from the (bounded) counts and written without being
-  // zero-filled first; each text cell first holds where its bytes lie in the
-  // read buffer, and the pool is then sized once and the texts gathered into
-  // it.
+  // zero-filled first; the texts are gathered as they pass (the read buffer
+  // may be a window that moves on), and the pool is then sized once for them.
   const size_t rows = static_cast<size_t>(rowCount);
   const size_t numbers = static_cast<size_t>(numberCount);
   const size_t texts = static_cast<size_t>(textCount);
   numbers_.resize(rows * numbers);
   texts_.resize(rows * texts);
-  const uint8_t* const buffer = gReadBuffer.data();
-  const size_t end = gReadBuffer.size();
+  PrefaultBulk(numbers_.data(), numbers_.size() * sizeof(int32_t));
+  PrefaultBulk(texts_.data(), texts_.size() * sizeof(DbTextCell));
+  const uint8_t* buffer = gReadBuffer.data();
+  size_t end = gReadBuffer.size();
   size_t pos = gReadPos < 0 ? 0 : std::min(static_cast<size_t>(gReadPos), end);
+  // Makes `count` bytes from pos readable; false when the file ends first.
+  auto have = [&](size_t count) {
+    if (count <= end - pos) return true;
+    gReadPos = static_cast<int32_t>(pos);
+    const bool met = EnsureReadBytes(static_cast<int64_t>(count));
+    buffer = gReadBuffer.data();
+    end = gReadBuffer.size();
+    pos = static_cast<size_t>(gReadPos);
+    return met;
+  };
+  size_t poolSize = 0;  // the bytes gathered in gTextScratch
+  char* scratch = gTextScratch.data();
+  size_t scratchSize = gTextScratch.size();
+  // Makes room for `bytes` more bytes after the texts (and the slack).
+  auto room = [&](size_t bytes) {
+    if (scratchSize - poolSize >= bytes + kScratchSlack) return;
+    GrowScratch(poolSize + bytes + kScratchSlack);
+    scratch = gTextScratch.data();
+    scratchSize = gTextScratch.size();
+  };
+  const bool utf8 = gReadTextIsUtf8 == 1;
+  const char* const locale = utf8 ? nullptr : GameLocaleName();
+  // Room for a row's short texts, each copied as one block.
+  const size_t rowRoom = texts * kScratchSlack;
   int32_t* numberCell = numbers_.data();
   DbTextCell* textCell = texts_.data();
-  uint64_t textBytes = 0;
   size_t rowsMet = rows;
   bool overrun = false;
-  for (size_t d = 0; d < rows && !overrun; ++d) {
+  bool poolFull = false;
+  for (size_t d = 0; d < rows && !overrun && !poolFull; ++d) {
     DbTextCell* const rowTexts = textCell;
-    if (numbers * 4 > end - pos) {
+    if (!have(numbers * 4)) {
       overrun = true;
       std::fill_n(numberCell, numbers, 0);
     } else {
-      for (size_t k = 0; k < numbers; ++k) numberCell[k] = LoadInt32Le(buffer + pos + 4 * k);
+      if constexpr (std::endian::native == std::endian::little) {
+        if (numbers > 0) std::memcpy(numberCell, buffer + pos, numbers * 4);
+      } else {
+        for (size_t k = 0; k < numbers; ++k) numberCell[k] = LoadInt32Le(buffer + pos + 4 * k);
+      }
       pos += numbers * 4;
+      room(rowRoom);
       for (size_t k = 0; k < texts; ++k, ++textCell) {
-        if (end - pos < 4) {
+        // The common case first: a short text, its length field and all 16
+        // bytes it is scanned and copied as in the window.
+        if (utf8 && end - pos >= 4 + 16) {
+          const int32_t length = LoadInt32Le(buffer + pos);
+          if (length > 0 && length <= 16) {
+            const char* const start = reinterpret_cast<const char*>(buffer + pos + 4);
+            const size_t size = FirstZeroByte16(start, static_cast<size_t>(length));
+            std::memcpy(scratch + poolSize, start, 16);
+            *textCell = DbTextCell{static_cast<uint32_t>(poolSize), static_cast<uint32_t>(size)};
+            poolSize += size;
+            pos += 4 + static_cast<size_t>(length);
+            continue;
+          }
+        }
+        if (!have(4)) {
           overrun = true;
           break;
         }
@@ -125,63 +188,52 @@ bool DbTypeData::ReadRowsFromFile(int32_t rowCount, int32_t numberCount, int32_t
             overrun = true;
             break;
           }
-          *textCell = DbTextCell{static_cast<uint32_t>(pos), 0};
+          *textCell = DbTextCell{static_cast<uint32_t>(poolSize), 0};
           continue;
         }
-        if (static_cast<size_t>(length) > end - pos) {
+        if (!have(static_cast<size_t>(length))) {
           overrun = true;
           break;
         }
-        const size_t size =
-            TextFieldSize(reinterpret_cast<const char*>(buffer + pos), static_cast<size_t>(length), end - pos);
-        *textCell = DbTextCell{static_cast<uint32_t>(pos), static_cast<uint32_t>(size)};
-        textBytes += size;
+        const char* const start = reinterpret_cast<const char*>(buffer + pos);
+        const size_t size = TextFieldSize(start, static_cast<size_t>(length), end - pos);
         pos += static_cast<size_t>(length);
+        if (utf8) {
+          // The file is at most 2 GiB, so the pool cannot pass 4 GiB.
+          room(size + rowRoom);
+          std::memcpy(scratch + poolSize, start, size);
+          *textCell = DbTextCell{static_cast<uint32_t>(poolSize), static_cast<uint32_t>(size)};
+          poolSize += size;
+          continue;
+        }
+        std::string converted =
+            size > 0 ? CodePageToUtf8(std::string_view(start, size), nullptr, locale) : std::string();
+        if (poolSize + converted.size() > UINT32_MAX) {
+          // The texts would pass 4 GiB: the rows end at this one, its texts
+          // from here on empty.
+          poolFull = true;
+          break;
+        }
+        room(converted.size() + rowRoom);
+        std::memcpy(scratch + poolSize, converted.data(), converted.size());
+        *textCell = DbTextCell{static_cast<uint32_t>(poolSize), static_cast<uint32_t>(converted.size())};
+        poolSize += converted.size();
       }
     }
     numberCell += numbers;
-    if (overrun) {
+    if (overrun || poolFull) {
       // A row read only in part stays, its unread cells zero or empty.
       std::fill(textCell, rowTexts + texts, DbTextCell{});
       rowsMet = d + 1;
-      MarkReadOverrun();
+      if (overrun) MarkReadOverrun();
     }
   }
   if (!overrun) gReadPos = static_cast<int32_t>(pos);
 
-  // The texts, from the buffer into the pool, in cell order.
-  const size_t cellsRead = static_cast<size_t>(textCell - texts_.data());
-  DbTextCell* const cells = texts_.data();
-  const char* const bytes = reinterpret_cast<const char*>(buffer);
-  pool_.clear();
-  pool_.reserve(static_cast<size_t>(textBytes));
-  bool poolFull = false;
-  if (gReadTextIsUtf8 == 1) {
-    // The file is at most 2 GiB, so the pool cannot pass 4 GiB.
-    for (size_t c = 0; c < cellsRead; ++c) {
-      const uint32_t offset = static_cast<uint32_t>(pool_.size());
-      pool_.append(bytes + cells[c].offset, cells[c].size);
-      cells[c].offset = offset;
-    }
-  } else {
-    const char* const locale = GameLocaleName();
-    for (size_t c = 0; c < cellsRead; ++c) {
-      const size_t offset = pool_.size();
-      if (cells[c].size > 0) {
-        pool_ += CodePageToUtf8(std::string_view(bytes + cells[c].offset, cells[c].size), nullptr, locale);
-      }
-      if (pool_.size() > UINT32_MAX) {
-        // The texts would pass 4 GiB: the rows end at this one, its texts
-        // from here on empty.
-        pool_.resize(offset);
-        rowsMet = c / texts + 1;
-        std::fill(cells + c, cells + rowsMet * texts, DbTextCell{});
-        poolFull = true;
-        break;
-      }
-      cells[c] = DbTextCell{static_cast<uint32_t>(offset), static_cast<uint32_t>(pool_.size() - offset)};
-    }
-  }
+  pool_.reserve(poolSize);
+  PrefaultBulk(pool_.data(), poolSize);
+  pool_.assign(scratch, poolSize);
+  if (gTextScratch.size() > kKeptScratchBytes) decltype(gTextScratch)().swap(gTextScratch);
   rowCount_ = static_cast<int32_t>(rowsMet);
   if (rowsMet < rows) {
     numbers_.resize(rowsMet * numbers);

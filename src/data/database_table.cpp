@@ -53,7 +53,7 @@ bool DbTypeData::SetText(size_t d, size_t k, std::string_view text) {
 }
 
 void DbTypeData::CompactPool() {
-  std::string compact;
+  DbTextPool compact;
   compact.reserve(pool_.size() - std::min(poolGarbage_, pool_.size()));
   for (DbTextCell& cell : texts_) {
     if (cell.size == 0) {

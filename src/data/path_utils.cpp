@@ -122,37 +122,39 @@ std::string GetProgramFolder() {
   return WithSlash(program.parent_path().string());
 }
 
-bool WriteTextFile(std::string_view text, std::string_view path) {
-  std::string real = ResolvePathForWrite(path);
+bool ReplaceFileContents(const std::string& realPath, std::string_view bytes) {
+  const std::string temporary = realPath + ".writing" + std::to_string(::getpid());
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  if (!file) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  ok = std::fflush(file) == 0 && ok;
+  ok = std::fclose(file) == 0 && ok;
+  std::error_code error;
+  if (ok) fs::rename(temporary, realPath, error);
+  if (!ok || error) {
+    fs::remove(temporary, error);
+    ok = false;
+  }
+  InvalidateFolderListing(ParentOf(realPath));
+  return ok;
+}
+
+std::string WithCrLf(std::string_view text) {
   std::string bytes;
-  bytes.reserve(text.size() + text.size() / 16);
+  bytes.reserve(text.size() + text.size() / 16 + 32);
   for (char c : text) {
     if (c == '\n') bytes.push_back('\r');
     bytes.push_back(c);
   }
-  // Written beside the target and renamed over it once complete: a failed
-  // write leaves the old file (or none), never a truncated one.
-  const std::string temporary = real + ".writing" + std::to_string(::getpid());
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  bool ok = file != nullptr;
-  if (file) {
-    ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    ok = std::fflush(file) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    std::error_code error;
-    if (ok) fs::rename(temporary, real, error);
-    if (!ok || error) {
-      fs::remove(temporary, error);
-      ok = false;
-    }
-    InvalidateFolderListing(ParentOf(real));
-  }
-  if (!ok) {
-    std::string message = FormatText(
-        GetMessageText("%sに書き込めませんでした。\r\nアクセス権限などをご確認下さい。"), {std::string(path)});
-    PlatformMessageBox(message, GetMessageText("書き込みエラー"));
-  }
-  return ok;
+  return bytes;
+}
+
+bool WriteTextFile(std::string_view text, std::string_view path) {
+  if (ReplaceFileContents(ResolvePathForWrite(path), WithCrLf(text))) return true;
+  std::string message = FormatText(
+      GetMessageText("%sに書き込めませんでした。\r\nアクセス権限などをご確認下さい。"), {std::string(path)});
+  PlatformMessageBox(message, GetMessageText("書き込みエラー"));
+  return false;
 }
 
 int32_t MoveFolder(const char* source, const char* target) {

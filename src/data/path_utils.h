@@ -27,6 +27,15 @@ bool IsMovieFileName(std::string_view name);
 std::u16string GetProgramFolderW();
 std::string GetProgramFolder();
 
+// Puts the bytes in place of the file at `realPath` (a path already resolved
+// for writing): they go to a temporary file beside it, renamed over it once
+// complete. False when anything fails; the old file, if any, is then kept and
+// no temporary file is left.
+bool ReplaceFileContents(const std::string& realPath, std::string_view bytes);
+
+// The text as the games' system stores a text file: every LF as CR LF.
+std::string WithCrLf(std::string_view text);
+
 // Writes the text as a text-mode file of the games' system (every LF stored
 // as CR LF) in place of the file, through a temporary file renamed over it.
 // False after a message box when the file cannot be written; the old file,

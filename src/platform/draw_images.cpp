@@ -14,6 +14,21 @@ const SurfaceView* ImageView(int32_t image) {
   return &record->view;
 }
 
+// The view PlatformDeriveImage would give the part, in `out`; nullptr where
+// it would fail (or give an image ImageView refuses).
+const SurfaceView* PartView(const PlatformImagePart& part, SurfaceView& out) {
+  const ImageRecord* parent = FindImage(part.image);
+  if (!parent || part.width <= 0 || part.height <= 0 || part.x < 0 || part.y < 0) return nullptr;
+  const SurfaceView& p = parent->view;
+  if (int64_t{part.x} + part.width > p.width || int64_t{part.y} + part.height > p.height) return nullptr;
+  out.store = p.store;
+  out.x = p.x + part.x;
+  out.y = p.y + part.y;
+  out.width = part.width;
+  out.height = part.height;
+  return out.Valid() ? &out : nullptr;
+}
+
 // Stretch (x1, y1)-(x2, y2) as an affine map of the whole view.
 AffineMap StretchMap(const SurfaceView& v, double x1, double y1, double x2, double y2) {
   AffineMap m;
@@ -105,9 +120,9 @@ int32_t PlatformDrawImagePart(int32_t x, int32_t y, int32_t srcX, int32_t srcY, 
   return 0;
 }
 
-int32_t PlatformDrawImageStretched(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t image,
-                                   int32_t transparent) {
-  const SurfaceView* v = ImageView(image);
+namespace {
+
+int32_t DrawStretched(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SurfaceView* v, int32_t transparent) {
   if (!v) return -1;
   if (x2 - x1 == v->width && y2 - y1 == v->height) {
     DrawImageDirect(*v, x1, y1, 0, 0, v->width, v->height, transparent != 0, false);
@@ -116,6 +131,38 @@ int32_t PlatformDrawImageStretched(int32_t x1, int32_t y1, int32_t x2, int32_t y
   if (x1 == x2 || y1 == y2) return 0;
   DrawTexturedImage(*v, StretchMap(*v, x1, y1, x2, y2), transparent != 0);
   return 0;
+}
+
+int32_t DrawRotatedFast(float x, float y, float centreX, float centreY, float scaleX, float scaleY, float angle,
+                        const SurfaceView* v, int32_t transparent, int32_t reverseX, int32_t reverseY) {
+  if (!v) return -1;
+  if (TurnedDrawMissesTarget(*v, x, y, centreX, centreY, scaleX, scaleY)) return 0;
+  DrawTexturedImage(*v, RotateMap(*v, x, y, centreX, centreY, scaleX, scaleY, angle, reverseX, reverseY),
+                    transparent != 0);
+  return 0;
+}
+
+int32_t DrawRotatedF(float x, float y, double scale, double angle, const SurfaceView* v, int32_t transparent,
+                     int32_t reverseX, int32_t reverseY) {
+  if (!v) return -1;
+  if (TurnedDrawMissesTarget(*v, x, y, v->width / 2.0, v->height / 2.0, scale, scale)) return 0;
+  DrawTexturedImage(*v,
+                    RotateMap(*v, x, y, v->width / 2.0, v->height / 2.0, scale, scale, angle, reverseX, reverseY),
+                    transparent != 0);
+  return 0;
+}
+
+}  // namespace
+
+int32_t PlatformDrawImageStretched(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t image,
+                                   int32_t transparent) {
+  return DrawStretched(x1, y1, x2, y2, ImageView(image), transparent);
+}
+
+int32_t PlatformDrawImageStretched(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const PlatformImagePart& part,
+                                   int32_t transparent) {
+  SurfaceView view;
+  return DrawStretched(x1, y1, x2, y2, PartView(part, view), transparent);
 }
 
 int32_t PlatformDrawImageStretchedF(float x1, float y1, float x2, float y2, int32_t image, int32_t transparent) {
@@ -140,23 +187,27 @@ int32_t PlatformDrawImageRotated(int32_t x, int32_t y, int32_t centreX, int32_t 
 int32_t PlatformDrawImageRotatedFast(float x, float y, float centreX, float centreY, float scaleX, float scaleY,
                                      float angle, int32_t image, int32_t transparent, int32_t reverseX,
                                      int32_t reverseY) {
-  const SurfaceView* v = ImageView(image);
-  if (!v) return -1;
-  if (TurnedDrawMissesTarget(*v, x, y, centreX, centreY, scaleX, scaleY)) return 0;
-  DrawTexturedImage(*v, RotateMap(*v, x, y, centreX, centreY, scaleX, scaleY, angle, reverseX, reverseY),
-                    transparent != 0);
-  return 0;
+  return DrawRotatedFast(x, y, centreX, centreY, scaleX, scaleY, angle, ImageView(image), transparent, reverseX,
+                         reverseY);
+}
+
+int32_t PlatformDrawImageRotatedFast(float x, float y, float centreX, float centreY, float scaleX, float scaleY,
+                                     float angle, const PlatformImagePart& part, int32_t transparent,
+                                     int32_t reverseX, int32_t reverseY) {
+  SurfaceView view;
+  return DrawRotatedFast(x, y, centreX, centreY, scaleX, scaleY, angle, PartView(part, view), transparent, reverseX,
+                         reverseY);
 }
 
 int32_t PlatformDrawImageRotatedF(float x, float y, double scale, double angle, int32_t image, int32_t transparent,
                                   int32_t reverseX, int32_t reverseY) {
-  const SurfaceView* v = ImageView(image);
-  if (!v) return -1;
-  if (TurnedDrawMissesTarget(*v, x, y, v->width / 2.0, v->height / 2.0, scale, scale)) return 0;
-  DrawTexturedImage(*v,
-                    RotateMap(*v, x, y, v->width / 2.0, v->height / 2.0, scale, scale, angle, reverseX, reverseY),
-                    transparent != 0);
-  return 0;
+  return DrawRotatedF(x, y, scale, angle, ImageView(image), transparent, reverseX, reverseY);
+}
+
+int32_t PlatformDrawImageRotatedF(float x, float y, double scale, double angle, const PlatformImagePart& part,
+                                  int32_t transparent, int32_t reverseX, int32_t reverseY) {
+  SurfaceView view;
+  return DrawRotatedF(x, y, scale, angle, PartView(part, view), transparent, reverseX, reverseY);
 }
 
 namespace {
@@ -236,9 +287,10 @@ void PlatformDrawImagesRotated(const PlatformRotatedDraw* draws, size_t count) {
   r.target = keepTarget;
 }
 
-int32_t PlatformDrawImageQuadF(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3,
-                               int32_t image, int32_t transparent) {
-  const SurfaceView* v = ImageView(image);
+namespace {
+
+int32_t DrawQuad(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3, const SurfaceView* v,
+                 int32_t transparent) {
   if (!v) return -1;
   const double w = v->width, h = v->height;
   // Triangle top-left, top-right, bottom-right: source (0,0), (w,0), (w,h).
@@ -266,6 +318,19 @@ int32_t PlatformDrawImageQuadF(float x0, float y0, float x1, float y1, float x2,
     DrawTexturedPolygon(*v, m, px, py, 3, transparent != 0);
   }
   return 0;
+}
+
+}  // namespace
+
+int32_t PlatformDrawImageQuadF(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3,
+                               int32_t image, int32_t transparent) {
+  return DrawQuad(x0, y0, x1, y1, x2, y2, x3, y3, ImageView(image), transparent);
+}
+
+int32_t PlatformDrawImageQuadF(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3,
+                               const PlatformImagePart& part, int32_t transparent) {
+  SurfaceView view;
+  return DrawQuad(x0, y0, x1, y1, x2, y2, x3, y3, PartView(part, view), transparent);
 }
 
 int32_t PlatformDrawImageTiled(float x1, float y1, float x2, float y2, float originX, float originY, double scale,

@@ -165,6 +165,26 @@ void PlatformDrawImagesRotated(const PlatformRotatedDraw* draws, size_t count);
 // bottom-left), each mapped affinely.
 int32_t PlatformDrawImageQuadF(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3,
                                int32_t image, int32_t transparent);
+// A rectangle of an image, drawn by the overloads below as the image
+// PlatformDeriveImage(x, y, width, height, image) would be drawn, without
+// making a handle for it (a cut picture draws one every frame). Where the
+// derived image would be -1 they draw nothing and return -1.
+struct PlatformImagePart {
+  int32_t image = -1;
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+};
+int32_t PlatformDrawImageStretched(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const PlatformImagePart& part,
+                                   int32_t transparent);
+int32_t PlatformDrawImageRotatedFast(float x, float y, float centreX, float centreY, float scaleX, float scaleY,
+                                     float angle, const PlatformImagePart& part, int32_t transparent,
+                                     int32_t reverseX = 0, int32_t reverseY = 0);
+int32_t PlatformDrawImageRotatedF(float x, float y, double scale, double angle, const PlatformImagePart& part,
+                                  int32_t transparent, int32_t reverseX = 0, int32_t reverseY = 0);
+int32_t PlatformDrawImageQuadF(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3,
+                               const PlatformImagePart& part, int32_t transparent);
 // Fills (x1, y1)-(x2, y2) with the image repeated at `scale`, the repetition
 // starting `originX`, `originY` unscaled pixels into the image and turned by
 // `angle` radians about the rectangle's centre.

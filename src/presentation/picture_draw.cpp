@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 #include "data/game_basic_data.h"
@@ -217,12 +218,19 @@ class PictureDrawer {
   }
 
   void DrawImage() {
-    int32_t cell = p_.cells[static_cast<size_t>(s_.pattern - 1)];
-    int32_t cut = -1;
+    const int32_t cell = p_.cells[static_cast<size_t>(s_.pattern - 1)];
     if (p_.cutEnabled == 1) {
-      cut = PlatformDeriveImage(p_.cutX, p_.cutY, p_.cutWidth, p_.cutHeight, cell);
-      cell = cut;
+      // The cut rectangle is drawn straight from the cell: no image of its
+      // own is made and released every frame.
+      DrawCell(PlatformImagePart{cell, p_.cutX, p_.cutY, p_.cutWidth, p_.cutHeight});
+    } else {
+      DrawCell(cell);
     }
+  }
+
+  // `cell`: an image handle, or a PlatformImagePart of a cut picture.
+  template <class Cell>
+  void DrawCell(const Cell& cell) {
     const int32_t si = scale_;
     const float s = static_cast<float>(scale_);
     if (s_.placement == PicturePlacement::kCorners) {
@@ -237,11 +245,13 @@ class PictureDrawer {
       const float zx = static_cast<float>(s_.zx * 0.01 * scale_ * s_.pz / 100);
       const float zy = static_cast<float>(s_.zy * 0.01 * scale_ * s_.pz / 100);
       const float theta = static_cast<float>(s_.theta);
-      if (Holdable()) {
-        gHeldDraws->push_back(PlatformHoldImageRotatedFast(x, y, cx, cy, zx, zy, theta, cell, 1, 0, 0));
-      } else {
-        PlatformDrawImageRotatedFast(x, y, cx, cy, zx, zy, theta, cell, 1, 0, 0);
+      if constexpr (std::is_same_v<Cell, int32_t>) {
+        if (Holdable()) {
+          gHeldDraws->push_back(PlatformHoldImageRotatedFast(x, y, cx, cy, zx, zy, theta, cell, 1, 0, 0));
+          return;
+        }
       }
+      PlatformDrawImageRotatedFast(x, y, cx, cy, zx, zy, theta, cell, 1, 0, 0);
     } else {
       // Older game data: one scale for both axes, the y zoom where the x
       // zoom is exactly 100.
@@ -251,13 +261,14 @@ class PictureDrawer {
       const double scale = (t + (st - t) * s_.r / s_.d) * 0.01 * scale_;
       const float x = float(s_.cx) * s, y = float(s_.cy) * s;
       const float theta = static_cast<float>(s_.theta);
-      if (Holdable()) {
-        gHeldDraws->push_back(PlatformHoldImageRotatedF(x, y, scale, theta, cell, 1, 0, 0));
-      } else {
-        PlatformDrawImageRotatedF(x, y, scale, theta, cell, 1, 0, 0);
+      if constexpr (std::is_same_v<Cell, int32_t>) {
+        if (Holdable()) {
+          gHeldDraws->push_back(PlatformHoldImageRotatedF(x, y, scale, theta, cell, 1, 0, 0));
+          return;
+        }
       }
+      PlatformDrawImageRotatedF(x, y, scale, theta, cell, 1, 0, 0);
     }
-    if (cut != -1) PlatformDeleteHandle(cut);
   }
 
   Game_Picture& p_;

@@ -15,6 +15,7 @@
 #include "data/database_indexes.h"
 #include "data/game_shutdown.h"
 #include "data/path_resolver.h"
+#include "data/path_utils.h"
 #include "data/scrambler.h"
 #include "data/stream_functions.h"
 #include "platform/graphics.h"
@@ -98,37 +99,6 @@ int64_t FreeBytes(const std::string& folder) {
   return static_cast<int64_t>(std::min<uintmax_t>(info.available, INT64_MAX));
 }
 
-bool WriteWholeFile(const fs::path& target, const std::vector<uint8_t>& bytes) {
-  fs::path folder = target.parent_path();
-  fs::path temporary;
-  std::error_code error;
-  for (int32_t k = 0; k < 100; ++k) {
-    fs::path candidate = target;
-    candidate += ".writing" + std::to_string(k);
-    if (!fs::exists(candidate, error)) {
-      temporary = candidate;
-      break;
-    }
-  }
-  if (temporary.empty()) return false;
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      fs::remove(temporary, error);
-      return false;
-    }
-  }
-  fs::rename(temporary, target, error);
-  if (error) {
-    fs::remove(temporary, error);
-    return false;
-  }
-  return true;
-}
 
 void ReportAccessFailure(bool reportErrors, const std::string& path) {
   if (reportErrors) ReportError(0, GetMessageText(kAccessText), path, ErrorLocationText());
@@ -299,7 +269,8 @@ bool WriteSaveFile(SaveCache& cache, bool reportErrors, const std::string& path)
     if (reportErrors) ReportError(1, GetMessageText(kDiskFullText1), GetMessageText(kDiskFullText2), ErrorLocationText());
     return false;
   }
-  if (!WriteWholeFile(target, bytes)) {
+  if (!ReplaceFileContents(target.string(),
+                           std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
     ReportAccessFailure(reportErrors, path);
     return false;
   }

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,11 +34,17 @@ class PlayerProcess {
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e) {
       const std::string entry = *e;
-      for (const char* drop : {"VARN_BACKEND=", "VARN_FRAMES=", "VARN_INPUT_SCRIPT=", "DISPLAY=", "SDL_AUDIODRIVER="})
-        if (entry.rfind(drop, 0) == 0) goto skip;
-      environment.push_back(entry);
-    skip:;
+      bool replaced = false;
+      for (const char* name : {"VARN_BACKEND=", "VARN_FRAMES=", "VARN_INPUT_SCRIPT=", "DISPLAY=", "SDL_AUDIODRIVER=",
+                               "ASAN_OPTIONS="})
+        replaced = replaced || entry.rfind(name, 0) == 0;
+      if (!replaced) environment.push_back(entry);
     }
+    // Under the sanitizers the display libraries' own allocations are not
+    // this test's matter: leak checking would turn an orderly exit into a
+    // failing one.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    environment.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0");
     environment.push_back("VARN_BACKEND=" + backend);
     environment.push_back("SDL_AUDIODRIVER=dummy");
     if (!display.empty()) environment.push_back("DISPLAY=" + display);
@@ -115,45 +123,37 @@ void ExpectOrderlyEnd(PlayerProcess& player, const TempFolder& folder) {
   EXPECT_NE(ReadFile(folder, "Game.ini").find("Start=0"), std::string::npos);
 }
 
-void WriteEndlessGame(const TempFolder& folder) { WriteGameFiles(folder.Utf8(), BuildTestGameFiles(MakeTestGame())); }
-
-TEST(PlayerShutdown, AQuitSignalEndsTheHeadlessPlayerInOrder) {
-  for (const int signal : {SIGTERM, SIGINT}) {
-    SCOPED_TRACE(signal);
-    TempFolder folder;
-    WriteEndlessGame(folder);
-    PlayerProcess player(folder, "headless", "");
-    ASSERT_TRUE(WaitUntilStartedThenRemoveGameIni(player, folder)) << ReadFile(folder, "player.log");
-    ::kill(player.Pid(), signal);
-    ExpectOrderlyEnd(player, folder);
+// Starts the player on a game that runs until it is stopped (the window back
+// end under an X server of its own), lets `stop` act once it runs, and
+// expects the orderly end.
+void StopAndExpectOrderlyEnd(const std::string& backend,
+                             const std::function<void(pid_t player, VirtualDisplay* display)>& stop) {
+  std::optional<VirtualDisplay> display;
+  if (backend == "sdl") {
+    display.emplace(VirtualDisplay::Private{});
+    if (!display->Ready()) GTEST_SKIP() << "no Xvfb";
   }
+  TempFolder folder;
+  WriteGameFiles(folder.Utf8(), BuildTestGameFiles(MakeTestGame()));
+  PlayerProcess player(folder, backend, display ? display->Name() : "");
+  ASSERT_TRUE(WaitUntilStartedThenRemoveGameIni(player, folder)) << ReadFile(folder, "player.log");
+  stop(player.Pid(), display ? &*display : nullptr);
+  ExpectOrderlyEnd(player, folder);
 }
 
-TEST(PlayerShutdown, AQuitSignalEndsTheWindowPlayerInOrder) {
-  for (const int signal : {SIGTERM, SIGINT}) {
-    SCOPED_TRACE(signal);
-    VirtualDisplay display{VirtualDisplay::Private{}};
-    if (!display.Ready()) GTEST_SKIP() << "no Xvfb";
-    TempFolder folder;
-    WriteEndlessGame(folder);
-    PlayerProcess player(folder, "sdl", display.Name());
-    ASSERT_TRUE(WaitUntilStartedThenRemoveGameIni(player, folder)) << ReadFile(folder, "player.log");
-    ::kill(player.Pid(), signal);
-    ExpectOrderlyEnd(player, folder);
+TEST(PlayerShutdown, AQuitSignalEndsThePlayerInOrderUnderEitherBackEnd) {
+  for (const char* backend : {"headless", "sdl"}) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+      SCOPED_TRACE(std::string(backend) + " " + std::to_string(signal));
+      StopAndExpectOrderlyEnd(backend, [signal](pid_t player, VirtualDisplay*) { ::kill(player, signal); });
+    }
   }
 }
 
 // Xlib's own answer to a lost connection ended the process from inside the
 // event pump, and its teardown then waited for ever on the dead connection.
 TEST(PlayerShutdown, TheXServerGoingAwayEndsTheWindowPlayerInOrder) {
-  VirtualDisplay display{VirtualDisplay::Private{}};
-  if (!display.Ready()) GTEST_SKIP() << "no Xvfb";
-  TempFolder folder;
-  WriteEndlessGame(folder);
-  PlayerProcess player(folder, "sdl", display.Name());
-  ASSERT_TRUE(WaitUntilStartedThenRemoveGameIni(player, folder)) << ReadFile(folder, "player.log");
-  display.Stop();
-  ExpectOrderlyEnd(player, folder);
+  StopAndExpectOrderlyEnd("sdl", [](pid_t, VirtualDisplay* display) { display->Stop(); });
 }
 
 }  // namespace

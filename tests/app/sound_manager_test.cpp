@@ -284,6 +284,24 @@ TEST_F(SoundManagerTest, LoadingByIdRefusesWhatItCannotPlay) {
   EXPECT_EQ(PlatformIsSoundPlaying(gSound.bgmHandle), 1);
 }
 
+// Handles are never reused: a game that loads and drops sounds for hours
+// must not leave an entry per sound in the manager's handle tables.
+TEST_F(SoundManagerTest, DroppedSoundsLeaveNothingInTheHandleTables) {
+  for (int32_t i = 0; i < 20; ++i) {
+    ASSERT_TRUE(LoadDbSound(2, 0));
+    ASSERT_TRUE(UnloadSound(2, 0));
+    PlaySound(0, i % 2, 0, 0, -1);
+    PlaySound(0, -1, 0, 0, -1);
+    PlaySound(1, 0, 0, 0, -1);
+    PlaySound(1, -1, 0, 0, -1);
+    ASSERT_TRUE(LoadDbSound(0, 0));
+    ReleaseSoundCache(true);
+  }
+  EXPECT_TRUE(gSound.frequencies.empty()) << gSound.frequencies.size();
+  EXPECT_TRUE(gSound.loopStarts.empty());
+  EXPECT_TRUE(gSound.loopEnds.empty());
+}
+
 // What the variable operation+ command reads of the playing sounds.
 TEST_F(SoundManagerTest, ThePlayingBgmTellsItsNumberPositionAndLength) {
   for (int32_t kind = 0; kind < 2; ++kind) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/platform.h"
@@ -220,6 +224,68 @@ TEST_F(PlatformDraw, DerivedCellsDrawTheReloadedPixels) {
     PlatformDrawImageStretched(2 + 8 * static_cast<int32_t>(i), 4, 8 + 8 * static_cast<int32_t>(i), 10, cells[i], 1);
   EXPECT_EQ(At(7, 9), kBlue);  // cell 0 was red before the reload
   EXPECT_EQ(Golden("derived_reload"), "");
+}
+
+// A part of an image draws the bytes of the image derived from it, in every
+// draw that takes one; a part that could not be derived draws nothing.
+TEST_F(PlatformDraw, ImagePartsDrawAsTheImagesDerivedFromThem) {
+  const int32_t sheet = ImageOf(MakeTestPicture(14, 12, true));
+  const int32_t cell = PlatformDeriveImage(2, 3, 10, 8, sheet);  // a view: the offsets add up
+  ASSERT_NE(cell, -1);
+  using Draw = std::function<int32_t(const PlatformImagePart&, int32_t image)>;
+  const std::pair<const char*, Draw> draws[] = {
+      {"stretched, own size",
+       [](const PlatformImagePart& part, int32_t image) {
+         return image != -2 ? PlatformDrawImageStretched(3, 2, 3 + part.width, 2 + part.height, image, 1)
+                            : PlatformDrawImageStretched(3, 2, 3 + part.width, 2 + part.height, part, 1);
+       }},
+      {"stretched, mirrored",
+       [](const PlatformImagePart& part, int32_t image) {
+         return image != -2 ? PlatformDrawImageStretched(20, 3, 2, 21, image, 1)
+                            : PlatformDrawImageStretched(20, 3, 2, 21, part, 1);
+       }},
+      {"turned",
+       [](const PlatformImagePart& part, int32_t image) {
+         return image != -2 ? PlatformDrawImageRotatedFast(15, 11, 2.5f, 1.5f, 2.2f, 1.7f, 0.6f, image, 1, 1, 0)
+                            : PlatformDrawImageRotatedFast(15, 11, 2.5f, 1.5f, 2.2f, 1.7f, 0.6f, part, 1, 1, 0);
+       }},
+      {"turned about the centre",
+       [](const PlatformImagePart& part, int32_t image) {
+         return image != -2 ? PlatformDrawImageRotatedF(16, 12, 1.8, -0.9, image, 1, 0, 1)
+                            : PlatformDrawImageRotatedF(16, 12, 1.8, -0.9, part, 1, 0, 1);
+       }},
+      {"corners",
+       [](const PlatformImagePart& part, int32_t image) {
+         return image != -2 ? PlatformDrawImageQuadF(2, 3, 27, 1, 30, 22, 4, 18, image, 1)
+                            : PlatformDrawImageQuadF(2, 3, 27, 1, 30, 22, 4, 18, part, 1);
+       }},
+  };
+  const PlatformImagePart parts[] = {
+      {cell, 1, 2, 6, 5}, {cell, 0, 0, 10, 8}, {sheet, 0, 0, 14, 12},
+      // Not derivable: past the cell, outside it, empty, not an image.
+      {cell, 5, 2, 6, 5}, {cell, -1, 0, 4, 4}, {cell, 2, 2, 0, 3}, {0, 0, 0, 2, 2},
+  };
+  PlatformSetBlendMode(1, 200);
+  for (int32_t filter : {0, 1}) {
+    PlatformSetDrawFilter(filter);
+    for (const PlatformImagePart& part : parts) {
+      const int32_t derived = PlatformDeriveImage(part.x, part.y, part.width, part.height, part.image);
+      for (const auto& [what, draw] : draws) {
+        SCOPED_TRACE(std::string(what) + " filter " + std::to_string(filter) + " part " + std::to_string(part.x) +
+                     "," + std::to_string(part.y) + " " + std::to_string(part.width) + "x" +
+                     std::to_string(part.height));
+        PlatformClearDrawTargetAll();
+        const int32_t derivedResult = draw(part, derived);
+        const std::vector<uint32_t> expected = BackBuffer()->pixels;
+        PlatformClearDrawTargetAll();
+        EXPECT_EQ(expected != BackBuffer()->pixels, derived != -1) << "drew something";
+        EXPECT_EQ(draw(part, -2), derivedResult);
+        EXPECT_EQ(BackBuffer()->pixels, expected);
+      }
+      if (derived != -1) PlatformDeleteHandle(derived);
+    }
+  }
+  PlatformSetDrawFilter(0);
 }
 
 TEST_F(PlatformDraw, CaptureCopiesTheCurrentTargetAndSavingWritesFiles) {

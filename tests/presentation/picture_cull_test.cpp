@@ -39,6 +39,9 @@ class PictureCullTest : public PictureTest {
     savedMap_ = {gMap.mapData.header.width, gMap.mapData.header.height, gMap.scrollX, gMap.scrollY};
     savedLoops_ = {gMap.loopHorizontal, gMap.loopVertical};
     savedFilter_ = PlatformGetDrawFilter();
+    // The scene is shown (its strings measured) as the first mode draws.
+    gDataVersion = 10000;
+    gPixelScale = 1;
     PlatformSetScreenMode(kWidth, kHeight);
     PlatformSetDrawTarget(kPlatformBackBuffer);
     gScreenWidth = kWidth;
@@ -171,9 +174,8 @@ class PictureCullTest : public PictureTest {
     quad.corners = {150, 10, 190, 20, 140, 50, 185, 60};
     ShowPicturesExtended(n, n, "pic.png", quad);
     ++n;
-    // Strings across the edges, one turned, in the layer above: the fonts
-    // at hand decide their pixels, so only their records are pinned, with
-    // the measured box replaced by a fixed one.
+    // Strings across the edges, one turned, in the layer above: their
+    // records (from the measured box) are pinned, not their glyphs' pixels.
     const int32_t textAt[][3] = {{-10, 30, 0}, {150, 70, 0}, {70, -6, 0}, {70, 116, 0}, {-6, 112, 450}};
     int32_t text = 100000;
     for (const auto& t : textAt) {
@@ -182,9 +184,7 @@ class PictureCullTest : public PictureTest {
       a.y = t[1];
       a.angle = t[2];
       ShowStringPictures(text, text, "Edge", a);
-      Game_Picture& p = *gPictures.FindExact(text++);
-      p.cellWidth = p.previousCellWidth = 40;
-      p.cellHeight = p.previousCellHeight = 12;
+      ++text;
     }
   }
 
@@ -228,10 +228,10 @@ TEST_F(PictureCullTest, PicturesAtTheEdgesDrawAsBeforeInEveryMode) {
     uint64_t hash;
   };
   const Mode modes[] = {
-      {10000, 1, 0, 2851159855596337001ull},  // today's turned pictures, nearest
-      {10000, 1, 1, 6920164217883682355ull},  // bilinear
-      {200, 1, 0, 10742681875434227801ull},  // older game data: one scale, the old pivots
-      {10000, 2, 1, 7817494858591402390ull},  // pixels doubled: half the screen in picture units
+      {10000, 1, 0, 12999297113289422681ull},  // today's turned pictures, nearest
+      {10000, 1, 1, 14223736344744673583ull},  // bilinear
+      {200, 1, 0, 1842995186989834185ull},  // older game data: one scale, the old pivots
+      {10000, 2, 1, 1138005334831805133ull},  // pixels doubled: half the screen in picture units
   };
   for (const Mode& m : modes) {
     gDataVersion = m.dataVersion;

@@ -1,10 +1,14 @@
 #include "presentation/picture_draw.h"
 
+#include "data/game_basic_data.h"
 #include "picture_fixture.h"
+#include "platform/backend.h"
 #include "platform/golden_compare.h"
 #include "platform/renderer.h"
+#include "presentation/graphic_cache.h"
 #include "presentation/picture_values.h"
 #include "presentation/screen_mask.h"
+#include "presentation/text_escapes.h"
 
 namespace {
 
@@ -135,6 +139,72 @@ TEST_F(PictureDrawTest, HeldTurnedPicturesGiveTheFrameOfPicturesDrawnOneByOne) {
   ResetScreenMask();
 }
 
+// A cut picture shows its rectangle of the cell: pixel for pixel when drawn
+// plain, and in every other placement the frames pinned below (the cut is
+// drawn straight from the cell, so no frame may move).
+TEST_F(PictureDrawTest, CutPicturesShowTheirRectangleOfTheCell) {
+  // Opaque 2 x 2 cells of 32 x 24; the cut is x 4..20, y 6..22 of a cell.
+  const PixelStore sheet = MakeTestPicture(64, 48, false);
+  folder_.Write("Data/cut.png", WritePngFile(sheet, 6));
+  const std::string cut = "<CUT/X4-20/Y6-22>cut.png";
+  ShowPictures(1, 1, cut, Args(2, 2, 4), false);
+  PictureShowArgs zoomed = Args(24, 2, 1);
+  zoomed.zoomX = 150;
+  zoomed.zoomY = 75;
+  ShowPictures(2, 2, cut, zoomed, false);
+  PictureShowArgs turned = Args(64, 16, 2, 1);
+  turned.angle = 300;
+  turned.zoomY = 80;
+  ShowPictures(3, 3, cut, turned, false);
+  PictureShowArgs corners = Args(0, 0, 3);
+  corners.corners = {4, 30, 30, 34, 2, 50, 34, 60};
+  ShowPicturesExtended(4, 4, cut, corners);
+  PictureShowArgs faded = Args(44, 40, 4);
+  faded.opacity = 160;
+  faded.colour = 180 * 65536 + 100 * 256 + 120;  // brighter red: a second pass
+  ShowPictures(5, 5, cut, faded, false);
+  ASSERT_TRUE(TakeReports().empty());
+  ASSERT_EQ(gPictures.size(), 5u);
+  EXPECT_EQ(gPictures[0].cellWidth, 16);
+  EXPECT_EQ(gPictures[0].cellHeight, 16);
+
+  DrawPictureLayer(0);
+  for (int32_t y = 0; y < 16; ++y) {
+    for (int32_t x = 0; x < 16; ++x) {
+      ASSERT_EQ(Pixel(2 + x, 2 + y), sheet.At(32 + 4 + x, 24 + 6 + y)) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(Pixel(18, 2), PackPixel(0, 0, 0, 255));  // the cut ends there
+
+  struct Mode {
+    int32_t dataVersion, filter;
+    uint64_t hash;
+  };
+  const Mode modes[] = {
+      {10000, 0, 3590240858002045684ull},
+      {10000, 1, 6283983032927495026ull},  // bilinear
+      {200, 0, 9482557622833590418ull},    // older game data: one scale for a turned picture
+  };
+  const int32_t filter = PlatformGetDrawFilter();
+  const int32_t version = gDataVersion;
+  const int32_t handles = PlatformGetImageHandleCount();
+  for (const Mode& m : modes) {
+    gDataVersion = m.dataVersion;
+    PlatformSetDrawFilter(m.filter);
+    PlatformClearDrawTarget();
+    DrawPictureLayer(0);
+    const std::vector<uint32_t>& pixels = BackBuffer()->pixels;
+    uint64_t h = 1469598103934665603ull;
+    for (uint32_t p : pixels) {
+      for (int32_t b = 0; b < 4; ++b) h = (h ^ ((p >> (8 * b)) & 0xFF)) * 1099511628211ull;
+    }
+    EXPECT_EQ(h, m.hash) << m.dataVersion << " " << m.filter;
+  }
+  EXPECT_EQ(PlatformGetImageHandleCount(), handles);
+  PlatformSetDrawFilter(filter);
+  gDataVersion = version;
+}
+
 TEST_F(PictureDrawTest, AMovingPictureIsDrawnBetweenStartAndTarget) {
   ShowPictures(1, 1, "sheet.png", Args(0, 0, 4), false);
   gPictures[0].Move(40, 0, 4, 255, 0, 10, 100, 100, 0, PictureNoToneBit, 0, 0);
@@ -176,6 +246,41 @@ TEST_F(PictureDrawTest, StringPicturesAreMeasuredAndDrawnThroughTheirTextBlock) 
   ShowStringPictures(2, 2, "", text);
   EXPECT_EQ(gPictures[1].cellWidth, 0);
   EXPECT_EQ(gPictures[1].cellHeight, 0);
+}
+
+// A report raised part way through a layer (a string picture naming a
+// missing image) shows the frame as drawn so far: the turned pictures before
+// it, held to be drawn together, are drawn before any other kind of draw,
+// so they are in that frame, and the rest of the layer draws after it with
+// nothing lost or drawn twice.
+TEST_F(PictureDrawTest, AReportPartWayThroughALayerFindsTheHeldTurnedPicturesDrawn) {
+  auto showTurned = [](int32_t number, int32_t x, int32_t pattern) {
+    PictureShowArgs turned = Args(x, 20, pattern, 1);
+    turned.angle = 900;
+    turned.opacity = 128;  // a second draw would show
+    ShowPictures(number, number, "sheet.png", turned, false);
+  };
+  showTurned(1, 20, 1);
+  showTurned(3, 70, 3);
+  DrawPictureLayer(0);
+  const uint32_t first = Pixel(20, 20), last = Pixel(70, 20);
+  ASSERT_NE(first, PackPixel(0, 0, 0, 255));
+  ASSERT_NE(last, PackPixel(0, 0, 0, 255));
+
+  ShowStringPictures(2, 2, ExpandTextEscapes({}, "\\img[nothing.png]"), Args(40, 40, 1));
+  RunFrames(5);  // the text shown in full
+  TakeReports();  // measuring it at the show reported it already
+  ReleaseGraphicCache();  // which lets the next draw try and report it again
+  PlatformClearDrawTarget();
+  DrawPictureLayer(0);
+  const std::vector<std::string> reports = TakeReports();
+  ASSERT_FALSE(reports.empty());
+  const PixelStore shown = PlatformHeadlessLastFrame();
+  ASSERT_EQ(shown.width, 96);
+  EXPECT_EQ(shown.At(20, 20) | 0xFF000000u, first);
+  EXPECT_EQ(shown.At(70, 20) | 0xFF000000u, PackPixel(0, 0, 0, 255));
+  EXPECT_EQ(Pixel(20, 20), first);
+  EXPECT_EQ(Pixel(70, 20), last);
 }
 
 }  // namespace

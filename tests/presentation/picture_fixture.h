@@ -20,6 +20,8 @@
 #include "state/run_state.h"
 #include "state/save_buffer.h"
 #include "state/shell_values.h"
+#include "data/game_basic_data.h"
+#include "support/font_state.h"
 #include "support/image_files.h"
 #include "support/temp_folder.h"
 
@@ -37,14 +39,16 @@ class PictureTest : public ::testing::Test {
     gPictures.Clear(true);
     gPictureImageReleased.clear();
     gPictureImageOwner.clear();
-    // String pictures measure with fonts of their own, whatever fonts an
-    // earlier test deleted.
-    ClearFontCacheLists();
-    SetUpFonts();
+    // String pictures measure with the basic data's defaults and fonts of
+    // their own, whatever an earlier test left.
+    savedBasic_ = gGameBasicData;
+    gGameBasicData.SetDefaults();
+    ResetFontState();
   }
 
   void TearDown() override {
     ClearFontCacheLists();
+    gGameBasicData = savedBasic_;
     gPictures.Clear(true);
     gPictureImageReleased.clear();
     gPictureImageOwner.clear();
@@ -112,4 +116,5 @@ class PictureTest : public ::testing::Test {
  private:
   std::string savedFolder_;
   int32_t savedLanguage_ = 1;
+  GameBasicData savedBasic_;
 };

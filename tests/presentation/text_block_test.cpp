@@ -15,6 +15,7 @@
 #include "presentation/graphic_cache.h"
 #include "state/game_system.h"
 #include "state/variables_fixture.h"
+#include "support/font_state.h"
 #include "support/image_files.h"
 
 namespace {
@@ -48,8 +49,7 @@ class TextBlockTest : public VariablesTest {
     gGameBasicData.settings[12] = 6;
     gGameBasicData.strings.assign(10, "");
     for (int slot = 3; slot <= 6; ++slot) gGameBasicData.strings[static_cast<size_t>(slot)] = kFace;
-    ClearFontCacheLists();
-    SetUpFonts();
+    ResetFontState();
     gGameSystem.baseFontSize = 20;
     gGameSystem.rubyFontSize = 10;
     gGameSystem.textShadow = 0;

@@ -22,6 +22,7 @@
 #include "state/run_state.h"
 #include "state/variables_fixture.h"
 #include "support/command_builder.h"
+#include "support/font_state.h"
 #include "support/image_files.h"
 #include "support/window_images.h"
 
@@ -36,8 +37,7 @@ class WindowTest : public VariablesTest {
     gGameBasicData.settings[12] = 6;
     gGameBasicData.strings.assign(10, "");
     for (int slot = 3; slot <= 6; ++slot) gGameBasicData.strings[static_cast<size_t>(slot)] = "DejaVu Sans";
-    ClearFontCacheLists();
-    SetUpFonts();
+    ResetFontState();
     gGameSystem.baseFontSize = 16;
     gGameSystem.rubyFontSize = 8;
     gGameSystem.textShadow = 0;

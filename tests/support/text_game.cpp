@@ -8,6 +8,7 @@
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/run_state.h"
+#include "support/font_state.h"
 
 void InstallTextGame() {
   PlatformSetScreenMode(640, 480);
@@ -18,6 +19,5 @@ void InstallTextGame() {
   gGameBasicData.settings[0] = 32;
   gGameBasicData.settings[11] = 6;
   gGameBasicData.strings.assign(10, "");
-  SetUpFonts();
-  gGameSystem.baseFontSize = 22;
+  ResetFontState();
 }

@@ -165,6 +165,14 @@ TEST_F(WorldCommandsTest, TileRewriteKeepsPassabilityCurrent) {
   Run(242, {2, 2, 2, 4, 3, 3});  // autotile 3 on layer 2
   Run(242, {2, 3, 3, 1, 1, 8});  // a base tile in its middle: the edges rejoined
   EXPECT_EQ(PassabilityMismatch(gMap), "") << "autotiles";
+  // Two rewrites between tests at the edges of a looping map: autotiles
+  // clipped at the far corner, a wall row at the first.
+  gMap.loopHorizontal = gMap.loopVertical = 1;
+  Run(242, {2, 17, 12, 5, 5, 3});
+  Run(242, {1, 0, 0, 3, 1, 9});
+  EXPECT_EQ(PassabilityMismatch(gMap), "") << "edges of a looping map";
+  gMap.loopHorizontal = gMap.loopVertical = 0;
+  EXPECT_EQ(PassabilityMismatch(gMap), "") << "edges";
   Run(242, {3, 0, 0, 20, 15, 10});  // all of layer 3: quarter chips
   EXPECT_EQ(PassabilityMismatch(gMap), "") << "whole layer";
 }
