@@ -32,6 +32,10 @@ if(VARN_PCH)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     # ccache needs precompiled headers without the time they were made.
     add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+  elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # ccache's preprocessor pass then points at the precompiled header
+    # instead of expanding every header in it again.
+    add_compile_options(-fpch-preprocess)
   endif()
 endif()
 
