@@ -376,13 +376,16 @@ void InstallPageConditionVariableReader() {
 
 namespace {
 
-std::optional<int32_t> CheckedId(int64_t value, bool partsInRange, VariableIdRange range, const std::string& detail) {
-  if (partsInRange && value >= range.first && value <= range.last) return static_cast<int32_t>(value);
+// `detail` builds the report's detail text; it runs only when the ID is
+// refused, so that a valid ID costs no text.
+template <class DetailText>
+std::optional<int32_t> CheckedId(int64_t value, bool partsInRange, VariableIdRange range, const DetailText& detail) {
+  if (partsInRange && value >= range.first && value <= range.last) [[likely]] return static_cast<int32_t>(value);
   int32_t shown = value > std::numeric_limits<int32_t>::max()   ? std::numeric_limits<int32_t>::max()
                   : value < std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::min()
                                                                 : static_cast<int32_t>(value);
   ReportError(1, FormatText(GetMessageText("「変数」呼び出し時の呼び出しIDが不適切です => ID %d"), {shown}),
-              ErrorLocationText(), detail);
+              ErrorLocationText(), detail());
   return std::nullopt;
 }
 
@@ -409,30 +412,33 @@ std::optional<int32_t> ComposeDatabaseCellId(int32_t base, int64_t type, int64_t
   // range whose products cannot overflow.
   bool parts = Within(type, 99) && Within(data, 9999) && Within(item, 99);
   int64_t value = parts ? int64_t{base} + type * 1000000 + data * 100 + item : int64_t{-1};
-  return CheckedId(value, parts, range, PartsText(base, type, 1000000, data, 100, item));
+  return CheckedId(value, parts, range, [&] { return PartsText(base, type, 1000000, data, 100, item); });
 }
 
 std::optional<int32_t> ComposeCommonSelfId(int64_t commonEvent, int64_t slot) {
   bool parts = Within(commonEvent, 9999) && Within(slot, 99);
   int64_t value = parts ? CommonSelfVariableIds.first + commonEvent * 100 + slot : int64_t{-1};
   return CheckedId(value, parts, CommonSelfVariableIds,
-                   PartsText(CommonSelfVariableIds.first, commonEvent, 100, slot, 1, 0));
+                   [&] { return PartsText(CommonSelfVariableIds.first, commonEvent, 100, slot, 1, 0); });
 }
 
 std::optional<int32_t> ComposeMapSelfId(int64_t event, int64_t slot) {
   bool parts = Within(event, 9999) && Within(slot, 9);
   int64_t value = parts ? MapSelfVariableIds.first + event * 10 + slot : int64_t{-1};
-  return CheckedId(value, parts, MapSelfVariableIds, PartsText(MapSelfVariableIds.first, event, 10, slot, 1, 0));
+  return CheckedId(value, parts, MapSelfVariableIds,
+                   [&] { return PartsText(MapSelfVariableIds.first, event, 10, slot, 1, 0); });
 }
 
 std::optional<int32_t> ComposeMapEventFieldId(int64_t event, int64_t field) {
   bool parts = Within(event, 7999) && Within(field, 9);
   int64_t value = parts ? MapEventFieldIds.first + event * 10 + field : int64_t{-1};
-  return CheckedId(value, parts, MapEventFieldIds, PartsText(MapEventFieldIds.first, event, 10, field, 1, 0));
+  return CheckedId(value, parts, MapEventFieldIds,
+                   [&] { return PartsText(MapEventFieldIds.first, event, 10, field, 1, 0); });
 }
 
 std::optional<int32_t> ComposeIdInRange(VariableIdRange range, int64_t offset) {
   bool parts = Within(offset, int64_t{range.last} - range.first);
   int64_t value = parts ? range.first + offset : int64_t{-1};
-  return CheckedId(value, parts, range, std::to_string(range.first) + " + " + std::to_string(offset));
+  return CheckedId(value, parts, range,
+                   [&] { return std::to_string(range.first) + " + " + std::to_string(offset); });
 }
