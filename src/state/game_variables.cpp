@@ -209,7 +209,7 @@ int32_t ReadDbNumber(int32_t id, Database* variableDb) {
 
 }  // namespace
 
-int32_t Game_Variables::GetVariable(int32_t id, int32_t, Database* variableDb) {
+int32_t Game_Variables::GetVariableOfAnyRange(int32_t id, Database* variableDb) {
   if (id >= UserDbIds.first) return ReadDbNumber(id, variableDb);
   const int32_t taken = TakeOverrideOnly(*this);
   if (OldCommonSelfVariableIds.Contains(id)) {
@@ -246,7 +246,7 @@ int32_t Game_Variables::GetVariable(int32_t id, int32_t, Database* variableDb) {
   return 0;
 }
 
-void Game_Variables::SetVariable(int32_t id, int32_t value, Database* variableDb) {
+void Game_Variables::SetVariableOfAnyRange(int32_t id, int32_t value, Database* variableDb) {
   if (id >= UserDbIds.first) {
     WriteDbNumber(id, value, variableDb);
     return;
@@ -339,12 +339,6 @@ bool IsNumberVariableId(int32_t id) {
 }
 
 void RebuildGameVariables() { gGameVariables = Game_Variables(); }
-
-int32_t GetVariable(int32_t id, int32_t ignored, Database* variableDb) {
-  return gGameVariables.GetVariable(id, ignored, variableDb);
-}
-
-void SetVariable(int32_t id, int32_t value, Database* variableDb) { gGameVariables.SetVariable(id, value, variableDb); }
 
 std::string GetStringVariable(int32_t id, int32_t ignored, Database* variableDb) {
   return gGameVariables.GetStringVariable(id, ignored, variableDb);

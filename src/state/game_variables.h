@@ -58,8 +58,10 @@ inline constexpr VariableIdRange ThisMapEventFieldIds{9190000, 9199999};
 // The nine-character text of an ID that denotes no string.
 inline constexpr const char* kNoStringText = "<<ERROR>>";
 
-// The number of variable sets (set 0 the normal variables, 1..9 spare).
+// The number of variable sets (set 0 the normal variables, 1..9 spare) and
+// the IDs each set spans.
 inline constexpr int32_t kVariableSetCount = 10;
+inline constexpr uint32_t kVariableSetStride = 100000;
 // Slots of a common event's self variables: numbers 0..4 and 10..99,
 // strings 5..9.
 inline constexpr int32_t kCommonSelfSlotCount = 100;
@@ -104,9 +106,33 @@ struct Game_Variables {
   // gCommonEvents and the variable sets from the System Database.
   void Reset();
 
-  // The number an ID denotes (see GetVariable below), on this store.
-  int32_t GetVariable(int32_t id, int32_t ignored = 0, Database* variableDb = nullptr);
-  void SetVariable(int32_t id, int32_t value, Database* variableDb = nullptr);
+  // The number an ID denotes (see GetVariable below), on this store. The
+  // normal variables, by far the most used, are reached here without the
+  // walk over the ranges.
+  int32_t GetVariable(int32_t id, int32_t ignored = 0, Database* variableDb = nullptr) {
+    if (int32_t* cell = NormalVariableCell(id)) {
+      mapOverride = -1;
+      return *cell;
+    }
+    return GetVariableOfAnyRange(id, variableDb);
+  }
+  void SetVariable(int32_t id, int32_t value, Database* variableDb = nullptr) {
+    if (int32_t* cell = NormalVariableCell(id)) {
+      mapOverride = -1;
+      *cell = value;
+      return;
+    }
+    SetVariableOfAnyRange(id, value, variableDb);
+  }
+  int32_t GetVariableOfAnyRange(int32_t id, Database* variableDb);
+  void SetVariableOfAnyRange(int32_t id, int32_t value, Database* variableDb);
+  // The cell of a normal variable (set 0) that exists; null for any other ID.
+  int32_t* NormalVariableCell(int32_t id) {
+    const uint32_t index = static_cast<uint32_t>(id) - static_cast<uint32_t>(VariableSetIds.first);
+    if (index >= kVariableSetStride || variableSets.empty()) return nullptr;
+    std::vector<int32_t>& normal = variableSets.front();
+    return index < normal.size() ? normal.data() + index : nullptr;
+  }
   std::string GetStringVariable(int32_t id, int32_t ignored = 0, Database* variableDb = nullptr);
   void SetStringVariable(int32_t id, Database* variableDb, std::string value);
 
@@ -130,8 +156,12 @@ void RebuildGameVariables();
 
 // The live store's operations. variableDb replaces gVariableDatabase for
 // variable-Database IDs (null = the live one).
-int32_t GetVariable(int32_t id, int32_t ignored = 0, Database* variableDb = nullptr);
-void SetVariable(int32_t id, int32_t value, Database* variableDb = nullptr);
+inline int32_t GetVariable(int32_t id, int32_t ignored = 0, Database* variableDb = nullptr) {
+  return gGameVariables.GetVariable(id, ignored, variableDb);
+}
+inline void SetVariable(int32_t id, int32_t value, Database* variableDb = nullptr) {
+  gGameVariables.SetVariable(id, value, variableDb);
+}
 std::string GetStringVariable(int32_t id, int32_t ignored = 0, Database* variableDb = nullptr);
 void SetStringVariable(int32_t id, Database* variableDb, std::string value);
 
