@@ -1,6 +1,8 @@
 #include "state/game_interpreter.h"
 
 #include <functional>
+#include <list>
+#include <memory>
 #include <utility>
 
 #include "interpreter/interpreter_seams.h"
@@ -146,14 +148,47 @@ void Game_Interpreter::PopLoop() {
   if (!loopCountStack.empty()) loopCountStack.pop_back();
 }
 
+namespace {
+
+// Records of ended calls, each as a newly made one, so that a call neither
+// allocates nor builds a record. Never destroyed: a record's destruction
+// reaches the run state, which may be gone at exit.
+std::list<Game_Interpreter>& SpareChildren() {
+  static auto* spare = new std::list<Game_Interpreter>();
+  return *spare;
+}
+constexpr size_t kMaxSpareChildren = 8;
+
+}  // namespace
+
 Game_Interpreter* Game_Interpreter::PushChild(bool commonEventCall) {
   if (!CanCall()) return nullptr;
-  Game_Interpreter& child = childInterpreters.emplace_front();
-  child.Reset();
+  std::list<Game_Interpreter>& spare = SpareChildren();
+  if (spare.empty()) {
+    childInterpreters.emplace_front();
+  } else {
+    childInterpreters.splice(childInterpreters.begin(), spare, spare.begin());
+  }
+  // A new record or a spare one, which is as new: already in its reset state.
+  Game_Interpreter& child = childInterpreters.front();
   child.callerInterpreter = this;
   child.isParallel = isParallel;
   child.callDepth = callDepth + 1;
   child.isMainInterpreter = commonEventCall ? isMainInterpreter : 0;
   child.line = 0;
   return &child;
+}
+
+void Game_Interpreter::RemoveFirstChild() {
+  if (childInterpreters.empty()) return;
+  std::list<Game_Interpreter>& spare = SpareChildren();
+  if (spare.size() >= kMaxSpareChildren) {
+    childInterpreters.pop_front();
+    return;
+  }
+  // The record ends as it would on its own and is made anew in its place.
+  Game_Interpreter& child = childInterpreters.front();
+  std::destroy_at(&child);
+  std::construct_at(&child);
+  spare.splice(spare.begin(), childInterpreters, childInterpreters.begin());
 }

@@ -128,7 +128,7 @@ void Game_Interpreter::Update() {
           returnTarget = 0;
           returnSource = 0;
         }
-        childInterpreters.pop_front();
+        RemoveFirstChild();
       }
       if (!childInterpreters.empty()) return;
     }

@@ -165,6 +165,9 @@ struct Game_Interpreter : Game_InterpreterRecord {
   // The caller then sets mapId, mapEvent, commonEvent and the commands.
   // Null, and nothing made, when CanCall() is false.
   Game_Interpreter* PushChild(bool commonEventCall);
+  // Removes the first child (a call that has ended) with the effects of its
+  // destruction; its record is kept, as new, for a later PushChild.
+  void RemoveFirstChild();
 
   // Idle: no commands to run.
   bool IsIdle() const { return commandList == nullptr; }
