@@ -8,6 +8,27 @@
 
 #include "data/move_route.h"
 
+class Database;
+
+// The threaded form of a prepared command: the operation the interpreter's
+// run of prepared commands executes it by, with its operands resolved, so
+// that a run reads neither the code nor the jump and operand vectors. The
+// speed-up pass derives it from the command's code, jumpTargets and
+// resolvedOperands (which stay the command's own description) and derives
+// it again whenever it changes them. op 0: the command is run by its code.
+struct PreparedStep {
+  int32_t op = 0;
+  // The operand epoch the cells were resolved under.
+  uint32_t epoch = 0;
+  // Jump lines, a case number, or a database form's type, number index and
+  // operator, by op.
+  int32_t a = 0;
+  int32_t b = 0;
+  int32_t c = 0;
+  int32_t* cells[3] = {};
+  Database* database = nullptr;
+};
+
 // The code of the command that ends every loaded command list.
 constexpr int32_t kEndOfEventCode = -1;
 
@@ -23,6 +44,7 @@ struct EventCommand {
   // Added by the common-event speed-up pass; empty after loading.
   std::vector<int32_t> jumpTargets;
   std::vector<int32_t*> resolvedOperands;
+  PreparedStep prepared;
 
   // Reads one command at gReadPos of the data read buffer into this one.
   // A route flag of 0 or below leaves moveRoutes as it was. False when the

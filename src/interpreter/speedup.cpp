@@ -7,6 +7,7 @@
 
 #include "catalogue/message_catalogue.h"
 #include "data/common_event.h"
+#include "interpreter/prepared_steps.h"
 #include "interpreter/speedup_internal.h"
 #include "platform/platform.h"
 #include "platform/window.h"
@@ -177,6 +178,7 @@ bool OptimizeCommandList(std::vector<EventCommand>& list, int32_t commonEvent, b
   PrepareLoopContinues(list);
   PrepareLoopEnds(list);
   PrepareOtherCommands(list, commonEvent, testPlay);
+  for (EventCommand& command : list) LinkPreparedStep(command);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "interpreter/label_scan.h"
+#include "interpreter/prepared_steps.h"
 #include "interpreter/speedup.h"
 #include "interpreter/speedup_internal.h"
 #include "state/game_interpreter.h"
@@ -94,10 +95,12 @@ void UnprepareNumberBranch(std::vector<EventCommand>& list, size_t line) {
   branch.args[0] = 111;
   branch.jumpTargets.clear();
   branch.resolvedOperands.clear();
+  LinkPreparedStep(branch);
   for (size_t at : WalkBranch(list, line).recorded) {
     EventCommand& start = list[at];
     if (IsElseCase(start.Code())) start.args[0] = kFastCaseCheck;
     start.jumpTargets = {1, NextLineAtSameIndent(list, at)};
+    LinkPreparedStep(start);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "data/database_indexes.h"
 #include "interpreter/commands/database_command.h"
 #include "interpreter/commands/variable_operation.h"
+#include "interpreter/prepared_steps.h"
 #include "interpreter/speedup.h"
 #include "interpreter/speedup_internal.h"
 #include "state/game_interpreter.h"
@@ -37,6 +38,7 @@ void Unprepare(EventCommand& command, int32_t sourceCode) {
   command.args[0] = sourceCode;
   command.jumpTargets.clear();
   command.resolvedOperands.clear();
+  LinkPreparedStep(command);
 }
 
 // The name step of a database operation: the names of the selected
@@ -203,6 +205,16 @@ void PrepareDbOperation(EventCommand& command, int32_t commonEvent) {
 
 // Stale pointers --------------------------------------------------------
 
+namespace {
+
+// The threaded form follows the pointers resolved anew.
+bool Relinked(EventCommand& command) {
+  LinkPreparedStep(command);
+  return true;
+}
+
+}  // namespace
+
 bool EnsurePreparedOperands(Game_Interpreter& in) {
   if (in.currentCommand == nullptr) return false;
   // The interpreter runs its list as const; the prepared data of a command
@@ -214,14 +226,14 @@ bool EnsurePreparedOperands(Game_Interpreter& in) {
   if (code == 121 || IsWrittenFastCalc(code)) {
     if (t.size() < kCalcTargetCount) return false;
     if (static_cast<uint32_t>(t[kCalcEpochSlot]) == epoch) return true;
-    if (ResolveCalcOperands(command, in.commonEvent)) return true;
+    if (ResolveCalcOperands(command, in.commonEvent)) return Relinked(command);
     Unprepare(command, 121);
     return false;
   }
   if (code == 111 || (code >= kFastCompareFirst && code <= kFastCompareLast)) {
     if (t.size() < kCompareTargetCount) return false;
     if (static_cast<uint32_t>(t[kCompareEpochSlot]) == epoch) return true;
-    if (ResolveCompareOperands(command, in.commonEvent)) return true;
+    if (ResolveCompareOperands(command, in.commonEvent)) return Relinked(command);
     // Its case starts live in the running list: put them back too.
     size_t line = static_cast<size_t>(in.line);
     if (in.commandList != nullptr && line < in.commandList->size() && &(*in.commandList)[line] == &command) {
@@ -234,7 +246,7 @@ bool EnsurePreparedOperands(Game_Interpreter& in) {
   if (code == kFastDbWrite || code == kFastDbRead) {
     if (t.size() < kDbTargetCount) return false;
     if (static_cast<uint32_t>(t[kDbEpochSlot]) == epoch) return true;
-    if (ResolveDbOperands(command, in.commonEvent)) return true;
+    if (ResolveDbOperands(command, in.commonEvent)) return Relinked(command);
     Unprepare(command, 250);
     return false;
   }

@@ -663,4 +663,109 @@ TEST_F(SpeedupTest, GeneratedCommonEventsLeaveTheSameGameWithAndWithoutThePass) 
   EXPECT_GT(preparedSeen, 3000);  // the programs did exercise the fast codes
 }
 
+// Threaded runs against the handlers one command at a time ----------------
+//
+// The pass links each prepared command into its threaded form, which runs
+// whole runs of fast commands in one call. The same prepared list with the
+// threaded form taken away runs every command by its code, through the
+// fast and branch handlers one at a time: both must leave the same
+// variables, databases, reports, per-frame counts and lines, over whole runs
+// and when the frame cap cuts a run after any number of commands. Some
+// programs start by reading a Database row -1 (a report), and rows written
+// past the end make cells move while the lists run.
+
+constexpr int32_t kFrameCap = 5000000;
+
+std::vector<EventCommand> WithoutThreadedForm(std::vector<EventCommand> list) {
+  for (EventCommand& command : list) command.prepared = PreparedStep{};
+  return list;
+}
+
+struct RunOutcome {
+  GameSnapshot game;
+  std::vector<ReportTexts> reports;
+  int64_t commands = 0;
+  int32_t line = 0;
+};
+
+TEST_F(SpeedupTest, ThreadedRunsMatchTheHandlersRunOneCommandAtATime) {
+  const Database initialDb = gVariableDatabase;
+  auto start = [&](uint32_t seed) {
+    gVariableDatabase = initialDb;
+    RebuildGameVariables();
+    std::mt19937 values(seed);
+    for (int32_t i = 0; i < 10; ++i) SetVariable(kVar0 + i, static_cast<int32_t>(values() % 101) - 50);
+    for (int32_t slot : {0, 1, 2, 10, 11}) SetVariable(15000000 + slot, static_cast<int32_t>(values() % 21) - 10);
+  };
+  auto snapshot = [] {
+    GameSnapshot s;
+    s.variables = gGameVariables.variableSets[0];
+    s.selfVariables = gGameVariables.commonSelfNumbers[0];
+    for (int32_t d = 0; d < gVariableDatabase.typeData[0].RowCount(); ++d)
+      s.variableDb.push_back(gVariableDatabase.typeData[0].Row(static_cast<size_t>(d)).numbers);
+    return s;
+  };
+  // Runs common event 0 from its start with the frame count at `count`,
+  // frame after frame (each a fresh count) while `wholeRun`.
+  auto run = [&](uint32_t seed, const std::vector<EventCommand>& list, int32_t count, bool wholeRun) {
+    start(seed);
+    TakeReports();
+    gCommonEvents[0].commands = list;
+    Game_Interpreter in;
+    in.BeginCommands(&gCommonEvents[0].commands);
+    in.commonEvent = 0;
+    in.mapId = 1;
+    RunOutcome outcome;
+    for (int32_t frame = 0; frame < 50 && !in.IsIdle(); ++frame) {
+      gGameRunState.frameCommandCount = count;
+      const uint8_t result = in.DispatchCommands();
+      outcome.commands += gGameRunState.frameCommandCount - count;
+      outcome.line = in.line;
+      if (!wholeRun || result == 0) break;
+      in.line += 1;
+      count = 0;
+    }
+    outcome.game = snapshot();
+    outcome.reports = TakeReports();
+    return outcome;
+  };
+  int32_t reportsSeen = 0;
+  for (uint32_t seed = 1; seed <= 150; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::vector<EventCommand> program = ProgramGenerator(seed).Generate();
+    if (seed % 3 == 0) {
+      std::vector<EventCommand> negativeRead = CommandBuilder()
+                                                   .Add(121, {kDataVar, -1, 0, VarOp(0, 0)})
+                                                   .Add(250, {0, kDataVar, 0, DbOp(0, 2, 1), kVar0})
+                                                   .Build();
+      program.insert(program.begin(), negativeRead.begin(), negativeRead.end() - 1);
+    }
+    start(seed);
+    const std::vector<EventCommand> threaded = Optimize(program);
+    const std::vector<EventCommand> byHandler = WithoutThreadedForm(threaded);
+
+    RunOutcome fast = run(seed, threaded, 0, true);
+    RunOutcome slow = run(seed, byHandler, 0, true);
+    ASSERT_EQ(fast.game, slow.game);
+    ASSERT_EQ(fast.reports, slow.reports);
+    ASSERT_EQ(fast.commands, slow.commands);
+    ASSERT_EQ(fast.line, slow.line);
+    reportsSeen += static_cast<int32_t>(slow.reports.size());
+
+    // The cap after n commands, for a few n through the whole run.
+    std::mt19937 cuts(seed);
+    for (int32_t k = 0; k < 4 && slow.commands > 0; ++k) {
+      const int32_t n = 1 + static_cast<int32_t>(cuts() % static_cast<uint32_t>(slow.commands));
+      SCOPED_TRACE("cut after " + std::to_string(n));
+      RunOutcome fastCut = run(seed, threaded, kFrameCap - n, false);
+      RunOutcome slowCut = run(seed, byHandler, kFrameCap - n, false);
+      ASSERT_EQ(fastCut.game, slowCut.game);
+      ASSERT_EQ(fastCut.reports, slowCut.reports);
+      ASSERT_EQ(fastCut.commands, slowCut.commands);
+      ASSERT_EQ(fastCut.line, slowCut.line);
+    }
+  }
+  EXPECT_GT(reportsSeen, 20);  // the reporting steps did run
+}
+
 }  // namespace

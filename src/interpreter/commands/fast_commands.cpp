@@ -10,6 +10,7 @@
 #include "catalogue/message_format.h"
 #include "data/database.h"
 #include "interpreter/commands/command_families.h"
+#include "interpreter/prepared_steps.h"
 #include "interpreter/speedup.h"
 #include "interpreter/speedup_internal.h"
 #include "state/game_interpreter.h"
@@ -283,6 +284,249 @@ CommandResult FastAssign(Game_Interpreter& in, int32_t k, CommandResult kind) {
   }
 }
 
+// The threaded form's arithmetic: as FastCalc, on the step's cells.
+template <int32_t Assignment, int32_t Calculation>
+[[gnu::always_inline]] inline void CalcStep(const PreparedStep& s) {
+  const uint32_t b = static_cast<uint32_t>(*s.cells[1]);
+  const uint32_t c = static_cast<uint32_t>(*s.cells[2]);
+  const uint32_t r = Calculation == 0 ? b + c : Calculation == 1 ? b - c : b * c;
+  int32_t& a = *s.cells[0];
+  const uint32_t x = static_cast<uint32_t>(a);
+  if constexpr (Assignment == 0) a = Wrap(r);
+  if constexpr (Assignment == 1) a = Wrap(x + r);
+  if constexpr (Assignment == 2) a = Wrap(x - r);
+  if constexpr (Assignment == 3) a = Wrap(x * r);
+  if constexpr (Assignment == 4) a = WrappingDivide(a, Wrap(r));
+}
+
+// Branch states as GetBranchState and SetBranchState keep them.
+[[gnu::always_inline]] inline int32_t StateAt(const Game_Interpreter& in, int32_t indent) {
+  return static_cast<uint32_t>(indent) < static_cast<uint32_t>(Game_Interpreter::kBranchStateCount)
+             ? in.branchStates[static_cast<size_t>(indent)]
+             : 0;
+}
+[[gnu::always_inline]] inline void SetStateAt(Game_Interpreter& in, int32_t indent, int32_t value) {
+  if (static_cast<uint32_t>(indent) < static_cast<uint32_t>(Game_Interpreter::kBranchStateCount)) {
+    in.branchStates[static_cast<size_t>(indent)] = value;
+  }
+}
+
+// The number cell `index` of row `data` of `type`, or null where the
+// Database has none (a negative type or row included).
+[[gnu::always_inline]] inline int32_t* NumberCellOf(Database& db, int32_t type, int32_t data, int32_t index) {
+  const size_t t = static_cast<size_t>(type);
+  if (t >= db.typeData.size()) return nullptr;
+  DbTypeData& rows = db.typeData[t];
+  const size_t row = static_cast<size_t>(data);
+  const size_t item = static_cast<size_t>(index);
+  if (row >= static_cast<size_t>(rows.RowCount()) || item >= static_cast<size_t>(rows.NumberCount())) return nullptr;
+  return rows.Numbers(row) + item;
+}
+
+// One command of a run in the threaded form, the slow way: what the chain
+// below did for it before the threaded form (its fast or branch handler).
+CommandResult RunStepByCode(Game_Interpreter& in, const EventCommand& command) {
+  const int32_t code = command.Code();
+  if (code < kFastSkip) return RunBranchCommand(in, code);
+  return RunOneFastCommand(in, code, CommandResult::Continue);
+}
+
+// The threaded run: the command in hand has a threaded form; it and the
+// commands after it that have one run here, each by its operation, with the
+// per-frame count kept locally and the reload, list and cap checks made
+// once for the run. Pure operations (jumps, loops, branch states, the
+// arithmetic on resolved cells) cannot change the run state, the list or
+// the epoch; anything else (a stale epoch, a missing cell, a report, a
+// general step) runs by its code with the count written back first, and the
+// run takes the state afresh after it.
+[[gnu::hot]] CommandResult RunThreaded(Game_Interpreter& in) {
+  constexpr CommandResult kContinue = CommandResult::Continue;
+  // Each operation's code, by op: a step jumps straight to the next one's.
+  static const void* const kOperations[] = {
+      &&none, &&nothing, &&jump, &&loopBreak, &&loopContinue, &&loopEnd, &&caseCheck, &&caseLeave, &&branchEnd,
+      // kStepCompareFirst + kind
+      &&compare0, &&compare1, &&compare2, &&compare3, &&compare4, &&compare5, &&compare6,
+      // kStepCalcFirst + 10 x assignment + calculation (other offsets are not written)
+      &&calc00, &&calc01, &&calc02, &&slow, &&slow, &&slow, &&slow, &&slow, &&slow, &&slow,
+      &&calc10, &&calc11, &&calc12, &&slow, &&slow, &&slow, &&slow, &&slow, &&slow, &&slow,
+      &&calc20, &&calc21, &&calc22, &&slow, &&slow, &&slow, &&slow, &&slow, &&slow, &&slow,
+      &&calc30, &&calc31, &&calc32, &&slow, &&slow, &&slow, &&slow, &&slow, &&slow, &&slow,
+      &&calc40, &&calc41,
+      &&dbWrite, &&dbRead, &&slow};
+  static_assert(sizeof(kOperations) / sizeof(kOperations[0]) == kStepGeneral + 1);
+
+  gRunEpoch = PreparedOperandEpoch();
+  uint32_t epoch = gRunEpoch;
+  const EventCommand* base = in.commandList->data();
+  uint64_t size = in.commandList->size();
+  // The line is kept here and handed to the interpreter around slow steps;
+  // `budget` counts the commands that may still follow in this frame.
+  int64_t line = in.line;
+  int32_t budget = kFrameCommandLimit - 1 - gGameRunState.frameCommandCount;
+  int32_t budgetAtStart = budget;
+  bool chained = false;
+  const EventCommand* command = in.currentCommand;
+  const EventCommand* ran = command;  // the command run before `command`
+  CommandResult result = kContinue;
+
+#define VARN_STEP() const PreparedStep& s = command->prepared
+#define VARN_RUN_CURRENT() goto* kOperations[static_cast<size_t>(command->prepared.op)]
+  VARN_RUN_CURRENT();
+
+none:
+  // Not part of the run: the step to it is taken back (the line stays where
+  // the last command left it, and that command stays the current one).
+  line -= 1;
+  budget += 1;
+  command = ran;
+  goto done;
+nothing:
+  goto next;
+jump: {
+  VARN_STEP();
+  line = s.a;
+  goto next;
+}
+branchEnd:
+  SetStateAt(in, command->indent, kCaseTaken);
+  goto next;
+caseLeave: {
+  VARN_STEP();
+  line = s.b - 1;
+  goto next;
+}
+caseCheck: {
+  VARN_STEP();
+  if (StateAt(in, command->indent) == s.c) {
+    SetStateAt(in, command->indent, kCaseTaken);
+  } else {
+    line = s.b - 1;
+  }
+  goto next;
+}
+loopEnd: {
+  VARN_STEP();
+  int32_t* passes = in.LoopCount();
+  if (passes == nullptr || *passes <= 0) {
+    in.PopLoop();
+  } else {
+    *passes -= 1;
+    line = s.a;
+  }
+  goto next;
+}
+loopContinue: {
+  VARN_STEP();
+  int32_t* passes = in.LoopCount();
+  if (passes != nullptr && *passes > 0) {
+    *passes -= 1;
+    line = s.a;
+  } else {
+    line = s.b;
+    in.PopLoop();
+  }
+  goto next;
+}
+loopBreak: {
+  VARN_STEP();
+  line = s.a;
+  in.PopLoop();
+  goto next;
+}
+
+#define VARN_COMPARE(kind)                                   \
+  compare##kind : {                                          \
+    VARN_STEP();                                             \
+    if (s.epoch != epoch) goto slow;                         \
+    SetStateAt(in, command->indent, kCaseTaken);             \
+    line = Holds<kind>(*s.cells[0], *s.cells[1]) ? s.a : s.b; \
+    goto next;                                               \
+  }
+  VARN_COMPARE(0)
+  VARN_COMPARE(1)
+  VARN_COMPARE(2)
+  VARN_COMPARE(3)
+  VARN_COMPARE(4)
+  VARN_COMPARE(5)
+  VARN_COMPARE(6)
+#undef VARN_COMPARE
+
+#define VARN_CALC(a, c)                 \
+  calc##a##c : {                        \
+    VARN_STEP();                        \
+    if (s.epoch != epoch) goto slow;    \
+    CalcStep<a, c>(s);                  \
+    goto next;                          \
+  }
+  VARN_CALC(0, 0)
+  VARN_CALC(0, 1)
+  VARN_CALC(0, 2)
+  VARN_CALC(1, 0)
+  VARN_CALC(1, 1)
+  VARN_CALC(1, 2)
+  VARN_CALC(2, 0)
+  VARN_CALC(2, 1)
+  VARN_CALC(2, 2)
+  VARN_CALC(3, 0)
+  VARN_CALC(3, 1)
+  VARN_CALC(3, 2)
+  VARN_CALC(4, 0)
+  VARN_CALC(4, 1)
+#undef VARN_CALC
+
+dbRead: {
+  VARN_STEP();
+  if (s.epoch != epoch) goto slow;
+  const int32_t data = *s.cells[0];
+  if (data < 0) goto slow;  // reported
+  const int32_t* cell = NumberCellOf(*s.database, s.a, data, s.b);
+  ApplyFastDbOperator(s.c, *s.cells[1], cell != nullptr ? *cell : *s.cells[2]);
+  goto next;
+}
+dbWrite: {
+  VARN_STEP();
+  if (s.epoch != epoch) goto slow;
+  int32_t* cell = NumberCellOf(*s.database, s.a, *s.cells[0], s.b);
+  if (cell == nullptr) goto slow;  // a row to add, or a report
+  ApplyFastDbOperator(s.c, *cell, *s.cells[1]);
+  goto next;
+}
+
+slow:
+  in.line = static_cast<int32_t>(line);
+  in.currentCommand = command;
+  gGameRunState.frameCommandCount = kFrameCommandLimit - 1 - budget;
+  chained = chained || budget != budgetAtStart;
+  result = RunStepByCode(in, *command);
+  // The step may have reported (a report may end the game and set the
+  // count to the cap), moved cells or changed the list.
+  line = in.line;
+  budget = budgetAtStart = kFrameCommandLimit - 1 - gGameRunState.frameCommandCount;
+  epoch = gRunEpoch;
+  if (result != kContinue || in.commandList == nullptr || gGameRunState.reloadPending) goto done;
+  base = in.commandList->data();
+  size = in.commandList->size();
+
+next:
+  // The next line runs here when it lies in the list and the cap allows one
+  // more command (its threaded form is checked as it runs).
+  if (static_cast<uint64_t>(line + 1) >= size || budget <= 0) goto done;
+  line += 1;
+  budget -= 1;
+  ran = command;
+  command = base + line;
+  VARN_RUN_CURRENT();
+#undef VARN_STEP
+#undef VARN_RUN_CURRENT
+
+done:
+  in.line = static_cast<int32_t>(line);
+  in.currentCommand = command;
+  gGameRunState.frameCommandCount = kFrameCommandLimit - 1 - budget;
+  if (chained || budget != budgetAtStart) PublishLocation(in);
+  return result;
+}
+
 }  // namespace
 
 // Runs the fast command in hand and then, while the next command to run has
@@ -295,6 +539,10 @@ CommandResult FastAssign(Game_Interpreter& in, int32_t k, CommandResult kind) {
 // source form runs, and once when the run of fast commands ends.
 CommandResult RunFastCommand(Game_Interpreter& in, int32_t code, CommandResult kind) {
   if (in.currentCommand == nullptr) return kind;
+  // A list the speed-up pass has linked runs in its threaded form.
+  if (in.currentCommand->prepared.op != kStepNone && in.commandList != nullptr && kind == CommandResult::Continue) {
+    return RunThreaded(in);
+  }
   gRunEpoch = PreparedOperandEpoch();
   CommandResult result = RunOneFastCommand(in, code, kind);
   bool chained = false;
