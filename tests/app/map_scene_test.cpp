@@ -72,12 +72,14 @@ class EventUnderMouseTest : public VariablesTest, public MapDrawFixture {
  protected:
   void SetUp() override {
     VariablesTest::SetUp();
+    // The images are in the drawing fixture's folder.
+    gDataFolder = MapDrawFixture::folder_.Utf8() + "Data/";
     RebuildPlayer();
     gGameBasicData.settings[7] = 3;
     gGameBasicData.settings[5] = 0;  // no shadows
     MakeMap(20, 15, 16);
-    // Figures 32 wide and 48 tall.
-    WriteImage("CharaChip/hero.png", MakeCharacterSheet(kTile, 48, 3, 4));
+    // Figures 32 wide and 48 tall, a sheet with the eight directions.
+    WriteImage("CharaChip/hero.png", MakeCharacterSheet(kTile, 48, 6, 4));
     gPlayer.SetPosition(18, 12, 0);
   }
   void TearDown() override {
@@ -113,7 +115,7 @@ TEST_F(EventUnderMouseTest, TheFrontFigureDrawnUnderTheMouseNamesTheEvent) {
   Show();
   // The figures stand where the cases expect them.
   const auto figure = [this](int32_t x, int32_t y) {
-    for (int32_t cell = 1; cell <= 12; ++cell)
+    for (int32_t cell = 1; cell <= 24; ++cell)
       if (Pixel(x, y) == CharacterCellColour(cell)) return true;
     return false;
   };

@@ -377,7 +377,8 @@ TEST(RunGame, PositionErrorStopFileTurnsTheOffMapWarningOff) {
     SCOPED_TRACE(stopFile);
     TestGame game = MakeEndingGame();
     // The cell (999, 0) lies far off the map; V2 := the event standing there.
-    game.commonEvents[0].commands.insert(game.commonEvents[0].commands.begin(),
+    std::vector<EventCommand>& starter = game.commonEvents.back().commands;
+    starter.insert(starter.begin(),
                                          MakeCommand(124, {kVar2, 0x2000 | (1 << 16), 999, 0}));
     TempFolder folder;
     WriteGameFiles(folder.Utf8(), BuildTestGameFiles(game));

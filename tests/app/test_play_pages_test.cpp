@@ -141,7 +141,7 @@ TEST_F(TestPlayPagesTest, PicturesUnderTheMouseAreThoseTheMouseOverTestFinds) {
   const auto listedCount = [] {
     const PixelStore& frame = PlatformHeadlessLastFrame();
     int32_t count = 0;
-    while (count < 11 && frame.At(499, 30 + 40 * count) == PlatformGetColorCode(155, 155, 155)) ++count;
+    while (count < 11 && (frame.At(499, 30 + 40 * count) & 0xFFFFFFu) == PlatformGetColorCode(155, 155, 155)) ++count;
     return count;
   };
   const struct {
