@@ -5,7 +5,7 @@
 #include "platform/backend.h"
 #include "state/game_system.h"
 #include "state/input_state.h"
-#include "state/replay_log.h"
+#include "input/replay_log.h"
 
 namespace {
 

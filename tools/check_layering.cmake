@@ -8,7 +8,7 @@
 # The floors, lowest first. The catalogue of messages sits just above the
 # platform; presentation (text, windows, pictures) is used by the world, the
 # interpreter and the application shell.
-set(VARN_FLOORS platform catalogue data state presentation world interpreter app)
+set(VARN_FLOORS platform catalogue data state input sound presentation download world interpreter app)
 
 if(NOT DEFINED ROOT)
   message(FATAL_ERROR "check_layering: set ROOT to the source tree")

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/download.h"
+#include "download/download_state.h"
 #include "app/debug_window.h"
 #include "app/frame_steps.h"
 #include "interpreter/commands/string_input.h"

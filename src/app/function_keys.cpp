@@ -1,7 +1,7 @@
 #include "app/function_keys.h"
 
 #include "app/debug_window.h"
-#include "app/download.h"
+#include "download/download_state.h"
 #include "app/game_scene.h"
 #include "app/test_play_pages.h"
 #include "app/window_switch.h"

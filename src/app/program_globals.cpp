@@ -1,7 +1,7 @@
 #include "app/program_globals.h"
 
 #include "data/game_paths.h"
-#include "app/download.h"
+#include "download/download_state.h"
 #include "app/game_scene.h"
 #include "presentation/font_cache.h"
 #include "presentation/graphic_cache.h"
@@ -16,7 +16,7 @@
 #include "presentation/picture_image_cache.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
-#include "state/replay_log.h"
+#include "input/replay_log.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
 #include "state/sound_manager.h"

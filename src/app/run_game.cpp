@@ -27,7 +27,7 @@
 #include "state/game_variables.h"
 #include "state/input_state.h"
 #include "state/random_source.h"
-#include "state/replay_log.h"
+#include "input/replay_log.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
 #include "state/sound_manager.h"

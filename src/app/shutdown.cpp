@@ -6,9 +6,9 @@
 
 #include "platform/open_file.h"
 
-#include "app/download.h"
+#include "download/download_state.h"
 #include "app/game_ini.h"
-#include "app/midi_library.h"
+#include "sound/midi_library.h"
 #include "data/game_paths.h"
 #include "app/debug_window.h"
 #include "app/program_globals.h"

@@ -9,7 +9,7 @@
 #include "app/game_scene.h"
 #include "app/graphics_reload.h"
 #include "app/debug_window.h"
-#include "app/midi_library.h"
+#include "sound/midi_library.h"
 #include "app/program_globals.h"
 #include "app/startup_files.h"
 #include "app/startup_text.h"

@@ -27,7 +27,7 @@
 #include "state/game_system.h"
 #include "state/input_state.h"
 #include "state/game_variables.h"
-#include "state/replay_log.h"
+#include "input/replay_log.h"
 #include "state/run_state.h"
 #include "state/save_buffer.h"
 #include "state/shell_values.h"

@@ -14,7 +14,7 @@
 #include "platform/platform.h"
 #include "state/game_system.h"
 #include "state/input_state.h"
-#include "state/replay_log.h"
+#include "input/replay_log.h"
 #include "state/run_state.h"
 #include "support/shell_values_guard.h"
 #include "world/game_map.h"

@@ -14,7 +14,7 @@
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
 #include "state/input_state.h"
-#include "state/replay_log.h"
+#include "input/replay_log.h"
 #include "world/save_fixture.h"
 #include "support/command_builder.h"
 #include "world/world_seams.h"

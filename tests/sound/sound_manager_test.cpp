@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/game_scene.h"
-#include "app/midi_library.h"
+#include "sound/midi_library.h"
 #include "app/program_globals.h"
 #include "data/database.h"
 #include "data/game_paths.h"

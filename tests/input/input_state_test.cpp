@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/input_fixture.h"
+#include "input/input_fixture.h"
 
 namespace {
 

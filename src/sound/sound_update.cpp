@@ -2,8 +2,8 @@
 // the clean-up of finished ones.
 #include <algorithm>
 
-#include "app/midi_library.h"
-#include "app/sound_internal.h"
+#include "sound/midi_library.h"
+#include "sound/sound_internal.h"
 #include "data/game_basic_data.h"
 #include "platform/platform.h"
 #include "state/game_system.h"

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "app/input_steps.h"
+#include "input/input_steps.h"
 #include "platform/platform.h"
 #include "state/game_system.h"
-#include "state/replay_log.h"
+#include "input/replay_log.h"
 
 InputState gInput;
 

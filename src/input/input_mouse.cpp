@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "app/input_steps.h"
+#include "input/input_steps.h"
 #include "platform/platform.h"
 #include "state/game_system.h"
 #include "state/shell_values.h"

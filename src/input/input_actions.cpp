@@ -8,9 +8,9 @@
 #include <array>
 #include <cmath>
 
-#include "app/input_steps.h"
+#include "input/input_steps.h"
 #include "state/game_system.h"
-#include "state/replay_log.h"
+#include "input/replay_log.h"
 #include "state/shell_values.h"
 
 namespace {

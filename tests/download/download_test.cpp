@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/download.h"
+#include "download/download_state.h"
 #include "app/program_globals.h"
 #include "interpreter/commands/command_families.h"
 #include "state/game_interpreter.h"

@@ -1,4 +1,4 @@
-#include "state/replay_log.h"
+#include "input/replay_log.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // memory by list number, one song playing at a time (looping), rendered
 // into one mixer voice. The synthesiser renders on the mixing thread; the
 // main thread's calls and the rendering share the player under one lock.
-#include "app/midi_library.h"
+#include "sound/midi_library.h"
 
 #include <dlfcn.h>
 #include <fluidsynth.h>

@@ -1,7 +1,7 @@
 // The internet download on the main thread: the request checked and the
 // worker started, the per-frame poll that takes the worker's result over,
 // failures reported, aborts, and the tokens of the events that wait.
-#include "app/download.h"
+#include "download/download_state.h"
 
 #include <optional>
 #include <string>

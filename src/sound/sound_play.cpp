@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "app/game_scene.h"
-#include "app/midi_library.h"
+#include "sound/midi_library.h"
 #include "app/program_globals.h"
-#include "app/sound_internal.h"
+#include "sound/sound_internal.h"
 #include "platform/platform.h"
 #include "state/game_system.h"
 

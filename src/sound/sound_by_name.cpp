@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "app/game_scene.h"
-#include "app/midi_library.h"
-#include "app/sound_internal.h"
+#include "sound/midi_library.h"
+#include "sound/sound_internal.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/database.h"

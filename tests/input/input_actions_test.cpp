@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/input_fixture.h"
-#include "app/input_steps.h"
+#include "input/input_fixture.h"
+#include "input/input_steps.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/platform.h"
 #include "state/game_system.h"
 #include "state/input_state.h"
-#include "state/replay_log.h"
+#include "input/replay_log.h"
 #include "support/shell_values_guard.h"
 
 class InputFixture : public ::testing::Test {

@@ -11,7 +11,7 @@
 #include <system_error>
 #include <thread>
 
-#include "app/download.h"
+#include "download/download_state.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "platform/internet.h"
