@@ -1,6 +1,7 @@
 #include "app/program_globals.h"
 
 #include "data/game_paths.h"
+#include "sound/midi_library.h"
 #include "download/download_state.h"
 #include "app/game_scene.h"
 #include "presentation/font_cache.h"
@@ -34,7 +35,6 @@ std::string gDebugText;
 std::string gDatabaseFolder;
 std::string gArchiveExtension = ".varn";
 
-int32_t gSEandBGM = 3;
 int32_t gScreenShotFlag = 1;
 int32_t gF12Reset = 1;
 int32_t gDisplayNumber = 0;
@@ -43,8 +43,6 @@ int32_t gClipBoardUse = 1;
 int32_t gMainTextToClipBoard = 0;
 int32_t gSelectedTextToClipBoardF2 = 0;
 
-int32_t gMidiLoaded = 0;
-void* gMidiModule = nullptr;
 std::array<int32_t, 4> gMonitorRect = {0, 0, 0, 0};
 int32_t gTitleInfoMode = -10;
 int32_t gRunInBackgroundSetting = 0;

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "app/program_globals.h"
+#include "state/shell_values.h"
 #include "catalogue/message_catalogue.h"
 #include "data/error_report.h"
 #include "state/game_system.h"

@@ -2,6 +2,7 @@
 // memory by list number, one song playing at a time (looping), rendered
 // into one mixer voice. The synthesiser renders on the mixing thread; the
 // main thread's calls and the rendering share the player under one lock.
+#include "state/shell_values.h"
 #include "sound/midi_library.h"
 
 #include <dlfcn.h>
@@ -17,10 +18,12 @@
 #include <mutex>
 #include <vector>
 
-#include "app/program_globals.h"
 #include "catalogue/message_catalogue.h"
 #include "data/game_basic_data.h"
 #include "platform/platform.h"
+
+int32_t gMidiLoaded = 0;
+void* gMidiModule = nullptr;
 
 Ggs4OpenDeviceFn GGS4OpenDevice = nullptr;
 Ggs4PlayFn GGS4Play = nullptr;

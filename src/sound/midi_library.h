@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+// Cleared when the MIDI library cannot be loaded; the loaded module.
+extern int32_t gMidiLoaded;
+extern void* gMidiModule;
+
 using Ggs4OpenDeviceFn = int32_t (*)(int32_t device, int32_t unused);
 using Ggs4PlayFn = int32_t (*)(int32_t option, int32_t listNumber, int32_t startMs, int32_t fadeInMs, int32_t keyShift);
 using Ggs4StopFn = int32_t (*)(int32_t fadeOutMs);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/game_scene.h"
+#include "state/shell_values.h"
 #include "sound/midi_library.h"
 #include "sound/sound_internal.h"
 #include "catalogue/message_catalogue.h"

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/game_scene.h"
+#include "state/shell_values.h"
 #include "sound/midi_library.h"
-#include "app/program_globals.h"
 #include "sound/sound_internal.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
@@ -19,6 +18,8 @@ SoundManager gSound;
 std::array<std::map<std::string, int32_t>, 2> gSoundFileHandles;
 int32_t gBgmBaseVolume = 100, gBgsBaseVolume = 100, gSoundFileVolume = 100;
 uint8_t gMidiPaused = 0;
+std::array<int32_t, 3> gSoundSpareStart = {-11, -11, -11};
+std::array<int32_t, 3> gSoundSpareCursor = {0, 0, 0};
 
 namespace sound_detail {
 

@@ -3,9 +3,8 @@
 // system variables.
 #include <algorithm>
 
-#include "app/game_scene.h"
+#include "state/shell_values.h"
 #include "sound/midi_library.h"
-#include "app/program_globals.h"
 #include "sound/sound_internal.h"
 #include "platform/platform.h"
 #include "state/game_system.h"

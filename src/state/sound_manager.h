@@ -47,6 +47,10 @@ extern SoundManager gSound;
 extern std::array<std::map<std::string, int32_t>, 2> gSoundFileHandles;
 extern int32_t gBgmBaseVolume, gBgsBaseVolume, gSoundFileVolume;
 extern uint8_t gMidiPaused;
+// The first spare row of sound types 1, 2 and 3 (the rows after the
+// database's own, for sounds loaded by name) and the next spare row to use.
+extern std::array<int32_t, 3> gSoundSpareStart;
+extern std::array<int32_t, 3> gSoundSpareCursor;
 
 // The manager's entry `handle` of kind k is the cache entry; an absent id
 // reads as 0 without being inserted by these helpers' callers' lookups.
