@@ -29,7 +29,7 @@
 #include "world/game_player.h"
 #include "world/save_variables.h"
 #include "world/saving.h"
-#include "world/world_seams.h"
+#include "world/event_runner.h"
 
 namespace {
 

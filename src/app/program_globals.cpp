@@ -1,5 +1,6 @@
 #include "app/program_globals.h"
 
+#include "data/error_report.h"
 #include "data/game_paths.h"
 #include "sound/midi_library.h"
 #include "download/download_state.h"
@@ -31,7 +32,6 @@ int32_t gTestOptions = 0;
 std::string gSystemLanguageName;
 std::vector<std::string> gPrivateFonts;
 std::vector<std::string> gPreloadedArchives;
-std::string gDebugText;
 std::string gDatabaseFolder;
 std::string gArchiveExtension = ".varn";
 
@@ -39,8 +39,6 @@ int32_t gScreenShotFlag = 1;
 int32_t gF12Reset = 1;
 int32_t gDisplayNumber = 0;
 int32_t gOldDirectXUse = 0;
-int32_t gClipBoardUse = 1;
-int32_t gMainTextToClipBoard = 0;
 int32_t gSelectedTextToClipBoardF2 = 0;
 
 std::array<int32_t, 4> gMonitorRect = {0, 0, 0, 0};

@@ -25,7 +25,6 @@ extern std::vector<std::string> gPrivateFonts;
 extern std::vector<std::string> gPreloadedArchives;
 
 
-extern std::string gDebugText;       // the test-play debug text
 extern std::string gDatabaseFolder;  // stays empty: databases are read from the data folder
 extern std::string gArchiveExtension;  // with its dot; ".varn" unless the key store names another
 

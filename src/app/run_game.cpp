@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/shell_services.h"
 #include "app/frame_clock.h"
 #include "app/frame_steps.h"
 #include "data/game_paths.h"
@@ -19,7 +20,7 @@
 #include "data/database_indexes.h"
 #include "data/game_basic_data.h"
 #include "data/tileset.h"
-#include "interpreter/interpreter_hooks.h"
+#include "interpreter/interpreter_runner.h"
 #include "interpreter/speedup.h"
 #include "platform/platform.h"
 #include "presentation/game_pictures.h"
@@ -38,7 +39,7 @@
 #include "world/save_cache.h"
 #include "world/saving.h"
 #include "world/save_variables.h"
-#include "world/world_seams.h"
+#include "world/event_runner.h"
 
 namespace {
 
@@ -160,28 +161,10 @@ int32_t SpareSoundStart(int32_t kind) {
 }
 
 
-void ReloadCommonEventsAfterLoad() {
-  gImportedCommonEventIndex.clear();
-  gCommonEventNameIndex.clear();
-  if (gCommonEvents.empty()) {
-    gCommonEvents.emplace_back();
-    gCommonEvents.back().id = 0;
-  }
-  LoadCommonEvents("BasicData/CommonEvent.dat");
-  RebuildCommonEventNameIndex();
-  OptimizeCommonEvents();
-}
-
 void InstallShellHooks() {
-  InstallInterpreterHooks();
-  InstallFrameSeams();
+  InstallShellServices();
+  InstallInterpreterAsEventRunner();
   InstallPendingSavesFlusher();
-  ReloadSeams reload;
-  reload.ClearImportedCommonEventIndex = [] { gImportedCommonEventIndex.clear(); };
-  reload.ClearCommonEventNameIndex = [] { gCommonEventNameIndex.clear(); };
-  reload.RebuildCommonEventNameIndex = RebuildCommonEventNameIndex;
-  reload.OptimizeCommonEvents = OptimizeCommonEvents;
-  SetReloadSeams(reload);
 }
 
 void RunOuterLoopPass(bool& firstPass) {

@@ -26,10 +26,9 @@ void RunOuterLoopPass(bool& firstPass);
 // status: 0 after an orderly shutdown, 1 after a start-up failure.
 int32_t RunProgram(const std::vector<std::string>& arguments);
 
-// Connects the shell's values and indexes to the subsystems that read them
-// (test play, the proxy texts, the common-event name index of the reload),
-// the interpreter to the map, and the pending-save flush to the error
-// reporter.
+// Installs, once at start-up, what lower floors reach through their own
+// interfaces: the shell's error sink, the interpreter as the map's event
+// runner, and the pending-save flush of the error reporter.
 void InstallShellHooks();
 
 

@@ -2,6 +2,7 @@
 // hands control back to the frame update, and the one-line handlers.
 #include <string>
 
+#include "interpreter/event_end.h"
 #include "catalogue/message_catalogue.h"
 #include "data/error_report.h"
 #include "interpreter/commands/command_families.h"
@@ -9,7 +10,6 @@
 #include "state/game_system.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
-#include "world/world_seams.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ CommandResult RunCommand(Game_Interpreter& in, int32_t code) {
   switch (code) {
     case -1:
     case 172:
-      in.EndEvent();
+      FinishEvent(in);
       return kDone;
     case 101:
     case 102:
@@ -110,7 +110,7 @@ CommandResult RunCommand(Game_Interpreter& in, int32_t code) {
     case 174:
       gGameRunState.mainState = 0;
       gResetReason = kResetToTitle;
-      in.EndEvent();
+      FinishEvent(in);
       return kDone;
     case 175:
     case 210:
@@ -170,7 +170,7 @@ uint8_t Game_Interpreter::DispatchCommands() {
     // event instead of reading past the list.
     if (line < 0 || static_cast<size_t>(line) >= commandList->size()) {
       currentCommand = nullptr;
-      EndEvent();
+      FinishEvent(*this);
       return 1;
     }
     currentCommand = &(*commandList)[static_cast<size_t>(line)];

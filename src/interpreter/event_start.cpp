@@ -7,7 +7,7 @@
 #include "state/game_interpreter.h"
 #include "state/game_variables.h"
 #include "state/run_state.h"
-#include "interpreter/interpreter_hooks.h"
+#include "interpreter/interpreter_runner.h"
 #include "world/common_event_runner.h"
 #include "world/game_map.h"
 

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <string>
 
+#include "interpreter/character_operand.h"
 #include "catalogue/message_catalogue.h"
 #include "data/error_report.h"
 #include "catalogue/message_format.h"
 #include "data/database.h"
 #include "data/game_basic_data.h"
-#include "interpreter/interpreter_seams.h"
 #include "state/download.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
@@ -20,7 +20,6 @@
 #include "state/shell_values.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
-#include "world/world_seams.h"
 
 namespace {
 
@@ -107,7 +106,7 @@ void Publish(const Game_Interpreter& in) { PublishEventLocation(EventLocation{in
 }  // namespace
 
 void Game_Interpreter::Update() {
-  if (LoadAbortRequested()) return;
+  if (gLoadAbort != 0) return;
   Publish(*this);
   for (;;) {
     gGameRunState.frameCommandCount += 1;
@@ -116,7 +115,7 @@ void Game_Interpreter::Update() {
     if (!childInterpreters.empty()) {
       Game_Interpreter& child = childInterpreters.front();
       child.Update();
-      if (LoadAbortRequested() || gGameRunState.mainState < 1) return;
+      if (gLoadAbort != 0 || gGameRunState.mainState < 1) return;
       if (childInterpreters.front().IsIdle()) {
         if (returnTarget != 0) {
           int32_t slot = returnSource % 100;
@@ -146,7 +145,7 @@ void Game_Interpreter::Update() {
       return;
     }
     if (moveRouteWait != -1000) {
-      Game_Character* character = CharacterByNumber(Arg(1));
+      Game_Character* character = CharacterByNumber(*this, Arg(1));
       if (character != nullptr && character->forcedRoute) return;
       moveRouteWait = -1000;
     }
@@ -188,7 +187,7 @@ void Game_Interpreter::Update() {
                   "", "");
       gDbErrorFlag = 0;
     }
-    if (LoadAbortRequested()) return;
+    if (gLoadAbort != 0) return;
     line += 1;
   }
 }

@@ -195,13 +195,13 @@ void Rewind(Movie& m, int64_t ms) {
 
 int32_t PlatformLoadMovie(std::string_view pathUtf8) {
   auto movie = std::make_unique<Movie>();
-  int32_t handle = DataFileOpen(pathUtf8, 0);
+  int32_t handle = GameFileOpen(pathUtf8, 0);
   if (handle == 0) return -1;
-  int64_t size = DataFileSize(pathUtf8);
+  int64_t size = GameFileSize(pathUtf8);
   std::vector<uint8_t> bytes;
   if (size > 0) {
     bytes.resize(static_cast<size_t>(size));
-    int64_t read = DataFileRead(bytes.data(), size, handle);
+    int64_t read = GameFileRead(bytes.data(), size, handle);
     bytes.resize(static_cast<size_t>(std::max<int64_t>(read, 0)));
   }
   PlatformCloseHandle(handle);

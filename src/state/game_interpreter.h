@@ -134,7 +134,8 @@ struct Game_Interpreter : Game_InterpreterRecord {
   // Makes the interpreter idle. Keeps line, branch states from level 50 on
   // and loopCountStack.
   void Reset();
-  // Ends the running event: idle with line -1.
+  // Ends the running event: idle with line -1 (the interpreter's FinishEvent
+  // also turns the map event back).
   void EndEvent();
 
   // Points the interpreter at a list from its start: commandList, line 0,
@@ -176,9 +177,6 @@ struct Game_Interpreter : Game_InterpreterRecord {
   std::string ReadString(int32_t id);
   void SetNumber(int32_t id, int32_t value);
   void SetString(int32_t id, const std::string& text);
-  // The character an operand names: -2 the player, -3..-7 its followers,
-  // -1 this map event, 0 and up a map event by id; null for none.
-  Game_Character* CharacterByNumber(int32_t operand);
 
   // One frame of this interpreter.
   void Update();

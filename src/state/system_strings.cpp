@@ -10,6 +10,7 @@
 #include "state/shell_values.h"
 #include "state/game_system.h"
 #include "state/input_state.h"
+#include "state/event_location.h"
 #include "state/run_state.h"
 #include "state/system_variables.h"
 #include "state/variables_world_seam.h"

@@ -8,38 +8,21 @@
 #include "state/run_state.h"
 #include "world/game_map.h"
 #include "state/sound_manager.h"
-#include "world/world_seams.h"
-
-namespace {
-
-void Call(void (*step)()) {
-  if (step) step();
-}
-
-}  // namespace
+#include "world/event_runner.h"
 
 void ReloadGameData() {
   const int32_t keptScrollX = gMap.scrollX;
   const int32_t keptScrollY = gMap.scrollY;
-  const ReloadSeams& seams = GetReloadSeams();
 
-  Call(seams.ClearImportedCommonEventIndex);
-  Call(seams.ClearCommonEventNameIndex);
-  if (gCommonEvents.empty()) {
-    gCommonEvents.emplace_back();
-    gCommonEvents.back().id = 0;
-  }
-  if (!LoadCommonEvents("BasicData/CommonEvent.dat")) {
+  if (!ReloadCommonEvents()) {
     gGameRunState.mainState = -1;
     return;
   }
-  Call(seams.ClearCommonEventNameIndex);
-  Call(seams.RebuildCommonEventNameIndex);
 
   gGameSystem.panoramaNumber = -1;
   LoadDatabases(true);
   BuildDatabaseNameIndexes();
-  Call(seams.OptimizeCommonEvents);
+  PrepareLoadedCommonEvents();
   LoadTileSets(gMap.tileSets);
   gSound.Reset();
 
@@ -56,4 +39,9 @@ void ReloadGameData() {
   gMap.PlayMapSounds();
   gMap.scrollX = keptScrollX;
   gMap.scrollY = keptScrollY;
+}
+
+void ReloadCommonEventsAfterLoad() {
+  ReloadCommonEvents();
+  PrepareLoadedCommonEvents();
 }

@@ -1,5 +1,7 @@
 #include "world/saving.h"
 
+#include "world/reload_game_data.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -29,7 +31,7 @@
 #include "state/game_variables.h"
 #include "input/replay_log.h"
 #include "state/run_state.h"
-#include "state/save_buffer.h"
+#include "data/save_buffer.h"
 #include "state/shell_values.h"
 #include "state/sound_manager.h"
 #include "state/system_save_sections.h"

@@ -42,11 +42,8 @@ bool WriteSaveFile(SaveCache& cache, bool reportErrors, const std::string& path)
 // ReleaseInterpretersReplacedByLoad.
 bool LoadSaveFile(SaveCache& cache, int32_t slot, bool intoLive, bool replayRestart, const std::string& name);
 
-// In test play a live load reads the common events again from their file:
-// the imported ".common" files and the name index are forgotten, the name
-// index is rebuilt and the events are optimised. Implemented by the shell,
-// which owns the common-event optimisation.
-void ReloadCommonEventsAfterLoad();
+// In test play a live load reads the common events again from their file
+// (ReloadCommonEventsAfterLoad, world/reload_game_data.h).
 
 // Destroys the interpreters a live load replaced. Called once the frame's
 // interpreters have all returned (never from inside a command).

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "data/error_report.h"
 #include "app/debug_window.h"
 #include "app/function_keys.h"
 #include "app/game_scene.h"

@@ -19,7 +19,6 @@
 #include "state/run_state.h"
 #include "support/shell_values_guard.h"
 #include "support/temp_folder.h"
-#include "world/world_seams.h"
 
 namespace {
 

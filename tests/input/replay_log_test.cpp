@@ -9,7 +9,7 @@
 #include "data/game_paths.h"
 #include "catalogue/message_catalogue.h"
 #include "state/random_source.h"
-#include "state/save_buffer.h"
+#include "data/save_buffer.h"
 #include "support/temp_folder.h"
 #include "state/run_state.h"
 

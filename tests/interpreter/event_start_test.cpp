@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "interpreter/interpreter_hooks.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
 #include "state/variables_fixture.h"
@@ -115,7 +114,6 @@ TEST_F(MapEventStartTest, AnEventStartedByTheMainInterpreterFacesThePlayerUntilI
   gPlayer.y = 10;
   gPlayer.offsetX = gPlayer.offsetY = 0;
   event.startRequest = 1;
-  InstallInterpreterHooks();
   main_.Start(1);
 
   Frame();

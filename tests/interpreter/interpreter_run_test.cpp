@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "interpreter/character_operand.h"
 #include "catalogue/message_catalogue.h"
 #include "data/database.h"
 #include "state/game_interpreter.h"
 #include "state/random_source.h"
-#include "interpreter/interpreter_hooks.h"
+#include "interpreter/interpreter_runner.h"
 #include "state/game_system.h"
 #include "state/variables_fixture.h"
 #include "support/command_builder.h"
@@ -550,15 +551,15 @@ namespace {
 
 TEST_F(InterpreterRunTest, CharacterByNumberNamesPlayerFollowersAndNothingElse) {
   gPlayer.followers.resize(5);
-  EXPECT_EQ(in_.CharacterByNumber(-2), &gPlayer);
+  EXPECT_EQ(CharacterByNumber(in_, -2), &gPlayer);
   for (int32_t n = -7; n <= -3; ++n) {
-    EXPECT_EQ(in_.CharacterByNumber(n), &gPlayer.followers[static_cast<size_t>(-n - 3)]) << n;
+    EXPECT_EQ(CharacterByNumber(in_, n), &gPlayer.followers[static_cast<size_t>(-n - 3)]) << n;
   }
-  EXPECT_EQ(in_.CharacterByNumber(-8), nullptr);
-  EXPECT_EQ(in_.CharacterByNumber(INT32_MIN), nullptr);
+  EXPECT_EQ(CharacterByNumber(in_, -8), nullptr);
+  EXPECT_EQ(CharacterByNumber(in_, INT32_MIN), nullptr);
   in_.mapEvent = -1;
-  EXPECT_EQ(in_.CharacterByNumber(-1), nullptr);
-  EXPECT_EQ(in_.CharacterByNumber(12345), nullptr);  // no such map event
+  EXPECT_EQ(CharacterByNumber(in_, -1), nullptr);
+  EXPECT_EQ(CharacterByNumber(in_, 12345), nullptr);  // no such map event
 }
 
 TEST_F(InterpreterRunTest, MoveWaitsHoldUntilTheForcedRouteEnds) {

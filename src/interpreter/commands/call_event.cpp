@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "interpreter/event_end.h"
 #include "data/error_report.h"
 #include "data/game_shutdown.h"
 #include "catalogue/message_catalogue.h"
@@ -204,7 +205,7 @@ void Game_Interpreter::CallCommonEvent(int32_t n, bool fromCommonFile) {
 
 void Game_Interpreter::EndGame() {
   gGameRunState.mainState = -1;
-  EndEvent();
+  FinishEvent(*this);
   ShutdownGame(0);
 }
 

@@ -2,6 +2,7 @@
 // visit, at once or fading out.
 #include <algorithm>
 
+#include "interpreter/event_end.h"
 #include "catalogue/message_catalogue.h"
 #include "data/error_report.h"
 #include "data/map_file.h"
@@ -40,11 +41,11 @@ uint8_t EraseEventCommand(Game_Interpreter& in) {
       return 0;
     }
     if (in.mapId != gMap.mapId) {
-      in.EndEvent();
+      FinishEvent(in);
       return 0;
     }
     if (Game_Event* e = EventById(in.mapEvent)) Erase(in, *e);
-    in.EndEvent();
+    FinishEvent(in);
     if (in.isMainInterpreter != 0 && in.callDepth == 0 && &in == &gGameSystem.mainInterpreter) in.StartNextEvent();
     return 0;
   }

@@ -13,7 +13,6 @@
 #include "state/game_system.h"
 #include "state/input_state.h"
 #include "state/shell_values.h"
-#include "world/world_seams.h"
 
 namespace {
 
@@ -183,7 +182,7 @@ uint8_t Game_Interpreter::KeyInput() {
 }
 
 void Game_Interpreter::WaitForKeyInput() {
-  if (LoadAbortRequested() || gGameSystem.keyboardInputResult == 1) {
+  if (gLoadAbort != 0 || gGameSystem.keyboardInputResult == 1) {
     keyWaitMode = 0;
     return;
   }

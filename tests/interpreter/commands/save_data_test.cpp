@@ -17,7 +17,7 @@
 #include "input/replay_log.h"
 #include "world/save_fixture.h"
 #include "support/command_builder.h"
-#include "world/world_seams.h"
+#include "state/shell_values.h"
 
 namespace {
 
@@ -41,7 +41,6 @@ class SaveDataCommandTest : public SaveFilesTest {
 
   void TearDown() override {
     ReleaseInterpretersReplacedByLoad();
-    SetLoadAbortQuery(nullptr);
     gLoadAbort = 0;
     gReplayPlaying = 0;
     gGameRunState.reloadPending = 0;

@@ -1,4 +1,4 @@
-#include "state/save_buffer.h"
+#include "data/save_buffer.h"
 
 #include <utility>
 

@@ -1,11 +1,10 @@
-#include "interpreter/value_watch.h"
+#include "state/value_watch.h"
 
 #include "data/error_report.h"
 #include "state/shell_values.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/char_codes.h"
-#include "world/world_seams.h"
 
 std::set<int32_t> gValWatchIds;
 

@@ -1,10 +1,8 @@
-// The shell's services to the pictures: test play, the debug window and its
-// text.
 #include "presentation/picture_shell.h"
 
-#include "data/error_report.h"
-#include "app/program_globals.h"
 #include "data/char_codes.h"
+#include "data/error_report.h"
+#include "state/shell_values.h"
 
 bool PictureTestPlay() { return gTestPlay != 0; }
 

@@ -8,11 +8,8 @@
 #include "state/shell_values.h"
 #include "catalogue/message_format.h"
 #include "data/game_basic_data.h"
-#include "interpreter/value_watch.h"
-#include "data/map_file.h"
+#include "state/value_watch.h"
 #include "state/game_variables.h"
-#include "world/game_map.h"
-#include "world/game_player.h"
 
 namespace {
 
@@ -90,21 +87,4 @@ void Game_Interpreter::SetString(int32_t id, const std::string& text) {
   if (gDebugWindowOpen >= 1) LogWatchedWrite(resolved, text, true);
   ApplyMapOverride(*this);
   SetStringVariable(resolved, nullptr, text);
-}
-
-Game_Character* Game_Interpreter::CharacterByNumber(int32_t operand) {
-  int32_t n = ReadValue(operand);
-  if (n < -7) return nullptr;
-  if (n <= -3) {
-    size_t follower = static_cast<size_t>(-n - 3);
-    return follower < gPlayer.followers.size() ? &gPlayer.followers[follower] : nullptr;
-  }
-  if (n == -2) return &gPlayer;
-  if (n == -1) {
-    if (mapEvent == -1) return nullptr;
-    n = mapEvent;
-  }
-  int32_t index = FindMapEventIndex(gMap.mapData, n);
-  if (index < 0 || static_cast<size_t>(index) >= gMap.events.size()) return nullptr;
-  return &gMap.events[static_cast<size_t>(index)];
 }

@@ -5,8 +5,8 @@
 
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
-#include "interpreter/value_watch.h"
-#include "world/world_seams.h"
+#include "state/value_watch.h"
+#include "data/error_report.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "data/char_codes.h"
-#include "state/save_buffer.h"
+#include "data/save_buffer.h"
 #include "support/data_file_writer.h"
 
 namespace {

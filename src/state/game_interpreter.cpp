@@ -3,9 +3,9 @@
 #include <functional>
 #include <utility>
 
-#include "interpreter/interpreter_seams.h"
 #include "platform/key_input.h"
 #include "state/game_system.h"
+#include "state/window_waiters.h"
 #include "state/run_state.h"
 
 Game_Interpreter::~Game_Interpreter() {
@@ -72,7 +72,7 @@ void Game_Interpreter::CloseStringInput() {
   gGameRunState.stringInputOpen = 0;
   PlatformDeleteKeyInput(handle);
   gGameSystem.keyboardInputResult = -1;
-  StoreInterpreterString(*this, stringInputTarget, stringInputText);
+  SetString(stringInputTarget, stringInputText);
 }
 
 void Game_Interpreter::Start(uint8_t isMain) {
@@ -112,8 +112,6 @@ void Game_Interpreter::EndEvent() {
   commandList = nullptr;
   line = -1;
   loopIndentStack.clear();
-  if (gGameRunState.reloadPending) return;
-  if (isMainInterpreter == 1 && callDepth == 0 && RestoreTurnedMapEvent(mapEvent)) mapEvent = -1;
 }
 
 void Game_Interpreter::BeginCommands(const std::vector<EventCommand>* list) {
@@ -156,4 +154,14 @@ Game_Interpreter* Game_Interpreter::PushChild(bool commonEventCall) {
   child.isMainInterpreter = commonEventCall ? isMainInterpreter : 0;
   child.line = 0;
   return &child;
+}
+
+void ReleaseMessageWaiter(Game_Interpreter* waiter) {
+  if (waiter != nullptr) waiter->messageWait = 0;
+}
+
+void HandChoiceToWaiter(Game_Interpreter* waiter, int32_t indent, int32_t value) {
+  if (waiter == nullptr) return;
+  waiter->SetBranchState(indent, value);
+  waiter->messageWait = 0;
 }

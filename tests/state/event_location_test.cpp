@@ -7,8 +7,8 @@
 #include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "state/game_interpreter.h"
+#include "state/event_location.h"
 #include "state/run_state.h"
-#include "world/world_seams.h"
 
 namespace {
 
@@ -52,19 +52,19 @@ TEST_F(ErrorLocationTest, ChainListsTheSameThreeEventsOutwardAndInward) {
 
 TEST_F(ErrorLocationTest, LocationNamesTheRunningEventAndItsCallers) {
   gGameRunState.currentInterpreter = inner_;
-  EXPECT_EQ(ErrorLocationText(),
+  EXPECT_EQ(RunningEventLocationText(),
             "Process mark:[MapEv 12 CommonEv 7 Line 6]        <=[ Ev12 Common5 line1 <- Ev12  line3 ]");
   // An event that no other event called has no chain part.
   gGameRunState.currentInterpreter = &outer_;
-  EXPECT_EQ(ErrorLocationText(), "Process mark:[MapEv 12 Line 4] ");
+  EXPECT_EQ(RunningEventLocationText(), "Process mark:[MapEv 12 Line 4] ");
 }
 
 TEST_F(ErrorLocationTest, WithoutAnInterpreterThePublishedLocationIsUsed) {
   PublishEventLocation({-1, 9, 2});
-  EXPECT_EQ(ErrorLocationText(), "Process mark:[CommonEv 9 Line 2] ");
+  EXPECT_EQ(RunningEventLocationText(), "Process mark:[CommonEv 9 Line 2] ");
   gMessageLanguage = 0;
   PublishEventLocation({3, -1, 0});
-  EXPECT_EQ(ErrorLocationText(), "処理地点:【マップEv 3 行 0 】");
+  EXPECT_EQ(RunningEventLocationText(), "処理地点:【マップEv 3 行 0 】");
 }
 
 TEST(Utf8CutPointTest, NeverSplitsACharacter) {

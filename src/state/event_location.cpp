@@ -1,13 +1,10 @@
-// Where an event error happened: the location line of a report and the
-// chain of calling events.
-#include <string>
+#include "state/event_location.h"
 
 #include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "state/game_interpreter.h"
 #include "state/run_state.h"
-#include "world/world_seams.h"
 
 namespace {
 
@@ -73,7 +70,7 @@ std::string InterpreterChainText(const Game_Interpreter* interpreter, uint8_t ou
   return text;
 }
 
-std::string ErrorLocationText() {
+std::string RunningEventLocationText() {
   const Game_Interpreter* current = gGameRunState.currentInterpreter;
   if (!current) {
     const EventLocation where = GetEventLocation();
