@@ -4,7 +4,7 @@
 
 #include "platform/backend.h"
 #include "state/game_system.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 #include "input/replay_log.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
 #include "state/shell_values.h"
-#include "state/sound_manager.h"
+#include "sound/sound_manager.h"
 #include "world/common_event_runner.h"
 #include "world/game_map.h"
 

@@ -13,7 +13,7 @@
 #include "presentation/font_cache.h"
 #include "presentation/game_pictures.h"
 #include "presentation/graphic_cache.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
 #include "world/reload_game_data.h"

@@ -85,7 +85,6 @@ void Game_Scene::Reset() {
   fog = FarViewLayer{true};
   gPanorama = &panorama;
   gFog = &fog;
-  InstallFarViewChanges();
   drawOrder = DrawOrder{};
   drawOrder.SetRowUnit();
 }

@@ -21,7 +21,7 @@
 #include "input/replay_log.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
-#include "state/sound_manager.h"
+#include "sound/sound_manager.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
 #include "world/save_cache.h"

@@ -52,10 +52,6 @@ void ReleaseForExit() {
 
 }  // namespace
 
-void ShutdownGame(int32_t exitCode) {
-  ReleaseForExit();
-  EndProgram(exitCode);
-}
 
 std::vector<std::string> RestartCommand() {
   std::error_code error;
@@ -65,11 +61,26 @@ std::vector<std::string> RestartCommand() {
   return command;
 }
 
-void RestartGame() {
-  const std::vector<std::string> command = RestartCommand();
-  ReleaseForExit();
-  // The new program starts once this one has written Game.ini and let its
-  // fonts go; a program that cannot be started leaves only the exit.
-  PlatformStartProgram(command);
-  EndProgram(0);
-}
+namespace {
+
+class ShellExit final : public ProgramExit {
+ public:
+  [[noreturn]] void Shutdown(int32_t exitCode) override {
+    ReleaseForExit();
+    EndProgram(exitCode);
+  }
+  [[noreturn]] void Restart() override {
+    const std::vector<std::string> command = RestartCommand();
+    ReleaseForExit();
+    // The new program starts once this one has written Game.ini and let its
+    // fonts go; a program that cannot be started leaves only the exit.
+    PlatformStartProgram(command);
+    EndProgram(0);
+  }
+};
+
+ShellExit gShellExit;
+
+}  // namespace
+
+void InstallShellExit() { InstallProgramExit(&gShellExit); }

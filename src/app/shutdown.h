@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "data/game_shutdown.h"  // ShutdownGame
 
@@ -10,3 +12,10 @@
 // loop has applied the setting, else the setting read from Game.ini (so a
 // failed start keeps the user's choice).
 int32_t FrameSkipToWrite();
+
+// The program's own file followed by the arguments it was started with.
+std::vector<std::string> RestartCommand();
+
+// Installs the shell's release and Game.ini writing as the program's exit
+// (ShutdownGame, RestartGame); start-up calls it.
+void InstallShellExit();

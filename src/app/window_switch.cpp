@@ -2,7 +2,7 @@
 
 #include "app/graphics_reload.h"
 #include "platform/platform.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 #include "state/shell_values.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The internet download's state and its main-thread operations (the entry
-// points for the lower floors are in state/download.h). The worker thread
+// points the interpreter and the shell call are in download/download.h). The worker thread
 // owns the exchange and its temporary file; the main thread reads only the
 // progress values while it runs and takes everything else over after it
 // has ended.
@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "state/download.h"
+#include "download/download.h"
 
 // The most bytes a download keeps in memory; a longer response fails.
 constexpr int32_t kDownloadReceiveLimit = 256 * 1024 * 1024;

@@ -7,7 +7,7 @@
 #include "catalogue/message_catalogue.h"
 #include "data/error_report.h"
 #include "state/game_system.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The input state's update: the order of the steps, the pad with its
 // triggers and hat, the keyboard table with permissions and simulated keys,
 // the modifier and function keys, and the reset of the outer loop.
-#include "state/input_state.h"
+#include "input/input_state.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "state/input_state.h"
+#include "input/input_state.h"
 
 // What one update takes from the window and the live Game_System.
 struct InputSettings {

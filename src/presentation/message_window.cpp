@@ -8,7 +8,7 @@
 #include "platform/graphics.h"
 #include "presentation/graphic_cache.h"
 #include "state/game_system.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
 #include "state/window_waiters.h"

@@ -15,7 +15,7 @@
 #include "presentation/picture_render.h"
 #include "presentation/picture_values.h"
 #include "presentation/picture_world.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 #include "state/shell_values.h"
 
 namespace {

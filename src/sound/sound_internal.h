@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "state/sound_manager.h"
+#include "sound/sound_manager.h"
 
 namespace sound_detail {
 

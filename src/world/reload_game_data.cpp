@@ -7,7 +7,7 @@
 #include "state/game_system.h"
 #include "state/run_state.h"
 #include "world/game_map.h"
-#include "state/sound_manager.h"
+#include "sound/sound_manager.h"
 #include "world/event_runner.h"
 
 void ReloadGameData() {

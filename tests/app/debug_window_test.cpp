@@ -16,7 +16,7 @@
 #include "platform/devices.h"
 #include "platform/golden_compare.h"
 #include "platform/platform.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 #include "state/shell_values.h"
 #include "state/variables_fixture.h"
 

@@ -13,7 +13,7 @@
 #include "platform/backend.h"
 #include "platform/platform.h"
 #include "state/game_system.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 #include "input/replay_log.h"
 #include "state/run_state.h"
 #include "support/shell_values_guard.h"

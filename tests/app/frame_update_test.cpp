@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "state/sound_manager.h"
+#include "sound/sound_manager.h"
 #include "app/frame_fixture.h"
 #include "app/program_globals.h"
 #include "data/database.h"

@@ -16,7 +16,7 @@
 #include "platform/platform.h"
 #include "platform/renderer.h"
 #include "platform/surface.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 #include "state/system_variables.h"
 #include "state/variables_fixture.h"
 

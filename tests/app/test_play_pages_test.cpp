@@ -20,7 +20,7 @@
 #include "platform/platform.h"
 #include "presentation/game_pictures.h"
 #include "state/game_variables.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 #include "state/shell_values.h"
 #include "state/variables_fixture.h"
 #include "support/database_writer.h"

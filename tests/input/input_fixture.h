@@ -12,7 +12,7 @@
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "state/game_system.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 #include "input/replay_log.h"
 #include "support/shell_values_guard.h"
 

@@ -9,7 +9,7 @@
 #include "app/program_globals.h"
 #include "catalogue/message_catalogue.h"
 #include "state/game_system.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 #include "state/variables_fixture.h"
 
 namespace {

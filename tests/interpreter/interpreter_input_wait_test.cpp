@@ -21,7 +21,7 @@
 #include "platform/window.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 #include "state/variables_fixture.h"
 #include "support/command_builder.h"
 #include "support/input_scripts.h"

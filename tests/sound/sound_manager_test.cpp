@@ -11,7 +11,7 @@
 #include "platform/backend.h"
 #include "platform/platform.h"
 #include "state/game_system.h"
-#include "state/sound_manager.h"
+#include "sound/sound_manager.h"
 #include "support/shell_values_guard.h"
 #include "support/sound_files.h"
 #include "support/sound_game.h"

@@ -20,7 +20,7 @@
 #include "world/reload_game_data.h"
 #include "app/game_scene.h"
 #include "app/program_globals.h"
-#include "state/sound_manager.h"
+#include "sound/sound_manager.h"
 #include "support/sound_files.h"
 #include "support/sound_game.h"
 #include "platform/platform.h"

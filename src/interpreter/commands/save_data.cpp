@@ -10,7 +10,7 @@
 #include "data/path_utils.h"
 #include "interpreter/commands/command_families.h"
 #include "state/game_system.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 #include "state/game_variables.h"
 #include "state/run_state.h"
 #include "world/save_cache.h"

@@ -12,7 +12,7 @@
 #include "interpreter/commands/string_operation.h"
 #include "presentation/game_pictures.h"
 #include "state/game_interpreter.h"
-#include "state/sound_manager.h"
+#include "sound/sound_manager.h"
 #include "world/game_character.h"
 #include "world/game_event.h"
 #include "world/game_map.h"

@@ -10,7 +10,7 @@
 #include "platform/backend.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 #include "state/variables_fixture.h"
 #include "support/command_builder.h"
 

@@ -13,7 +13,7 @@
 #include "app/game_scene.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 #include "input/replay_log.h"
 #include "world/save_fixture.h"
 #include "support/command_builder.h"

@@ -1,6 +1,5 @@
-// What the system variables and the saved-game loader ask of the fonts,
-// declared here for the state floor and implemented with the fonts on the
-// presentation floor (presentation/font_cache.cpp).
+// What the system variables and the saved-game loader ask of the fonts
+// (implemented in presentation/font_cache.cpp).
 #pragma once
 
 struct Game_System;
