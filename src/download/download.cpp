@@ -1,13 +1,13 @@
 // The internet download on the main thread: the request checked and the
 // worker started, the per-frame poll that takes the worker's result over,
 // failures reported, aborts, and the tokens of the events that wait.
-#include "state/shell_values.h"
 #include "download/download_state.h"
 
 #include <optional>
 #include <string>
 #include <system_error>
 
+#include "state/shell_values.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/char_codes.h"

@@ -2,7 +2,6 @@
 // memory by list number, one song playing at a time (looping), rendered
 // into one mixer voice. The synthesiser renders on the mixing thread; the
 // main thread's calls and the rendering share the player under one lock.
-#include "state/shell_values.h"
 #include "sound/midi_library.h"
 
 #include <dlfcn.h>
@@ -18,6 +17,7 @@
 #include <mutex>
 #include <vector>
 
+#include "state/shell_values.h"
 #include "catalogue/message_catalogue.h"
 #include "data/game_basic_data.h"
 #include "platform/platform.h"
