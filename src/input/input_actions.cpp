@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 
+#include "data/game_pi.h"
 #include "input/input_steps.h"
 #include "state/game_system.h"
 #include "input/replay_log.h"
@@ -95,7 +96,7 @@ bool Repeats(int32_t count, int32_t first, int32_t next) {
 
 StickReading ReadStick(int32_t x, int32_t y) {
   StickReading r;
-  const double t = std::atan2(static_cast<double>(x), static_cast<double>(-y)) / -3.1415926535 * 1800.0;
+  const double t = std::atan2(static_cast<double>(x), static_cast<double>(-y)) / -kGamePi * 1800.0;
   r.angle = ((2700 - static_cast<int32_t>(t)) % 3600 + 3600) % 3600;
   r.magnitude = static_cast<int32_t>(std::sqrt(static_cast<double>(x) * x + static_cast<double>(y) * y));
   return r;

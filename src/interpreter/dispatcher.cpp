@@ -153,11 +153,6 @@ CommandResult RunCommand(Game_Interpreter& in, int32_t code) {
 
 }  // namespace
 
-int32_t Game_Interpreter::Arg(size_t i) const {
-  if (currentCommand == nullptr || i >= currentCommand->args.size()) return 0;
-  return currentCommand->args[i];
-}
-
 uint8_t Game_Interpreter::DispatchCommands() {
   line -= 1;
   if (gGameRunState.frameCommandCount >= kFrameCommandLimit) return 1;

@@ -213,7 +213,7 @@ struct Game_Interpreter : Game_InterpreterRecord {
   void LoopBreak();
   void JumpToLabel();
   // Argument i of the current command; a missing argument reads 0.
-  int32_t Arg(size_t i) const;
+  int32_t Arg(size_t i) const { return currentCommand == nullptr ? 0 : ArgOf(*currentCommand, i); }
 
  private:
   // After the record was copied or moved from `source`: children name this

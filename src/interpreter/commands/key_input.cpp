@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "data/game_pi.h"
 #include "interpreter/commands/command_families.h"
 #include "platform/window.h"
 #include "state/game_interpreter.h"
@@ -36,8 +37,6 @@ constexpr int32_t kMouseMiddleCode = 22;
 constexpr int32_t kFirstKeyboardCode = 100;
 constexpr int32_t kLastKeyboardCode = 355;
 
-int32_t ArgOf(const EventCommand& command, size_t i) { return i < command.args.size() ? command.args[i] : 0; }
-
 int32_t Group(int32_t word) { return static_cast<int32_t>(static_cast<uint32_t>(word) >> 28); }
 
 // A keyboard code from event data as a scan code, clamped into 100..355.
@@ -49,7 +48,7 @@ size_t ScanCodeOf(int32_t code) {
 // when the stick rests) and distance of a stick.
 int32_t StickAngle(int32_t x, int32_t y) {
   if (x == 0 && y == 0) return 0;
-  const double a = std::atan2(static_cast<double>(x), static_cast<double>(-y)) * 1800.0 / 3.1415926535;
+  const double a = std::atan2(static_cast<double>(x), static_cast<double>(-y)) * 1800.0 / kGamePi;
   return (2700 + static_cast<int32_t>(a)) % 3600;
 }
 int32_t StickDistance(int32_t x, int32_t y) {
