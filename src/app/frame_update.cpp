@@ -12,6 +12,7 @@
 #include "app/title_bar.h"
 #include "data/common_event.h"
 #include "data/database.h"
+#include "data/database_indexes.h"
 #include "data/game_basic_data.h"
 #include "interpreter/speedup.h"
 #include "platform/platform.h"
@@ -95,11 +96,7 @@ void ServeReload(Game_Scene& scene) {
   gLoadAbort = 0;
   RestoreBackgroundSounds();
 
-  for (Database* db : {&gSystemDatabase, &gUserDatabase, &gVariableDatabase}) {
-    db->systemDb = &gSystemDatabase;
-    db->userDb = &gUserDatabase;
-    db->variableDb = &gVariableDatabase;
-  }
+  LinkDatabases();
   if (gCommonEvents.empty()) {
     gCommonEvents.emplace_back();
     gCommonEvents.back().id = 0;

@@ -43,15 +43,8 @@
 
 namespace {
 
-void LinkDatabases() {
-  for (Database* db : {&gSystemDatabase, &gUserDatabase, &gVariableDatabase}) {
-    db->systemDb = &gSystemDatabase;
-    db->userDb = &gUserDatabase;
-    db->variableDb = &gVariableDatabase;
-  }
-}
-
-// The first of the ten spare rows of a sound type of the System Database.
+// Every image, mask and picture let go of for a new pass; the transition
+// graphics and the scene's window images are made again.
 void ReleaseEveryGraphic(Game_Scene* scene) {
   PlatformSetDrawTarget(-2);
   ReleaseGraphicCache();

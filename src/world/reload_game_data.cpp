@@ -29,11 +29,7 @@ void ReloadGameData() {
   gMap.commonEventRunners.clear();
   gGameSystem.mainInterpreter.Start(1);
 
-  for (Database* db : {&gSystemDatabase, &gUserDatabase, &gVariableDatabase}) {
-    db->systemDb = &gSystemDatabase;
-    db->userDb = &gUserDatabase;
-    db->variableDb = &gVariableDatabase;
-  }
+  LinkDatabases();
 
   gMap.LoadMap(gMap.mapId);
   gMap.PlayMapSounds();
