@@ -156,7 +156,8 @@ bool FrameAborted() {
   return gLoadAbort != 0 || gGameRunState.reloadPending != 0 || gGameRunState.mainState == -1;
 }
 
-// Steps 9 to 15 of the newer order, shared by both.
+// The transfer, the windows, pictures, sounds, the transition countdown
+// and the timers: the part of the frame that both step orders share.
 void UpdateWindowsAndEffects(Game_Scene& scene) {
   if (gGameRunState.transferPending) scene.PerformTransfer();
   NoteFrameStep("Game_ChoiceWindow::Update");

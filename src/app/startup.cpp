@@ -108,7 +108,7 @@ bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Sce
   // 8-10: the folders. A named game folder that is not there ends the start
   // at once (nothing is written to the current folder).
   if (NamesMissingGameFolder(arguments)) {
-    // The player's own message (the catalogue holds the original's texts only).
+    // A message of this player alone, so it is not in the catalogue.
     const char* format = gMessageLanguage == 0
                              ? "以下のゲームフォルダが見つかりませんでした、起動を中止します。\r\n\r\n %s"
                              : "The following game folder could not be found, abort startup.\r\n\r\n %s";
