@@ -1,5 +1,6 @@
 #include "interpreter/interpreter_runner.h"
 
+#include "interpreter/interpreter_run.h"
 #include "interpreter/speedup.h"
 #include "state/game_interpreter.h"
 #include "world/event_runner.h"
@@ -8,7 +9,7 @@ namespace {
 
 class InterpreterRunner final : public EventRunner {
  public:
-  void Update(Game_Interpreter& interpreter) override { interpreter.Update(); }
+  void Update(Game_Interpreter& interpreter) override { RunInterpreterFrame(interpreter); }
   void CheckTrigger(CommonEventRunner& runner) override { CheckCommonEventTriggerOf(runner); }
   void CommonEventsLoaded() override { OptimizeCommonEvents(); }
 };

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "interpreter/interpreter_run.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
 #include "state/variables_fixture.h"
@@ -29,7 +30,7 @@ class MapEventStartTest : public VariablesTest {
   void Frame() {
     gGameRunState.frameCommandCount = 0;
     gMap.refreshEventsRequest = 0;
-    main_.Update();
+    RunInterpreterFrame(main_);
   }
   Game_Interpreter main_;
   Game_Map savedMap_;

@@ -10,6 +10,7 @@
 #include "interpreter/character_operand.h"
 #include "catalogue/message_catalogue.h"
 #include "data/database.h"
+#include "interpreter/interpreter_run.h"
 #include "state/game_interpreter.h"
 #include "state/random_source.h"
 #include "interpreter/interpreter_runner.h"
@@ -50,7 +51,7 @@ class InterpreterRunTest : public VariablesTest {
   void RunFrames(int32_t frames) {
     for (int32_t f = 0; f < frames; ++f) {
       gGameRunState.frameCommandCount = 0;
-      in_.Update();
+      RunInterpreterFrame(in_);
     }
   }
 
@@ -449,7 +450,7 @@ TEST_F(InterpreterRunTest, BackwardJumpIntoALoopReopensIt) {
     // Stand on the jump as if the loop had been left, then run it.
     in_.line = 4;
     in_.currentCommand = &list_[4];
-    in_.JumpToLabel();
+    JumpToLabel(in_);
     ASSERT_EQ(in_.loopIndentStack.size(), 1u);
     EXPECT_EQ(in_.loopIndentStack.back(), 0);
     EXPECT_EQ(in_.loopCountStack.back(), c.expected);
@@ -491,7 +492,7 @@ TEST_F(InterpreterRunTest, AlwaysRunningCommonEventRunsEveryFrame) {
       in.BeginCommands(&gCommonEvents[2].commands);
       in.commonEvent = 2;
     }
-    in.Update();
+    RunInterpreterFrame(in);
   }
   EXPECT_EQ(Probes(), 5u);
 }
@@ -530,16 +531,16 @@ TEST_F(InterpreterRunTest, ReservedCommonEventStartsOnceAndUnknownNumbersAreDrop
   main.Start(1);
   gGameRunState.reservedCommonEvent = 3;
   gGameRunState.frameCommandCount = 0;
-  main.Update();
+  RunInterpreterFrame(main);
   EXPECT_EQ(Probes(), 1u);
   EXPECT_EQ(gGameRunState.reservedCommonEvent, -1);
   gGameRunState.frameCommandCount = 0;
-  main.Update();
+  RunInterpreterFrame(main);
   EXPECT_EQ(Probes(), 0u);
 
   gGameRunState.reservedCommonEvent = 4000;
   gGameRunState.frameCommandCount = 0;
-  main.Update();
+  RunInterpreterFrame(main);
   EXPECT_EQ(gGameRunState.reservedCommonEvent, -1);
   EXPECT_TRUE(main.IsIdle());
   EXPECT_EQ(Probes(), 0u);
@@ -600,7 +601,7 @@ class EventStartTest : public InterpreterRunTest {
   void MainFrame(Game_Interpreter& main) {
     gGameRunState.frameCommandCount = 0;
     gMap.refreshEventsRequest = 0;
-    main.Update();
+    RunInterpreterFrame(main);
   }
   std::vector<Game_Event> savedMapEvents_;
   int32_t savedMapId_ = -1;

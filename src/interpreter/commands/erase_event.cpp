@@ -7,6 +7,7 @@
 #include "data/error_report.h"
 #include "data/map_file.h"
 #include "interpreter/commands/world_commands.h"
+#include "interpreter/interpreter_run.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
 #include "world/game_map.h"
@@ -46,7 +47,7 @@ uint8_t EraseEventCommand(Game_Interpreter& in) {
     }
     if (Game_Event* e = EventById(in.mapEvent)) Erase(in, *e);
     FinishEvent(in);
-    if (in.isMainInterpreter != 0 && in.callDepth == 0 && &in == &gGameSystem.mainInterpreter) in.StartNextEvent();
+    if (in.isMainInterpreter != 0 && in.callDepth == 0 && &in == &gGameSystem.mainInterpreter) StartNextEvent(in);
     return 0;
   }
   const int32_t n = in.ReadValue(in.Arg(1));
