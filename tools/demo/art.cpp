@@ -508,7 +508,7 @@ PixelStore MakeFaces() {
       c.Ellipse(x + 48, 66, 18, 12, Rgb(236, 236, 240));
       c.Box(x + 42, 62, 12, 2, Rgb(150, 90, 90));
     } else {
-      for (int32_t i = -5; i <= 5; ++i) c.Plot(x + 48 + i, 63 + (i * i) / 10, Rgb(150, 70, 70));
+      for (int32_t i = -5; i <= 5; ++i) c.Plot(x + 48 + i, 66 - (i * i) / 10, Rgb(150, 70, 70));
     }
   }
   return c.Image();

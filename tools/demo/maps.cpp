@@ -110,8 +110,8 @@ CommandBuilder MiraTalk() {
   CommandBuilder b;
   FacePlayer(b);
   WindowOn(b, 1);
-  Message(b, "\\c[2]Mira\\c[0]\nGood day! The inn is up the path to the north-west.\nAda keeps a guest book there: write in it to save.");
-  Message(b, "\\c[2]Mira\\c[0]\nI walk this road every morning. Ten steps there,\nten steps back. It keeps the legs young!");
+  Message(b, "\\c[2]Mira\\c[0]\nGood day! The inn is up the path,\nnorth-west of here. Ada keeps a guest\nbook there: write in it to save.");
+  Message(b, "\\c[2]Mira\\c[0]\nI walk this road every morning:\nfour steps there, four steps back.\nIt keeps the legs young!");
   WindowOff(b);
   return b;
 }
@@ -120,10 +120,10 @@ CommandBuilder TomTalk() {
   CommandBuilder b;
   FacePlayer(b);
   WindowOn(b, 2);
-  Message(b, "\\c[2]Old Tom\\c[0]\nThe pond? Best \\i[3] fish in the county, they say.");
+  Message(b, "\\c[2]Old Tom\\c[0]\nThe pond? Best \\i[3] fish in the county,\nthey say.");
   Choice(b, {"Caught any today?", "Good luck!"},
          {[](CommandBuilder& in) {
-            Message(in, "\\c[2]Old Tom\\c[0]\nNot one. But the sky drifts by all the same,\nand that is worth the wait.");
+            Message(in, "\\c[2]Old Tom\\c[0]\nNot one. But the sky drifts by all\nthe same, and that is worth the wait.");
           },
           [](CommandBuilder& in) { Message(in, "\\c[2]Old Tom\\c[0]\nHa! Luck has nothing to do with it."); }});
   WindowOff(b);
@@ -172,10 +172,10 @@ CommandBuilder OutOfTheInn() {
 CommandBuilder AdaTalk() {
   CommandBuilder b;
   WindowOn(b, 3);
-  Message(b, "\\c[2]Ada\\c[0]\nWelcome to the Sleeping Cat! Sign the guest book\nby the window and your journey is kept safe.");
+  Message(b, "\\c[2]Ada\\c[0]\nWelcome to the Sleeping Cat! Sign the\nguest book by the window and your\njourney is kept safe.");
   Choice(b, {"Tell me about Varn.", "Just looking around."},
          {[](CommandBuilder& in) {
-            Message(in, "\\c[2]Ada\\c[0]\nA small town at the edge of the map. The map is\nbigger than the screen, mind: walk and it follows.");
+            Message(in, "\\c[2]Ada\\c[0]\nA small town at the edge of the map.\nBigger than the screen, mind: walk\nand the view follows you.");
           },
           [](CommandBuilder& in) { Message(in, "\\c[2]Ada\\c[0]\nTake your time, dear."); }});
   WindowOff(b);
