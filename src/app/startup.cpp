@@ -228,8 +228,8 @@ bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Sce
   }
   // Without an audio device the game goes on silently, and says why once.
   if (const std::string problem = PlatformOpenSoundOutput(); !problem.empty()) {
-    SayWithoutBox(FormatText(PlayerText("音声を出せません（%s）。ゲームは音なしで動きます。",
-                                        "the sound cannot be played (%s); the game plays without sound."),
+    SayWithoutBox(FormatText(PlayerText("音声デバイスがありません（%s）。ゲームは音なしで動きます。",
+                                        "there is no audio device (%s); the game plays without sound."),
                              {problem}));
   }
   SetStartupTitle(0);

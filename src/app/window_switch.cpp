@@ -1,7 +1,6 @@
 #include "app/window_switch.h"
 
 #include "app/graphics_reload.h"
-#include "platform/desktop.h"
 #include "platform/platform.h"
 #include "state/input_state.h"
 #include "state/shell_values.h"
@@ -23,9 +22,14 @@ struct KeptPlace {
 };
 KeptPlace gKeptPlace;
 
+// The frame's top-left corner, which is what PlatformSetWindowPosition
+// places (KeepTopOnScreen relies on the same).
 void KeepPlace() {
   if (gWindowModeFlag != 1 || gWindowMaximized == 1) return;  // only a framed window's place
-  gKeptPlace.kept = PlatformGetWindowPosition(&gKeptPlace.x, &gKeptPlace.y) == 0;
+  int32_t rect[4] = {0, 0, 0, 0};
+  gKeptPlace.kept = PlatformGetWindowRect(rect) == 0;
+  gKeptPlace.x = rect[0];
+  gKeptPlace.y = rect[1];
 }
 
 void BackToKeptPlace() {

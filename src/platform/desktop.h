@@ -1,9 +1,8 @@
-// The desktop the program runs on, as start-up and the window keys ask
-// about it: whether the window back end can open its window there, whether
-// the audio device opens, and where the window stands.
+// The desktop the program runs on, as start-up asks about it: whether the
+// window back end can open its window there and whether the audio device
+// opens.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 // Why no window can be opened, in English ("" when one can): the window back
@@ -16,7 +15,3 @@ std::string PlatformWindowProblem();
 // why not, in English; the game then plays without sound. The device is
 // tried once a run.
 std::string PlatformOpenSoundOutput();
-
-// The place PlatformSetWindowPosition sets: the top-left corner of the
-// window's drawing area on the desktop.
-int32_t PlatformGetWindowPosition(int32_t* x, int32_t* y);

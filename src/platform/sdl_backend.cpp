@@ -87,7 +87,14 @@ class SdlBackend final : public PlatformBackend {
   std::string WindowProblem() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (!DisplayAvailable() && !(driver && *driver)) return "neither DISPLAY nor WAYLAND_DISPLAY is set";
-    if (!EnsureVideo()) return "no display could be opened: " + videoError_;
+    if (!EnsureVideo()) {
+      std::string named;
+      for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) named += (named.empty() ? "" : " / ") + std::string(name) + "=" + value;
+      }
+      return (named.empty() ? std::string("the display") : named) + " cannot be reached: " + videoError_;
+    }
     return std::string();
   }
 
@@ -385,15 +392,6 @@ class SdlBackend final : public PlatformBackend {
     if (LiveWindow()) SDL_SetWindowPosition(window_, x, y);
   }
 
-  bool WindowPosition(int32_t* x, int32_t* y) {
-    if (!LiveWindow()) return false;
-    int wx = 0, wy = 0;
-    SDL_GetWindowPosition(window_, &wx, &wy);
-    *x = wx;
-    *y = wy;
-    return true;
-  }
-
   bool OpenToolWindow() override {
     if (!DisplayAvailable() || !EnsureVideo()) return false;
     const DeviceState& d = Devices();
@@ -656,17 +654,8 @@ class SdlBackend final : public PlatformBackend {
 
 PlatformBackend* CreateSdlBackend() { return new SdlBackend(); }
 
-// The window back end answers from SDL; the headless one needs no display
-// and keeps the window's place in the device state.
+// The window back end answers from SDL; the headless one needs no display.
 std::string PlatformWindowProblem() {
   auto* sdl = dynamic_cast<SdlBackend*>(&PlatformGetBackend());
   return sdl ? sdl->WindowProblem() : std::string();
-}
-
-int32_t PlatformGetWindowPosition(int32_t* x, int32_t* y) {
-  auto* sdl = dynamic_cast<SdlBackend*>(&PlatformGetBackend());
-  if (sdl && sdl->WindowPosition(x, y)) return 0;
-  *x = Devices().windowX;
-  *y = Devices().windowY;
-  return 0;
 }

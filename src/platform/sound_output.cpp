@@ -99,8 +99,8 @@ void EnsureSoundOutput() {
   std::call_once(once, [] {
     QuietAlsaLibrary();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      SoundOutputProblem() = std::string("no audio device: ") + SDL_GetError();
-      PlatformWriteLog("sound: " + SoundOutputProblem());
+      SoundOutputProblem() = SDL_GetError();
+      PlatformWriteLog("sound: no audio device: " + SoundOutputProblem());
       return;
     }
     SDL_AudioSpec want{}, have{};
@@ -111,8 +111,8 @@ void EnsureSoundOutput() {
     want.callback = DeviceCallback;
     SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
-      SoundOutputProblem() = std::string("no audio device: ") + SDL_GetError();
-      PlatformWriteLog("sound: " + SoundOutputProblem());
+      SoundOutputProblem() = SDL_GetError();
+      PlatformWriteLog("sound: no audio device: " + SoundOutputProblem());
       return;
     }
     SDL_PauseAudioDevice(device, 0);

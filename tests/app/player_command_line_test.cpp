@@ -26,7 +26,7 @@ std::vector<std::string> Environment(std::vector<std::string> changes) {
   return changes;
 }
 
-ProgramRun Run(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+ProgramRun RunPlayer(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
                const TempFolder& folder) {
   return RunProgramFile(VARN_PLAYER_PATH, arguments, Environment(environment), folder.Utf8());
 }
@@ -45,7 +45,7 @@ TEST(PlayerCommandLine, HelpPrintsTheUsageAndEnds) {
        {std::vector<std::string>{"--help"}, {"-h"}, {"Test_Of_Main", "--help", "NoSuchGame"}}) {
     SCOPED_TRACE(arguments[0]);
     TempFolder folder;
-    const ProgramRun run = Run(arguments, {"VARN_BACKEND=headless"}, folder);
+    const ProgramRun run = RunPlayer(arguments, {"VARN_BACKEND=headless"}, folder);
     ASSERT_TRUE(run.exited) << run.errors;
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output.rfind("Usage: varn-player", 0), 0u) << run.output;
@@ -65,7 +65,7 @@ TEST(PlayerCommandLine, AnUnknownOptionIsReportedWithTheUsage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.named);
     TempFolder folder;
-    const ProgramRun run = Run(c.arguments, {"VARN_BACKEND=headless"}, folder);
+    const ProgramRun run = RunPlayer(c.arguments, {"VARN_BACKEND=headless"}, folder);
     ASSERT_TRUE(run.exited) << run.errors;
     EXPECT_EQ(run.status, 2);
     const std::vector<std::string> lines = Lines(run.errors);
@@ -82,7 +82,7 @@ TEST(PlayerCommandLine, AGameThatIsNotThereIsNamedAndNothingIsWritten) {
   for (const char* word : {"NoSuchGame", "../no/such/game", "NoSuchGame/Data.varn"}) {
     SCOPED_TRACE(word);
     TempFolder folder;
-    const ProgramRun run = Run({word}, {"VARN_BACKEND=headless"}, folder);
+    const ProgramRun run = RunPlayer({word}, {"VARN_BACKEND=headless"}, folder);
     ASSERT_TRUE(run.exited) << run.errors;
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.errors.find(word), std::string::npos) << run.errors;
@@ -104,7 +104,7 @@ TEST(PlayerCommandLine, NoDisplayEndsTheStartWithOneLine) {
     SCOPED_TRACE(c.name);
     TempFolder folder;
     WriteGameFiles(folder.Utf8() + "Game/", BuildTestGameFiles(MakeTestGame()));
-    const ProgramRun run = Run({"Game"}, c.environment, folder);
+    const ProgramRun run = RunPlayer({"Game"}, c.environment, folder);
     ASSERT_TRUE(run.exited) << "the player still ran\n" << run.errors;
     EXPECT_EQ(run.status, 1);
     const std::vector<std::string> lines = Lines(run.errors);
@@ -121,7 +121,7 @@ TEST(PlayerCommandLine, AStartFailureWithoutADisplayIsAlineOnStandardError) {
   TempFolder folder;
   std::filesystem::create_directories(folder.path() / "Game");
   const ProgramRun run =
-      Run({"Game"}, {"DISPLAY", "WAYLAND_DISPLAY", "VARN_BACKEND", "SDL_VIDEODRIVER"}, folder);
+      RunPlayer({"Game"}, {"DISPLAY", "WAYLAND_DISPLAY", "VARN_BACKEND", "SDL_VIDEODRIVER"}, folder);
   ASSERT_TRUE(run.exited) << "the player waited\n" << run.errors;
   EXPECT_EQ(run.status, 1);
   const std::vector<std::string> lines = Lines(run.errors);
@@ -138,7 +138,7 @@ TEST(PlayerCommandLine, NoAudioDeviceIsSaidOnceAndTheGamePlaysOn) {
   TempFolder folder;
   WriteGameFiles(folder.Utf8() + "Game/", BuildTestGameFiles(MakeTestGame()));
   // ALSA asked for a device that does not exist fails on any machine.
-  const ProgramRun run = Run({"Game"},
+  const ProgramRun run = RunPlayer({"Game"},
                              {"DISPLAY=" + display.Name(), "WAYLAND_DISPLAY", "VARN_BACKEND", "SDL_VIDEODRIVER",
                               "SDL_AUDIODRIVER=alsa", "AUDIODEV=varn_no_such_device", "VARN_FRAMES=20"},
                              folder);
