@@ -1,9 +1,11 @@
 #include "app/run_game.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "app/shell_services.h"
+#include "app/command_line.h"
 #include "app/frame_clock.h"
 #include "app/frame_steps.h"
 #include "data/game_paths.h"
@@ -230,6 +232,19 @@ bool RunGame(const std::vector<std::string>& arguments) {
 }
 
 int32_t RunProgram(const std::vector<std::string>& arguments) {
+  // "--help" and words the command line does not know are answered before
+  // anything starts.
+  const CommandLineReading reading = ReadCommandLine(arguments);
+  if (reading.help) {
+    std::fputs(UsageText().c_str(), stdout);
+    std::fflush(stdout);
+    return 0;
+  }
+  if (!reading.problem.empty()) {
+    std::fprintf(stderr, "varn-player: %s\n\n%s", reading.problem.c_str(), UsageText().c_str());
+    std::fflush(stderr);
+    return 2;
+  }
   try {
     PlatformCatchQuitSignals();
     ConstructProgramGlobals();

@@ -36,13 +36,9 @@ void ReleaseForExit() {
   PlatformDeleteAllFonts();
   PlatformDeleteAllSounds(0);
   if (gMidiLoaded == 1) MidiLibrary::Instance()->ClearList();
-  // A start that failed before reading Game.ini takes the file's settings
-  // first, so that rewriting it keeps them.
-  if (!gGameIniRead) {
-    int32_t start = 0;
-    ReadGameIni(&start, &gSoftModeFlag, &gWindowModeFlag, &gSEandBGM, &gFrameSkipSetting);
-  }
-  WriteGameIni(0, FrameSkipToWrite());
+  // Game.ini is the found game's: a start that failed before reading it
+  // (no game there, unusable data) writes nothing.
+  if (gGameIniRead) WriteGameIni(0, FrameSkipToWrite());
   PlatformWait(100);
   // Fonts are removed under the names they were registered with.
   UnregisterPrivateFonts();

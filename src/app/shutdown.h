@@ -1,5 +1,6 @@
 // The one orderly exit of the program: releases what start-up acquired,
-// writes Game.ini with the start flag cleared and ends the program.
+// writes Game.ini with the start flag cleared (once start-up has read it:
+// a start that failed before writes nothing) and ends the program.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,9 @@
 // The window keys: F4 steps a window through its whole-number scales and
 // then maximises it; F11 switches between a framed window at scale 1 and a
-// maximised frameless one, and back from full screen. The screen-mode
-// switch of the system variables shares their steps.
+// maximised frameless one, and back from full screen. A window that comes
+// back from maximised or full screen returns to the place it had. The
+// screen-mode switch of the system variables shares
+// their steps.
 #pragma once
 
 #include <cstdint>
@@ -16,5 +18,5 @@ void SwitchFullScreen();
 // After the Windows key took a full-screen game away: once the window is
 // active again, scale 1 and every graphic reloaded.
 void ReturnAfterWindowsKey(bool windowsKeyPressed);
-// Puts the Windows-key state back (tests).
+// Puts the Windows-key state and the window's kept place back (tests).
 void ResetWindowSwitch();

@@ -1,6 +1,5 @@
-// The internet download's entry points for every floor above the data
-// layer, implemented by the application shell (app/download*.cpp). One
-// download runs at a time, on a worker thread; the frame update polls it.
+// The internet download's entry points for the world and the interpreter.
+// One download runs at a time, on a worker thread; the frame update polls it.
 #pragma once
 
 #include <array>

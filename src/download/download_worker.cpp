@@ -3,6 +3,9 @@
 // temporary file and its move to the destination. Leaves every failure in
 // the state's message lines for the main thread to report; an abort leaves
 // quietly after removing what it made.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -110,16 +113,21 @@ class Receiver : public InternetReceiver {
   bool overLimit_ = false;
 };
 
-// Opens the temporary file: the name itself, then the name with 1, 2, 3 ...
-// appended, a bounded number of times.
+// Creates the temporary file: the name itself, then the name with 1, 2, 3
+// ... appended, a bounded number of times. Each is created new: a file or a
+// link already under the name is skipped, never followed or truncated.
 std::FILE* CreateTempFile(std::string* path) {
   const std::string base = *path;
   for (int32_t i = 0; i < kDownloadTempNameTries; ++i) {
     const std::string name = i == 0 ? base : base + std::to_string(i);
-    if (std::FILE* f = std::fopen(name.c_str(), "wb")) {
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) continue;
+    if (std::FILE* f = ::fdopen(fd, "wb")) {
       *path = name;
       return f;
     }
+    ::close(fd);
+    ::unlink(name.c_str());
   }
   return nullptr;
 }

@@ -6,9 +6,8 @@
 // permissions. The key slots of Game_System and the key scanning of the
 // key-input commands are here as well.
 //
-// Declared at the bottom of the house so that the world, the interpreter
-// and the windows read it; the application shell implements it
-// (src/app/input_*.cpp).
+// A service below the windows, the world and the interpreter, which all
+// read it.
 //
 // Key codes: keyboard keys are DirectInput scan codes 0..255 (1 Esc, 28
 // Enter, 57 Space, 200 up, 203 left, 205 right, 208 down ...), named by

@@ -5,6 +5,7 @@
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/error_report.h"
+#include "data/event_paths.h"
 #include "data/game_paths.h"
 #include "data/path_utils.h"
 #include "data/stream_functions.h"
@@ -135,7 +136,9 @@ bool Game_Picture::LoadImage(int32_t divX, int32_t divY, const std::string& name
       int32_t w = 0, h = 0;
       if (whole <= 0 || PlatformGetImageSize(whole, &w, &h) != 0) return false;
     } else {
-      whole = LoadImageFile(path);
+      const std::optional<std::string> allowed = ResolveDataFilePath(name);
+      if (!allowed) return false;
+      whole = LoadImageFile(*allowed);
       if (whole == -2) {
         if (!name.empty() && name != "<<ERROR>>") ReportLoad(kPictureFileMissing, path);
         return false;

@@ -138,35 +138,47 @@ void LoadSoundFontsOnOneThread() {
   if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) set(1);
 }
 
+// Opening the device only checks for a SoundFont: the synthesiser and the
+// SoundFont (a good part of a second to load) are made when the first song
+// plays, as most games play no MIDI.
 int32_t OpenDevice(int32_t, int32_t) {
   MidiPlayer& m = Midi();
   if (m.deviceOpen) return 0;
-  const std::string font = FindSoundFont();
-  if (font.empty()) return -1;
-  fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
-  fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
-  fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
-  std::lock_guard lock(m.mutex);
-  m.settings = new_fluid_settings();
-  fluid_settings_setnum(m.settings, "synth.sample-rate", kPlatformSoundOutputRate);
-  fluid_settings_setstr(m.settings, "player.timing-source", "sample");
-  fluid_settings_setint(m.settings, "synth.threadsafe-api", 1);
-  m.synth = new_fluid_synth(m.settings);
-  LoadSoundFontsOnOneThread();
-  if (!m.synth || fluid_synth_sfload(m.synth, font.c_str(), 1) == FLUID_FAILED) {
-    if (m.synth) delete_fluid_synth(m.synth);
-    delete_fluid_settings(m.settings);
-    m.synth = nullptr;
-    m.settings = nullptr;
-    return -1;
-  }
+  if (FindSoundFont().empty()) return -1;
   m.deviceOpen = true;
   return 0;
 }
 
+// Makes the synthesiser with its SoundFont, outside the lock so that the
+// mixer's other voices go on meanwhile; false when it cannot be made.
+bool MakeSynth(MidiPlayer& m) {
+  if (m.synth) return true;
+  if (!m.deviceOpen) return false;
+  const std::string font = FindSoundFont();
+  if (font.empty()) return false;
+  fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+  fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+  fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+  fluid_settings_t* settings = new_fluid_settings();
+  fluid_settings_setnum(settings, "synth.sample-rate", kPlatformSoundOutputRate);
+  fluid_settings_setstr(settings, "player.timing-source", "sample");
+  fluid_settings_setint(settings, "synth.threadsafe-api", 1);
+  fluid_synth_t* synth = new_fluid_synth(settings);
+  LoadSoundFontsOnOneThread();
+  if (!synth || fluid_synth_sfload(synth, font.c_str(), 1) == FLUID_FAILED) {
+    if (synth) delete_fluid_synth(synth);
+    delete_fluid_settings(settings);
+    return false;
+  }
+  std::lock_guard lock(m.mutex);
+  m.settings = settings;
+  m.synth = synth;
+  return true;
+}
+
 int32_t Play(int32_t, int32_t listNumber, int32_t startMs, int32_t, int32_t keyShift) {
   MidiPlayer& m = Midi();
-  if (!m.synth) return -1;
+  if (!MakeSynth(m)) return -1;
   EnsureVoice();
   std::lock_guard lock(m.mutex);
   DropPlayerLocked(m);

@@ -11,6 +11,7 @@
 #include "catalogue/message_format.h"
 #include "data/database.h"
 #include "data/error_report.h"
+#include "data/event_paths.h"
 #include "data/game_paths.h"
 #include "platform/platform.h"
 #include "state/game_system.h"
@@ -60,7 +61,9 @@ void LoadNamedSound(int32_t kind, int32_t slot, const std::string& name) {
                 FormatText(GetMessageText("ｻｳﾝﾄﾞ:ﾌｧｲﾙ「%s」は画像ファイルの可能性があります"), {path}),
                 ErrorLocationText());
   std::vector<uint8_t> bytes;
-  if (!ReadSoundFile(path, bytes)) {
+  const std::optional<std::string> allowed = ResolveDataFilePath(name);
+  if (!allowed) return;
+  if (!ReadSoundFile(*allowed, bytes)) {
     ReportError(1, GetMessageText("音声ファイル読み込みエラー"),
                 FormatText(GetMessageText("ｻｳﾝﾄﾞ:ﾌｧｲﾙ「%s」が見つかりません\n"), {path}), "");
     return;

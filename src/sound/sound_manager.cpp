@@ -10,6 +10,7 @@
 #include "catalogue/message_format.h"
 #include "data/database.h"
 #include "data/error_report.h"
+#include "data/event_paths.h"
 #include "data/game_paths.h"
 #include "data/stream_functions.h"
 #include "platform/platform.h"
@@ -175,7 +176,9 @@ bool LoadDbSound(int32_t kind, int32_t id) {
   const std::string name = RowText(kind, id, 0);
   const std::string path = gDataFolder + name;
   std::vector<uint8_t> bytes;
-  if (name.empty() || !ReadSoundFile(path, bytes)) {
+  const std::optional<std::string> allowed = name.empty() ? std::nullopt : ResolveDataFilePath(name);
+  if (!name.empty() && !allowed) return false;
+  if (!allowed || !ReadSoundFile(*allowed, bytes)) {
     const std::string message =
         name.empty()
             ? FormatText(GetMessageText("ｼｽﾃﾑDBﾀｲﾌﾟ%d-%d のファイル名を読み込もうとしましたが空欄です。ファイル名を設定してください。"),
@@ -228,7 +231,9 @@ void RegisterMidiSongs() {
       continue;
     }
     std::vector<uint8_t> bytes;
-    if (!ReadSoundFile(path, bytes)) {
+    const std::optional<std::string> allowed = ResolveDataFilePath(item);
+    if (!allowed) continue;
+    if (!ReadSoundFile(*allowed, bytes)) {
       ReportError(1, GetMessageText("MIDI読み込みエラー"),
                   FormatText(GetMessageText("[初期化]MIDIファイル Type%d-%d:%s が見つかりません\n"), {1, row, item}), "");
       *flag = -1;

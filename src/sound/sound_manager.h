@@ -1,9 +1,8 @@
 // The sound manager (gSound): every loaded BGM, BGS and SE, the per-kind
 // caches keyed by System Database id, fades, the SE list and the MIDI song
 // table. Kinds: 0 BGM, 1 BGS, 2 SE; kind k is System Database type k + 1.
-// Declared here so that the world and the interpreter reach it; built in
-// the application shell (app/sound_*.cpp). Handles are platform sound
-// handles; 0 means none in this record.
+// A service below the windows, the world and the interpreter, which all
+// call it. Handles are platform sound handles; 0 means none in this record.
 #pragma once
 
 #include <array>

@@ -101,6 +101,24 @@ TEST_F(DebugWindowTest, ShowsTheLastTwoThousandBytesWithTheEndInView) {
   EXPECT_TRUE(PlatformHeadlessToolFrame().pixels.empty());
 }
 
+TEST_F(DebugWindowTest, SpeaksTheGamesLanguage) {
+  const struct {
+    int32_t language;
+    const char* title;
+    const char* golden;  // the window's texts: the key and the save button
+  } cases[] = {{0, "デバッグウィンドウ", "debug_window_japanese"}, {1, "Debug Window", "debug_window_english"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    gMessageLanguage = c.language;
+    OpenDebugWindow();
+    EXPECT_EQ(Devices().toolTitle, c.title);
+    AppendDebugText("Hero moved\r\n");
+    RefreshDebugWindow();
+    EXPECT_EQ(CompareWithGolden(PlatformHeadlessToolFrame(), c.golden), "");
+    CloseDebugWindow();
+  }
+}
+
 TEST_F(DebugWindowTest, CloseBoxSaveButtonAndF3) {
   OpenDebugWindow();
   AppendDebugText("saved line\r\n");

@@ -72,7 +72,8 @@ class EventUnderMouseTest : public VariablesTest, public MapDrawFixture {
  protected:
   void SetUp() override {
     VariablesTest::SetUp();
-    // The images are in the drawing fixture's folder.
+    // The images are in the drawing fixture's folder, which is the game folder.
+    SetGameFolder(MapDrawFixture::folder_.Utf8());
     gDataFolder = MapDrawFixture::folder_.Utf8() + "Data/";
     RebuildPlayer();
     gGameBasicData.settings[7] = 3;

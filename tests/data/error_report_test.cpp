@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "data/game_paths.h"
 #include "data/error_log.h"
@@ -74,6 +76,17 @@ TEST_F(ErrorReporterTest, AnUnopenableLogIsLeftAsItIs) {
   folder.Write("Game_ErrorLog.txt/keep", std::string_view("earlier"));
   EXPECT_FALSE(AppendErrorLog("new"));
   EXPECT_TRUE(folder.Exists("Game_ErrorLog.txt/keep"));
+}
+
+TEST_F(ErrorReporterTest, ALinkInTheLogsPlaceIsNotWrittenThrough) {
+  // A game folder handed out with a link under the log's name: the log is
+  // not written at all, and the file the link leads to keeps its bytes.
+  TempFolder outside;
+  outside.Write("precious.txt", std::string_view("precious"));
+  std::filesystem::create_symlink(outside.path() / "precious.txt", folder.path() / "Game_ErrorLog.txt");
+  EXPECT_FALSE(AppendErrorLog("new"));
+  const std::vector<uint8_t> kept = outside.Read("precious.txt");
+  EXPECT_EQ(std::string(kept.begin(), kept.end()), "precious");
 }
 
 }  // namespace

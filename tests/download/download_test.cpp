@@ -254,6 +254,32 @@ TEST_F(DownloadTest, RefusedRequestsEndIdleAndReleaseTheirWaiters) {
   EXPECT_FALSE(outside.Exists("a.txt"));
 }
 
+// A link planted under the temporary file's name is never followed: the
+// download goes to a temporary file of its own, and the file the link
+// points to keeps its bytes, whether the download succeeds or fails.
+TEST_F(DownloadTest, ALinkUnderTheTemporaryNameIsNotFollowed) {
+  TempFolder outside;
+  outside.Write("precious.txt", std::string("precious"));
+  std::filesystem::create_symlink(outside.path() / "precious.txt", folder_.path() / "a.txt_tmp");
+  server_.Serve("/a.txt", LoopbackHttpServer::Ok("downloaded"));
+  ASSERT_TRUE(Start(server_.Url("/a.txt"), "Data/net/a.txt"));
+  Finish();
+  EXPECT_EQ(FileText("Data/net/a.txt"), "downloaded");
+  const auto precious = outside.Read("precious.txt");
+  EXPECT_EQ(std::string(precious.begin(), precious.end()), "precious");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder_.path() / "a.txt_tmp"));
+  EXPECT_FALSE(folder_.Exists("a.txt_tmp1"));
+
+  server_.Serve("/a.txt", LoopbackResponse{"HTTP/1.1 404 Not Found\r\nContent-Length: 2\r\n\r\n", "no", false});
+  ASSERT_TRUE(Start(server_.Url("/a.txt"), "Data/net/b.txt"));
+  Finish();
+  const auto after = outside.Read("precious.txt");
+  EXPECT_EQ(std::string(after.begin(), after.end()), "precious");
+  EXPECT_FALSE(folder_.Exists("Data/net/b.txt"));
+  EXPECT_FALSE(folder_.Exists("a.txt_tmp1"));
+  TakeReports();
+}
+
 // The command ------------------------------------------------------------
 
 class DownloadCommandTest : public DownloadTest {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -321,6 +322,48 @@ TEST_F(SoundManagerTest, ThePlayingBgmTellsItsNumberPositionAndLength) {
   PlaySound(0, PlaySoundFile(0, 0, 0, 100, 100, 0, "a.ogg"), 0, 0, -1);
   EXPECT_EQ(PlayingSoundNumber(0), gSoundSpareStart[0]);
   EXPECT_EQ(PlayingSoundLengthMs(0), 1000);
+}
+
+}  // namespace
+
+namespace {
+
+// Sound names of the System Database and of play-by-name requests: a name
+// that climbs above the game folder, or a link inside the data folder that
+// points outside, loads nothing; names that stay inside still play.
+TEST_F(SoundManagerTest, SoundNamesStayInsideTheGameFolder) {
+  TempFolder outside;
+  const std::vector<uint8_t> tune = WaveFile16(ToneSamples(4410, 44100, 440.0), 44100);
+  outside.Write("tune.wav", tune);
+  folder_.Write("top.wav", tune);
+  std::filesystem::create_symlink(outside.path() / "tune.wav", folder_.path() / "Data/BGM/out.wav");
+  std::filesystem::create_directory_symlink(outside.path(), folder_.path() / "Data/Elsewhere");
+  std::filesystem::create_symlink(folder_.path() / "top.wav", folder_.path() / "Data/BGM/in.wav");
+  const std::string above = "../../" + outside.path().filename().string() + "/tune.wav";
+  InstallSoundTypes({{"BGM/out.wav"}, {above}, {"../top.wav"}, {"BGM/in.wav"}}, {}, {{"Elsewhere/tune.wav"}});
+  RebuildSoundManager();
+  SizeSoundTables();
+
+  EXPECT_FALSE(LoadDbSound(0, 0));
+  EXPECT_FALSE(LoadDbSound(0, 1));
+  EXPECT_FALSE(LoadDbSound(2, 0));
+  EXPECT_EQ(gSound.cache[0][0], 0);
+  EXPECT_EQ(gSound.cache[0][1], 0);
+  EXPECT_EQ(gSound.cache[2][0], 0);
+  EXPECT_TRUE(LoadDbSound(0, 2));
+  EXPECT_TRUE(LoadDbSound(0, 3));
+  EXPECT_GT(gSound.cache[0][2], 0);
+  EXPECT_GT(gSound.cache[0][3], 0);
+
+  for (const std::string& name : {std::string("BGM/out.wav"), above, std::string("Elsewhere/tune.wav")}) {
+    SCOPED_TRACE(name);
+    const int32_t slot = PlaySoundFile(2, 0, 0, 100, 100, 0, name);
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(gSound.cache[2][slot], 0);
+  }
+  const int32_t inside = PlaySoundFile(2, 0, 0, 100, 100, 0, "../top.wav");
+  ASSERT_GE(inside, 0);
+  EXPECT_GT(gSound.cache[2][inside], 0);
 }
 
 }  // namespace
