@@ -14,7 +14,6 @@
 #include "data/database.h"
 #include "data/database_indexes.h"
 #include "data/game_basic_data.h"
-#include "interpreter/speedup.h"
 #include "platform/platform.h"
 #include "presentation/graphic_cache.h"
 #include "presentation/picture_draw.h"
@@ -31,6 +30,7 @@
 #include "world/save_variables.h"
 #include "world/saving.h"
 #include "world/event_runner.h"
+#include "world/reload_game_data.h"
 
 namespace {
 
@@ -97,13 +97,8 @@ void ServeReload(Game_Scene& scene) {
   RestoreBackgroundSounds();
 
   LinkDatabases();
-  if (gCommonEvents.empty()) {
-    gCommonEvents.emplace_back();
-    gCommonEvents.back().id = 0;
-  }
   // A file that fails to load leaves the previous common events in place.
-  LoadCommonEvents("BasicData/CommonEvent.dat");
-  OptimizeCommonEvents();
+  ReloadCommonEventsAfterLoad();
 
   if (gGameRunState.reloadTilesAfterLoad) gMap.ReloadTileLayers(gMap.mapId);
   gGameSystem.mainInterpreter.Start(1);

@@ -81,14 +81,11 @@ void LoadBasicDataAgain() {
   PlatformSetMouseVisible(gGameSystem.mouseVisible);
 }
 
+// Every pass starts from an empty list; a game whose common events do not
+// load cannot run (the loader has shown why).
 void LoadCommonEventsAgain() {
-  gImportedCommonEventIndex.clear();
-  gCommonEventNameIndex.clear();
   gCommonEvents.clear();
-  ResizeCommonEvents(1);
-  // The loader has shown its message when it fails.
-  if (!LoadCommonEvents("BasicData/CommonEvent.dat")) ShutdownGame(1);
-  RebuildCommonEventNameIndex();
+  if (!ReloadCommonEvents()) ShutdownGame(1);
 }
 
 void ResetSound() {

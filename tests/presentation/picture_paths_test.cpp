@@ -10,7 +10,7 @@
 #include "catalogue/message_catalogue.h"
 #include "data/event_paths.h"
 #include "picture_fixture.h"
-#include "platform/data_files.h"
+#include "data/stream_functions.h"
 #include "presentation/graphic_cache.h"
 #include "presentation/picture_image_cache.h"
 
@@ -33,7 +33,8 @@ class PicturePathsTest : public PictureTest {
     PictureTest::TearDown();
   }
   bool Loaded(const std::string& name) const {
-    return std::find(gPictureImageNames.begin(), gPictureImageNames.end(), name) != gPictureImageNames.end();
+    return std::any_of(gPictureImages.begin(), gPictureImages.end(),
+                       [&name](const PictureImageEntry& entry) { return entry.name == name; });
   }
   // Names that lead outside: above the game folder, or through links.
   std::vector<std::string> Outside() const {
