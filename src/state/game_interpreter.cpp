@@ -126,16 +126,6 @@ void Game_Interpreter::ClearBranchStates() {
   for (int32_t i = 0; i < kClearedBranchStates; ++i) branchStates[i] = 0;
 }
 
-int32_t Game_Interpreter::GetBranchState(int32_t indent) const {
-  if (indent < 0 || indent >= kBranchStateCount) return 0;
-  return branchStates[indent];
-}
-
-void Game_Interpreter::SetBranchState(int32_t indent, int32_t value) {
-  if (indent < 0 || indent >= kBranchStateCount) return;
-  branchStates[indent] = value;
-}
-
 void Game_Interpreter::PushLoop(int32_t indent, int32_t count) {
   loopIndentStack.push_back(indent);
   loopCountStack.push_back(count);

@@ -116,6 +116,8 @@ struct Game_Interpreter : Game_InterpreterRecord {
   static constexpr int32_t kClearedBranchStates = 50;
   // The loop count that stands for an endless loop.
   static constexpr int32_t kEndlessLoopCount = 2000000000;
+  // Operands below this are numbers, never variable IDs.
+  static constexpr int32_t kLiteralOperandLimit = 1000000;
 
   // An idle record: no commands, no children, moveRouteWait -1000.
   Game_Interpreter() = default;
@@ -145,8 +147,12 @@ struct Game_Interpreter : Game_InterpreterRecord {
   void ClearBranchStates();
   // The branch state of an indent level; levels outside 0..499 read 0 and
   // are not written.
-  int32_t GetBranchState(int32_t indent) const;
-  void SetBranchState(int32_t indent, int32_t value);
+  int32_t GetBranchState(int32_t indent) const {
+    return indent < 0 || indent >= kBranchStateCount ? 0 : branchStates[static_cast<size_t>(indent)];
+  }
+  void SetBranchState(int32_t indent, int32_t value) {
+    if (indent >= 0 && indent < kBranchStateCount) branchStates[static_cast<size_t>(indent)] = value;
+  }
 
   // Loops: a push or pop changes both stacks together.
   void PushLoop(int32_t indent, int32_t count);
@@ -176,9 +182,14 @@ struct Game_Interpreter : Game_InterpreterRecord {
   // Operands: literals below 1,000,000 pass; the ranges that mean "this
   // event" become absolute variable IDs; reads and writes go through the
   // variable store with this event's map.
+  // ReadValue and SetNumber take literals and existing normal variables
+  // inline (for those the map and the ranges of this event change nothing),
+  // every other operand in the OfAnyRange forms.
   int32_t ReadValue(int32_t v);
+  int32_t ReadValueOfAnyRange(int32_t v);
   std::string ReadString(int32_t id);
   void SetNumber(int32_t id, int32_t value);
+  void SetNumberOfAnyRange(int32_t id, int32_t value);
   void SetString(int32_t id, const std::string& text);
 
   // Argument i of the current command; a missing argument reads 0.
@@ -192,3 +203,27 @@ struct Game_Interpreter : Game_InterpreterRecord {
   // Closes an open string input as a cancel does.
   void CloseStringInput();
 };
+
+#include "state/game_variables.h"
+#include "state/shell_values.h"
+
+inline int32_t Game_Interpreter::ReadValue(int32_t v) {
+  if (v < kLiteralOperandLimit) return v;
+  if (int32_t* cell = gGameVariables.NormalVariableCell(v)) {
+    gGameVariables.mapOverride = -1;
+    return *cell;
+  }
+  return ReadValueOfAnyRange(v);
+}
+
+inline void Game_Interpreter::SetNumber(int32_t id, int32_t value) {
+  // An open debug window logs the write (the slow form does).
+  if (gDebugWindowOpen < 1) {
+    if (int32_t* cell = gGameVariables.NormalVariableCell(id)) {
+      gGameVariables.mapOverride = -1;
+      *cell = value;
+      return;
+    }
+  }
+  SetNumberOfAnyRange(id, value);
+}

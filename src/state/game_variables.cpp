@@ -321,7 +321,7 @@ ResolvedVariableCell Game_Variables::ResolveVariableCell(int32_t id, int32_t com
   return result;
 }
 
-bool IsNumberVariableId(int32_t id) {
+bool IsNumberVariableIdOfAnyRange(int32_t id) {
   if (id >= 1600005 && id <= 1600009) return false;
   if (id < StringVariableIds.first) return true;
   if (CommonSelfVariableIds.Contains(id)) return !IsCommonSelfStringSlot(id % 100);

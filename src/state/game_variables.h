@@ -110,9 +110,14 @@ struct Game_Variables {
   // normal variables, by far the most used, are reached here without the
   // walk over the ranges.
   int32_t GetVariable(int32_t id, int32_t ignored = 0, Database* variableDb = nullptr) {
-    if (int32_t* cell = NormalVariableCell(id)) {
-      mapOverride = -1;
-      return *cell;
+    // NormalVariableCell spelled out, so that no null test follows it.
+    const uint32_t index = static_cast<uint32_t>(id) - static_cast<uint32_t>(VariableSetIds.first);
+    if (index < kVariableSetStride && !variableSets.empty()) {
+      const std::vector<int32_t>& normal = variableSets.front();
+      if (index < normal.size()) {
+        mapOverride = -1;
+        return normal[index];
+      }
     }
     return GetVariableOfAnyRange(id, variableDb);
   }
@@ -167,7 +172,13 @@ void SetStringVariable(int32_t id, Database* variableDb, std::string value);
 
 // True when the ID denotes a number, false when it denotes a string (on the
 // live databases).
-bool IsNumberVariableId(int32_t id);
+bool IsNumberVariableIdOfAnyRange(int32_t id);
+inline bool IsNumberVariableId(int32_t id) {
+  // Below the string variables every ID is a number but the five string
+  // slots of "this common event".
+  if (id < StringVariableIds.first) return static_cast<uint32_t>(id) - 1600005u >= 5u;
+  return IsNumberVariableIdOfAnyRange(id);
+}
 
 // Installs GetVariable as the reader of event page conditions.
 void InstallPageConditionVariableReader();

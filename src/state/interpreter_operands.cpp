@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int32_t kLiteralLimit = 1000000;
-
 // Range membership on the unsigned difference, so negatives never match.
 bool InRange(int32_t v, const VariableIdRange& range) {
   return static_cast<uint32_t>(v) - static_cast<uint32_t>(range.first) <=
@@ -56,8 +54,8 @@ void ApplyMapOverride(const Game_Interpreter& in) {
 }
 }  // namespace
 
-int32_t Game_Interpreter::ReadValue(int32_t v) {
-  if (v < kLiteralLimit) return v;
+int32_t Game_Interpreter::ReadValueOfAnyRange(int32_t v) {
+  if (v < kLiteralOperandLimit) return v;
   int32_t id = ResolveNumberId(v, mapEvent, commonEvent);
   ApplyMapOverride(*this);
   return GetVariable(id);
@@ -69,7 +67,7 @@ std::string Game_Interpreter::ReadString(int32_t id) {
   return GetStringVariable(resolved);
 }
 
-void Game_Interpreter::SetNumber(int32_t id, int32_t value) {
+void Game_Interpreter::SetNumberOfAnyRange(int32_t id, int32_t value) {
   if (InRange(id, ThisMapEventSelfIds) && mapEvent == -1) {
     ReportError(1,
                 FormatText(GetMessageText("マップEvのセルフ変数に格納しようとしましたが、呼出元マップEvがありませんでした => %d"),
