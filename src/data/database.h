@@ -79,7 +79,10 @@ struct DbTypeData {
   int32_t* Numbers(size_t d) { return numbers_.data() + d * static_cast<size_t>(numberCount_); }
   const int32_t* Numbers(size_t d) const { return numbers_.data() + d * static_cast<size_t>(numberCount_); }
   // Number cell k of row d, or null when either is out of range.
-  int32_t* NumberCell(int32_t d, int32_t k);
+  int32_t* NumberCell(int32_t d, int32_t k) {
+    if (d < 0 || d >= rowCount_ || k < 0 || k >= numberCount_) return nullptr;
+    return Numbers(static_cast<size_t>(d)) + k;
+  }
   // Text cell k of row d (both in range). The view lasts until the next
   // change of any text of this type.
   std::string_view Text(size_t d, size_t k) const;

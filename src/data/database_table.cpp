@@ -14,11 +14,6 @@ constexpr size_t kPoolGarbageFloor = size_t{64} << 10;
 
 }  // namespace
 
-int32_t* DbTypeData::NumberCell(int32_t d, int32_t k) {
-  if (d < 0 || d >= rowCount_ || k < 0 || k >= numberCount_) return nullptr;
-  return Numbers(static_cast<size_t>(d)) + k;
-}
-
 std::string_view DbTypeData::Text(size_t d, size_t k) const {
   const DbTextCell& cell = texts_[d * static_cast<size_t>(textCount_) + k];
   return std::string_view(pool_.data() + cell.offset, cell.size);

@@ -6,6 +6,8 @@
 #include "catalogue/message_catalogue.h"
 #include "data/error_report.h"
 #include "interpreter/commands/command_families.h"
+#include "interpreter/commands/database_command.h"
+#include "interpreter/commands/variable_operation.h"
 #include "interpreter/interpreter_run.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
@@ -38,12 +40,10 @@ bool IsFastCode(int32_t code) {
          code == 420000 || code == 498000 || code == 498001;
 }
 
-CommandResult RunCommand(Game_Interpreter& in, int32_t code) {
+// The codes from 101 to 281 in one dense switch (a jump table), the few
+// others after it.
+CommandResult RunSourceCommand(Game_Interpreter& in, int32_t code) {
   switch (code) {
-    case -1:
-    case 172:
-      FinishEvent(in);
-      return kDone;
     case 101:
     case 102:
     case 106:
@@ -51,8 +51,6 @@ CommandResult RunCommand(Game_Interpreter& in, int32_t code) {
       return RunMessageCommand(in, code);
     case 103:
     case 212:
-    case 1000:
-    case 1001:
       return kContinue;
     case 104:
       gGameRunState.choiceCloseRequest = 1;
@@ -75,6 +73,9 @@ CommandResult RunCommand(Game_Interpreter& in, int32_t code) {
     case 499:
       return RunBranchCommand(in, code);
     case 121:
+      // The two most common commands skip their family's switch.
+      VariableOperation(in);
+      return kContinue;
     case 124:
       return RunVariableCommand(in, code, kContinue);
     case 122:
@@ -108,6 +109,9 @@ CommandResult RunCommand(Game_Interpreter& in, int32_t code) {
     case 241:
     case 280:
       return RunSystemCommand(in, code, kDone);
+    case 172:
+      FinishEvent(in);
+      return kDone;
     case 174:
       gGameRunState.mainState = 0;
       gResetReason = kResetToTitle;
@@ -133,6 +137,8 @@ CommandResult RunCommand(Game_Interpreter& in, int32_t code) {
       gGameSystem.moveDuringEvents = 0;
       return kDone;
     case 250:
+      DbOperation(in);
+      return kContinue;
     case 251:
     case 252:
       return RunDatabaseCommand(in, code, kContinue);
@@ -142,6 +148,20 @@ CommandResult RunCommand(Game_Interpreter& in, int32_t code) {
       return RunPartyOperation(in);
     case 281:
       return RunScrollCommand(in);
+    default:
+      return kContinue;
+  }
+}
+
+CommandResult RunCommand(Game_Interpreter& in, int32_t code) {
+  if (code >= 101 && code <= 499) return RunSourceCommand(in, code);
+  switch (code) {
+    case -1:
+      FinishEvent(in);
+      return kDone;
+    case 1000:
+    case 1001:
+      return kContinue;
     case 1002:
       return kDone;
     case 10001:

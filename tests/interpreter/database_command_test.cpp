@@ -207,6 +207,62 @@ TEST_F(DbOperationTest, ReadsCellsOfEachDatabase) {
   EXPECT_EQ(GetStringVariable(kStr1), "xr1i0");
 }
 
+TEST_F(DbOperationTest, ANumberReadIntoANormalVariableMatchesTheGeneralForm) {
+  // A read into a normal variable takes a short path; the same read into a
+  // common self variable takes the general one. Both must store the same
+  // number, grow the same rows, draw the same reports and leave the same
+  // map override, for cells that exist and for every kind that does not.
+  constexpr int32_t kSelf = 15000001;  // common event 0, slot 1
+  struct Cell {
+    int32_t selector, type, data, item;
+  };
+  const Cell cells[] = {
+      {0, 0, 3, 2}, {0, 0, 4, 0}, {0, 1, 2, 0}, {0, 0, 5, 0},  {0, 0, 9, 2},  {0, 0, 2, 1},
+      {0, 3, 0, 0}, {0, 0, 1, 3}, {0, 0, -1, 0}, {0, 100, 0, 0}, {0, 0, 10000, 0}, {0, 0, 0, 100},
+      {1, 1, 2, 0}, {1, 1, 13, 0}, {1, 5, 3, 1}, {1, 5, 4, 0},  {2, 1, 3, 1},  {2, 1, 3, 0},
+      {2, 0, 2, 1}, {2, 2, 0, 0},  {2, 1, 0, 5}, {2, -1, 0, 0},
+  };
+  struct Outcome {
+    int32_t value = 0;
+    int32_t rows = 0;
+    int32_t mapOverride = 0;
+    size_t reports = 0;
+  };
+  auto read = [&](const Cell& c, int32_t op, int32_t target) {
+    SetVariable(target, 1234);
+    gGameVariables.mapOverride = -1;
+    Run(250, {c.type, c.data, c.item, Opt(0, op, c.selector, 1), target});
+    Outcome o;
+    o.value = GetVariable(target);
+    o.rows = VarRows(0);
+    o.mapOverride = gGameVariables.mapOverride;
+    o.reports = TakeReports().size();
+    return o;
+  };
+  for (int16_t version : {320, 318}) {
+    for (int32_t commonEvent : {-1, 1}) {
+      for (const Cell& c : cells) {
+        for (int32_t op = 0; op <= 9; ++op) {
+          SCOPED_TRACE(testing::Message() << "version " << version << " event " << commonEvent << " cell "
+                                          << c.selector << "/" << c.type << "/" << c.data << "/" << c.item
+                                          << " op " << op);
+          gDataVersion = version;
+          in_.commonEvent = commonEvent;
+          const int32_t rows = VarRows(0);
+          const Outcome normal = read(c, op, kVar0);
+          gVariableDatabase.SetDataCount(0, rows);
+          const Outcome general = read(c, op, kSelf);
+          gVariableDatabase.SetDataCount(0, rows);
+          EXPECT_EQ(normal.value, general.value);
+          EXPECT_EQ(normal.rows, general.rows);
+          EXPECT_EQ(normal.mapOverride, general.mapOverride);
+          EXPECT_EQ(normal.reports, general.reports);
+        }
+      }
+    }
+  }
+}
+
 TEST_F(DbOperationTest, ReadsIntoTheWrongKindOfTargetAreRefused) {
   Run(250, {0, 2, 0, Opt(0, 0, 0, 1), kStr0});
   Run(250, {0, 2, 1, Opt(0, 0, 0, 1), kVar0});

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -499,6 +501,71 @@ TEST_F(VariableOperationTest, IncompletePreparedFormRunsTheGeneralForm) {
     RunInterpreterFrame(in_);
     EXPECT_EQ(GetVariable(kVar), 2000000000);  // clamped: the general form ran
     EXPECT_EQ(cell, 0);
+  }
+}
+
+TEST_F(VariableOperationTest, TheHandlerMatchesTheGeneralFormOnEveryOperandKind) {
+  // The handler takes whole-number operations into a normal variable on a
+  // short path; every command here must end as the general form ends it:
+  // the same variables, random draws, refresh request, map override and
+  // reports.
+  const int32_t values[] = {0, 7, -3, 1999999999, -2000000000, INT_MAX, INT_MIN, 41};
+  const int32_t targets[] = {kVar, kVar + 1, kVar + 150, 1600001, kStr, 15000203};
+  const int32_t operands[] = {0,        -5,       3,     999999,  INT_MAX,  INT_MIN, kVar + 1, kVar + 2,
+                              kVar + 150, kStr, 8000009, 1600001, 15000203, 1600006, 9000000};
+  const int32_t bits[] = {0, kLitY, kVarOpLiteralZ, kLitYZ, kVarOpNarrowClamp, kVarOpDecimal};
+  struct Outcome {
+    std::vector<int32_t> normal;
+    std::vector<int32_t> commonSelf;
+    std::string text;
+    uint32_t random = 0;
+    uint8_t refresh = 0;
+    int32_t mapOverride = 0;
+    std::vector<ReportTexts> reports;
+  };
+  auto prepare = [&](uint32_t seed) {
+    for (int32_t i = 0; i < 3; ++i) SetVariable(kVar + i, values[(seed + static_cast<uint32_t>(i) * 3) % 8]);
+    SetVariable(15000201, values[(seed + 1) % 8]);
+    SetVariable(15000203, values[(seed + 5) % 8]);
+    SetStringVariable(kStr, nullptr, "12abc");
+    gRandomState = seed + 1;  // never 0, which would seed from the clock
+    gMap.refreshEventsRequest = 0;
+    gGameVariables.mapOverride = -1;
+    TakeReports();
+  };
+  auto outcome = [&] {
+    Outcome o;
+    o.normal = gGameVariables.variableSets[0];
+    o.commonSelf = gGameVariables.commonSelfNumbers[2];
+    o.text = GetStringVariable(kStr);
+    o.random = gRandomState;
+    o.refresh = gMap.refreshEventsRequest;
+    o.mapOverride = gGameVariables.mapOverride;
+    o.reports = TakeReports();
+    return o;
+  };
+  in_.commonEvent = 2;
+  std::mt19937 pick(36);
+  auto any = [&](const auto& list) { return list[pick() % std::size(list)]; };
+  for (uint32_t n = 0; n < 600; ++n) {
+    const int32_t options = any(bits) | Opt(static_cast<int32_t>(pick() % 16), static_cast<int32_t>(pick() % 9));
+    const EventCommand command = MakeCommand(121, {any(targets), any(operands), any(operands), options});
+    SCOPED_TRACE(testing::Message() << "case " << n << ": " << command.args[1] << " " << command.args[2] << " "
+                                    << command.args[3] << " options " << options);
+    prepare(n);
+    Handle(command);
+    const Outcome handled = outcome();
+    prepare(n);
+    in_.currentCommand = &list_[0];
+    RunVariableOperation(in_, ReadVariableOperationArgs(command));
+    const Outcome general = outcome();
+    EXPECT_EQ(handled.normal, general.normal);
+    EXPECT_EQ(handled.commonSelf, general.commonSelf);
+    EXPECT_EQ(handled.text, general.text);
+    EXPECT_EQ(handled.random, general.random);
+    EXPECT_EQ(handled.refresh, general.refresh);
+    EXPECT_EQ(handled.mapOverride, general.mapOverride);
+    EXPECT_EQ(handled.reports, general.reports);
   }
 }
 

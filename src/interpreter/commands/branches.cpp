@@ -44,8 +44,11 @@ int32_t CurrentIndent(const Game_Interpreter& in) {
 // Moves line back to the nearest earlier command at `indent` (the loop's
 // start), so the body's first command runs next. False when there is none.
 bool JumpBackToIndent(Game_Interpreter& in, int32_t indent) {
-  for (int32_t j = in.line - 1; j >= 0 && j < ListSize(in); --j) {
-    if (CommandAt(in, j).indent == indent) {
+  const int32_t start = in.line - 1;
+  if (start < 0 || start >= ListSize(in)) return false;
+  const EventCommand* commands = in.commandList->data();
+  for (int32_t j = start; j >= 0; --j) {
+    if (commands[j].indent == indent) {
       in.line = j;
       return true;
     }
@@ -184,7 +187,9 @@ void JumpToLabel(Game_Interpreter& in) {
 
 CommandResult RunBranchCommand(Game_Interpreter& in, int32_t code) {
   // The prepared forms the speed-up pass left on common-event commands.
-  if (RunPreparedBranchCommand(in, code)) return CommandResult::Continue;
+  if (in.currentCommand != nullptr && !in.currentCommand->jumpTargets.empty() && RunPreparedBranchCommand(in, code)) {
+    return CommandResult::Continue;
+  }
   switch (code) {
     case 111: BranchByVariable(in); break;
     case 112: BranchByString(in); break;

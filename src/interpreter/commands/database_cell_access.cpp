@@ -127,7 +127,34 @@ void WriteDbCell(Game_Interpreter& in, const DbCellWrite& w) {
   }
 }
 
+namespace {
+
+// The most common read: a number cell that exists into a normal variable
+// that exists, by an operator that stores. It does what the general form
+// below does for it, without composing the cell's ID and taking it apart
+// again. False (nothing done) for any other read.
+bool ReadExistingNumberCell(Game_Interpreter& in, const DbCellRead& r) {
+  constexpr int32_t kLastStoringOperator = 7;
+  if (static_cast<uint32_t>(r.op) > kLastStoringOperator) return false;
+  // The fields an ID can hold (see ComposeDatabaseCellId); signs included.
+  if (static_cast<uint32_t>(r.type) > 99 || static_cast<uint32_t>(r.data) > 9999 ||
+      static_cast<uint32_t>(r.item) > 99) {
+    return false;
+  }
+  Database* db = DbBySelector(r.selector);
+  if (db == nullptr || gGameVariables.NormalVariableCell(r.target) == nullptr) return false;
+  const int32_t* cell = db->GetNumberPointer(r.type, r.data, r.item);
+  if (cell == nullptr) return false;
+  const int32_t value = *cell;
+  const std::optional<int32_t> result = ApplyDbNumberOperator(r.op, in.ReadValue(r.target), value);
+  in.SetNumber(r.target, *result);
+  return true;
+}
+
+}  // namespace
+
 void ReadDbCell(Game_Interpreter& in, const DbCellRead& r) {
+  if (ReadExistingNumberCell(in, r)) return;
   if (!CheckReadSigns(r.type, r.data, r.item)) return;
   int32_t base = DbCellIdBase(r.selector);
   if (base == 0) return;

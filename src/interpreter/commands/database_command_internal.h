@@ -23,7 +23,18 @@ struct DbOptions {
   bool dataByName = false;  // bit 17
   bool itemByName = false;  // bit 18
 };
-DbOptions DecodeDbOptions(int32_t word);
+inline DbOptions DecodeDbOptions(int32_t word) {
+  const uint32_t w = static_cast<uint32_t>(word);
+  DbOptions o;
+  o.form = static_cast<int32_t>(w & 0xF);
+  o.op = static_cast<int32_t>((w >> 4) & 0xF);
+  o.selector = static_cast<int32_t>((w >> 8) & 0xF);
+  o.direction = static_cast<int32_t>((w >> 12) & 0xF);
+  o.typeByName = (w & 0x10000) != 0;
+  o.dataByName = (w & 0x20000) != 0;
+  o.itemByName = (w & 0x40000) != 0;
+  return o;
+}
 
 // One report through the error reporter (pending saves flushed first).
 void ReportDb(std::string_view text1, std::string_view text2, std::string_view text3);

@@ -30,19 +30,6 @@ const DbNameIndex* TypeIndex(const std::vector<DbNameIndex>& list, int32_t type)
 
 }  // namespace
 
-DbOptions DecodeDbOptions(int32_t word) {
-  uint32_t w = static_cast<uint32_t>(word);
-  DbOptions o;
-  o.form = static_cast<int32_t>(w & 0xF);
-  o.op = static_cast<int32_t>((w >> 4) & 0xF);
-  o.selector = static_cast<int32_t>((w >> 8) & 0xF);
-  o.direction = static_cast<int32_t>((w >> 12) & 0xF);
-  o.typeByName = (w & 0x10000) != 0;
-  o.dataByName = (w & 0x20000) != 0;
-  o.itemByName = (w & 0x40000) != 0;
-  return o;
-}
-
 void ReportDb(std::string_view text1, std::string_view text2, std::string_view text3) {
   ReportError(1, text1, text2, text3);
 }

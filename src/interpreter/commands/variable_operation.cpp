@@ -158,10 +158,62 @@ void RunVariableOperation(Game_Interpreter& in, const VariableOperationArgs& arg
   }
 }
 
+namespace {
+
+// ReadRightOperand with literals and normal variables inline.
+[[gnu::always_inline]] inline int32_t ReadPlainOperand(Game_Interpreter& in, int32_t operand, bool literal) {
+  if (literal || operand < Game_Interpreter::kLiteralOperandLimit) return operand;
+  if (const int32_t* cell = gGameVariables.NormalVariableCell(operand)) {
+    gGameVariables.mapOverride = -1;
+    return *cell;
+  }
+  return ReadNumberOrText(in, operand);
+}
+
+// The most common general form on its own: whole numbers into one normal
+// variable that exists, Y and Z literals or IDs, no other option. It does
+// what RunVariableOperation does for it, without the passes' bookkeeping.
+// False (nothing done) for any other command.
+bool RunPlainNumberOperation(Game_Interpreter& in, const EventCommand& command) {
+  constexpr int32_t kOperators = 0xFF00;
+  const std::vector<int32_t>& a = command.args;
+  if (a.size() < 5) return false;
+  const int32_t options = a[4];
+  if ((options & ~(kOperators | kVarOpLiteralY | kVarOpLiteralZ)) != 0) return false;
+  const int32_t target = a[1];
+  if (gGameVariables.NormalVariableCell(target) == nullptr) return false;
+  const int32_t x = in.ReadValue(target);
+  const int32_t y = ReadPlainOperand(in, a[2], (options & kVarOpLiteralY) != 0);
+  const int32_t z = ReadPlainOperand(in, a[3], (options & kVarOpLiteralZ) != 0);
+  gMap.refreshEventsRequest = 1;
+  const int32_t assignment = VarOpAssignmentOf(options);
+  const int32_t calculation = VarOpCalculationOf(options);
+  if (assignment <= kVarMultiply && calculation <= kCalcMultiply) {
+    // Sums, differences and products as OperateInteger computes them:
+    // exact in 64 bits, then clamped.
+    auto apply = [](int32_t op, int64_t a, int64_t b) {
+      return ClampEventNumber(op == 0 ? a + b : op == 1 ? a - b : a * b);
+    };
+    const int32_t r = apply(calculation, y, z);
+    in.SetNumber(target, assignment == kVarAssign ? r : apply(assignment - 1, x, r));
+    return true;
+  }
+  std::optional<int32_t> value = OperateInteger(assignment, calculation, x, y, z, VarArithmetic::Clamped);
+  if (value) in.SetNumber(target, *value);
+  return true;
+}
+
+}  // namespace
+
 uint8_t VariableOperation(Game_Interpreter& in) {
   if (in.currentCommand == nullptr) return 1;
-  if (RunPreparedForm(in)) return 1;
-  RunVariableOperation(in, ReadVariableOperationArgs(*in.currentCommand));
+  const EventCommand& command = *in.currentCommand;
+  if (command.jumpTargets.empty()) {
+    if (RunPlainNumberOperation(in, command)) return 1;
+  } else if (RunPreparedForm(in)) {
+    return 1;
+  }
+  RunVariableOperation(in, ReadVariableOperationArgs(command));
   return 1;
 }
 

@@ -107,7 +107,12 @@ bool RunPreparedVariableOperation(int32_t kind, int32_t assignment, int32_t calc
 enum class VarArithmetic { Clamped, Wrapping };
 
 // Into -2,000,000,000 .. 2,000,000,000.
-int32_t ClampEventNumber(int64_t value);
+inline int32_t ClampEventNumber(int64_t value) {
+  constexpr int64_t kEventNumberLimit = 2000000000;
+  if (value > kEventNumberLimit) return static_cast<int32_t>(kEventNumberLimit);
+  if (value < -kEventNumberLimit) return static_cast<int32_t>(-kEventNumberLimit);
+  return static_cast<int32_t>(value);
+}
 // Into -999,999 .. 999,999 (option bit 0).
 int32_t ClampNarrowNumber(int32_t value);
 

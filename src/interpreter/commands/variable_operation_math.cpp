@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int64_t kEventNumberLimit = 2000000000;
 constexpr int32_t kNarrowLimit = 999999;
 // The games' stored angles were computed with this value of pi, so it is
 // kept exactly rather than replaced by a more precise one.
@@ -53,12 +52,6 @@ int32_t TruncateToInt32(double value) {
 
 }  // namespace
 
-int32_t ClampEventNumber(int64_t value) {
-  if (value > kEventNumberLimit) return static_cast<int32_t>(kEventNumberLimit);
-  if (value < -kEventNumberLimit) return static_cast<int32_t>(-kEventNumberLimit);
-  return static_cast<int32_t>(value);
-}
-
 int32_t ClampNarrowNumber(int32_t value) {
   if (value > kNarrowLimit) return kNarrowLimit;
   if (value < -kNarrowLimit) return -kNarrowLimit;
@@ -86,7 +79,11 @@ int32_t SineThousandths(double tenths) { return TruncateToInt32(std::sin(tenths 
 
 int32_t CosineThousandths(double tenths) { return TruncateToInt32(std::cos(tenths * kGamePi / 1800.0) * 1000.0); }
 
-int32_t CalculateInteger(int32_t calculation, int32_t y, int32_t z, VarArithmetic mode) {
+namespace {
+
+// The calculation and the assignment, inlined into OperateInteger (the
+// source form runs it for every variable operation).
+[[gnu::always_inline]] inline int32_t Calculate(int32_t calculation, int32_t y, int32_t z, VarArithmetic mode) {
   switch (calculation) {
     case kCalcAdd: return Sum(y, z, mode);
     case kCalcSubtract: return Difference(y, z, mode);
@@ -99,8 +96,8 @@ int32_t CalculateInteger(int32_t calculation, int32_t y, int32_t z, VarArithmeti
   }
 }
 
-std::optional<int32_t> AssignInteger(int32_t assignment, int32_t x, int32_t r, int32_t y, int32_t z,
-                                     VarArithmetic mode) {
+[[gnu::always_inline]] inline std::optional<int32_t> Assign(int32_t assignment, int32_t x, int32_t r, int32_t y,
+                                                            int32_t z, VarArithmetic mode) {
   switch (assignment) {
     case kVarAssign: return r;
     case kVarAdd: return Sum(x, r, mode);
@@ -118,11 +115,22 @@ std::optional<int32_t> AssignInteger(int32_t assignment, int32_t x, int32_t r, i
   }
 }
 
+}  // namespace
+
+int32_t CalculateInteger(int32_t calculation, int32_t y, int32_t z, VarArithmetic mode) {
+  return Calculate(calculation, y, z, mode);
+}
+
+std::optional<int32_t> AssignInteger(int32_t assignment, int32_t x, int32_t r, int32_t y, int32_t z,
+                                     VarArithmetic mode) {
+  return Assign(assignment, x, r, y, z, mode);
+}
+
 std::optional<int32_t> OperateInteger(int32_t assignment, int32_t calculation, int32_t x, int32_t y, int32_t z,
                                       VarArithmetic mode) {
-  int32_t r = CalculateInteger(calculation, y, z, mode);
+  int32_t r = Calculate(calculation, y, z, mode);
   // The division replaces a zero divisor in place, and the angle sees it.
   if ((calculation == kCalcDivide || calculation == kCalcRemainder) && z == 0) z = 1;
-  return AssignInteger(assignment, x, r, y, z, mode);
+  return Assign(assignment, x, r, y, z, mode);
 }
 
