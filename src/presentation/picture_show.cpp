@@ -441,8 +441,8 @@ void Game_Picture::ShowExtended(int32_t divX, int32_t divY, const std::array<int
   }
   previousCellWidth = cellWidth;
   previousCellHeight = cellHeight;
+  // No pattern check here: an extended show always takes its time.
   cornerMode = 1;
-  if (!PatternFits(*this)) return;
   effectOffsetX = effectOffsetY = 0;
   moveFramesLeft = moveFrames = time;
 }

@@ -270,7 +270,9 @@ void LayOutGlyph(TextPass& p, std::string_view ch, bool checked) {
     const double x = p.PlaceX(b.penX);
     const double y = p.PlaceY(b.fontSize);
     if (!checked || p.angle != 0.0 || p.GlyphOnScreen(x)) {
-      if (checked && (PlatformIsFontCachedInTexture(font) == 0 || PlatformIsFontHandleValid(font) == 0)) {
+      // The glyph cache lives in a texture only when drawing in hardware.
+      if (checked && gSoftModeFlag == 0 &&
+          (PlatformIsFontCachedInTexture(font) == 0 || PlatformIsFontHandleValid(font) == 0)) {
         ReportError(1,
                     FormatText(GetMessageText("次の文字がキャッシュできませんでした。サイズを小さくしてください =>　文字「%s」 フォントサイズ %d"),
                                {std::string(ch), b.fontSize}),

@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int32_t kAtLineVariable = 9000000;
+constexpr size_t kAtLineMaxCharacters = 9;
 
 const char* MissingBracketMessage(int32_t token) {
   if (token == EscapeVariable) return "エラー：\\v[の「]」が見つかりません";
@@ -146,9 +147,15 @@ void TakeAtLine(std::string& text) {
     text.clear();
     return;
   }
+  // The limit counts characters, so a line of a few full-width characters
+  // is read like one of as many ASCII characters.
+  const std::string_view line = std::string_view(text).substr(1, lineEnd - 1);
+  size_t characters = 0;
+  for (size_t at = 0; at < line.size() && characters <= kAtLineMaxCharacters; at += TextCharBytes(line, at))
+    ++characters;
   int32_t number = 0;
-  if (lineEnd - 1 <= 9) {
-    number = ReadEscapeNumber(std::string_view(text).substr(1, lineEnd - 1), 0);
+  if (characters <= kAtLineMaxCharacters) {
+    number = ReadEscapeNumber(line, 0);
   } else {
     ReportError(1, GetMessageText("＠後に数字だけでなく、文字が入っている可能性があります"), "", "");
   }

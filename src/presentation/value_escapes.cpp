@@ -1,6 +1,7 @@
 // Value escapes: variables of every set, strings, self variables, system
 // variables and strings, Database cells and names, picture names.
-#include <optional>
+#include <cstdint>
+#include <string>
 
 #include "data/database.h"
 #include "presentation/game_pictures.h"
@@ -10,43 +11,36 @@
 
 namespace {
 
-// The number read as an error value when an ID cannot be formed.
-constexpr int32_t kErrorNumber = -1;
+// An escape's ID is the plain sum of its base and its numbers, taken modulo
+// 2^32 as stored games expect: a number outside the escape's own block
+// reaches whatever lies there (a literal, another range, nothing), and the
+// variable store gives what it gives for that ID.
+int32_t IdSum(int64_t sum) { return static_cast<int32_t>(static_cast<uint32_t>(sum)); }
 
-std::string NumberAt(std::optional<int32_t> id) {
-  return std::to_string(id ? GetVariable(*id) : kErrorNumber);
-}
+std::string NumberAt(int32_t id) { return std::to_string(GetVariable(id)); }
 
-std::string StringAt(std::optional<int32_t> id) { return id ? GetStringVariable(*id) : std::string(kNoStringText); }
-
-// The text a simple value escape stands for, its number being n. IDs are
-// formed in 64 bits; a field out of range is reported where it is formed.
+// The text a simple value escape stands for, its number being n.
 std::string SimpleValue(const TextEscapeOptions& options, int32_t token, int32_t n) {
   if (token >= EscapeVariable && token <= EscapeSpareVariableLast) {
-    // \v[n] reaches the whole variable-set range as its sum always did;
-    // the number of a spare set (\v1 .. \v9) stays within its own set.
     const int32_t set = token - EscapeVariable;
-    const int32_t first = VariableSetIds.first + set * 100000;
-    const VariableIdRange range = set == 0 ? VariableSetIds : VariableIdRange{first, first + 99999};
-    return NumberAt(ComposeIdInRange(range, n));
+    return NumberAt(IdSum(int64_t{VariableSetIds.first} + int64_t{set} * 100000 + n));
   }
   switch (token) {
-    case EscapeStringVariable: return StringAt(ComposeIdInRange(StringVariableIds, n));
+    case EscapeStringVariable: return GetStringVariable(IdSum(int64_t{StringVariableIds.first} + n));
     case EscapeSelf: {
       // Without a calling map event there is no self variable to read.
       if (options.mapEvent < 0) return "0";
-      const std::optional<int32_t> id = ComposeMapSelfId(options.mapEvent, n);
-      if (!id) return std::to_string(kErrorNumber);
+      const int32_t id = IdSum(int64_t{MapSelfVariableIds.first} + int64_t{options.mapEvent} * 10 + n);
       gGameVariables.mapOverride = options.mapId;  // consumed by the read
-      return std::to_string(GetVariable(*id));
+      return NumberAt(id);
     }
     case EscapeCommonSelf: {
-      const std::optional<int32_t> id = ComposeCommonSelfId(options.commonEvent, n);
+      const int32_t id = IdSum(int64_t{CommonSelfVariableIds.first} + int64_t{options.commonEvent} * 100 + n);
       const bool stringSlot = n >= kCommonSelfStringFirst && n < kCommonSelfStringFirst + kCommonSelfStringCount;
-      return stringSlot ? StringAt(id) : NumberAt(id);
+      return stringSlot ? GetStringVariable(id) : NumberAt(id);
     }
-    case EscapeSystemVariable: return NumberAt(ComposeIdInRange(SystemVariableIds, n));
-    case EscapeSystemString: return StringAt(ComposeIdInRange(SystemStringIds, n));
+    case EscapeSystemVariable: return NumberAt(IdSum(int64_t{SystemVariableIds.first} + n));
+    case EscapeSystemString: return GetStringVariable(IdSum(int64_t{SystemStringIds.first} + n));
     case EscapePicture: return GetPictureName(n);
     default: return {};
   }
@@ -90,16 +84,12 @@ void ExpandDatabaseEscape(EscapeExpansion& expansion, std::string& text, int32_t
     value = database.GetDataName(type, last, 0);
     expansion.secondPassDue = true;
   } else {
-    const std::optional<int32_t> id = ComposeDatabaseCellId(base, type, data, last);
-    if (!id) {
-      value = std::to_string(kErrorNumber);
+    const int32_t id = IdSum(int64_t{base} + int64_t{type} * 1000000 + int64_t{data} * 100 + last);
+    value = GetStringVariable(id);
+    if (value == kNoStringText) {
+      value = NumberAt(id);
     } else {
-      value = GetStringVariable(*id);
-      if (value == kNoStringText) {
-        value = std::to_string(GetVariable(*id));
-      } else {
-        expansion.secondPassDue = true;
-      }
+      expansion.secondPassDue = true;
     }
   }
   text.replace(pos, close - pos + 1, value);

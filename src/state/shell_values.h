@@ -27,6 +27,9 @@ extern int32_t gWindowModeFlag;
 
 // 1 with "Test_Of_Main" on the command line.
 extern int32_t gTestPlay;
+// Test-play options: bit 0 ("Game_PosErrorStop.txt" found in the game
+// folder in test play) turns the off-map position warning off.
+extern int32_t gTestOptions;
 // Settings of Game.ini: 1 = software drawing; the proxy host ("" the
 // system's settings, "NO" direct) and port.
 extern int32_t gSoftModeFlag;
@@ -45,3 +48,5 @@ extern uint8_t gDebugWindowOpen;
 extern uint8_t gWindowMaximized;
 // Set when a saved game was loaded during this frame's event updates.
 extern uint8_t gLoadAbort;
+// Game.ini's sound setting: 0 none, 1 SE, 2 BGM and BGS, 3 both.
+extern int32_t gSEandBGM;

@@ -131,7 +131,7 @@ TEST_F(PictureListTest, ImagesAreSharedByNameAndDivisions) {
   EXPECT_EQ(TakeReports(), std::vector<std::string>{"Vertical split is larger than disply size! W200 split H1 split Size X=100 Y=50"});
   EXPECT_EQ(Picture(4).divisionsX, 1);
   EXPECT_EQ(Picture(4).cells.size(), 1u);
-  EXPECT_EQ(gPictureImageDivX.back(), 200);
+  EXPECT_EQ(gPictureImages.back().divX, 200);
   // Pictures 1 and 2 share; erasing one keeps the entry, both drop it.
   Picture(1).Erase(0, 0, PictureNoToneBit);
   RunFrames(1);
@@ -160,6 +160,42 @@ TEST_F(PictureListTest, ShowRefusalsAreReportedAndErase) {
   EXPECT_EQ(PictureImageCount(), 0u);
   RunFrames(1);
   EXPECT_EQ(gPictures.size(), 0u);
+}
+
+TEST_F(PictureListTest, OnlyAPlainShowChecksThePatternBeforeTakingItsTime) {
+  WriteImage("a.png", 16, 8);  // two cells of 8 x 8
+  const std::string tooLarge = "Error [Picture] Pattern number is too large! > ID1 Pattern 5(Max2)";
+  const struct {
+    const char* what;
+    bool extended;
+    int32_t pattern;
+    std::vector<std::string> reports;
+    int32_t moveFramesLeft;  // -1: the new picture does not fade in
+    int cornerMode;
+  } cases[] = {
+      {"plain, pattern within the cells", false, 2, {}, 30, 0},
+      {"plain, pattern past the cells", false, 5, {tooLarge}, -1, 0},
+      {"extended, pattern past the cells", true, 5, {}, 30, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PictureShowArgs args;
+    args.divX = 2;
+    args.pattern = c.pattern;
+    args.time = 30;
+    args.corners = {0, 0, 16, 0, 0, 8, 16, 8};
+    if (c.extended) {
+      ShowPicturesExtended(1, 1, "a.png", args);
+    } else {
+      ShowPictures(1, 1, "a.png", args, false);
+    }
+    const Game_Picture& p = Picture(1);
+    EXPECT_EQ(TakeReports(), c.reports);
+    EXPECT_EQ(p.moveFramesLeft, c.moveFramesLeft);
+    EXPECT_EQ(p.startOpacity, 0);
+    EXPECT_EQ(static_cast<int>(p.cornerMode), c.cornerMode);
+    gPictures.Clear(true);
+  }
 }
 
 TEST_F(PictureListTest, MovesWalkFromStartToTargetByTheFrameStep) {

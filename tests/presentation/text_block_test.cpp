@@ -6,7 +6,10 @@
 
 #include <string>
 
+#include "catalogue/message_catalogue.h"
+#include "catalogue/message_format.h"
 #include "data/game_basic_data.h"
+#include "state/shell_values.h"
 #include "platform/golden_compare.h"
 #include "platform/platform.h"
 #include "platform/renderer.h"
@@ -213,6 +216,34 @@ TEST_F(TextBlockTest, EmptyLinesOfMessagesAndChoiceLists) {
   choices.Draw(0, 0, 1, 1);
   EXPECT_EQ(choices.lineHeights, (std::vector<int32_t>{20, 0, 20}));
   EXPECT_EQ(choices.lineTops[2], 20 + 6);  // the empty line added no height and no gap
+}
+
+TEST_F(TextBlockTest, GlyphCacheIsCheckedOnlyWhenDrawingInHardware) {
+  // Every font the block asks for is a handle that names no font: the
+  // hardware check refuses each glyph, software drawing tries it and fails.
+  const auto saved = gFontCache.handleLists;
+  for (auto& outlines : gFontCache.handleLists)
+    for (auto& modes : outlines)
+      for (auto& sizes : modes) sizes.assign(1000, 0x7FFF0001);
+  const std::string notCached =
+      FormatText(GetMessageText("次の文字がキャッシュできませんでした。サイズを小さくしてください =>　文字「%s」 フォントサイズ %d"),
+                 {std::string("a"), 20});
+  const struct {
+    int32_t softMode;
+    std::string firstReport;
+  } cases[] = {{0, notCached}, {1, "Can't Draw Message."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.softMode);
+    gSoftModeFlag = c.softMode;
+    TextBlock block;
+    block.showAtOnce = 1;
+    block.pendingText = "a";
+    block.Draw(1, 0, 1, 1);
+    const std::vector<ReportTexts> reports = TakeReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0][0], c.firstReport);
+  }
+  gFontCache.handleLists = saved;
 }
 
 TEST(TextBlockUnitsTest, QuantizedFontSizesAndColours) {

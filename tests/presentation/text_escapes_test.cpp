@@ -147,6 +147,39 @@ TEST_F(TextEscapesTest, AtLineWrapAndPasses) {
   EXPECT_TRUE(ReportLines().empty());
 }
 
+TEST_F(TextEscapesTest, AtLineLimitCountsCharactersNotBytes) {
+  const std::string kana = "\xE3\x81\x82";  // one character of three bytes
+  const auto times = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  const std::vector<std::string> none;
+  const std::vector<std::string> letters{"＠後に数字だけでなく、文字が入っている可能性があります"};
+  const struct {
+    const char* what;
+    std::string line;  // between the "@" and the line feed
+    int32_t stored;
+    std::vector<std::string> reports;
+  } cases[] = {
+      {"nine digits", "123456789", 123456789, none},
+      {"ten digits", "1234567890", 0, letters},
+      {"digits then full-width characters", "123" + times(kana, 3), 123, none},
+      {"four full-width characters", times(kana, 4), 0, none},
+      {"nine full-width characters", times(kana, 9), 0, none},
+      {"ten full-width characters", times(kana, 10), 0, letters},
+  };
+  TextEscapeOptions at;
+  at.atPrefix = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetVariable(9000000, 99);
+    EXPECT_EQ(ExpandTextEscapes(at, "@" + c.line + "\nrest"), "rest");
+    EXPECT_EQ(GetVariable(9000000), c.stored);
+    EXPECT_EQ(ReportLines(), c.reports);
+  }
+}
+
 TEST_F(TextEscapesTest, ValueEscapes) {
   SetVariable(2000005, -12);
   SetVariable(2200005, 77);
@@ -194,24 +227,6 @@ TEST_F(TextEscapesTest, ValueEscapeFailures) {
   EXPECT_EQ(Expand("\\v[4"), "9[4");
   EXPECT_EQ(ReportLines(), std::vector<std::string>{"エラー：\\v[の「]」が見つかりません"});
 
-  // IDs are formed in 64 bits; a field out of range is reported and the
-  // error value inserted.
-  const struct {
-    std::string text;
-    std::string expected;
-  } refused[] = {
-      {"\\v1[100000]", "-1"},
-      {"\\v[99999999999]", "-1"},
-      {"\\s[-1]", "<<ERROR>>"},
-      {"\\self[10]", "-1"},
-      {"\\sdb[2:5:100]", "-1"},
-      {"\\udb[2:-1:0]", "-1"},
-  };
-  for (const auto& c : refused) {
-    EXPECT_EQ(Expand(c.text), c.expected) << c.text;
-    EXPECT_EQ(ReportLines().size(), 1u) << c.text;
-  }
-
   // Without a calling map event \self reads 0 and arms no map override.
   TextEscapeOptions common;
   common.commonEvent = 4;
@@ -219,6 +234,51 @@ TEST_F(TextEscapesTest, ValueEscapeFailures) {
   EXPECT_EQ(ExpandTextEscapes(common, "\\self[3]"), "0");
   EXPECT_EQ(gGameVariables.mapOverride, -1);
   EXPECT_TRUE(ReportLines().empty());
+}
+
+TEST_F(TextEscapesTest, ValueEscapesReadThePlainSumOfBaseAndNumbers) {
+  SetVariable(2200000, 23);   // spare set 2, variable 0
+  SetVariable(15000100, 41);  // common event 1, self variable 0
+  gGameVariables.mapOverride = 12;
+  SetVariable(1000012, 52);   // map 12, event 1, slot 2
+  PutDbTestType(gUserDatabase, 0, {1000, 1000}, 3);
+  gUserDatabase.SetNumber(0, 1, 1, 7777);  // row 1, item 1
+  PutDbTestType(gSystemDatabase, 2, {1000, 2000}, 8);
+  const std::vector<std::string> none;
+  const struct {
+    const char* what;
+    std::string text;
+    int32_t mapEvent;
+    int32_t commonEvent;
+    std::string expected;
+    std::vector<std::string> reports;
+  } cases[] = {
+      {"below the variables: nothing there", "\\v[-1]", 7, 4, "0", none},
+      {"down into the literals", "\\v[-2000005]", 7, 4, "-5", none},
+      {"up into the random numbers of bound 1", "\\v[6000000]", 7, 4, "0", none},
+      {"a spare set's number reaches the next set", "\\v1[100000]", 7, 4, "23", none},
+      {"the sum wraps at 32 bits", "\\v[2147483647]", 7, 4, "-2145483649", none},
+      {"into the string variables: the store reports", "\\v[1000000]", 7, 4, "-1",
+       {"「変数」呼び出し時の呼び出しIDが不適切です => ID 3000000"}},
+      {"below the string variables", "\\s[-1]", 7, 4, "<<ERROR>>", none},
+      {"common self 100 is the next event's 0", "\\cself[100]", -1, 0, "41", none},
+      {"common self -1 below the range", "\\cself[-1]", -1, 0, "0", none},
+      {"common self without a common event", "\\cself[2]", 7, -1, "0", none},
+      {"self 12 is the next event's slot 2", "\\self[12]", 0, -1, "52", none},
+      {"self 10 is the next event's slot 0", "\\self[10]", 7, -1, "0", none},
+      {"item 101 is the next row's item 1", "\\udb[0:0:101]", 7, 4, "7777", none},
+      {"item 100 of a system row", "\\sdb[2:5:100]", 7, 4, "600", none},
+      {"a cell sum that wraps into the literals", "\\udb[2000:0:0]", 7, 4, "-1294967296", none},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextEscapeOptions options;
+    options.mapEvent = c.mapEvent;
+    options.commonEvent = c.commonEvent;
+    options.mapId = 12;
+    EXPECT_EQ(ExpandTextEscapes(options, c.text), c.expected);
+    EXPECT_EQ(ReportLines(), c.reports);
+  }
 }
 
 TEST(TextEscapeScanTest, TokensAndPositions) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "interpreter/character_operand.h"
 #include "catalogue/message_catalogue.h"
 #include "data/event_command.h"
 #include "data/map_file.h"
@@ -37,8 +38,9 @@ CommandResult ColorTone(Game_Interpreter& in) {
   int32_t r = static_cast<int32_t>(word & 0xFF), g = static_cast<int32_t>((word >> 8) & 0xFF),
           b = static_cast<int32_t>((word >> 16) & 0xFF);
   const size_t argc = in.currentCommand != nullptr ? in.currentCommand->args.size() : 0;
-  // With four or more integer arguments (the code counted) the channels are operands.
-  if (argc >= 5) {
+  // With four or more integer arguments (the code counted) the channels are
+  // operands; one the command does not carry reads as 0.
+  if (argc >= 4) {
     b = in.ReadValue(in.Arg(5));
     g = in.ReadValue(in.Arg(4));
     r = in.ReadValue(in.Arg(3));
@@ -81,7 +83,7 @@ int32_t CharacterColour(Game_Interpreter& in) {
 }
 
 void EffectOnCharacter(Game_Interpreter& in, int32_t kind) {
-  Game_Character* c = in.CharacterByNumber(in.Arg(3));
+  Game_Character* c = CharacterByNumber(in, in.Arg(3));
   if (c == nullptr) return;
   switch (kind) {
     case 0: {

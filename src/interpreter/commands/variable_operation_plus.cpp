@@ -5,20 +5,22 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "interpreter/character_operand.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/error_report.h"
 #include "data/game_basic_data.h"
 #include "interpreter/commands/world_commands.h"
+#include "platform/system_memory.h"
 #include "platform/window.h"
 #include "presentation/game_pictures.h"
 #include "presentation/picture_parameters.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
-#include "state/sound_manager.h"
+#include "sound/sound_manager.h"
 #include "world/character_sprite.h"
 #include "world/game_map.h"
 #include "world/map_renderer.h"
@@ -62,7 +64,7 @@ int32_t PatternByLayout(Game_Character& c) {
 }
 
 int32_t CharacterItem(Game_Interpreter& in, int32_t operand, int32_t item) {
-  Game_Character* c = in.CharacterByNumber(in.ReadValue(operand));
+  Game_Character* c = CharacterByNumber(in, in.ReadValue(operand));
   if (c == nullptr) return -1;
   const bool isEvent = c->id >= 0 && c->isPlayer == 0 && c->isFollower == 0;
   if (gDataVersion >= 321 && isEvent && c->erased != 0 && item != 10) return -1;
@@ -130,7 +132,7 @@ void WarnOffMap(int32_t x, int32_t y, int32_t k) {
   if (x >= 0 && x < k * w && y >= 0 && y < k * h) return;
   if (!gOffMapWarningPending) return;
   gOffMapWarningPending = false;
-  if (gDataVersion < 230 || gTestPlay == 0) return;
+  if (gDataVersion < 230 || gTestPlay == 0 || (gTestOptions & 1) != 0) return;
   ReportError(0, GetMessageText(kOffMapWarning),
               FormatText(GetMessageText(kOffMapPosition),
                          {x, y, static_cast<int32_t>(k * w - 1), static_cast<int32_t>(k * h - 1)}),
@@ -215,6 +217,9 @@ int32_t PositionItem(Game_Interpreter& in, uint32_t options) {
   }
 }
 
+// Whole MiB; 0 when the system gave no figure.
+int32_t MegaBytes(int64_t bytes) { return static_cast<int32_t>(std::max<int64_t>(bytes, 0) / (1024 * 1024)); }
+
 const Game_Interpreter& Innermost(const Game_Interpreter& in) {
   const Game_Interpreter* at = &in;
   while (!at->childInterpreters.empty()) at = &at->childInterpreters.front();
@@ -235,7 +240,7 @@ int32_t OtherItem(Game_Interpreter& in, int32_t item) {
     case 8: return gInput.mouseRightPressed != 0 ? 2 : (gInput.mouseRightHeld != 0 ? 1 : 0);
     case 9: return gInput.mouseMiddlePressed != 0 ? 2 : (gInput.mouseMiddleHeld != 0 ? 1 : 0);
     case 10: return gInput.wheel;
-    case 13: return -1;
+    case 13: return MapEventDrawnAt(gInput.mouseX, gInput.mouseY);
     case 14: return in.mapEvent;
     case 15: return gMap.Width();
     case 16: return gMap.Height();
@@ -250,6 +255,8 @@ int32_t OtherItem(Game_Interpreter& in, int32_t item) {
     }
     case 20:
     case 21: return MousePosition(item - 20);
+    case 22: return MegaBytes(PlatformProcessMemoryBytes());
+    case 23: return MegaBytes(PlatformAvailableMemoryBytes());
     case 24: {
       const int32_t b = SettingByte(15) % 100;
       return b >= 0 && b <= 10 ? kLanguages[b] : 0;
@@ -278,6 +285,8 @@ int64_t Combine(int64_t x, int64_t v, int32_t op, bool& store) {
 }
 
 }  // namespace
+
+void ResetOffMapWarning() { gOffMapWarningPending = true; }
 
 uint8_t VariableOperationPlus(Game_Interpreter& in) {
   const uint32_t options = static_cast<uint32_t>(in.Arg(2));

@@ -59,6 +59,28 @@ TEST_F(ScreenEffectsTest, ColourToneAndFlashConvertPercentages) {
   EXPECT_EQ(gGameSystem.toneTarget, tone);
 }
 
+TEST_F(ScreenEffectsTest, ColourToneTakesOperandsFromFourIntegerArguments) {
+  // The count includes the command code; operands the command does not
+  // carry read as 0 %.
+  const struct {
+    const char* what;
+    std::vector<int32_t> args;
+    std::array<int16_t, 3> target;
+  } cases[] = {
+      {"three integers: the bytes", {0x646464, 0}, {0, 0, 0}},
+      {"four integers: red given", {0x646464, 0, 50}, {-127, -255, -255}},
+      {"four integers, operand 0", {0x646464, 0, 0}, {-255, -255, -255}},
+      {"five integers: red and green", {0x646464, 0, 100, 50}, {0, -127, -255}},
+      {"six integers: all three", {0x646464, 0, 100, 50, 200}, {0, -127, 255}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gGameSystem.toneTarget = {7, 7, 7};
+    Run(151, c.args);
+    EXPECT_EQ(gGameSystem.toneTarget, c.target);
+  }
+}
+
 TEST_F(ScreenEffectsTest, ExecuteTransitionWaitsWhileOneRuns) {
   gGameRunState.transitionRunning = 1;
   EXPECT_EQ(Run(162, {}), CommandResult::NotDone);
