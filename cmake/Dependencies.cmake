@@ -30,8 +30,12 @@ pkg_check_modules(VARN_MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 pkg_check_modules(VARN_SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(VARN_FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
 list(APPEND VARN_DEPENDENCY_LIBS
-     PkgConfig::VARN_VORBISFILE PkgConfig::VARN_OPUSFILE PkgConfig::VARN_MPG123 PkgConfig::VARN_SNDFILE
-     PkgConfig::VARN_FLUIDSYNTH)
+     PkgConfig::VARN_VORBISFILE PkgConfig::VARN_OPUSFILE PkgConfig::VARN_MPG123 PkgConfig::VARN_SNDFILE)
+# The player loads the synthesiser's library when the first MIDI song plays
+# (sound/fluidsynth_library.cpp), so it compiles against the headers only.
+add_library(varn_fluidsynth_headers INTERFACE)
+target_include_directories(varn_fluidsynth_headers INTERFACE ${VARN_FLUIDSYNTH_INCLUDE_DIRS})
+list(APPEND VARN_DEPENDENCY_LIBS varn_fluidsynth_headers)
 # Encoders the tests use to write their sound fixtures.
 pkg_check_modules(VARN_VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis)
 pkg_check_modules(VARN_OPUS REQUIRED IMPORTED_TARGET opus)

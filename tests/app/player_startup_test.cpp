@@ -48,7 +48,7 @@ TEST(PlayerStartUp, LibrariesNoGameAskedForAreNotLoaded) {
   // Movies, the download and the MIDI synthesiser are loaded when a game
   // first uses them; OpenGL only where a GPU may render.
   const std::vector<std::string> unasked = {"libavformat", "libavcodec", "libswscale", "libswresample",
-                                            "libcurl"};
+                                            "libcurl", "libfluidsynth"};
   const std::vector<std::string> software = {"libGLX_mesa", "swrast_dri", "libLLVM"};
   VirtualDisplay display(VirtualDisplay::Private{});
   struct Case {

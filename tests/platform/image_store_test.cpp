@@ -237,7 +237,8 @@ TEST_F(PlatformImages, ABlankImageIsItsFillWhateverUseComesFirst) {
       for (int32_t y = 0; y < 4; ++y)
         for (int32_t x = 0; x < 4; ++x) {
           const bool isChanged = x <= changed[0] && y <= changed[1];
-          EXPECT_EQ(PlatformGetImagePixel(image, x, y), static_cast<uint32_t>(isChanged ? changed[2] : fill)) << x << ", " << y;
+          const uint32_t expected = static_cast<uint32_t>(isChanged ? changed[2] : fill);
+          EXPECT_EQ(PlatformGetImagePixel(image, x, y), expected) << x << ", " << y;
         }
       PlatformDeleteAllImages(0);
     }
