@@ -200,14 +200,30 @@ struct Game_Map {
     EnsureOccupancy();
     const int32_t columns = occupancy.columns, rows = occupancy.rows;
     if (columns <= 0 || rows <= 0) return false;
-    const int32_t cy[3] = {WrapIndex(y - 1, rows), WrapIndex(y, rows), WrapIndex(y + 1, rows)};
+    int32_t cy[3];
     size_t start[3];
-    uint64_t any = 0;
-    for (int32_t dx = -1; dx <= 1; ++dx) {
-      start[dx + 1] = static_cast<size_t>(WrapIndex(x + dx, columns)) * static_cast<size_t>(rows);
-      any |= OccupiedRows(start[dx + 1], cy);
+    if (x >= 1 && x < columns - 1 && y >= 1 && y < rows - 1) {
+      // Away from the edges nothing wraps: three windows of three bits.
+      const size_t stride = static_cast<size_t>(rows);
+      const size_t corner = static_cast<size_t>(x - 1) * stride + static_cast<size_t>(y - 1);
+      if ((OccupiedWindow(corner) | OccupiedWindow(corner + stride) | OccupiedWindow(corner + 2 * stride)) == 0) {
+        return false;
+      }
+      for (int32_t d = 0; d < 3; ++d) {
+        cy[d] = y - 1 + d;
+        start[d] = static_cast<size_t>(x - 1 + d) * stride;
+      }
+    } else {
+      cy[0] = WrapIndex(y - 1, rows);
+      cy[1] = WrapIndex(y, rows);
+      cy[2] = WrapIndex(y + 1, rows);
+      uint64_t any = 0;
+      for (int32_t dx = -1; dx <= 1; ++dx) {
+        start[dx + 1] = static_cast<size_t>(WrapIndex(x + dx, columns)) * static_cast<size_t>(rows);
+        any |= OccupiedRows(start[dx + 1], cy);
+      }
+      if (any == 0) return false;
     }
-    if (any == 0) return false;
     for (size_t first : start) {
       const int32_t* column = occupancy.head.data() + first;
       for (int32_t row : cy) {
@@ -260,6 +276,13 @@ struct Game_Map {
     if (v >= 0 && v < n) return v;
     const int32_t r = v % n;
     return r < 0 ? r + n : r;
+  }
+  // The bits of half cells at .. at + 2 (the spare word at the end covers
+  // a window that reaches into the last word).
+  uint64_t OccupiedWindow(size_t at) const {
+    const uint64_t* word = occupancy.occupied.data() + (at >> 6);
+    const unsigned shift = static_cast<unsigned>(at & 63);
+    return ((word[0] >> shift) | ((word[1] << 1) << (63 - shift))) & 7;
   }
   // Non-zero when a list of the column starting at half cell `first` is
   // not empty in one of the rows `cy` (wrapped, consecutive unless the

@@ -15,14 +15,14 @@ constexpr int32_t kAutotileBase = 100000;
 constexpr int32_t kBaseTileChipOffset = 32;
 
 // (period + v mod period) mod period with a truncating remainder.
-int32_t Wrap(int32_t v, int32_t period) {
+inline int32_t Wrap(int32_t v, int32_t period) {
   if (v >= 0 && v < period) return v;
   const int32_t r = v % period;
   return r < 0 ? r + period : r;
 }
 
 // The bit of a chip's flags that blocks a quarter of the half cell (x, y).
-int32_t QuarterBit(int32_t x, int32_t y) {
+constexpr int32_t QuarterBit(int32_t x, int32_t y) {
   const bool oddX = (x & 1) != 0;
   const bool oddY = (y & 1) != 0;
   if (!oddX) return oddY ? kChipBlockLeft : kChipBlockUp;
@@ -31,7 +31,7 @@ int32_t QuarterBit(int32_t x, int32_t y) {
 
 // The direction bit of a step direction: 2 -> 0x01, 4 -> 0x02, 6 -> 0x04,
 // 8 -> 0x08; none for 0 and for values that shift out of the low four bits.
-int32_t DirectionBit(int32_t direction) {
+constexpr int32_t DirectionBit(int32_t direction) {
   const int32_t shift = direction / 2 - 1;
   if (shift < 0 || shift > 3) return 0;
   return 1 << shift;
@@ -184,7 +184,7 @@ struct BlockingBits {
   uint32_t right;
 };
 
-inline BlockingBits BlockingBitsOf(int32_t x, int32_t y, int32_t direction, int32_t moveUnit) {
+constexpr BlockingBits BlockingBitsOf(int32_t x, int32_t y, int32_t direction, int32_t moveUnit) {
   const uint32_t d = static_cast<uint32_t>(DirectionBit(direction));
   const bool oddX = (x & 1) != 0;
   const bool oddY = (y & 1) != 0;
@@ -198,6 +198,39 @@ inline BlockingBits BlockingBitsOf(int32_t x, int32_t y, int32_t direction, int3
   if (oddX && direction == 6) bits.left |= static_cast<uint32_t>(kChipBlockRight);
   if (oddX && direction == 4) bits.right |= static_cast<uint32_t>(kChipBlockLeft);
   return bits;
+}
+
+// BlockingBitsOf for every move unit 0 .. 2, direction 0 .. 10 and parity
+// of x and y, worked out once: the tile test's masks are one look-up.
+struct BlockingTable {
+  static constexpr int32_t kUnits = 3;
+  static constexpr int32_t kDirections = 11;
+  // [unit][direction][oddX * 2 + oddY]: left bits | right bits << 8.
+  uint16_t bits[kUnits][kDirections][4];
+};
+
+constexpr BlockingTable MakeBlockingTable() {
+  BlockingTable t{};
+  for (int32_t unit = 0; unit < BlockingTable::kUnits; ++unit) {
+    for (int32_t direction = 0; direction < BlockingTable::kDirections; ++direction) {
+      for (int32_t parity = 0; parity < 4; ++parity) {
+        const BlockingBits b = BlockingBitsOf(parity >> 1, parity & 1, direction, unit);
+        t.bits[unit][direction][parity] = static_cast<uint16_t>(b.left | b.right << 8);
+      }
+    }
+  }
+  return t;
+}
+
+constexpr BlockingTable kBlockingTable = MakeBlockingTable();
+
+inline BlockingBits BlockingBitsFast(int32_t x, int32_t y, int32_t direction, int32_t moveUnit) {
+  if (static_cast<uint32_t>(moveUnit) < static_cast<uint32_t>(BlockingTable::kUnits) &&
+      static_cast<uint32_t>(direction) < static_cast<uint32_t>(BlockingTable::kDirections)) {
+    const uint32_t v = kBlockingTable.bits[moveUnit][direction][(x & 1) * 2 + (y & 1)];
+    return {v & 0xFF, v >> 8};
+  }
+  return BlockingBitsOf(x, y, direction, moveUnit);
 }
 
 // The tile test at precise (x, y), reading the passage table (or the
@@ -214,10 +247,15 @@ inline bool PassTile(const Game_Map& map, const PassageTable* table, int32_t x, 
   uint32_t left = 0;
   uint32_t right = 0;
   if (table != nullptr) {
-    const size_t row = static_cast<size_t>(Wrap(feetY, 2 * h) / 2);
+    // Wrapped half cells are never negative: halving is a shift.
+    const size_t row = static_cast<size_t>(Wrap(feetY, 2 * h)) >> 1;
     const uint8_t* column = table->words.data() + row;
-    left = column[static_cast<size_t>(Wrap(x, 2 * w) / 2) * static_cast<size_t>(h)];
-    right = oddX ? column[static_cast<size_t>(Wrap(x + 1, 2 * w) / 2) * static_cast<size_t>(h)] : left;
+    const size_t stride = static_cast<size_t>(h);
+    const size_t at = static_cast<size_t>(Wrap(x, 2 * w));
+    left = column[(at >> 1) * stride];
+    right = oddX ? column[(static_cast<size_t>(Wrap(x + 1, 2 * w)) >> 1) * stride] : left;
+    const BlockingBits block = BlockingBitsFast(x, y, direction, moveUnit);
+    return ((left & block.left) | (right & block.right)) == 0;
   } else {
     left = PassageOf(map, ChipsAt(map, x, feetY));
     right = oddX ? PassageOf(map, ChipsAt(map, x + 1, feetY)) : left;

@@ -1,7 +1,9 @@
 // Character movement, the per-frame update and move routes on a small map.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
+#include <vector>
 
 #include "data/game_basic_data.h"
 #include "state/game_system.h"
@@ -334,6 +336,51 @@ TEST_F(MovementTest, RandomWalkersNeverEnterWalls) {
       gMap.AnyEventAround(0, 0, [](size_t) { return false; });
       ASSERT_EQ(kept.head, gMap.occupancy.head);
       ASSERT_EQ(kept.next, gMap.occupancy.next);
+    }
+  }
+}
+
+// The events filed around a half cell, at the map's edges and wrapped round
+// them as well as inside, are those a scan of the whole list finds: column
+// by column, row by row, each cell's events in list order; an early stop
+// reports the first.
+TEST_F(MovementTest, EventsAroundAHalfCellMatchAScanOfTheList) {
+  gMap.mapData = MakeTestMap(7, 5, {});  // 14 x 10 half cells
+  constexpr int32_t kColumns = 14, kRows = 10;
+  std::mt19937 rng(11);
+  for (int32_t id = 0; id < 90; ++id) {
+    gMap.events.emplace_back(1, MakeTestEvent(id, "e", 0, 0, {MakeTestPage(0)}));
+    // Some stand outside the map (filed where they wrap to), many share cells.
+    gMap.events.back().x = static_cast<int32_t>(rng() % 20) - 3;
+    gMap.events.back().y = static_cast<int32_t>(rng() % 14) - 2;
+  }
+  gMap.InvalidateOccupancy();
+  auto wrap = [](int32_t v, int32_t n) { return ((v % n) + n) % n; };
+  for (int32_t x = -3; x <= kColumns + 2; ++x) {
+    for (int32_t y = -3; y <= kRows + 2; ++y) {
+      std::vector<size_t> expected;
+      for (int32_t dx = -1; dx <= 1; ++dx) {
+        for (int32_t dy = -1; dy <= 1; ++dy) {
+          for (size_t i = 0; i < gMap.events.size(); ++i) {
+            const Game_Event& e = gMap.events[i];
+            if (wrap(e.x, kColumns) == wrap(x + dx, kColumns) && wrap(e.y, kRows) == wrap(y + dy, kRows)) {
+              expected.push_back(i);
+            }
+          }
+        }
+      }
+      std::vector<size_t> seen;
+      EXPECT_FALSE(gMap.AnyEventAround(x, y, [&](size_t i) {
+        seen.push_back(i);
+        return false;
+      }));
+      EXPECT_EQ(seen, expected) << x << "," << y;
+      size_t first = SIZE_MAX;
+      EXPECT_EQ(gMap.AnyEventAround(x, y, [&](size_t i) {
+        first = i;
+        return true;
+      }), !expected.empty());
+      if (!expected.empty()) EXPECT_EQ(first, expected.front()) << x << "," << y;
     }
   }
 }
