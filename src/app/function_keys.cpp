@@ -13,6 +13,7 @@
 #include "presentation/font_cache.h"
 #include "presentation/game_pictures.h"
 #include "presentation/graphic_cache.h"
+#include "presentation/picture_parameters.h"
 #include "state/input_state.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
@@ -89,15 +90,12 @@ bool HighlightedChoiceText(std::string* text) {
   return true;
 }
 
-// The text of the topmost string picture under the mouse that was drawn
-// visibly.
+// The text of the topmost string picture under the mouse (the pictures'
+// own mouse-over test) that was drawn visibly.
 bool StringPictureTextUnderMouse(std::string* text) {
-  int32_t mouseX = 0;
-  int32_t mouseY = 0;
-  PlatformGetMousePosition(&mouseX, &mouseY);
   for (size_t i = gPictures.pictures.size(); i-- > 0;) {
-    const Game_Picture& p = *gPictures.pictures[i];
-    if (p.isStringPicture == 1 && PictureUnderPoint(p, mouseX, mouseY) && p.drawnOpacity >= 1) {
+    Game_Picture& p = *gPictures.pictures[i];
+    if (p.isStringPicture == 1 && GetPictureParameter(p, 8) >= 1 && p.drawnOpacity >= 1) {
       *text = p.textBlock.pendingText;
       return true;
     }

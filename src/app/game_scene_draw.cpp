@@ -12,6 +12,7 @@
 #include "state/run_state.h"
 #include "state/shell_values.h"
 #include "world/game_map.h"
+#include "world/character_sprite.h"
 #include "world/game_player.h"
 
 namespace {
@@ -60,6 +61,7 @@ void Game_Scene::DrawMap() {
   int32_t rgb[3] = {255, 255, 255};
   gGameSystem.ApplyColorTone(false, false, rgb);
   const int32_t pixelOffset = PixelOffset();
+  BeginCharacterDrawPass();
   for (;;) {
     PlatformSetDrawBrightness(rgb[0], rgb[1], rgb[2]);
     const int32_t code = drawOrder.Next(pixelOffset);

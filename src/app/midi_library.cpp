@@ -19,6 +19,7 @@
 
 #include "app/program_globals.h"
 #include "catalogue/message_catalogue.h"
+#include "catalogue/message_format.h"
 #include "data/game_basic_data.h"
 #include "platform/platform.h"
 
@@ -58,14 +59,17 @@ MidiPlayer& Midi() {
   return midi;
 }
 
+// The General MIDI SoundFonts of the usual Debian places.
+constexpr const char* kSoundFontCandidates[] = {
+    "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/GeneralUser_GS.sf2",
+    "/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/soundfonts/default.sf2"};
+
 // The SoundFont: VARN_SOUNDFONT when set, else the largest General MIDI font
 // of the usual Debian places, else the small one every setup installs.
 std::string FindSoundFont() {
   if (const char* chosen = std::getenv("VARN_SOUNDFONT"))
     return std::filesystem::is_regular_file(chosen) ? chosen : std::string();
-  const char* candidates[] = {"/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/GeneralUser_GS.sf2",
-                              "/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2",
-                              "/usr/share/soundfonts/default.sf2"};
+  const auto& candidates = kSoundFontCandidates;
   std::string best;
   std::uintmax_t bestSize = 0;
   for (const char* path : candidates) {
@@ -293,11 +297,34 @@ void MidiLibrary::ClearList() {
   if (GGS4ClearList) GGS4ClearList();
 }
 
+namespace {
+
+std::string NoSoundFontText() {
+  std::string places;
+  if (const char* chosen = std::getenv("VARN_SOUNDFONT")) {
+    places = std::string("\r\n  VARN_SOUNDFONT=") + chosen;
+  } else {
+    for (const char* path : kSoundFontCandidates) places += std::string("\r\n  ") + path;
+  }
+  // The player's own message: MIDI here needs a SoundFont, not a library
+  // next to the program (the catalogue's text names a Windows DLL).
+  const char* format =
+      gMessageLanguage == 0
+          ? "MIDIの再生に使う General MIDI の SoundFont が見つかりませんでした。\r\n探した場所:%s\r\n\r\n"
+            "環境変数 VARN_SOUNDFONT で .sf2 ファイルを指定するか、Debian のパッケージ timgm6mb-soundfont"
+            "（または fluid-soundfont-gm）を入れてください。\r\nMIDI再生なしで起動します。"
+          : "No General MIDI SoundFont was found to play MIDI with.\r\nLooked for:%s\r\n\r\n"
+            "Name a .sf2 file with the environment variable VARN_SOUNDFONT, or install the Debian package "
+            "timgm6mb-soundfont (or fluid-soundfont-gm).\r\nThe game starts without MIDI.";
+  return FormatText(format, {places});
+}
+
+}  // namespace
+
 void LoadMidiLibrary() {
   if (gMidiModule == nullptr) {
     if (FindSoundFont().empty()) {
-      PlatformMessageBox(GetMessageText("実行ファイルの場所に「 GuruGuruSMF4.dll 」が見つかりませんでした。\r\nMIDI再生なしで起動します。"),
-                         GetMessageText("初期化失敗"), PlatformMessageBoxButtons::OkCancel);
+      PlatformMessageBox(NoSoundFontText(), GetMessageText("初期化失敗"), PlatformMessageBoxButtons::OkCancel);
       gMidiLoaded = 0;
       return;
     }

@@ -12,6 +12,7 @@
 #include "data/database.h"
 #include "data/database_indexes.h"
 #include "data/game_basic_data.h"
+#include "interpreter/commands/world_commands.h"
 #include "presentation/game_pictures.h"
 #include "presentation/picture_image_cache.h"
 #include "state/game_system.h"
@@ -26,7 +27,6 @@
 
 std::string gCommandLine;
 std::vector<std::string> gCommandArguments;
-int32_t gTestOptions = 0;
 std::string gSystemLanguageName;
 std::vector<std::string> gPrivateFonts;
 std::vector<std::string> gPreloadedArchives;
@@ -137,4 +137,5 @@ void ConstructProgramGlobals() {
   ResetScreenMask();
   ResetDownloadState();
   ResetSaveCache();
+  ResetOffMapWarning();
 }

@@ -11,12 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "state/shell_values.h"  // gTestPlay, gResetReason and the Game.ini values the records read
+#include "state/shell_values.h"  // gTestPlay, gTestOptions, gResetReason and the Game.ini values the records read
 
 // Command line and test play.
 extern std::string gCommandLine;     // the whole command line, as one text
 extern std::vector<std::string> gCommandArguments;  // its words, for a restart
-extern int32_t gTestOptions;         // bit 0: "Game_PosErrorStop.txt" found in test play
 extern std::string gSystemLanguageName;  // the system's language in English ("Japanese", ...)
 
 // What start-up acquired and shutdown releases (paths relative to the game

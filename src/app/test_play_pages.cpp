@@ -13,6 +13,7 @@
 #include "platform/backend.h"
 #include "platform/platform.h"
 #include "presentation/game_pictures.h"
+#include "presentation/picture_parameters.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/input_state.h"
@@ -346,16 +347,45 @@ void ResetTestPlayPages() {
   gVariableListOffset = 0;
 }
 
+PictureListStep PictureListPoll(const InputState& in, PictureListKeys& keys, int32_t count, int32_t perPage,
+                                int32_t* page) {
+  const auto held = [](int32_t& polls, bool down, int32_t limit) {
+    polls = down ? polls + 1 : 0;
+    return polls > limit;
+  };
+  const bool forwardHeld = held(keys.forwardPolls, in.confirmHeld || in.mouseLeftHeld || in.downHeld, 12);
+  const bool backHeld = held(keys.backPolls, in.upHeld != 0, 12);
+  // The confirm key and the left button leave from the last page; down and
+  // the wheel only turn.
+  const bool mayLeave = in.confirmPressed || in.mouseLeftPressed || (forwardHeld && (in.confirmHeld || in.mouseLeftHeld));
+  const bool forward = mayLeave || in.downPressed || in.wheel < 0 || forwardHeld;
+  if (forward) {
+    if (count > (*page + 1) * perPage) {
+      ++*page;
+      return PictureListStep::kTurned;
+    }
+    if (mayLeave) {
+      *page = 0;
+      return PictureListStep::kLeave;
+    }
+  }
+  if ((in.upPressed || in.wheel > 0 || backHeld) && *page > 0) {
+    --*page;
+    return PictureListStep::kTurned;
+  }
+  if (in.ctrlPressed || in.cancelHeld || in.mouseRightHeld) return PictureListStep::kLeave;
+  return PictureListStep::kStay;
+}
+
 void ShowPictureDetailList() {
   if (!gTestPlay) return;
   const int32_t d = gTileSize == 16 && gPixelScale == 1 ? 9 : 10;
   const bool underMouseOnly = gInput.shiftHeld || gInput.mouseMiddleHeld;
-  int32_t mouseX = 0;
-  int32_t mouseY = 0;
-  PlatformGetMousePosition(&mouseX, &mouseY);
+  // The filter is the pictures' own mouse-over test, at the position the
+  // mouse had as the list opened (the list is made before any poll).
   std::vector<const Game_Picture*> listed;
   for (const auto& picture : gPictures.pictures) {
-    if (!underMouseOnly || PictureUnderPoint(*picture, mouseX, mouseY)) listed.push_back(picture.get());
+    if (!underMouseOnly || GetPictureParameter(*picture, 8) == 1) listed.push_back(picture.get());
   }
   const int32_t count = static_cast<int32_t>(listed.size());
   const int32_t perPage = std::max((gScreenHeight - 28) / (4 * d), 1);
@@ -364,35 +394,15 @@ void ShowPictureDetailList() {
 
   PageScreen screen;
   DrawPicturePage(screen, listed, page, perPage, d);
-  HoldCount forward;
-  HoldCount back;
+  PictureListKeys keys;
   IdleScript script;
   for (;;) {
     if (script.Idle()) break;
     if (!Poll()) return;  // the program ends; the still goes with it
-    const InputState& in = gInput;
-    const bool down = in.downPressed || in.wheel < 0;
-    const bool forwardNow = in.confirmPressed || in.mouseLeftPressed || down ||
-                            forward.Passes(in.confirmHeld || in.mouseLeftHeld || in.downHeld, 12);
-    const bool backNow = in.upPressed || in.wheel > 0 || back.Passes(in.upHeld, 12);
-    bool turned = false;
-    if (forwardNow) {
-      if (count > (page + 1) * perPage) {
-        ++page;
-        turned = true;
-      } else if (!down) {
-        page = 0;
-        break;
-      }
-    }
-    if (!turned && backNow && page > 0) {
-      --page;
-      turned = true;
-    }
-    if (!turned && (in.ctrlPressed || in.cancelHeld || in.mouseRightHeld)) break;
-    if (!turned) continue;
-    forward = HoldCount();
-    back = HoldCount();
+    const PictureListStep step = PictureListPoll(gInput, keys, count, perPage, &page);
+    if (step == PictureListStep::kLeave) break;
+    if (step != PictureListStep::kTurned) continue;
+    keys = PictureListKeys();
     DrawPicturePage(screen, listed, page, perPage, d);
   }
   gKeptPicturePage = page;

@@ -16,9 +16,6 @@ int32_t gProgramVersion = 0;
 
 namespace {
 
-constexpr std::string_view kNotFoundText =
-    "基本情報データ %s が見つかりません。\r\n\r\n以下のどちらかの理由が考えられます。\r\n\r\n"
-    "・ファイルが存在しない。\r\n・暗号化ファイルとGame.exeのバージョンが異なる。";
 constexpr std::string_view kNewGameName = "新規ゲーム名";
 constexpr std::string_view kReadErrorCaption = "読み込みエラー";
 constexpr std::string_view kCorruptedText =
@@ -47,6 +44,22 @@ int16_t DefaultEditStamp() {
 template <typename T>
 void GrowTo(std::deque<T>& list, size_t count) {
   if (list.size() < count) list.resize(count);
+}
+
+// The player's own message for a basic data file that is not there: it
+// names the player and the folder it looked in (the catalogue's text names
+// the Windows program).
+std::string NotFoundText(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+  const char* format =
+      gMessageLanguage == 0
+          ? "基本情報データ %s が見つかりません。\r\n探したフォルダ: %s\r\n\r\n以下のどちらかの理由が考えられます。"
+            "\r\n\r\n・ファイルが存在しない。\r\n・暗号化ファイルと varn-player のバージョンが異なる。"
+          : "Cannot locate basic info data %s.\r\nFolder looked in: %s\r\n\r\nThe following are possible reasons."
+            "\r\n* The file is missing.\r\n* The version of the encrypted file and varn-player are different.";
+  return FormatText(format, {file, folder});
 }
 
 std::string VersionText(int32_t version) {
@@ -96,7 +109,7 @@ void GameBasicData::FillDefaults() {
 int32_t GameBasicData::Load(const std::string& path, uint8_t showMessages) {
   if (!LoadReadBuffer(path)) {
     if (showMessages == 1) {
-      PlatformMessageBox(FormatText(GetMessageText(kNotFoundText), {path}), GetMessageText(kReadErrorCaption),
+      PlatformMessageBox(NotFoundText(path), GetMessageText(kReadErrorCaption),
                          PlatformMessageBoxButtons::OkCancel);
     }
     return 0;

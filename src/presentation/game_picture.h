@@ -32,11 +32,6 @@ enum PictureQueueKind : int32_t {
 // operation's word and the place of the running event.
 std::string PictureWatchLine(int32_t number, const std::string& word);
 
-struct Game_Picture;
-// The mouse-over test: the point (drawing-area pixels) lies in the rectangle
-// the picture was last drawn in.
-bool PictureUnderPoint(const Game_Picture& picture, int32_t x, int32_t y);
-
 struct Game_Picture {
   int32_t image = 0;          // the whole image drawn now; 0 = none
   int32_t previousImage = 0;  // image as it was when the last show began

@@ -335,8 +335,3 @@ void DrawPictureLayer(int32_t layer) {
   gHeldDraws = nullptr;
   if (MaskScreenExists()) PlatformSetMaskEnabled(0);
 }
-
-bool PictureUnderPoint(const Game_Picture& picture, int32_t x, int32_t y) {
-  return picture.erased == 0 && x >= picture.drawLeft && x < picture.drawRight && y >= picture.drawTop &&
-         y < picture.drawBottom;
-}

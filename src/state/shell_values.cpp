@@ -9,6 +9,7 @@ int32_t gFrameSpeed = 1;
 int32_t gFrameSkipSetting = 0;
 int32_t gWindowModeFlag = 1;
 int32_t gTestPlay = 0;
+int32_t gTestOptions = 0;
 int32_t gSoftModeFlag = 0;
 std::string gProxy;
 std::string gProxyPort;

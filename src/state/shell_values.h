@@ -27,6 +27,9 @@ extern int32_t gWindowModeFlag;
 
 // 1 with "Test_Of_Main" on the command line.
 extern int32_t gTestPlay;
+// Test-play options: bit 0 ("Game_PosErrorStop.txt" found in the game
+// folder in test play) turns the off-map position warning off.
+extern int32_t gTestOptions;
 // Settings of Game.ini: 1 = software drawing; the proxy host ("" the
 // system's settings, "NO" direct) and port.
 extern int32_t gSoftModeFlag;

@@ -27,6 +27,11 @@ int32_t SettingByte(size_t index) {
   return static_cast<int8_t>(gGameBasicData.settings[index]);
 }
 
+// The character drawing passes: the current one and how many sprites it
+// has drawn so far.
+int32_t gCharacterDrawPass = 1;
+int32_t gCharacterDrawCount = 0;
+
 int32_t PatternCount() { return std::max(1, SettingByte(7)); }
 bool ShadowsOn() { return SettingByte(5) == 1; }
 int32_t SoftMode() { return gSoftModeFlag >= 1 ? 1 : 0; }
@@ -326,6 +331,22 @@ void CharacterSprite::Draw() {
     }
   }
   const bool plain = z == 100 && mag == 1;
+  // The box the figure and its overlay chips cover: from the left edge, its
+  // own width when drawn unscaled, else the scaled width.
+  const auto rightEdge = [&](int32_t width, int32_t halfW) { return plain ? x - halfW + width : x + halfW; };
+  drawnLeft = x - hw;
+  drawnRight = rightEdge(cw, hw);
+  drawnTop = y - fh;
+  drawnBottom = y;
+  for (size_t i = 0; i < overlayImages.size(); ++i) {
+    if (EntryOf(overlayImages[i]) == nullptr) continue;
+    const int32_t ohw = scaled(overlayHalfWidths[i]);
+    drawnLeft = std::min(drawnLeft, x - ohw);
+    drawnRight = std::max(drawnRight, rightEdge(scaled(overlayWidths[i]), ohw));
+    drawnTop = std::min(drawnTop, y - scaled(overlayHeights[i]));
+  }
+  drawnPass = gCharacterDrawPass;
+  drawnOrder = ++gCharacterDrawCount;
   // Draws cell `index` of an entry with the given half width and height.
   const auto drawCell = [&](const std::vector<int32_t>& handles, int32_t halfW, int32_t height) {
     if (cell < 1 || static_cast<size_t>(cell) >= handles.size()) return;
@@ -408,4 +429,22 @@ void CharacterSprite::Draw() {
   if (tone[0] <= 0 || tone[1] <= 0 || tone[2] <= 0)
     PlatformSetDrawBrightness(tone[0] <= 0 ? 255 + tone[0] : 255, tone[1] <= 0 ? 255 + tone[1] : 255,
                               tone[2] <= 0 ? 255 + tone[2] : 255);
+}
+
+void BeginCharacterDrawPass() {
+  ++gCharacterDrawPass;
+  gCharacterDrawCount = 0;
+}
+
+int32_t MapEventDrawnAt(int32_t x, int32_t y) {
+  int32_t found = -1;
+  int32_t frontmost = 0;
+  for (const Game_Event& e : gMap.events) {
+    const CharacterSprite* s = e.sprite;
+    if (s == nullptr || s->drawnPass != gCharacterDrawPass || s->drawnOrder <= frontmost) continue;
+    if (x < s->drawnLeft || x >= s->drawnRight || y < s->drawnTop || y >= s->drawnBottom) continue;
+    found = e.id;
+    frontmost = s->drawnOrder;
+  }
+  return found;
 }

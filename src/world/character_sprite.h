@@ -42,6 +42,15 @@ struct CharacterSprite {
   std::vector<int32_t> overlayHeights;
   std::vector<int32_t> overlayWidths;
   std::vector<int32_t> overlayCellHeights;
+  // Where the figure was last drawn, in game pixels (right and bottom
+  // excluded), with the drawing pass it was drawn in and its place in that
+  // pass (later is in front); pass 0 = never drawn.
+  int32_t drawnLeft = 0;
+  int32_t drawnTop = 0;
+  int32_t drawnRight = 0;
+  int32_t drawnBottom = 0;
+  int32_t drawnPass = 0;
+  int32_t drawnOrder = 0;
 
   CharacterSprite() = default;
   // Links the owner's sprite to this record and draws once.
@@ -60,3 +69,12 @@ struct CharacterSprite {
   void LoadOverlays();
   bool TranslucentFeet() const;
 };
+
+// Starts a new drawing pass of the map's characters: from here on only the
+// sprites drawn in this pass count as shown. The scene calls it each time it
+// draws the map.
+void BeginCharacterDrawPass();
+// The id of the map event whose sprite, as drawn in the latest pass, covers
+// the game pixel (x, y): of several, the one drawn last (in front); -1 when
+// none does.
+int32_t MapEventDrawnAt(int32_t x, int32_t y);

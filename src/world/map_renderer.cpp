@@ -6,8 +6,10 @@
 
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
+#include "data/error_log.h"
 #include "data/error_report.h"
 #include "platform/graphics.h"
+#include "platform/platform.h"
 #include "presentation/graphic_cache.h"
 #include "presentation/screen_mask.h"
 #include "state/game_system.h"
@@ -26,6 +28,25 @@ void ReportSmallImage(const std::string& first) {
 }
 
 int32_t Magnification() { return std::max(gPixelScale, 1); }
+
+// A cell names a tile that cannot exist: the map is damaged, and showing it
+// would hide the damage. Reported with the cell, then the program ends.
+[[noreturn]] void EndForMissingTile(int32_t value, int32_t layer, int32_t x, int32_t y) {
+  const std::string lines[3] = {
+      GetMessageText("【エラー】"),
+      GetMessageText("存在しないタイル番号でマップを表示しています、指定箇所を今使用中のチップで上書きしてください"),
+      FormatText(GetMessageText("　=>　タイルID %d 　座標(レイヤー%d X:%d Y:%d)"), {value, layer + 1, x, y})};
+  if (ErrorReporterIsSilent()) {
+    // The reporter drops reports while a reload is pending; the user must
+    // still learn why the program ends.
+    for (const std::string& line : lines) AppendErrorLog(line);
+    AppendErrorLog("--------------------");
+    PlatformMessageBox(lines[0] + "\r\n" + lines[1] + "\r\n" + lines[2], "Error!");
+  } else {
+    ReportError(1, lines[0], lines[1], lines[2]);
+  }
+  EndProgram(1);
+}
 
 }  // namespace
 
@@ -215,7 +236,7 @@ void MapRenderer::DrawTiles(uint8_t pass, int32_t mapRow) {
             static_cast<size_t>(wrappedY) >= columnCells[static_cast<size_t>(wrappedX)].size())
           continue;
         const int32_t v = columnCells[static_cast<size_t>(wrappedX)][static_cast<size_t>(wrappedY)];
-        if (v < 0) continue;  // no such tile: no flags, nothing drawn
+        if (v < 0) EndForMissingTile(v, layer, wrappedX, wrappedY);
         if (v < kEmptyTileValue) {
           if (v >= cellCount) continue;
           if (PriorityOf(v + 32) > pass) break;

@@ -16,6 +16,9 @@
 #include "platform/platform.h"
 #include "platform/renderer.h"
 #include "platform/surface.h"
+#include "presentation/game_pictures.h"
+#include "presentation/picture_draw.h"
+#include "presentation/picture_range.h"
 #include "state/input_state.h"
 #include "state/system_variables.h"
 #include "state/variables_fixture.h"
@@ -191,6 +194,46 @@ TEST_F(FunctionKeysTest, F2CopiesTheHighlightedChoiceWhenAllowed) {
   gClipBoardUse = 1;
   HandleFunctionKeys();
   EXPECT_EQ(PlatformGetClipboardText(), "No\\way");
+}
+
+// Without a highlighted choice F2 copies the text of the string picture under
+// the mouse, found by the pictures' own mouse-over test: the drawn box with
+// its right and bottom edges, or a turned picture's turned shape.
+TEST_F(FunctionKeysTest, F2CopiesTheStringPictureTheMouseIsOver) {
+  gSelectedTextToClipBoardF2 = 1;
+  gClipBoardUse = 1;
+  gPictures.Clear(true);
+  for (const int32_t angle : {0, 900}) {
+    SCOPED_TRACE(angle);
+    PictureShowArgs args;
+    args.x = 100;
+    args.y = 100;
+    args.angle = angle;
+    ShowStringPictures(1, 1, "Copy me", args);
+    DrawPictureLayer(0);
+    const Game_Picture& p = gPictures[0];
+    ASSERT_GE(p.drawnOpacity, 1);
+    const int32_t halfW = (p.drawRight - p.drawLeft) / 2, halfH = (p.drawBottom - p.drawTop) / 2;
+    ASSERT_GE(halfW - halfH, 4) << "the text is wider than tall";
+    const int32_t cx = (p.drawLeft + p.drawRight) / 2, cy = (p.drawTop + p.drawBottom) / 2;
+    const struct {
+      int32_t x, y;
+      bool over;
+    } cases[2][3] = {
+        {{p.drawRight, p.drawBottom, true}, {p.drawRight + 1, p.drawBottom, false}, {cx, cy + halfH + 2, false}},
+        // Turned a quarter: as tall as it was wide.
+        {{cx, cy + halfH + (halfW - halfH) / 2, true}, {p.drawLeft + 1, cy, false}, {cx, cy, true}},
+    };
+    for (const auto& c : cases[angle == 0 ? 0 : 1]) {
+      PlatformSetClipboardText("");
+      gInput.mouseX = c.x;
+      gInput.mouseY = c.y;
+      gInput.f2Pressed = 1;
+      HandleFunctionKeys();
+      EXPECT_EQ(PlatformGetClipboardText(), c.over ? "Copy me" : "") << c.x << "," << c.y;
+    }
+  }
+  gPictures.Clear(true);
 }
 
 TEST_F(FunctionKeysTest, ScreenshotNamesComeFromTheLocalTime) {

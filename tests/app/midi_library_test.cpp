@@ -9,6 +9,7 @@
 #include "app/game_scene.h"
 #include "app/midi_library.h"
 #include "app/program_globals.h"
+#include "catalogue/message_catalogue.h"
 #include "data/database.h"
 #include "data/game_paths.h"
 #include "platform/backend.h"
@@ -115,13 +116,35 @@ TEST_F(MidiLibraryTest, AForkedChildLoadsTheSynthesiserAgain) {
   EXPECT_EQ(run.status, 0) << run.errors;
 }
 
+// The message says what MIDI needs here: a General MIDI SoundFont, where
+// the player looked, how to name one and the Debian package that has one,
+// in the message language; never a Windows library.
 TEST_F(MidiLibraryTest, WithoutASoundFontTheGameGoesOnWithoutMidi) {
-  ::setenv("VARN_SOUNDFONT", "/nonexistent/none.sf2", 1);
-  LoadMidiLibrary();
-  EXPECT_EQ(gMidiLoaded, 0);
-  EXPECT_EQ(GGS4Play, nullptr);
-  ASSERT_EQ(PlatformHeadlessMessageBoxes().size(), 1u);
-  EXPECT_EQ(PlatformHeadlessMessageBoxes()[0].buttons, PlatformMessageBoxButtons::OkCancel);
+  const int32_t savedLanguage = gMessageLanguage;
+  const struct {
+    int32_t language;
+    const char* withoutMidi;
+  } cases[] = {{0, "MIDI再生なしで起動します。"}, {1, "The game starts without MIDI."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    gMessageLanguage = c.language;
+    UnloadMidiLibrary();
+    PlatformHeadlessClearMessageBoxes();
+    gMidiLoaded = 1;
+    ::setenv("VARN_SOUNDFONT", "/nonexistent/none.sf2", 1);
+    LoadMidiLibrary();
+    EXPECT_EQ(gMidiLoaded, 0);
+    EXPECT_EQ(GGS4Play, nullptr);
+    ASSERT_EQ(PlatformHeadlessMessageBoxes().size(), 1u);
+    const HeadlessMessageBox box = PlatformHeadlessMessageBoxes()[0];
+    EXPECT_EQ(box.buttons, PlatformMessageBoxButtons::OkCancel);
+    EXPECT_EQ(box.caption, GetMessageText("初期化失敗"));
+    for (const char* part : {"SoundFont", "VARN_SOUNDFONT=/nonexistent/none.sf2", "timgm6mb-soundfont",
+                             "fluid-soundfont-gm", c.withoutMidi})
+      EXPECT_NE(box.text.find(part), std::string::npos) << part << " in " << box.text;
+    EXPECT_EQ(box.text.find(".dll"), std::string::npos) << box.text;
+  }
+  gMessageLanguage = savedLanguage;
   EXPECT_EQ(MidiLibrary::Instance()->OpenDevice(-1), 15);
   MidiLibrary::Instance()->ClearList();  // nothing to do, nothing fails
 }

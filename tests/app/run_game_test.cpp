@@ -369,6 +369,28 @@ TEST(RunGame, DamagedCommonEventsEndWithTheLoadersMessage) {
   EXPECT_NE(ReadText(folder, "Game.ini").find("Start=0\r\n"), std::string::npos);
 }
 
+// In test play, "Game_PosErrorStop.txt" in the game folder turns the
+// warning about off-map positions off; without it the warning is shown and
+// logged.
+TEST(RunGame, PositionErrorStopFileTurnsTheOffMapWarningOff) {
+  for (const bool stopFile : {false, true}) {
+    SCOPED_TRACE(stopFile);
+    TestGame game = MakeEndingGame();
+    // The cell (999, 0) lies far off the map; V2 := the event standing there.
+    std::vector<EventCommand>& starter = game.commonEvents.back().commands;
+    starter.insert(starter.begin(),
+                                         MakeCommand(124, {kVar2, 0x2000 | (1 << 16), 999, 0}));
+    TempFolder folder;
+    WriteGameFiles(folder.Utf8(), BuildTestGameFiles(game));
+    if (stopFile) folder.Write("Game_PosErrorStop.txt", "");
+    const RunResult run = RunPlayer({folder.Utf8(), "Test_Of_Main"});
+    ExpectOrderlyEnd(run);
+    EXPECT_EQ(run.Number("V2"), -1);
+    const std::string log = folder.Exists("Game_ErrorLog.txt") ? ReadText(folder, "Game_ErrorLog.txt") : "";
+    EXPECT_EQ(log.find("X 999 Y 0") != std::string::npos, !stopFile) << log;
+  }
+}
+
 TEST(RunGame, ScreenAndFrameSpeedFromTheBasicData) {
   const struct {
     const char* name;

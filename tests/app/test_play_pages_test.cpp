@@ -75,8 +75,8 @@ class TestPlayPagesTest : public VariablesTest {
     p->targetX = p->startX = number * 10;
     p->targetY = p->startY = 5;
     p->opacity = p->startOpacity = 255;
-    p->cellWidth = 64;
-    p->cellHeight = 48;
+    p->cellWidth = p->previousCellWidth = 64;
+    p->cellHeight = p->previousCellHeight = 48;
     p->drawLeft = number * 10;
     p->drawRight = number * 10 + 64;
     p->drawTop = 5;
@@ -127,6 +127,98 @@ TEST_F(TestPlayPagesTest, PictureListPagesThroughAndKeepsItsPage) {
   DrawGameScreen();
   ShowPictureDetailList();
   EXPECT_EQ(CompareWithGolden(PlatformHeadlessLastFrame(), "picture_list_first_page"), "");
+}
+
+// Shift held as the list opens lists only the pictures under the mouse, as
+// the pictures' own mouse-over test finds them: a turned picture by its
+// turned shape, the right and bottom edges included.
+TEST_F(TestPlayPagesTest, PicturesUnderTheMouseAreThoseTheMouseOverTestFinds) {
+  AddPicture(10);  // (100, 5) - (164, 53)
+  AddPicture(20);  // (200, 5) - (264, 53)
+  // Turned a quarter about its centre (132, 29): x 108 .. 156, y -3 .. 61.
+  gPictures.pictures[0]->angle = gPictures.pictures[0]->startAngle = 900;
+  // The sketch outline of entry k (at y = 20 + 40 k) on the list's page.
+  const auto listedCount = [] {
+    const PixelStore& frame = PlatformHeadlessLastFrame();
+    int32_t count = 0;
+    while (count < 11 && (frame.At(499, 30 + 40 * count) & 0xFFFFFFu) == PlatformGetColorCode(155, 155, 155)) ++count;
+    return count;
+  };
+  const struct {
+    int32_t x, y;
+    int32_t listed;
+  } cases[] = {
+      {132, 58, 1},  // below the unturned box, inside the turned one
+      {104, 29, 0},  // inside the unturned box, beside the turned one
+      {264, 53, 1},  // the bottom-right corner of picture 20
+      {265, 53, 0},
+      {150, 20, 1},
+  };
+  for (const auto& c : cases) {
+    DrawGameScreen();
+    gInput = InputState();
+    gInput.shiftHeld = 1;
+    gInput.mouseX = c.x;
+    gInput.mouseY = c.y;
+    ShowPictureDetailList();
+    EXPECT_EQ(listedCount(), c.listed) << c.x << "," << c.y;
+  }
+  // Without Shift every picture is listed.
+  DrawGameScreen();
+  gInput = InputState();
+  ShowPictureDetailList();
+  EXPECT_EQ(listedCount(), 2);
+}
+
+// Down and the wheel only turn forward: on the last page, pressed or held,
+// they never leave the list; the confirm key or the left button there
+// leave it and start the next list at the first page.
+TEST_F(TestPlayPagesTest, DownAndTheWheelNeverLeaveThePictureList) {
+  const int32_t count = 30, perPage = 11;  // pages 0, 1 and 2
+  const auto poll = [&](InputState in, PictureListKeys& keys, int32_t* page) {
+    return PictureListPoll(in, keys, count, perPage, page);
+  };
+  InputState downHeld;
+  downHeld.downHeld = 1;
+  InputState downPressed = downHeld;
+  downPressed.downPressed = 1;
+  InputState wheel;
+  wheel.wheel = -1;
+  for (const InputState& in : {downPressed, wheel, downHeld}) {
+    PictureListKeys keys;
+    int32_t page = 2;
+    for (int32_t i = 0; i < 40; ++i) ASSERT_EQ(poll(in, keys, &page), PictureListStep::kStay) << i;
+    EXPECT_EQ(page, 2);
+  }
+  // Held down on an earlier page turns after 12 polls.
+  PictureListKeys keys;
+  int32_t page = 1;
+  for (int32_t i = 0; i < 12; ++i) ASSERT_EQ(poll(downHeld, keys, &page), PictureListStep::kStay) << i;
+  EXPECT_EQ(poll(downHeld, keys, &page), PictureListStep::kTurned);
+  EXPECT_EQ(page, 2);
+  // The confirm key held on the last page leaves after 12 polls, back at 0.
+  InputState confirmHeld;
+  confirmHeld.confirmHeld = 1;
+  keys = PictureListKeys();
+  for (int32_t i = 0; i < 12; ++i) ASSERT_EQ(poll(confirmHeld, keys, &page), PictureListStep::kStay) << i;
+  EXPECT_EQ(poll(confirmHeld, keys, &page), PictureListStep::kLeave);
+  EXPECT_EQ(page, 0);
+  InputState leftPressed;
+  leftPressed.mouseLeftPressed = leftPressed.mouseLeftHeld = 1;
+  page = 2;
+  keys = PictureListKeys();
+  EXPECT_EQ(poll(leftPressed, keys, &page), PictureListStep::kLeave);
+  EXPECT_EQ(page, 0);
+  // Up and the wheel turned up go back; Ctrl leaves on the page it is on.
+  InputState up;
+  up.wheel = 1;
+  page = 2;
+  EXPECT_EQ(poll(up, keys, &page), PictureListStep::kTurned);
+  EXPECT_EQ(page, 1);
+  InputState ctrl;
+  ctrl.ctrlPressed = 1;
+  EXPECT_EQ(poll(ctrl, keys, &page), PictureListStep::kLeave);
+  EXPECT_EQ(page, 1);
 }
 
 TEST_F(TestPlayPagesTest, VariableListsNameEveryVariable) {

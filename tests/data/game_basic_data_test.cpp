@@ -191,16 +191,32 @@ TEST_F(GameBasicDataTest, WarnsAboutNewerDataOnlyWhenAsked) {
   EXPECT_EQ(boxes[0].caption, "エラー");
 }
 
+// The message names the file, the folder it was looked for in and this
+// player (not the Windows program), in the message language.
 TEST_F(GameBasicDataTest, AMissingFileFailsWithItsMessageWhenAsked) {
-  const std::string path = gDataFolder + "BasicData/Game.dat";
+  const std::string folder = gDataFolder + "BasicData/";
+  const std::string path = folder + "Game.dat";
   EXPECT_EQ(gGameBasicData.Load(path, 0), 0);
   EXPECT_TRUE(PlatformHeadlessMessageBoxes().empty());
-  EXPECT_EQ(gGameBasicData.Load(path, 1), 0);
-  const auto boxes = PlatformHeadlessMessageBoxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].text.find(path), std::string::npos);
-  EXPECT_EQ(boxes[0].caption, "読み込みエラー");
-  EXPECT_EQ(boxes[0].buttons, PlatformMessageBoxButtons::OkCancel);
+  const struct {
+    int32_t language;
+    const char* opening;
+  } cases[] = {{0, "基本情報データ Game.dat が見つかりません。"}, {1, "Cannot locate basic info data Game.dat."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    gMessageLanguage = c.language;
+    PlatformHeadlessClearMessageBoxes();
+    EXPECT_EQ(gGameBasicData.Load(path, 1), 0);
+    const auto boxes = PlatformHeadlessMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string& text = boxes[0].text;
+    EXPECT_EQ(text.rfind(c.opening, 0), 0u) << text;
+    EXPECT_NE(text.find(": " + folder + "\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("varn-player"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Game.exe"), std::string::npos) << text;
+    EXPECT_EQ(boxes[0].caption, GetMessageText("読み込みエラー"));
+    EXPECT_EQ(boxes[0].buttons, PlatformMessageBoxButtons::OkCancel);
+  }
 }
 
 TEST_F(GameBasicDataTest, DamagedFilesFailCleanly) {

@@ -4,6 +4,14 @@
 #include "support/passability_reference.h"
 #include "world/map_renderer.h"
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "catalogue/message_catalogue.h"
+#include "data/game_paths.h"
+#include "platform/platform.h"
+
 namespace {
 
 class MapRendererTest : public ::testing::Test, public MapDrawFixture {
@@ -133,7 +141,7 @@ TEST_F(MapRendererTest, DamagedCellsAndSettingsDrawNothingInsteadOfFailing) {
     int32_t value;
     bool drawn;
   } cases[] = {
-      {-1, false},       {-2000000000, false}, {8, false},        {999, false},  {3300000, false},
+      {8, false},        {999, false},  {3300000, false},
       {2000000000, false}, {100000, false},    {7, true},         {200000, true},
   };
   for (const auto& c : cases) {
@@ -161,6 +169,39 @@ TEST_F(MapRendererTest, DamagedCellsAndSettingsDrawNothingInsteadOfFailing) {
     DrawFrame(renderer, 0, 0);
     EXPECT_EQ(Pixel(8, 8), kBlack) << mode;
   }
+}
+
+// A negative cell names no tile at all: the damaged map is reported with the
+// cell's value, layer and place, and the program ends with status 1.
+TEST_F(MapRendererTest, ANegativeCellIsReportedAndEndsTheProgram) {
+  const std::string savedGameFolder = gGameFolder;
+  const int32_t savedLanguage = gMessageLanguage;
+  SetGameFolder(folder_.Utf8());
+  gMessageLanguage = 1;
+  gGameRunState.mainState = 1;  // running: the report is shown and logged
+  MakeMap(20, 15, 8);
+  for (const int32_t value : {-1, -2000000000}) {
+    SCOPED_TRACE(value);
+    SetCell(0, 4, 2, 7);
+    SetCell(1, 4, 2, value);
+    MapRenderer renderer;
+    int32_t exitCode = -1;
+    try {
+      DrawFrame(renderer, 0, 0);
+    } catch (const ProgramEnd& end) {
+      exitCode = end.exitCode;
+    }
+    EXPECT_EQ(exitCode, 1);
+    const std::vector<uint8_t> bytes = folder_.Read("Game_ErrorLog.txt");
+    const std::string log(bytes.begin(), bytes.end());
+    EXPECT_EQ(log, "[Error]\r\r\nViewing the map tile number that does not exist, please overwrite the chip being used "
+                   "now designated place\r\r\n  =>  TitleID " + std::to_string(value) +
+                   "   Coordinate(Layer 2 X:4 Y:2)\r\r\n--------------------\r\r\n");
+    std::filesystem::remove(folder_.path() / "Game_ErrorLog.txt");
+  }
+  gGameRunState.mainState = 0;
+  gMessageLanguage = savedLanguage;
+  SetGameFolder(savedGameFolder);
 }
 
 TEST_F(MapRendererTest, ChipTableGrownForTheImageKeepsPassabilityCurrent) {

@@ -10,6 +10,7 @@
 #include "data/error_report.h"
 #include "data/game_basic_data.h"
 #include "interpreter/commands/world_commands.h"
+#include "platform/system_memory.h"
 #include "platform/window.h"
 #include "presentation/game_pictures.h"
 #include "presentation/picture_parameters.h"
@@ -130,7 +131,7 @@ void WarnOffMap(int32_t x, int32_t y, int32_t k) {
   if (x >= 0 && x < k * w && y >= 0 && y < k * h) return;
   if (!gOffMapWarningPending) return;
   gOffMapWarningPending = false;
-  if (gDataVersion < 230 || gTestPlay == 0) return;
+  if (gDataVersion < 230 || gTestPlay == 0 || (gTestOptions & 1) != 0) return;
   ReportError(0, GetMessageText(kOffMapWarning),
               FormatText(GetMessageText(kOffMapPosition),
                          {x, y, static_cast<int32_t>(k * w - 1), static_cast<int32_t>(k * h - 1)}),
@@ -215,6 +216,9 @@ int32_t PositionItem(Game_Interpreter& in, uint32_t options) {
   }
 }
 
+// Whole MiB; 0 when the system gave no figure.
+int32_t MegaBytes(int64_t bytes) { return static_cast<int32_t>(std::max<int64_t>(bytes, 0) / (1024 * 1024)); }
+
 const Game_Interpreter& Innermost(const Game_Interpreter& in) {
   const Game_Interpreter* at = &in;
   while (!at->childInterpreters.empty()) at = &at->childInterpreters.front();
@@ -235,7 +239,7 @@ int32_t OtherItem(Game_Interpreter& in, int32_t item) {
     case 8: return gInput.mouseRightPressed != 0 ? 2 : (gInput.mouseRightHeld != 0 ? 1 : 0);
     case 9: return gInput.mouseMiddlePressed != 0 ? 2 : (gInput.mouseMiddleHeld != 0 ? 1 : 0);
     case 10: return gInput.wheel;
-    case 13: return -1;
+    case 13: return MapEventDrawnAt(gInput.mouseX, gInput.mouseY);
     case 14: return in.mapEvent;
     case 15: return gMap.Width();
     case 16: return gMap.Height();
@@ -250,6 +254,8 @@ int32_t OtherItem(Game_Interpreter& in, int32_t item) {
     }
     case 20:
     case 21: return MousePosition(item - 20);
+    case 22: return MegaBytes(PlatformProcessMemoryBytes());
+    case 23: return MegaBytes(PlatformAvailableMemoryBytes());
     case 24: {
       const int32_t b = SettingByte(15) % 100;
       return b >= 0 && b <= 10 ? kLanguages[b] : 0;
@@ -278,6 +284,8 @@ int64_t Combine(int64_t x, int64_t v, int32_t op, bool& store) {
 }
 
 }  // namespace
+
+void ResetOffMapWarning() { gOffMapWarningPending = true; }
 
 uint8_t VariableOperationPlus(Game_Interpreter& in) {
   const uint32_t options = static_cast<uint32_t>(in.Arg(2));

@@ -14,6 +14,9 @@ uint8_t EraseEventCommand(Game_Interpreter& in);
 uint8_t MoveRouteCommand(Game_Interpreter& in);
 uint8_t RewriteMapTilesCommand(Game_Interpreter& in);
 uint8_t VariableOperationPlus(Game_Interpreter& in);
+// The off-map position warning of variable operation+ is shown once a run;
+// this makes it due again (a new run of the program).
+void ResetOffMapWarning();
 
 // The join code of every autotile cell of layer `layer` in the rectangle
 // (x0, y0) .. (x1, y1) inclusive, clipped to the map, from its neighbours.

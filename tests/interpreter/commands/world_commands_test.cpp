@@ -2,14 +2,18 @@
 // operation+ commands.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <vector>
 
 #include "data/game_basic_data.h"
 #include "interpreter/commands/command_families.h"
+#include "interpreter/commands/world_commands.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
 #include "state/run_state.h"
+#include "state/shell_values.h"
 #include "state/variables_fixture.h"
 #include "support/command_builder.h"
 #include "support/passability_reference.h"
@@ -211,6 +215,56 @@ TEST_F(WorldCommandsTest, VariableOperationPlusReadsCharactersAndCells) {
   EXPECT_EQ(GetVariable(kVar0), -1);
   Run(124, {kVar0, 0x4000, 1, 9});
   EXPECT_EQ(GetVariable(kVar0), 0);
+}
+
+// In test play an off-map position is reported once a run, unless the
+// test-play option that "Game_PosErrorStop.txt" sets is on; the value is
+// read either way.
+TEST_F(WorldCommandsTest, VariableOperationPlusWarnsOfOffMapPositionsUnlessTurnedOff) {
+  const int32_t savedTestPlay = gTestPlay, savedOptions = gTestOptions;
+  gTestPlay = 1;
+  AddEvent(7, 3, 4);
+  const std::vector<int32_t> offMap = {kVar0, 0x2000 | (1 << 16), 25, 4};  // 20 cells wide
+  for (int32_t options : {1, 0}) {
+    SCOPED_TRACE(options);
+    gTestOptions = options;
+    ResetOffMapWarning();
+    Run(124, offMap);
+    EXPECT_EQ(GetVariable(kVar0), -1);  // no event there
+    Run(124, {kVar0, 0x2000 | (1 << 16), 3, 4});
+    EXPECT_EQ(GetVariable(kVar0), 7);
+    Run(124, offMap);
+    const std::vector<ReportTexts> reports = TakeReports();
+    if (options == 1) {
+      EXPECT_TRUE(reports.empty());
+    } else {
+      ASSERT_EQ(reports.size(), 1u);  // once a run
+      EXPECT_NE(reports[0][1].find("X 25 Y 4"), std::string::npos) << reports[0][1];
+    }
+  }
+  gTestPlay = savedTestPlay;
+  gTestOptions = savedOptions;
+}
+
+// Items 22 and 23: the program's resident memory and the system's available
+// memory, in MB. Both are positive and within the machine's memory, and
+// memory the program takes and uses shows in the first.
+TEST_F(WorldCommandsTest, VariableOperationPlusReadsTheMemoryFigures) {
+  const auto item = [&](int32_t number) {
+    Run(124, {kVar0, 0x3000, number, 0});
+    return GetVariable(kVar0);
+  };
+  const int64_t physicalMb = static_cast<int64_t>(::sysconf(_SC_PHYS_PAGES)) * ::sysconf(_SC_PAGESIZE) >> 20;
+  const int32_t used = item(22);
+  const int32_t available = item(23);
+  EXPECT_GT(used, 0);
+  EXPECT_LT(used, physicalMb);
+  EXPECT_GT(available, 0);
+  EXPECT_LE(available, physicalMb);
+  std::vector<uint8_t> taken(size_t{96} << 20);
+  for (size_t i = 0; i < taken.size(); i += 4096) taken[i] = static_cast<uint8_t>(i >> 12);
+  EXPECT_GE(item(22), used + 64) << "96 MB in use";
+  EXPECT_NE(taken[4096 * 3], 0);
 }
 
 TEST_F(WorldCommandsTest, VariableOperationPlusReadsTheAutotileOfTheTopmostLayer) {
