@@ -4,8 +4,8 @@
 
 #include "platform/backend.h"
 #include "state/game_system.h"
-#include "state/input_state.h"
-#include "state/replay_log.h"
+#include "input/input_state.h"
+#include "input/replay_log.h"
 
 namespace {
 

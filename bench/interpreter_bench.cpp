@@ -10,6 +10,7 @@
 
 #include "data/common_event.h"
 #include "data/database.h"
+#include "interpreter/interpreter_run.h"
 #include "interpreter/speedup.h"
 #include "platform/backend.h"
 #include "platform/platform.h"
@@ -66,7 +67,7 @@ int64_t RunOneFrame(Game_Interpreter& in) {
   in.BeginCommands(&gCommonEvents[0].commands);
   in.commonEvent = 0;
   gGameRunState.frameCommandCount = 0;
-  in.DispatchCommands();
+  DispatchCommands(in);
   return gGameRunState.frameCommandCount;
 }
 

@@ -12,6 +12,7 @@
 
 #include "data/common_event.h"
 #include "data/database.h"
+#include "interpreter/interpreter_run.h"
 #include "state/game_interpreter.h"
 #include "state/game_variables.h"
 #include "state/run_state.h"
@@ -90,7 +91,7 @@ void BM_DispatchSourceCommands(benchmark::State& state) {
   for (auto _ : state) {
     in.BeginCommands(&list);
     gGameRunState.frameCommandCount = 0;
-    in.Update();
+    RunInterpreterFrame(in);
     benchmark::DoNotOptimize(in.line);
   }
   const int64_t items = state.iterations() * count;
@@ -121,7 +122,7 @@ void BM_CallCommonEventWithArgumentsAndReturn(benchmark::State& state) {
   for (auto _ : state) {
     in.BeginCommands(&list);
     gGameRunState.frameCommandCount = 0;
-    in.Update();
+    RunInterpreterFrame(in);
     benchmark::DoNotOptimize(GetVariable(kVar0 + 1));
   }
   const int64_t items = state.iterations() * calls;

@@ -31,12 +31,13 @@ constexpr int32_t kMapSide = 500;
 // image and eight animated autotile images.
 struct BigMap {
   TempFolder folder;
+  std::string savedGameFolder = gGameFolder;
   std::string savedFolder = gDataFolder;
 
   explicit BigMap(int32_t tile) {
     gTileSize = tile;
     gGameBasicData.settings[0] = static_cast<uint8_t>(tile);
-    gDataFolder = folder.Utf8() + "Data/";
+    SetGameFolder(folder.Utf8());
     folder.Write("Data/MapChip/base.png", WritePngFile(MakeTileSetImage(tile, 64), 6));
     for (int32_t n = 1; n <= 8; ++n)
       folder.Write("Data/MapChip/auto" + std::to_string(n) + ".png", WritePngFile(MakeAutotileImage(tile, n, 3), 6));
@@ -59,6 +60,7 @@ struct BigMap {
   }
   ~BigMap() {
     ReleaseGraphicCache();
+    gGameFolder = savedGameFolder;
     gDataFolder = savedFolder;
     RebuildMap();
   }

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "app/midi_library.h"
+#include "sound/midi_library.h"
 #include "app/program_globals.h"
 #include "platform/platform.h"
 #include "platform/sound_decoder.h"

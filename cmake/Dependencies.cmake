@@ -34,6 +34,11 @@ pkg_check_modules(VARN_VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis)
 pkg_check_modules(VARN_OPUS REQUIRED IMPORTED_TARGET opus)
 pkg_check_modules(VARN_OGG REQUIRED IMPORTED_TARGET ogg)
 set(VARN_TEST_SOUND_LIBS PkgConfig::VARN_VORBISENC PkgConfig::VARN_OPUS PkgConfig::VARN_OGG)
-# Movies on pictures.
+# Movies on pictures: the player loads FFmpeg when the first movie opens
+# (platform/ffmpeg_library.cpp), so it compiles against the headers only;
+# the tests' movie writer links it.
 pkg_check_modules(VARN_FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)
-list(APPEND VARN_DEPENDENCY_LIBS PkgConfig::VARN_FFMPEG)
+add_library(varn_ffmpeg_headers INTERFACE)
+target_include_directories(varn_ffmpeg_headers INTERFACE ${VARN_FFMPEG_INCLUDE_DIRS})
+list(APPEND VARN_DEPENDENCY_LIBS varn_ffmpeg_headers ${CMAKE_DL_LIBS})
+list(APPEND VARN_TEST_SOUND_LIBS PkgConfig::VARN_FFMPEG)

@@ -16,7 +16,7 @@
 #include "data/database_indexes.h"
 #include "platform/backend.h"
 #include "platform/platform.h"
-#include "state/save_buffer.h"
+#include "data/save_buffer.h"
 #include "support/database_writer.h"
 
 namespace {

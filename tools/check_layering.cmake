@@ -1,14 +1,21 @@
 # Checks that includes run one way: a file under src/<floor>/ includes headers
 # of its own floor and of the floors below it only.
 #   cmake -DROOT=<source tree> -P tools/check_layering.cmake
-# Fails naming every include that reaches up. Lower floors that need a service
-# of a higher one declare it in a header of their own floor, implemented above
-# (data/error_report.h, state/input_state.h, platform/data_files.h, ...).
+# Fails naming every include that reaches up. Each floor is a library of its
+# own (CMakeLists.txt reads the list below); a lower floor that must call up
+# owns a small interface that the shell installs at start-up
+# (data/error_report.h, world/event_runner.h, state/service_values.h, ...),
+# and the floor_symbols test checks the linked symbols the same way.
 
-# The floors, lowest first. The catalogue of messages sits just above the
-# platform; presentation (text, windows, pictures) is used by the world, the
-# interpreter and the application shell.
-set(VARN_FLOORS platform catalogue data state presentation world interpreter app)
+# The floors, lowest first (one line: CMakeLists.txt and review scripts read
+# it). The platform serves everything; the catalogue of messages sits just
+# above it; data holds the loaders and the error reporter they report to;
+# state the variables, the game state and the interpreter record that state
+# holds; input and sound are services the windows, the map and the
+# interpreter call; presentation (text, windows, pictures) is used by the
+# download, the world, the interpreter and the shell; the interpreter runs
+# the world's events; the shell (app) starts, loops and installs.
+set(VARN_FLOORS platform catalogue data state input sound presentation download world interpreter app)
 
 if(NOT DEFINED ROOT)
   message(FATAL_ERROR "check_layering: set ROOT to the source tree")

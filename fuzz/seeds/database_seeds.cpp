@@ -1,7 +1,7 @@
 // Seeds of database_fuzz: each loader's input in its forms, behind the byte
 // that chooses the loader.
 #include "registry.h"
-#include "state/save_buffer.h"
+#include "data/save_buffer.h"
 #include "support/database_writer.h"
 
 namespace {

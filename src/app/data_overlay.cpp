@@ -14,7 +14,7 @@
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
 #include "state/shell_values.h"
-#include "state/sound_manager.h"
+#include "sound/sound_manager.h"
 #include "world/common_event_runner.h"
 #include "world/game_map.h"
 
@@ -68,7 +68,7 @@ void DrawDataOverlay() {
   const int32_t loadedSounds = static_cast<int32_t>(dbSounds.size());
   Text(0, 0,
        FormatText(GetMessageText("[デバッグデータ]　　[ピクチャ %d(画像数%d)] ｽﾌﾟﾗｲﾄ数 %d / [音声数 %d]/ 現在マップ %d"),
-                  {static_cast<int32_t>(gPictures.size()), static_cast<int32_t>(gPictureImageNames.size()),
+                  {static_cast<int32_t>(gPictures.size()), static_cast<int32_t>(gPictureImages.size()),
                    PlatformGetImageHandleCount(), loadedSounds, gMap.mapId}),
        heading);
 
@@ -108,7 +108,7 @@ void DrawDataOverlay() {
 
   y += 22;
   Text(0, y, GetMessageText("[読込ピクチャ]"), heading);
-  for (const std::string& name : gPictureImageNames) Text(0, y += kLine, name, white);
+  for (const PictureImageEntry& image : gPictureImages) Text(0, y += kLine, image.name, white);
   y += kLine;
   Text(0, y, GetMessageText("[読込サウンド]"), heading);
   for (const auto& [kind, id] : dbSounds) Text(0, y += kLine, gSystemDatabase.GetString(kind + 1, id, 0), white);

@@ -6,6 +6,7 @@
 
 #include "app/debug_log.h"
 #include "app/game_scene.h"
+#include "app/player_text.h"
 #include "app/program_globals.h"
 #include "catalogue/message_catalogue.h"
 #include "data/char_codes.h"
@@ -66,11 +67,12 @@ void DrawWindow(int32_t target) {
 
   const auto& b = kDebugSaveButton;
   const int32_t small = PlatformCreateFont(GetMessageText("Meiryo"), 10, 1, 2);
-  PlatformDrawTextWithFont(0, b[1] + 6, " F3:デバッグウィンドウ切換", black, small);
+  PlatformDrawTextWithFont(0, b[1] + 6, PlayerText(" F3:デバッグウィンドウ切換", " F3:Debug window on/off"), black,
+                           small);
   PlatformCloseHandle(small);
   PlatformDrawBox(b[0], b[1], b[2], b[3], PlatformGetColorCode(225, 225, 225), 1);
   PlatformDrawBox(b[0], b[1], b[2], b[3], grey, 0);
-  const char* label = "ログ保存";
+  const char* label = PlayerText("ログ保存", "Save log");
   const int32_t labelWidth = PlatformGetTextWidthWithFont(label, -1, font);
   PlatformDrawTextWithFont((b[0] + b[2] - labelWidth) / 2, b[1] + 5, label, black, font);
 
@@ -94,7 +96,8 @@ void OpenDebugWindow() {
     if (PlatformGetDisplayRect(gDisplayNumber > 0 ? gDisplayNumber - 1 : -1, display) == 0) monitorRight = display[2];
   }
   const int32_t x = std::min(main[2] + 2, monitorRight - 200);
-  PlatformOpenToolWindow("デバッグウィンドウ", x, main[1], kDebugWindowWidth, kDebugWindowHeight, ToolWindowEvent);
+  PlatformOpenToolWindow(PlayerText("デバッグウィンドウ", "Debug Window"), x, main[1], kDebugWindowWidth,
+                         kDebugWindowHeight, ToolWindowEvent);
   PlatformFocusMainWindow();
   gDebugText.clear();
   gDebugWindowDirty = 1;

@@ -10,7 +10,7 @@
 #include "platform/backend.h"
 #include "platform/platform.h"
 #include "state/game_system.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 #include "state/shell_values.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "app/game_scene.h"
 #include "platform/platform.h"
 #include "state/game_system.h"
-#include "world/world_seams.h"
+#include "state/shell_values.h"
 
 
 namespace {
@@ -21,8 +21,6 @@ struct FrameClock {
 };
 
 FrameClock gClock;
-
-bool LoadAbortFlag() { return gLoadAbort != 0; }
 
 }  // namespace
 
@@ -54,6 +52,3 @@ void TickFrameClock(bool countFrame) {
 
 void ResetFrameClock() { gClock = FrameClock{}; }
 
-void InstallFrameSeams() {
-  SetLoadAbortQuery(LoadAbortFlag);
-}

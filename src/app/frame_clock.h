@@ -15,6 +15,3 @@ void TickFrameClock(bool countFrame);
 // seconds afresh (tests).
 void ResetFrameClock();
 
-// Connects the load-abort query of the world to the frame update's flag;
-// start-up calls it.
-void InstallFrameSeams();

@@ -8,14 +8,14 @@
 #include "app/frame_clock.h"
 #include "app/frame_steps.h"
 #include "app/game_scene.h"
-#include "app/midi_library.h"
+#include "sound/midi_library.h"
 #include "platform/platform.h"
 #include "state/game_system.h"
-#include "state/input_state.h"
-#include "state/replay_log.h"
+#include "input/input_state.h"
+#include "input/replay_log.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
-#include "state/sound_manager.h"
+#include "sound/sound_manager.h"
 
 namespace {
 

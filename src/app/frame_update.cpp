@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/download.h"
+#include "download/download_state.h"
 #include "app/debug_window.h"
 #include "app/frame_steps.h"
 #include "interpreter/commands/string_input.h"
@@ -12,8 +12,8 @@
 #include "app/title_bar.h"
 #include "data/common_event.h"
 #include "data/database.h"
+#include "data/database_indexes.h"
 #include "data/game_basic_data.h"
-#include "interpreter/speedup.h"
 #include "platform/platform.h"
 #include "presentation/graphic_cache.h"
 #include "presentation/picture_draw.h"
@@ -23,13 +23,14 @@
 #include "state/game_variables.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
-#include "state/sound_manager.h"
+#include "sound/sound_manager.h"
 #include "world/game_character.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
 #include "world/save_variables.h"
 #include "world/saving.h"
-#include "world/world_seams.h"
+#include "world/event_runner.h"
+#include "world/reload_game_data.h"
 
 namespace {
 
@@ -95,18 +96,9 @@ void ServeReload(Game_Scene& scene) {
   gLoadAbort = 0;
   RestoreBackgroundSounds();
 
-  for (Database* db : {&gSystemDatabase, &gUserDatabase, &gVariableDatabase}) {
-    db->systemDb = &gSystemDatabase;
-    db->userDb = &gUserDatabase;
-    db->variableDb = &gVariableDatabase;
-  }
-  if (gCommonEvents.empty()) {
-    gCommonEvents.emplace_back();
-    gCommonEvents.back().id = 0;
-  }
+  LinkDatabases();
   // A file that fails to load leaves the previous common events in place.
-  LoadCommonEvents("BasicData/CommonEvent.dat");
-  OptimizeCommonEvents();
+  ReloadCommonEventsAfterLoad();
 
   if (gGameRunState.reloadTilesAfterLoad) gMap.ReloadTileLayers(gMap.mapId);
   gGameSystem.mainInterpreter.Start(1);
@@ -159,7 +151,8 @@ bool FrameAborted() {
   return gLoadAbort != 0 || gGameRunState.reloadPending != 0 || gGameRunState.mainState == -1;
 }
 
-// Steps 9 to 15 of the newer order, shared by both.
+// The transfer, the windows, pictures, sounds, the transition countdown
+// and the timers: the part of the frame that both step orders share.
 void UpdateWindowsAndEffects(Game_Scene& scene) {
   if (gGameRunState.transferPending) scene.PerformTransfer();
   NoteFrameStep("Game_ChoiceWindow::Update");

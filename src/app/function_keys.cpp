@@ -1,7 +1,7 @@
 #include "app/function_keys.h"
 
 #include "app/debug_window.h"
-#include "app/download.h"
+#include "download/download_state.h"
 #include "app/game_scene.h"
 #include "app/test_play_pages.h"
 #include "app/window_switch.h"
@@ -13,8 +13,8 @@
 #include "presentation/font_cache.h"
 #include "presentation/game_pictures.h"
 #include "presentation/graphic_cache.h"
+#include "input/input_state.h"
 #include "presentation/picture_parameters.h"
-#include "state/input_state.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
 #include "world/reload_game_data.h"

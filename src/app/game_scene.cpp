@@ -16,8 +16,6 @@ uint8_t gTransitionOnly = 0;
 uint8_t gDebugWindowDirty = 0;
 int32_t gScreenSmoothing = 0;
 int64_t gDrawDuration = 0;
-std::array<int32_t, 3> gSoundSpareStart = {-11, -11, -11};
-std::array<int32_t, 3> gSoundSpareCursor = {0, 0, 0};
 
 namespace {
 
@@ -87,7 +85,6 @@ void Game_Scene::Reset() {
   fog = FarViewLayer{true};
   gPanorama = &panorama;
   gFog = &fog;
-  InstallFarViewChanges();
   drawOrder = DrawOrder{};
   drawOrder.SetRowUnit();
 }

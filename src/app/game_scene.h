@@ -37,8 +37,6 @@ extern uint8_t gTransitionOnly;        // draw only the transition
 extern uint8_t gDebugWindowDirty;      // refresh the debug window after the frame
 extern int32_t gScreenSmoothing;       // basic-data setting byte 18: filter of the final draws
 extern int64_t gDrawDuration;          // microseconds the last drawing took
-extern std::array<int32_t, 3> gSoundSpareStart;   // first spare row of sound type 1, 2, 3
-extern std::array<int32_t, 3> gSoundSpareCursor;  // next spare row to use
 
 struct Game_Scene {
   using StateHandler = void (Game_Scene::*)();

@@ -11,7 +11,7 @@
 #include "state/game_system.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
-#include "state/sound_manager.h"
+#include "sound/sound_manager.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
 

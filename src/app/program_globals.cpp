@@ -1,7 +1,9 @@
 #include "app/program_globals.h"
 
+#include "data/error_report.h"
 #include "data/game_paths.h"
-#include "app/download.h"
+#include "sound/midi_library.h"
+#include "download/download_state.h"
 #include "app/game_scene.h"
 #include "presentation/font_cache.h"
 #include "presentation/graphic_cache.h"
@@ -17,10 +19,10 @@
 #include "presentation/picture_image_cache.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
-#include "state/replay_log.h"
+#include "input/replay_log.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
-#include "state/sound_manager.h"
+#include "sound/sound_manager.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
 #include "world/save_cache.h"
@@ -30,21 +32,15 @@ std::vector<std::string> gCommandArguments;
 std::string gSystemLanguageName;
 std::vector<std::string> gPrivateFonts;
 std::vector<std::string> gPreloadedArchives;
-std::string gDebugText;
 std::string gDatabaseFolder;
 std::string gArchiveExtension = ".varn";
 
-int32_t gSEandBGM = 3;
 int32_t gScreenShotFlag = 1;
 int32_t gF12Reset = 1;
 int32_t gDisplayNumber = 0;
 int32_t gOldDirectXUse = 0;
-int32_t gClipBoardUse = 1;
-int32_t gMainTextToClipBoard = 0;
 int32_t gSelectedTextToClipBoardF2 = 0;
 
-int32_t gMidiLoaded = 0;
-void* gMidiModule = nullptr;
 std::array<int32_t, 4> gMonitorRect = {0, 0, 0, 0};
 int32_t gTitleInfoMode = -10;
 int32_t gRunInBackgroundSetting = 0;

@@ -24,12 +24,10 @@ extern std::vector<std::string> gPrivateFonts;
 extern std::vector<std::string> gPreloadedArchives;
 
 
-extern std::string gDebugText;       // the test-play debug text
 extern std::string gDatabaseFolder;  // stays empty: databases are read from the data folder
 extern std::string gArchiveExtension;  // with its dot; ".varn" unless the key store names another
 
 // Settings of Game.ini (defaults as a missing key gives them).
-extern int32_t gSEandBGM;                   // 0 none, 1 SE, 2 BGM and BGS, 3 both
 extern int32_t gScreenShotFlag;             // the screenshot key allowed
 extern int32_t gF12Reset;                   // the reset key allowed
 extern int32_t gDisplayNumber;              // 0 the display under the pointer, n display n
@@ -37,8 +35,6 @@ extern int32_t gOldDirectXUse;
 extern int32_t gSelectedTextToClipBoardF2;
 
 // Start-up results.
-extern int32_t gMidiLoaded;                  // cleared when the MIDI library cannot be loaded
-extern void* gMidiModule;
 extern std::array<int32_t, 4> gMonitorRect;  // left, top, right, bottom; zeros when unknown
 extern int32_t gTitleInfoMode;               // 1 in test play, -10 otherwise (every pass)
 extern int32_t gRunInBackgroundSetting;      // basic-data setting byte 19

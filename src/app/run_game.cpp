@@ -1,8 +1,11 @@
 #include "app/run_game.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
+#include "app/shell_services.h"
+#include "app/command_line.h"
 #include "app/frame_clock.h"
 #include "app/frame_steps.h"
 #include "data/game_paths.h"
@@ -19,18 +22,18 @@
 #include "data/database_indexes.h"
 #include "data/game_basic_data.h"
 #include "data/tileset.h"
-#include "interpreter/interpreter_hooks.h"
+#include "interpreter/interpreter_runner.h"
 #include "interpreter/speedup.h"
 #include "platform/platform.h"
 #include "presentation/game_pictures.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 #include "state/random_source.h"
-#include "state/replay_log.h"
+#include "input/replay_log.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
-#include "state/sound_manager.h"
+#include "sound/sound_manager.h"
 #include "state/system_variables.h"
 #include "world/game_character.h"
 #include "world/game_map.h"
@@ -38,19 +41,12 @@
 #include "world/save_cache.h"
 #include "world/saving.h"
 #include "world/save_variables.h"
-#include "world/world_seams.h"
+#include "world/event_runner.h"
 
 namespace {
 
-void LinkDatabases() {
-  for (Database* db : {&gSystemDatabase, &gUserDatabase, &gVariableDatabase}) {
-    db->systemDb = &gSystemDatabase;
-    db->userDb = &gUserDatabase;
-    db->variableDb = &gVariableDatabase;
-  }
-}
-
-// The first of the ten spare rows of a sound type of the System Database.
+// Every image, mask and picture let go of for a new pass; the transition
+// graphics and the scene's window images are made again.
 void ReleaseEveryGraphic(Game_Scene* scene) {
   PlatformSetDrawTarget(-2);
   ReleaseGraphicCache();
@@ -85,14 +81,11 @@ void LoadBasicDataAgain() {
   PlatformSetMouseVisible(gGameSystem.mouseVisible);
 }
 
+// Every pass starts from an empty list; a game whose common events do not
+// load cannot run (the loader has shown why).
 void LoadCommonEventsAgain() {
-  gImportedCommonEventIndex.clear();
-  gCommonEventNameIndex.clear();
   gCommonEvents.clear();
-  ResizeCommonEvents(1);
-  // The loader has shown its message when it fails.
-  if (!LoadCommonEvents("BasicData/CommonEvent.dat")) ShutdownGame(1);
-  RebuildCommonEventNameIndex();
+  if (!ReloadCommonEvents()) ShutdownGame(1);
 }
 
 void ResetSound() {
@@ -160,28 +153,10 @@ int32_t SpareSoundStart(int32_t kind) {
 }
 
 
-void ReloadCommonEventsAfterLoad() {
-  gImportedCommonEventIndex.clear();
-  gCommonEventNameIndex.clear();
-  if (gCommonEvents.empty()) {
-    gCommonEvents.emplace_back();
-    gCommonEvents.back().id = 0;
-  }
-  LoadCommonEvents("BasicData/CommonEvent.dat");
-  RebuildCommonEventNameIndex();
-  OptimizeCommonEvents();
-}
-
 void InstallShellHooks() {
-  InstallInterpreterHooks();
-  InstallFrameSeams();
+  InstallShellServices();
+  InstallInterpreterAsEventRunner();
   InstallPendingSavesFlusher();
-  ReloadSeams reload;
-  reload.ClearImportedCommonEventIndex = [] { gImportedCommonEventIndex.clear(); };
-  reload.ClearCommonEventNameIndex = [] { gCommonEventNameIndex.clear(); };
-  reload.RebuildCommonEventNameIndex = RebuildCommonEventNameIndex;
-  reload.OptimizeCommonEvents = OptimizeCommonEvents;
-  SetReloadSeams(reload);
 }
 
 void RunOuterLoopPass(bool& firstPass) {
@@ -254,6 +229,19 @@ bool RunGame(const std::vector<std::string>& arguments) {
 }
 
 int32_t RunProgram(const std::vector<std::string>& arguments) {
+  // "--help" and words the command line does not know are answered before
+  // anything starts.
+  const CommandLineReading reading = ReadCommandLine(arguments);
+  if (reading.help) {
+    std::fputs(UsageText().c_str(), stdout);
+    std::fflush(stdout);
+    return 0;
+  }
+  if (!reading.problem.empty()) {
+    std::fprintf(stderr, "varn-player: %s\n\n%s", reading.problem.c_str(), UsageText().c_str());
+    std::fflush(stderr);
+    return 2;
+  }
   try {
     PlatformCatchQuitSignals();
     ConstructProgramGlobals();

@@ -23,13 +23,14 @@ void RunOuterLoopPass(bool& firstPass);
 
 // The whole program for a list of arguments (without the program name):
 // the program's globals built, RunGame, ShutdownGame. Returns the exit
-// status: 0 after an orderly shutdown, 1 after a start-up failure.
+// status: 0 after an orderly shutdown or "--help" (the usage printed),
+// 1 after a start-up failure, 2 for a word the command line does not know
+// (reported with the usage on standard error).
 int32_t RunProgram(const std::vector<std::string>& arguments);
 
-// Connects the shell's values and indexes to the subsystems that read them
-// (test play, the proxy texts, the common-event name index of the reload),
-// the interpreter to the map, and the pending-save flush to the error
-// reporter.
+// Installs, once at start-up, what lower floors reach through their own
+// interfaces: the shell's error sink, the interpreter as the map's event
+// runner, and the pending-save flush of the error reporter.
 void InstallShellHooks();
 
 

@@ -14,7 +14,7 @@
 #include "data/game_paths.h"
 #include "platform/backend.h"
 #include "platform/platform.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
 

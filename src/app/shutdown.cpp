@@ -6,9 +6,9 @@
 
 #include "platform/open_file.h"
 
-#include "app/download.h"
+#include "download/download_state.h"
 #include "app/game_ini.h"
-#include "app/midi_library.h"
+#include "sound/midi_library.h"
 #include "data/game_paths.h"
 #include "app/debug_window.h"
 #include "app/program_globals.h"
@@ -36,13 +36,9 @@ void ReleaseForExit() {
   PlatformDeleteAllFonts();
   PlatformDeleteAllSounds(0);
   if (gMidiLoaded == 1) MidiLibrary::Instance()->ClearList();
-  // A start that failed before reading Game.ini takes the file's settings
-  // first, so that rewriting it keeps them.
-  if (!gGameIniRead) {
-    int32_t start = 0;
-    ReadGameIni(&start, &gSoftModeFlag, &gWindowModeFlag, &gSEandBGM, &gFrameSkipSetting);
-  }
-  WriteGameIni(0, FrameSkipToWrite());
+  // Game.ini is the found game's: a start that failed before reading it
+  // (no game there, unusable data) writes nothing.
+  if (gGameIniRead) WriteGameIni(0, FrameSkipToWrite());
   PlatformWait(100);
   // Fonts are removed under the names they were registered with.
   UnregisterPrivateFonts();
@@ -52,10 +48,6 @@ void ReleaseForExit() {
 
 }  // namespace
 
-void ShutdownGame(int32_t exitCode) {
-  ReleaseForExit();
-  EndProgram(exitCode);
-}
 
 std::vector<std::string> RestartCommand() {
   std::error_code error;
@@ -65,11 +57,26 @@ std::vector<std::string> RestartCommand() {
   return command;
 }
 
-void RestartGame() {
-  const std::vector<std::string> command = RestartCommand();
-  ReleaseForExit();
-  // The new program starts once this one has written Game.ini and let its
-  // fonts go; a program that cannot be started leaves only the exit.
-  PlatformStartProgram(command);
-  EndProgram(0);
-}
+namespace {
+
+class ShellExit final : public ProgramExit {
+ public:
+  [[noreturn]] void Shutdown(int32_t exitCode) override {
+    ReleaseForExit();
+    EndProgram(exitCode);
+  }
+  [[noreturn]] void Restart() override {
+    const std::vector<std::string> command = RestartCommand();
+    ReleaseForExit();
+    // The new program starts once this one has written Game.ini and let its
+    // fonts go; a program that cannot be started leaves only the exit.
+    PlatformStartProgram(command);
+    EndProgram(0);
+  }
+};
+
+ShellExit gShellExit;
+
+}  // namespace
+
+void InstallShellExit() { InstallProgramExit(&gShellExit); }

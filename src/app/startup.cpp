@@ -1,15 +1,18 @@
 #include "app/startup.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
+#include "app/command_line.h"
 #include "app/game_ini.h"
 #include "data/game_paths.h"
 #include "app/game_scene.h"
 #include "app/graphics_reload.h"
 #include "app/debug_window.h"
-#include "app/midi_library.h"
+#include "sound/midi_library.h"
+#include "app/player_text.h"
 #include "app/program_globals.h"
 #include "app/startup_files.h"
 #include "app/startup_text.h"
@@ -19,6 +22,7 @@
 #include "data/game_basic_data.h"
 #include "data/path_resolver.h"
 #include "data/stream_functions.h"
+#include "platform/desktop.h"
 #include "platform/platform.h"
 #include "state/game_system.h"
 #include "state/shell_values.h"
@@ -33,6 +37,14 @@ constexpr int32_t kDisplayColourDepth = 32;
 
 void LogLine(std::string_view japanese) {
   if (gTestPlay) PlatformWriteLog(GetMessageText(japanese));
+}
+
+// One line of the player's own on standard error (and in the log), where a
+// message box would wait for a window that is not there.
+void SayWithoutBox(const std::string& text) {
+  std::fprintf(stderr, "varn-player: %s\n", text.c_str());
+  std::fflush(stderr);
+  PlatformWriteLog(text + "\n");
 }
 
 void ShowBox(std::string_view japaneseText, std::string_view japaneseCaption) {
@@ -105,17 +117,36 @@ bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Sce
   PlatformSetWindowIcon(100);
   PlatformSetUseHardware(1);
 
-  // 8-10: the folders. A named game folder that is not there ends the start
-  // at once (nothing is written to the current folder).
-  if (NamesMissingGameFolder(arguments)) {
-    // The player's own message (the catalogue holds the original's texts only).
-    const char* format = gMessageLanguage == 0
-                             ? "以下のゲームフォルダが見つかりませんでした、起動を中止します。\r\n\r\n %s"
-                             : "The following game folder could not be found, abort startup.\r\n\r\n %s";
-    PlatformMessageBox(FormatText(format, {arguments[0]}), "Error!");
-    EndProgram(1);
+  // 8-10: the folders. A game word that names no game ends the start at
+  // once, and nothing is written.
+  const std::string gameWord = ReadCommandLine(arguments).gameWord;
+  const NamedGame game = FindNamedGame(gameWord);
+  if (game.kind == NamedGame::Kind::Missing || game.kind == NamedGame::Kind::NotAGame) {
+    const char* format =
+        game.kind == NamedGame::Kind::Missing
+            ? PlayerText("以下のゲームフォルダまたはアーカイブが見つかりませんでした、起動を中止します。"
+                         "\r\n\r\n %s",
+                         "The following game folder or archive could not be found, abort startup.\r\n\r\n %s")
+            : PlayerText("以下のファイルはゲームフォルダでも .varn アーカイブでもありません、起動を中止します。"
+                         "\r\n\r\n %s",
+                         "The following file is neither a game folder nor a .varn archive, abort startup."
+                         "\r\n\r\n %s");
+    PlatformMessageBox(FormatText(format, {gameWord}), "Error!");
+    return false;
   }
-  SetGameFolder(ChooseGameFolder(arguments));
+  if (game.kind == NamedGame::Kind::Archive) {
+    // The archive stands for the data folder; a different "-f" names another.
+    if (options.dataFolderNamed && FoldAsciiCase(options.dataFolderName) != FoldAsciiCase(game.dataFolderName)) {
+      const char* format =
+          PlayerText("アーカイブ %s と「-f %s」が別々のデータフォルダを指しています、起動を中止します。",
+                     "The archive %s and \"-f %s\" name two different data folders, abort startup.");
+      const std::string named = options.dataFolderName.substr(0, options.dataFolderName.size() - 1);
+      PlatformMessageBox(FormatText(format, {gameWord, named}), "Error!");
+      return false;
+    }
+    gDataFolderName = game.dataFolderName;
+  }
+  SetGameFolder(game.gameFolder);
   if (gTestPlay && FileExists(gGameFolder + "Game_PosErrorStop.txt")) gTestOptions |= 1;
   const std::string basicDataPath = gGameFolder + gDataFolderName + "BasicData/" + "Game.dat";
 
@@ -138,6 +169,16 @@ bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Sce
     if (static_cast<int8_t>(gGameBasicData.settings[i]) < 4) gGameBasicData.settings[i] = 4;
   }
   LogLine("ゲーム基本情報ファイル読み込み完了\n");
+
+  // A window back end without a display ends here, before Game.ini is
+  // written, with one line that says how to run without a window.
+  if (const std::string problem = PlatformWindowProblem(); !problem.empty()) {
+    SayWithoutBox(FormatText(
+        PlayerText("ウィンドウを開けません（%s）。VARN_BACKEND=headless でウィンドウなしで動かせます。",
+                   "no window can be opened (%s); VARN_BACKEND=headless runs the game without one."),
+        {problem}));
+    return false;
+  }
 
   // 19-21: the screen, the frame speed and Game.ini.
   SetScreen();
@@ -179,12 +220,17 @@ bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Sce
 
   // 28-29: the platform.
   if (PlatformInit() == -1) {
-    ShowBox(
-        "起動に失敗しました。\r\nすでにGame.exeが実行されている可能性があります。\r\n\r\n※タスクバー上にもGameを確認で"
-        "きない場合は、\r\n　Ctrl+Alt+Delの「タスクマネージャ」からGameプロセスを切ってください。",
-        "エラー");
+    SayWithoutBox(
+        PlayerText("ゲームのウィンドウを開けませんでした。VARN_BACKEND=headless でウィンドウなしで動かせます。",
+                   "the game's window could not be opened; VARN_BACKEND=headless runs the game without one."));
     WriteGameIni(0, gFrameSkipSetting);
     return false;
+  }
+  // Without an audio device the game goes on silently, and says why once.
+  if (const std::string problem = PlatformOpenSoundOutput(); !problem.empty()) {
+    SayWithoutBox(FormatText(PlayerText("音声デバイスがありません（%s）。ゲームは音なしで動きます。",
+                                        "there is no audio device (%s); the game plays without sound."),
+                             {problem}));
   }
   SetStartupTitle(0);
   for (int32_t i = 0; i < 11; ++i) PlatformWait(16);

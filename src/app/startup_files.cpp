@@ -14,6 +14,7 @@
 #include "catalogue/message_format.h"
 #include "data/archive_key.h"
 #include "data/archive_probe.h"
+#include "data/event_paths.h"
 #include "data/path_resolver.h"
 #include "data/path_utils.h"
 #include "data/stream_functions.h"
@@ -87,6 +88,8 @@ void ApplyDownloadedData() {
   const std::optional<std::string> real = ResolveExistingPath(staging);
   std::error_code error;
   if (!real || !fs::is_directory(fs::path(*real), error)) return;
+  // A staging folder that is a link out of the game folder is not emptied.
+  if (!LiesInsideGameFolder(*real)) return;
   std::string target = gDataFolder;
   if (!target.empty() && target.back() == '/') target.pop_back();
   if (MoveFolder(real->c_str(), target.c_str())) fs::remove(fs::path(*real), error);

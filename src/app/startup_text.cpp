@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 
 #include "app/program_globals.h"
 #include "catalogue/message_catalogue.h"
 #include "data/game_basic_data.h"
 #include "data/text_utils.h"
-
-namespace fs = std::filesystem;
 
 std::string CutAtCharacterBoundary(std::string_view text, size_t maxBytes) {
   if (text.size() <= maxBytes) return std::string(text);
@@ -67,25 +63,6 @@ CommandLineOptions ReadCommandWords(const std::vector<std::string>& words) {
     }
   }
   return options;
-}
-
-std::string ChooseGameFolder(const std::vector<std::string>& arguments) {
-  std::error_code error;
-  fs::path folder;
-  if (!arguments.empty() && !arguments[0].empty() && fs::is_directory(fs::path(arguments[0]), error)) {
-    folder = fs::absolute(fs::path(arguments[0]), error);
-  }
-  if (folder.empty()) folder = fs::current_path(error);
-  std::string text = folder.lexically_normal().string();
-  std::replace(text.begin(), text.end(), '\\', '/');
-  if (text.empty() || text.back() != '/') text.push_back('/');
-  return text;
-}
-
-bool NamesMissingGameFolder(const std::vector<std::string>& arguments) {
-  if (arguments.empty() || arguments[0].find('/') == std::string::npos) return false;
-  std::error_code error;
-  return !fs::is_directory(fs::path(arguments[0]), error);
 }
 
 std::string SystemLanguageName() {

@@ -1,5 +1,5 @@
-// The pure steps of start-up: the command line's words, the game folder,
-// the system language, the screen size and the start-up titles.
+// The pure steps of start-up: the command line's words, the system
+// language, the screen size and the start-up titles.
 #pragma once
 
 #include <cstdint>
@@ -31,13 +31,6 @@ struct CommandLineOptions {
   uint8_t useDebugWindow = 0;               // "Use_Debug_Window"
 };
 CommandLineOptions ReadCommandWords(const std::vector<std::string>& words);
-
-// The game folder: the first argument when it names an existing folder,
-// else the current folder; absolute, "/"-separated, ending in "/".
-std::string ChooseGameFolder(const std::vector<std::string>& arguments);
-// The first argument is plainly a path (it holds "/") but names no existing
-// folder: the user meant a game folder that is not there.
-bool NamesMissingGameFolder(const std::vector<std::string>& arguments);
 
 // The system's language in English ("Japanese", "English", ...) from the
 // locale settings of the environment (LC_ALL, LC_MESSAGES, LANG).

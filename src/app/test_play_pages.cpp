@@ -16,7 +16,7 @@
 #include "presentation/picture_parameters.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
 #include "world/game_map.h"
@@ -433,6 +433,8 @@ bool VariableListsPass(const PageScreen& screen, int32_t pageWidth, int32_t* las
       VariablesBackground(screen);
       shownBefore = shown;
       x = 0;
+      // The first column of every page starts below the header line.
+      y = 10;
     }
     Text(x - gVariableListOffset, y, entry.text, entry.heading ? Colour(255, 255, 111) : Colour(255, 255, 255));
     y += 10;

@@ -12,8 +12,8 @@
 #include "data/game_basic_data.h"
 #include "platform/platform.h"
 #include "state/game_system.h"
-#include "state/input_state.h"
-#include "state/replay_log.h"
+#include "input/input_state.h"
+#include "input/replay_log.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
 

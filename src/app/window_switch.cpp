@@ -2,7 +2,7 @@
 
 #include "app/graphics_reload.h"
 #include "platform/platform.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 #include "state/shell_values.h"
 
 namespace {
@@ -12,6 +12,31 @@ constexpr int32_t kFramelessStyle = 2;
 constexpr int32_t kWindowIcon = 100;
 
 int32_t gRestoreAfterWindowsKey = 0;
+
+// Where the framed window stood before it was maximised or went to full
+// screen: it comes back there, wherever the window system would put it.
+struct KeptPlace {
+  bool kept = false;
+  int32_t x = 0;
+  int32_t y = 0;
+};
+KeptPlace gKeptPlace;
+
+// The frame's top-left corner, which is what PlatformSetWindowPosition
+// places (KeepTopOnScreen relies on the same).
+void KeepPlace() {
+  if (gWindowModeFlag != 1 || gWindowMaximized == 1) return;  // only a framed window's place
+  int32_t rect[4] = {0, 0, 0, 0};
+  gKeptPlace.kept = PlatformGetWindowRect(rect) == 0;
+  gKeptPlace.x = rect[0];
+  gKeptPlace.y = rect[1];
+}
+
+void BackToKeptPlace() {
+  if (!gKeptPlace.kept) return;
+  PlatformSetWindowPosition(gKeptPlace.x, gKeptPlace.y);
+  gKeptPlace.kept = false;
+}
 
 // A window whose top went above the screen comes back to y = 0.
 void KeepTopOnScreen() {
@@ -59,6 +84,7 @@ void ChangeWindowSize() {
   if (gWindowMaximized == 1) {
     PlatformSendSystemCommand(kPlatformSystemRestore);
     FramedAtScale(1.0);
+    BackToKeptPlace();
     PlatformSetWindowIcon(kWindowIcon);
     KeepTopOnScreen();
   } else if (usableWidth >= gScreenWidth * next && usableHeight >= gScreenHeight * next) {
@@ -67,6 +93,7 @@ void ChangeWindowSize() {
     PlatformSetWindowIcon(kWindowIcon);
     KeepTopOnScreen();
   } else {
+    KeepPlace();
     Maximised();
   }
   ApplyMousePointerVisibility();
@@ -76,13 +103,16 @@ void SwitchFullScreen() {
   if (gWindowModeFlag <= 0) {
     LeaveFullScreen();
     FramedAtScale(1.0);
+    BackToKeptPlace();
     PlatformSetWindowIcon(kWindowIcon);
   } else if (gWindowMaximized == 1) {
     PlatformSendSystemCommand(kPlatformSystemRestore);
     FramedAtScale(1.0);
+    BackToKeptPlace();
     gWindowModeFlag = 1;
     PlatformSetWindowIcon(kWindowIcon);
   } else {
+    KeepPlace();
     Maximised();
     gWindowModeFlag = 1;
   }
@@ -93,12 +123,14 @@ void SwitchScreenMode(int32_t mode) {
   const bool wasMaximised = gWindowMaximized == 1;
   if (mode == 2) {
     if (!wasFullScreen) {
+      KeepPlace();
       PlatformSetWindowed(0);
       gWindowModeFlag = 0;
     }
     return;
   }
   if (mode != 0 && mode != 1) return;
+  if (mode == 1) KeepPlace();
   if (wasFullScreen) LeaveFullScreen();
   if (mode == 1) {
     PlatformSetWindowStyle(kFramedStyle);
@@ -108,6 +140,7 @@ void SwitchScreenMode(int32_t mode) {
   if (wasMaximised) PlatformSendSystemCommand(kPlatformSystemRestore);
   const double scale = PlatformGetWindowScale();
   FramedAtScale(scale <= 0.01 || wasFullScreen || wasMaximised ? 1.0 : scale);
+  if (wasFullScreen || wasMaximised) BackToKeptPlace();
 }
 
 void ReturnAfterWindowsKey(bool windowsKeyPressed) {
@@ -120,4 +153,7 @@ void ReturnAfterWindowsKey(bool windowsKeyPressed) {
   if (windowsKeyPressed) gRestoreAfterWindowsKey = 1;
 }
 
-void ResetWindowSwitch() { gRestoreAfterWindowsKey = 0; }
+void ResetWindowSwitch() {
+  gRestoreAfterWindowsKey = 0;
+  gKeptPlace = KeptPlace();
+}

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "data/archive_directory.h"
+#include "data/event_paths.h"
 
 namespace {
 
@@ -112,6 +113,9 @@ int32_t MapArchivePath(std::u16string_view path, int32_t& archiveIndex, std::str
   ArchiveDirectory& d = Storage();
   std::u16string full = ConvertFullPath(path);
   if (full.empty() || full.size() > kMaxMappedPath) return -1;
+  // Archives hold no links: a name inside one only has to stay below the
+  // game folder once its ".." components are applied.
+  if (!NamedInsideGameFolder(PlatformUtf16ToUtf8(full))) return -1;
   std::u16string upper = UpperAscii(full);
 
   int32_t index = -1;

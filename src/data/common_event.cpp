@@ -233,6 +233,18 @@ int32_t ImportCommonEvents(const std::string& path, int32_t first) {
   return count;
 }
 
+bool ReloadCommonEvents() {
+  gImportedCommonEventIndex.clear();
+  gCommonEventNameIndex.clear();
+  if (gCommonEvents.empty()) {
+    gCommonEvents.emplace_back();
+    gCommonEvents.back().id = 0;
+  }
+  const bool loaded = LoadCommonEvents("BasicData/CommonEvent.dat");
+  RebuildCommonEventNameIndex();
+  return loaded;
+}
+
 void RebuildCommonEventNameIndex() {
   gCommonEventNameIndex.clear();
   for (size_t i = 0; i < gCommonEvents.size(); ++i) {

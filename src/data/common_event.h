@@ -72,6 +72,12 @@ void ResizeCommonEvents(size_t count);
 // damaged file and for the edit-stamp mismatch.
 bool LoadCommonEvents(const std::string& path);
 
+// Takes up BasicData/CommonEvent.dat again: empties the record of imported
+// ".common" files, reads the file over gCommonEvents (an empty list gets its
+// entry 0 first) and rebuilds the name index. False when the file fails to
+// load (its loader has shown why); the events read before stay.
+bool ReloadCommonEvents();
+
 // Reads the ".common" export file at `path` into numbers first..first+n-1,
 // growing the list when needed; returns n. -1 when the file cannot be
 // opened, its magic is wrong, `first` is negative or its count is negative

@@ -2,7 +2,7 @@
 // it: state = state * 214013 + 2531011 (mod 2^32), result (state >> 16) &
 // 0x7FFF. Our own code, never the C library's, so that scrambled data files
 // and save files come out byte for byte the same on every system. One state
-// per thread, as the original runtime keeps it.
+// per thread, so that a worker thread never moves the main thread's sequence.
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "data/stream_functions.h"
+#include "platform/data_files.h"
 #include "platform/platform.h"
 
 namespace {
@@ -108,3 +109,18 @@ int32_t DataFileFindNext(FindHandle find, FileInfoUtf8* info) {
 }
 
 int32_t DataFileFindClose(FindHandle find) { return gStreamFunctions.FindClose(find); }
+
+namespace {
+
+class DataFiles final : public GameFileSource {
+ public:
+  int32_t Open(std::string_view pathUtf8, int32_t async) override { return DataFileOpen(pathUtf8, async); }
+  int64_t Size(std::string_view pathUtf8) override { return DataFileSize(pathUtf8); }
+  int64_t Read(void* buffer, int64_t size, int32_t handle) override { return DataFileRead(buffer, size, handle); }
+};
+
+DataFiles gDataFiles;
+
+}  // namespace
+
+void InstallDataFilesAsGameFileSource() { InstallGameFileSource(&gDataFiles); }

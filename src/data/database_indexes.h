@@ -32,8 +32,12 @@ extern std::vector<std::vector<int32_t>> gVariableDbItemDefaults;  // the defini
 // rows), and the variable Database with its layout lists unless skipVariable.
 void LoadDatabases(bool skipVariable);
 
-// Points every Database at the three live ones and rebuilds all name
-// indexes; a repeated name maps to its lowest number.
+// Points each of the three live Databases at all three (the cross
+// references of their cells).
+void LinkDatabases();
+
+// Links the Databases and rebuilds all name indexes; a repeated name maps to
+// its lowest number.
 void BuildDatabaseNameIndexes();
 
 // Mirrors in the data-name index of (slot, t) that count rows were inserted

@@ -36,12 +36,16 @@ void BuildSlot(int32_t slot, const Database& db) {
 
 }  // namespace
 
-void BuildDatabaseNameIndexes() {
+void LinkDatabases() {
   for (Database* db : {&gSystemDatabase, &gUserDatabase, &gVariableDatabase}) {
     db->systemDb = &gSystemDatabase;
     db->userDb = &gUserDatabase;
     db->variableDb = &gVariableDatabase;
   }
+}
+
+void BuildDatabaseNameIndexes() {
+  LinkDatabases();
   BuildSlot(kDbSlotVariable, gVariableDatabase);
   BuildSlot(kDbSlotSystem, gSystemDatabase);
   BuildSlot(kDbSlotUser, gUserDatabase);

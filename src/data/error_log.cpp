@@ -22,7 +22,8 @@ bool AppendErrorLog(std::string_view text) {
   }
   bytes += "\r\r\n";
   std::string path = ErrorLogPath();
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  // A link planted under the log's name is not written through.
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   size_t done = 0;
   bool ok = true;

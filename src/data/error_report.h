@@ -1,8 +1,8 @@
-// The error reporter's entry points, declared here for every floor of the
-// program and implemented by the application shell. The error reporter is
-// where errors found while the game runs are sent: a report goes to the
-// error log, is shown over the screen until the player presses a key, joins
-// the test-play debug text and becomes the last error text the game can read
+// The error reporter, on the floor of the first files that report: errors
+// found while the game runs are sent here from every floor. A report goes to
+// the error log and then to the sink that the shell installs at start-up: it
+// is shown over the screen until the player presses a key, joins the
+// test-play debug text and becomes the last error text the game can read
 // (system string 54); then the game goes on.
 #pragma once
 
@@ -10,7 +10,44 @@
 #include <string>
 #include <string_view>
 
-struct Game_Interpreter;
+// Where reports go, and what only the running program knows of them. The
+// shell installs its sink once at start-up (the error box with its wait, the
+// debug window, the end of the game); tests install their own. Without a sink
+// every report is dropped.
+class ErrorSink {
+ public:
+  virtual ~ErrorSink() = default;
+  // False while reports are dropped: a reload of the game data is pending,
+  // or the game does not run (main state word 0 or less, as in start-up).
+  virtual bool TakesReports() = 0;
+  // The location line of an event error (see ErrorLocationText).
+  virtual std::string EventLocation() = 0;
+  // Shows a report whose lines went to the error log (the game folder taken
+  // off), adds it to the debug text and waits for the player; ends the game
+  // when the window goes away.
+  virtual void Show(const std::string& text1, const std::string& text2, const std::string& text3) = 0;
+  // The debug text changed: the debug window shows it again.
+  virtual void DebugTextChanged() = 0;
+};
+// Installs the sink (null: none).
+void InstallErrorSink(ErrorSink* sink);
+
+// The location of the running event that reports and debug lines name. The
+// dispatcher publishes it before every command, and a page refresh
+// publishes its map event around the route check and puts the previous
+// location back; so it is a plain store.
+struct EventLocation {
+  int32_t mapEvent = -1;
+  int32_t commonEvent = -1;
+  int32_t line = -1;
+};
+extern EventLocation gEventLocation;
+inline EventLocation GetEventLocation() { return gEventLocation; }
+inline void PublishEventLocation(const EventLocation& location) { gEventLocation = location; }
+
+// The test-play debug text, in the game's code page: the reports, the
+// watches' lines and the debug-text command's texts.
+extern std::string gDebugText;
 
 // Reports an error with three texts (as a rule message, location and detail,
 // in the order each caller gives). With flushSaves set the pending saves are
@@ -22,15 +59,9 @@ void ReportError(uint8_t flushSaves, std::string_view text1, std::string_view te
 
 // The location line of an event error: "Process mark:[" with the running
 // interpreter's map event, common event and line, and, when it was called by
-// another event, the chain of its callers.
+// another event, the chain of its callers (the sink's EventLocation; empty
+// without a sink).
 std::string ErrorLocationText();
-
-// The chain of calling events as text, one entry per interpreter ("Ev12  line3",
-// "Common5 line0"): with outward set from `interpreter` out to the outermost
-// caller (" <- " between entries), else from the outermost caller inward
-// along the first children (" -> "); each separator is followed by CR LF.
-// Empty for a null interpreter.
-std::string InterpreterChainText(const Game_Interpreter* interpreter, uint8_t outward);
 
 // Cuts a UTF-8 text at about byte `at` without splitting a character: the
 // cut moves back to the start of the character it would fall into.
@@ -49,7 +80,5 @@ void MarkDebugTextChanged();
 using PendingSavesFlusher = void (*)();
 void SetPendingSavesFlusher(PendingSavesFlusher flusher);
 
-// True while ReportError drops every report: a reload of the game data is
-// pending (gGameRunState.reloadPending), or the main state word
-// (gGameRunState.mainState) is 0 or less, as during start-up.
+// True while ReportError drops every report (no sink, or the sink takes none).
 bool ErrorReporterIsSilent();

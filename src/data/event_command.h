@@ -2,6 +2,7 @@
 // of command lists from the data files.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ struct EventCommand {
 
   int32_t Code() const { return args.empty() ? 0 : args[0]; }
 };
+
+// Argument i of a command; a missing argument reads 0.
+inline int32_t ArgOf(const EventCommand& command, size_t i) { return i < command.args.size() ? command.args[i] : 0; }
 
 // A command list that holds only the end of the event: what an event page or
 // common event runs when it has no commands of its own.

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "catalogue/message_catalogue.h"
 #include "data/error_report.h"
 #include "data/game_paths.h"
-#include "catalogue/message_catalogue.h"
 #include "data/path_resolver.h"
 
 const char* const kEventPathRefusedMessage =
@@ -18,21 +18,34 @@ const char* const kEventPathRefusedMessage =
 
 namespace {
 
-// The components of a path, "." and empty ones dropped; nullopt when the
-// path is not a plain relative path below its folder.
-std::optional<std::vector<std::string>> SafeComponents(std::string_view path) {
-  if (!path.empty() && (path[0] == '/' || path[0] == '\\')) return std::nullopt;
+// How a name may use "..": never (event commands' names), or as far up as
+// the game folder itself (names taken below the data folder).
+enum class Climb { Refused, ToGameFolder };
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// The components of a relative path, "." and empty ones dropped and ".."
+// kept where allowed; nullopt when the path is not a plain relative path
+// that stays below its folder.
+std::optional<std::vector<std::string>> SafeComponents(std::string_view path, Climb climb) {
+  if (!path.empty() && IsSeparator(path[0])) return std::nullopt;
   std::vector<std::string> parts;
   std::string part;
+  int depth = 0;
   for (size_t i = 0; i <= path.size(); ++i) {
     char c = i < path.size() ? path[i] : '/';
     if (c == ':' || c == '\0') return std::nullopt;
-    if (c != '/' && c != '\\') {
+    if (!IsSeparator(c)) {
       part += c;
       continue;
     }
-    if (part == "..") return std::nullopt;
-    if (!part.empty() && part != ".") parts.push_back(part);
+    if (part == "..") {
+      if (climb == Climb::Refused || --depth < 0) return std::nullopt;
+      parts.push_back(part);
+    } else if (!part.empty() && part != ".") {
+      ++depth;
+      parts.push_back(part);
+    }
     part.clear();
   }
   return parts;
@@ -62,15 +75,15 @@ bool IsInside(const std::string& real, const std::string& root) {
   return real.size() > root.size() && real.compare(0, root.size(), root) == 0 && real[root.size()] == '/';
 }
 
-// True when the part of `full` that exists on disk stays inside `root`
-// after every link is followed. A link that leads nowhere is refused: a
-// write through it would create its target wherever it points.
-bool StaysInside(const std::string& base, const std::vector<std::string>& resolvedParts) {
+// True when the part of base + parts that exists on disk stays inside the
+// base after every link is followed. A link that leads nowhere is refused:
+// a write through it would create its target wherever it points.
+bool StaysInside(const std::string& base, const std::vector<std::string>& parts) {
   std::string root = RealPath(base);
   if (root.empty()) return false;
   std::string prefix = base;
   std::string deepest = base;
-  for (const auto& part : resolvedParts) {
+  for (const auto& part : parts) {
     prefix += part;
     struct stat st {};
     if (::lstat(prefix.c_str(), &st) != 0) break;
@@ -95,14 +108,12 @@ std::vector<std::string> SplitResolved(const std::string& resolved, size_t baseL
   return parts;
 }
 
-}  // namespace
-
-std::optional<std::string> ResolveEventPath(std::string_view path, bool report) {
+std::optional<std::string> Resolve(std::string_view path, Climb climb, bool report, std::string_view shown) {
   auto refuse = [&]() -> std::optional<std::string> {
-    if (report) ReportError(1, GetMessageText(kEventPathRefusedMessage), std::string(path), ErrorLocationText());
+    if (report) ReportError(1, GetMessageText(kEventPathRefusedMessage), std::string(shown), ErrorLocationText());
     return std::nullopt;
   };
-  auto parts = SafeComponents(path);
+  auto parts = SafeComponents(path, climb);
   if (!parts) return refuse();
   std::string base = BaseFolder();
   if (base.empty()) return refuse();
@@ -117,4 +128,85 @@ std::optional<std::string> ResolveEventPath(std::string_view path, bool report) 
   if (resolved.compare(0, base.size(), base) != 0) return refuse();
   if (!StaysInside(base, SplitResolved(resolved, base.size()))) return refuse();
   return resolved;
+}
+
+char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The components of a full path with "." and ".." applied as written.
+std::vector<std::string> Normalised(std::string_view path) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i < path.size() && !IsSeparator(path[i])) {
+      part += path[i];
+      continue;
+    }
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    part.clear();
+  }
+  return parts;
+}
+
+// True when `path` (full, or relative to the base) names the base or a place
+// below it once "." and ".." are applied, letters compared in any case.
+bool LexicallyInside(std::string_view path, const std::string& base) {
+  const std::string full = !path.empty() && IsSeparator(path[0]) ? std::string(path) : base + std::string(path);
+  const std::vector<std::string> root = Normalised(base);
+  const std::vector<std::string> target = Normalised(full);
+  if (target.size() < root.size()) return false;
+  for (size_t i = 0; i < root.size(); ++i) {
+    if (root[i].size() != target[i].size()) return false;
+    for (size_t k = 0; k < root[i].size(); ++k)
+      if (Fold(root[i][k]) != Fold(target[i][k])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> ResolveEventPath(std::string_view path, bool report) {
+  return Resolve(path, Climb::Refused, report, path);
+}
+
+std::optional<std::string> ResolveDataFilePath(std::string_view name, bool report) {
+  // The data folder as a place below the game folder.
+  const std::string base = BaseFolder();
+  std::string data = gDataFolder;
+  if (!data.empty() && data[0] == '/') {
+    if (data.compare(0, base.size(), base) != 0) {
+      if (report) ReportError(1, GetMessageText(kEventPathRefusedMessage), std::string(name), ErrorLocationText());
+      return std::nullopt;
+    }
+    data.erase(0, base.size());
+  }
+  return Resolve(data + std::string(name), Climb::ToGameFolder, report, name);
+}
+
+bool NamedInsideGameFolder(std::string_view fullPath) {
+  const std::string base = BaseFolder();
+  return !base.empty() && LexicallyInside(fullPath, base);
+}
+
+bool LiesInsideGameFolder(std::string_view hostPath) {
+  const std::string base = BaseFolder();
+  if (base.empty() || !LexicallyInside(hostPath, base)) return false;
+  std::string path = !hostPath.empty() && IsSeparator(hostPath[0]) ? std::string(hostPath) : base + std::string(hostPath);
+  // The deepest part that exists; a missing tail cannot lead anywhere yet.
+  std::string real = RealPath(path);
+  while (real.empty()) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    const size_t cut = path.find_last_of('/');
+    if (cut == std::string::npos || cut == 0) return false;
+    path.resize(cut);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) continue;
+    real = RealPath(path);
+    if (real.empty()) return false;  // a link that leads nowhere
+  }
+  const std::string root = RealPath(base);
+  return !root.empty() && IsInside(real, root);
 }

@@ -1,6 +1,10 @@
-// The guard for paths that event commands name: files a game reads, writes,
-// lists or exports by a name built from its own texts. Such a name is taken
-// against the game folder and may never reach outside it.
+// The one rule for every file a game names: images, sounds, movies, fonts,
+// icons and maps its data names, text files, saves, downloads, copies and
+// folders its commands name. A name is taken against the game folder (the
+// folder that holds the data folder or its archives) and must stay inside
+// it, after every link on disk is followed; a name that fails is refused
+// with one path message. Reads through the data-file layer check the same
+// rule again, so nothing reads a game-named file around it.
 #pragma once
 
 #include <optional>
@@ -30,3 +34,23 @@ extern const char* const kEventPathRefusedMessage;
 // text and the running event's location. The process's current folder is
 // neither read nor changed.
 std::optional<std::string> ResolveEventPath(std::string_view path, bool report = true);
+
+// The same rule for a file that the game's data names relative to its data
+// folder (a picture, a sound, a movie, a mask, an icon list): the name is
+// taken below gDataFolderName, and ".." components may climb as far as the
+// game folder itself ("../Save/x.png" is allowed, "../../x.png" is not).
+// The result is the full path to open (its existing part in its real letter
+// case, so a file inside an archive keeps its name as written).
+std::optional<std::string> ResolveDataFilePath(std::string_view name, bool report = true);
+
+// True when the file or folder at `hostPath` (a full path, or one relative to
+// the game folder) lies inside the game folder: ".." components never climb
+// above it, and the part of the path that exists resolves, with every link
+// followed, to a place inside it. The data-file layer asks this before it
+// opens or lists a real file.
+bool LiesInsideGameFolder(std::string_view hostPath);
+
+// True when a full path, taken as written (no links followed: a name inside
+// an archive), stays inside the game folder once its "." and ".." components
+// are applied. The archive layer asks this before it maps a path.
+bool NamedInsideGameFolder(std::string_view fullPath);

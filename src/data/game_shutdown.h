@@ -1,11 +1,19 @@
-// The orderly end of the program, declared here for every floor and
-// implemented by the application shell: what start-up acquired is released,
-// Game.ini is written with the start flag cleared and the program ends.
+// The orderly end of the program, reachable from every floor: what start-up
+// acquired is released, Game.ini is written with the start flag cleared and
+// the program ends. The shell installs its exit once at start-up; without
+// one the program ends at once (EndProgram).
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
+
+class ProgramExit {
+ public:
+  virtual ~ProgramExit() = default;
+  // See ShutdownGame and RestartGame.
+  [[noreturn]] virtual void Shutdown(int32_t exitCode) = 0;
+  [[noreturn]] virtual void Restart() = 0;
+};
+void InstallProgramExit(ProgramExit* exit);
 
 // Closes the debug window, stops the download, releases the pre-loaded
 // archives, every platform resource and the private fonts, writes Game.ini
@@ -15,8 +23,6 @@
 [[noreturn]] void ShutdownGame(int32_t exitCode = 0);
 
 // Restarts the program: releases and writes what ShutdownGame does, starts
-// the program again with the arguments it was started with (RestartCommand)
-// and ends this one with exit status 0. Never returns. Main thread only.
+// the program again with the arguments it was started with and ends this
+// one with exit status 0. Never returns. Main thread only.
 [[noreturn]] void RestartGame();
-// The program's own file followed by the arguments it was started with.
-std::vector<std::string> RestartCommand();

@@ -1,9 +1,13 @@
 #include "data/path_utils.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -46,6 +50,35 @@ bool InsideOrSame(const fs::path& inner, const fs::path& outer) {
   return true;
 }
 
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    data += written;
+    size -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+// Flushes a folder's entries (a rename into it) to the disk.
+void SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Renames a complete temporary file over the target (a link there is
+// replaced, never followed), or removes it when it is not complete.
+bool FinishReplace(const std::string& temporary, const std::string& target, bool complete) {
+  bool ok = complete && ::rename(temporary.c_str(), target.c_str()) == 0;
+  if (!ok) ::unlink(temporary.c_str());
+  if (ok) SyncFolder(ParentOf(target));
+  InvalidateFolderListing(ParentOf(target));
+  return ok;
+}
+
 int32_t MoveContents(const fs::path& source, const fs::path& target) {
   std::error_code error;
   fs::create_directory(target, error);
@@ -62,12 +95,16 @@ int32_t MoveContents(const fs::path& source, const fs::path& target) {
   for (const auto& entry : entries) {
     std::string name = entry.path().filename().string();
     if (name.empty() || name[0] == '.') continue;
+    // A link is never followed, in the source (moving would empty wherever
+    // it leads) or as a folder of the target: links stay where they are.
+    if (entry.is_symlink(error)) continue;
     if (entry.is_directory(error)) {
+      if (fs::is_symlink(target / name, error)) continue;
       if (MoveContents(entry.path(), target / name) == 0) return 0;
       fs::remove(entry.path(), error);
     } else {
-      fs::copy_file(entry.path(), target / name, fs::copy_options::overwrite_existing, error);
-      if (error) return 0;
+      // A link in the target is replaced, not written through.
+      if (!ReplaceFileWithCopy(entry.path().string(), (target / name).string())) return 0;
       fs::remove(entry.path(), error);
     }
   }
@@ -122,21 +159,62 @@ std::string GetProgramFolder() {
   return WithSlash(program.parent_path().string());
 }
 
-bool ReplaceFileContents(const std::string& realPath, std::string_view bytes) {
-  const std::string temporary = realPath + ".writing" + std::to_string(::getpid());
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  ok = std::fflush(file) == 0 && ok;
-  ok = std::fclose(file) == 0 && ok;
-  std::error_code error;
-  if (ok) fs::rename(temporary, realPath, error);
-  if (!ok || error) {
-    fs::remove(temporary, error);
-    ok = false;
+int CreateFileBeside(const std::string& realPath, std::string_view suffix, std::string* temporary) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static std::atomic<uint64_t> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    uint64_t seed = (static_cast<uint64_t>(::getpid()) << 32) ^ counter.fetch_add(1) ^
+                    static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::string name = realPath + std::string(suffix);
+    for (int i = 0; i < 6; ++i) {
+      seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+      name += kLetters[(seed >> 33) % (sizeof kLetters - 1)];
+    }
+    // O_EXCL never opens what exists, a link included; O_NOFOLLOW says so twice.
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      *temporary = name;
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
   }
-  InvalidateFolderListing(ParentOf(realPath));
-  return ok;
+  return -1;
+}
+
+bool ReplaceFileContents(const std::string& realPath, std::string_view bytes) {
+  std::string temporary;
+  const int fd = CreateFileBeside(realPath, ".writing", &temporary);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, bytes.data(), bytes.size());
+  ok = ok && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  return FinishReplace(temporary, realPath, ok);
+}
+
+bool ReplaceFileWithCopy(const std::string& sourcePath, const std::string& targetPath) {
+  const int source = ::open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (source < 0) return false;
+  std::string temporary;
+  const int fd = CreateFileBeside(targetPath, ".copying", &temporary);
+  if (fd < 0) {
+    ::close(source);
+    return false;
+  }
+  bool ok = true;
+  std::vector<char> buffer(size_t{1} << 16);
+  for (;;) {
+    const ssize_t got = ::read(source, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) ok = false;
+    if (got <= 0) break;
+    if (!WriteAll(fd, buffer.data(), static_cast<size_t>(got))) {
+      ok = false;
+      break;
+    }
+  }
+  ::close(source);
+  ok = ::close(fd) == 0 && ok;
+  return FinishReplace(temporary, targetPath, ok);
 }
 
 std::string WithCrLf(std::string_view text) {

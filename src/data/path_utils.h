@@ -27,11 +27,26 @@ bool IsMovieFileName(std::string_view name);
 std::u16string GetProgramFolderW();
 std::string GetProgramFolder();
 
+// Creates a new, empty file for writing beside `realPath`: named realPath +
+// suffix + six characters chosen here, made with exclusive creation, so
+// nothing already there (a file, or a link planted under the name) is
+// followed or reused. The open descriptor (close-on-exec), or -1; the name
+// goes to `temporary`.
+int CreateFileBeside(const std::string& realPath, std::string_view suffix, std::string* temporary);
+
 // Puts the bytes in place of the file at `realPath` (a path already resolved
-// for writing): they go to a temporary file beside it, renamed over it once
-// complete. False when anything fails; the old file, if any, is then kept and
-// no temporary file is left.
+// for writing): they go to a new temporary file beside it (CreateFileBeside),
+// are flushed to the disk, and the file is renamed over the target; the
+// folder is flushed after the rename. A crash or a power cut therefore leaves
+// the old file or the new one, never a short one. False when anything fails;
+// the old file, if any, is then kept and no temporary file is left.
 bool ReplaceFileContents(const std::string& realPath, std::string_view bytes);
+
+// Copies the file at `sourcePath` in place of the file at `targetPath` (both
+// already resolved) the same way: through a new temporary file beside the
+// target, renamed over it once the whole copy is written. False when
+// anything fails; the old target is then kept and no temporary file is left.
+bool ReplaceFileWithCopy(const std::string& sourcePath, const std::string& targetPath);
 
 // The text as the games' system stores a text file: every LF as CR LF.
 std::string WithCrLf(std::string_view text);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "data/event_paths.h"
 #include "data/game_paths.h"
 #include "data/path_resolver.h"
 #include "data/stream_functions.h"
@@ -59,7 +60,8 @@ std::optional<std::string> ResolveHost(const char16_t* path) {
 
 StreamValue PlainOpen(const char16_t* path, int32_t, int32_t, int32_t) {
   auto real = ResolveHost(path);
-  if (!real) return 0;
+  // Only files inside the game folder are read, whatever links lie between.
+  if (!real || !LiesInsideGameFolder(*real)) return 0;
   int fd = ::open(real->c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return 0;
   struct stat st {};
@@ -217,7 +219,7 @@ FindHandle PlainFindFirst(const char16_t* path, FileInfo* info) {
   std::optional<std::string> real;
   if (folder.empty()) real = FolderUtf8();
   else real = ResolveExistingPath(folder, folder[0] == '/' ? std::string() : FolderUtf8());
-  if (!real) return -1;
+  if (!real || !LiesInsideGameFolder(*real)) return -1;
   DIR* dir = ::opendir(real->empty() ? "." : real->c_str());
   if (!dir) return -1;
   std::vector<std::string> names;

@@ -16,7 +16,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/data_files.h"
 
 // A stream as the table's users hold it: an opaque pointer-sized value that
 // only the set which made it understands; 0 is no stream.
@@ -130,8 +129,16 @@ StreamValue OpenMemoryStream(const void* data, uint32_t size);
 constexpr int32_t kDataFileHandleKind = 17;
 constexpr int32_t kDataFileMaxHandles = 0x8000;
 
-// DataFileOpen, DataFileSize and DataFileRead are declared in
-// platform/data_files.h, where the platform's loaders reach them.
+// Opens a file for reading; a handle, or 0 when it cannot be opened (never -1).
+int32_t DataFileOpen(std::string_view pathUtf8, int32_t async);
+// The file's size, or -1 when it cannot be opened.
+int64_t DataFileSize(std::string_view pathUtf8);
+// Reads up to `size` bytes at the handle's position; the bytes read (0 at the
+// end), -1 for an invalid handle. Close the handle with PlatformCloseHandle.
+int64_t DataFileRead(void* buffer, int64_t size, int32_t handle);
+// Makes these handles the source the platform's loaders read game files
+// from (platform/data_files.h): start-up installs it once.
+void InstallDataFilesAsGameFileSource();
 
 // Directory search through the table: a find handle, or -1 when nothing matches.
 FindHandle DataFileFindFirst(std::string_view pathUtf8, FileInfoUtf8* info);

@@ -2,14 +2,15 @@
 // hands control back to the frame update, and the one-line handlers.
 #include <string>
 
+#include "interpreter/event_end.h"
 #include "catalogue/message_catalogue.h"
 #include "data/error_report.h"
 #include "interpreter/commands/command_families.h"
+#include "interpreter/interpreter_run.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
-#include "world/world_seams.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ CommandResult RunCommand(Game_Interpreter& in, int32_t code) {
   switch (code) {
     case -1:
     case 172:
-      in.EndEvent();
+      FinishEvent(in);
       return kDone;
     case 101:
     case 102:
@@ -110,7 +111,7 @@ CommandResult RunCommand(Game_Interpreter& in, int32_t code) {
     case 174:
       gGameRunState.mainState = 0;
       gResetReason = kResetToTitle;
-      in.EndEvent();
+      FinishEvent(in);
       return kDone;
     case 175:
     case 210:
@@ -153,28 +154,23 @@ CommandResult RunCommand(Game_Interpreter& in, int32_t code) {
 
 }  // namespace
 
-int32_t Game_Interpreter::Arg(size_t i) const {
-  if (currentCommand == nullptr || i >= currentCommand->args.size()) return 0;
-  return currentCommand->args[i];
-}
-
-uint8_t Game_Interpreter::DispatchCommands() {
-  line -= 1;
+uint8_t DispatchCommands(Game_Interpreter& in) {
+  in.line -= 1;
   if (gGameRunState.frameCommandCount >= kFrameCommandLimit) return 1;
   for (;;) {
     if (gGameRunState.reloadPending) return 1;
-    if (commandList == nullptr) return 1;
-    line += 1;
-    PublishEventLocation(EventLocation{mapEvent, commonEvent, line});
+    if (in.commandList == nullptr) return 1;
+    in.line += 1;
+    PublishEventLocation(EventLocation{in.mapEvent, in.commonEvent, in.line});
     // A list without its closing command, or a jump outside it, ends the
     // event instead of reading past the list.
-    if (line < 0 || static_cast<size_t>(line) >= commandList->size()) {
-      currentCommand = nullptr;
-      EndEvent();
+    if (in.line < 0 || static_cast<size_t>(in.line) >= in.commandList->size()) {
+      in.currentCommand = nullptr;
+      FinishEvent(in);
       return 1;
     }
-    currentCommand = &(*commandList)[static_cast<size_t>(line)];
-    CommandResult result = RunCommand(*this, currentCommand->Code());
+    in.currentCommand = &(*in.commandList)[static_cast<size_t>(in.line)];
+    CommandResult result = RunCommand(in, in.currentCommand->Code());
     if (result != kContinue) return static_cast<uint8_t>(result);
     gGameRunState.frameCommandCount += 1;
     if (gGameRunState.frameCommandCount >= kFrameCommandLimit) return 1;

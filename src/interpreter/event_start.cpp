@@ -3,11 +3,12 @@
 #include <cstddef>
 
 #include "data/common_event.h"
+#include "interpreter/interpreter_run.h"
 #include "interpreter/label_scan.h"
 #include "state/game_interpreter.h"
 #include "state/game_variables.h"
 #include "state/run_state.h"
-#include "interpreter/interpreter_hooks.h"
+#include "interpreter/interpreter_runner.h"
 #include "world/common_event_runner.h"
 #include "world/game_map.h"
 
@@ -33,7 +34,7 @@ void BeginCopiedList(Game_Interpreter& in) {
 
 }  // namespace
 
-void Game_Interpreter::StartNextEvent() {
+void StartNextEvent(Game_Interpreter& in) {
   if (gMap.refreshEventsRequest) gMap.RefreshEvents();
 
   int32_t reserved = gGameRunState.reservedCommonEvent;
@@ -41,13 +42,13 @@ void Game_Interpreter::StartNextEvent() {
     gGameRunState.reservedCommonEvent = -1;
     // A reservation of a number that names no common event is dropped.
     if (static_cast<size_t>(reserved) < gCommonEvents.size()) {
-      commandCopy = gCommonEvents[static_cast<size_t>(reserved)].commands;
-      int32_t keptMapEvent = mapEvent;
-      Reset();
-      mapEvent = keptMapEvent;
-      mapId = gMap.mapId;
-      commonEvent = reserved;
-      BeginCopiedList(*this);
+      in.commandCopy = gCommonEvents[static_cast<size_t>(reserved)].commands;
+      int32_t keptMapEvent = in.mapEvent;
+      in.Reset();
+      in.mapEvent = keptMapEvent;
+      in.mapId = gMap.mapId;
+      in.commonEvent = reserved;
+      BeginCopiedList(in);
       return;
     }
   }
@@ -62,25 +63,25 @@ void Game_Interpreter::StartNextEvent() {
         event.eventRunning = 1;
       }
     }
-    commandCopy = event.commands;
-    Reset();
-    mapId = gMap.mapId;
-    mapEvent = event.id;
-    commonEvent = -1;
-    BeginCopiedList(*this);
+    in.commandCopy = event.commands;
+    in.Reset();
+    in.mapId = gMap.mapId;
+    in.mapEvent = event.id;
+    in.commonEvent = -1;
+    BeginCopiedList(in);
     return;
   }
 
-  for (const CommonEvent& event : autoStartEvents) {
+  for (const CommonEvent& event : in.autoStartEvents) {
     if ((event.condition & 15) != 1) continue;
     if (!CommonEventConditionHolds(event, event.id)) continue;
-    commandCopy = event.commands;
+    in.commandCopy = event.commands;
     int32_t number = event.id;
-    Reset();
-    mapId = gMap.mapId;
-    mapEvent = -1;
-    commonEvent = number;
-    BeginCopiedList(*this);
+    in.Reset();
+    in.mapId = gMap.mapId;
+    in.mapEvent = -1;
+    in.commonEvent = number;
+    BeginCopiedList(in);
     return;
   }
 }

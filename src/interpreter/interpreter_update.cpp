@@ -4,23 +4,23 @@
 #include <cstdint>
 #include <string>
 
+#include "interpreter/character_operand.h"
 #include "catalogue/message_catalogue.h"
 #include "data/error_report.h"
 #include "catalogue/message_format.h"
 #include "data/database.h"
 #include "data/game_basic_data.h"
-#include "interpreter/interpreter_seams.h"
-#include "state/download.h"
+#include "download/download.h"
+#include "interpreter/interpreter_run.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 #include "platform/key_input.h"
 #include "platform/platform.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
-#include "world/world_seams.h"
 
 namespace {
 
@@ -106,89 +106,89 @@ void Publish(const Game_Interpreter& in) { PublishEventLocation(EventLocation{in
 
 }  // namespace
 
-void Game_Interpreter::Update() {
-  if (LoadAbortRequested()) return;
-  Publish(*this);
+void RunInterpreterFrame(Game_Interpreter& in) {
+  if (gLoadAbort != 0) return;
+  Publish(in);
   for (;;) {
     gGameRunState.frameCommandCount += 1;
-    if (gGameRunState.frameCommandCount > kFrameCommandLimit) ReportCommandCap(*this);
+    if (gGameRunState.frameCommandCount > kFrameCommandLimit) ReportCommandCap(in);
 
-    if (!childInterpreters.empty()) {
-      Game_Interpreter& child = childInterpreters.front();
-      child.Update();
-      if (LoadAbortRequested() || gGameRunState.mainState < 1) return;
-      if (childInterpreters.front().IsIdle()) {
-        if (returnTarget != 0) {
-          int32_t slot = returnSource % 100;
+    if (!in.childInterpreters.empty()) {
+      Game_Interpreter& child = in.childInterpreters.front();
+      RunInterpreterFrame(child);
+      if (gLoadAbort != 0 || gGameRunState.mainState < 1) return;
+      if (in.childInterpreters.front().IsIdle()) {
+        if (in.returnTarget != 0) {
+          int32_t slot = in.returnSource % 100;
           if (slot >= 5 && slot <= 9) {
-            SetString(returnTarget, ReadString(returnSource));
+            in.SetString(in.returnTarget, in.ReadString(in.returnSource));
           } else {
-            SetNumber(returnTarget, ReadValue(returnSource));
+            in.SetNumber(in.returnTarget, in.ReadValue(in.returnSource));
           }
-          returnTarget = 0;
-          returnSource = 0;
+          in.returnTarget = 0;
+          in.returnSource = 0;
         }
-        childInterpreters.pop_front();
+        in.childInterpreters.pop_front();
       }
-      if (!childInterpreters.empty()) return;
+      if (!in.childInterpreters.empty()) return;
     }
 
-    if (!ServeStringInput(*this)) return;
+    if (!ServeStringInput(in)) return;
     // A waiting event holds only its download's token: it goes on once that
     // download is no longer running, whatever happened to it.
-    if (downloadWait != 0) {
-      if (DownloadHoldsWait(downloadWait)) return;
-      downloadWait = 0;
+    if (in.downloadWait != 0) {
+      if (DownloadHoldsWait(in.downloadWait)) return;
+      in.downloadWait = 0;
     }
-    if (messageWait) return;
+    if (in.messageWait) return;
     if (gGameRunState.transitionRunning &&
         (gGameRunState.transitionWait || gGameRunState.transferTransition)) {
       return;
     }
-    if (moveRouteWait != -1000) {
-      Game_Character* character = CharacterByNumber(Arg(1));
+    if (in.moveRouteWait != -1000) {
+      Game_Character* character = CharacterByNumber(in, in.Arg(1));
       if (character != nullptr && character->forcedRoute) return;
-      moveRouteWait = -1000;
+      in.moveRouteWait = -1000;
     }
-    if (moveWait) {
+    if (in.moveWait) {
       if (AnyForcedMove()) return;
-      moveWait = 0;
+      in.moveWait = 0;
     }
-    if (scrollWait) {
+    if (in.scrollWait) {
       if (gMap.scrollRemainingX > 0 || gMap.scrollRemainingY > 0) return;
-      scrollWait = 0;
+      in.scrollWait = 0;
     }
-    if (keyWait || keyWaitMode > 0) {
-      WaitForKeyInput();
+    if (in.keyWait || in.keyWaitMode > 0) {
+      WaitForKeyInput(in);
       return;
     }
-    if (waitFrames > 0) {
-      waitFrames -= gFrameSpeed;
+    if (in.waitFrames > 0) {
+      in.waitFrames -= gFrameSpeed;
       return;
     }
     if ((gGameRunState.transferPending && gGameRunState.transferTarget[0] != gMap.mapId) ||
         gGameRunState.mainState == 0) {
       return;
     }
-    if (commandList == nullptr) {
-      if (isMainInterpreter == 1 && callDepth == 0) StartNextEvent();
-      if (commandList == nullptr) return;
+    if (in.commandList == nullptr) {
+      if (in.isMainInterpreter == 1 && in.callDepth == 0) StartNextEvent(in);
+      if (in.commandList == nullptr) return;
     }
 
-    Publish(*this);
+    Publish(in);
     gMap.refreshEventsRequest = 1;
-    gGameRunState.currentInterpreter = this;
+    gGameRunState.currentInterpreter = &in;
 
-    uint8_t r = DispatchCommands();
+    uint8_t r = DispatchCommands(in);
     if (r == 0 || gGameRunState.mainState < 1) return;
     if (gDbErrorFlag >= 1) {
       ReportError(1,
                   FormatText(GetMessageText("Ev%d Common%d Line%d DBの存在しない部分を読みに行こうとしました"),
-                             {FormatArg(mapEvent), FormatArg(commonEvent), FormatArg(line)}),
+                             {FormatArg(in.mapEvent), FormatArg(in.commonEvent), FormatArg(in.line)}),
                   "", "");
       gDbErrorFlag = 0;
     }
-    if (LoadAbortRequested()) return;
-    line += 1;
+    if (gLoadAbort != 0) return;
+    in.line += 1;
   }
 }

@@ -15,8 +15,6 @@ constexpr int32_t kCompareRightLimit = 1000000;
 constexpr int32_t kCompareLeftLimit = 1100000000;
 constexpr int32_t kLiteralFlag = 16;
 
-int32_t ArgOf(const EventCommand& command, size_t i) { return i < command.args.size() ? command.args[i] : 0; }
-
 bool IsElseCase(int32_t code) { return code == 420 || code == kFastCaseCheck; }
 
 // The case starts of the branch at `line`: the commands at its indent up to

@@ -22,8 +22,6 @@ constexpr int32_t kNameBits = 0xF0000;
 constexpr int32_t kNumberFieldLimit = 999999;
 constexpr int32_t kCompareLeftLimit = 1100000000;
 
-int32_t ArgOf(const EventCommand& command, size_t i) { return i < command.args.size() ? command.args[i] : 0; }
-
 int32_t* ResolveCell(int32_t id, int32_t commonEvent) {
   return gGameVariables.ResolveVariablePointer(id, commonEvent);
 }

@@ -4,6 +4,7 @@
 // thickness, the far end excluded.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "platform/graphics.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 void FillBand(uint32_t color, double ax, double ay, double bx, double by, double thickness) {
   double dx = bx - ax, dy = by - ay;
@@ -70,7 +70,7 @@ int32_t PlatformDrawOval(int32_t x, int32_t y, int32_t radiusX, int32_t radiusY,
   const int32_t n = OvalSegments(radiusX, radiusY);
   std::vector<double> ox(n), oy(n);
   for (int32_t i = 0; i < n; ++i) {
-    double t = 2 * kPi * i / n;
+    double t = 2 * std::numbers::pi * i / n;
     ox[i] = x + radiusX * std::cos(t);
     oy[i] = y + radiusY * std::sin(t);
   }
@@ -82,7 +82,7 @@ int32_t PlatformDrawOval(int32_t x, int32_t y, int32_t radiusX, int32_t radiusY,
   const double ix = std::max(0.0, radiusX - t), iy = std::max(0.0, radiusY - t);
   for (int32_t i = 0; i < n; ++i) {
     int32_t j = (i + 1) % n;
-    double a = 2 * kPi * i / n, b = 2 * kPi * j / n;
+    double a = 2 * std::numbers::pi * i / n, b = 2 * std::numbers::pi * j / n;
     double px[4] = {ox[i], ox[j], x + ix * std::cos(b), x + ix * std::cos(a)};
     double py[4] = {oy[i], oy[j], y + iy * std::sin(b), y + iy * std::sin(a)};
     FillPolygon(color, px, py, 4);

@@ -4,11 +4,14 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <mutex>
+#include <utility>
 
 #include "platform/font_internal.h"
 #include "platform/font_record.h"
@@ -28,15 +31,73 @@ FT_Library Library() {
   return library;
 }
 
-FT_Face OpenFace(const FontFaceFile& file, int32_t size) {
-  if (file.path.empty() || !Library()) return nullptr;
+// Faces by file, shared by every font of that file: a face holds the file's
+// tables (a megabyte or more for a Japanese face), so a game's many font
+// sizes, each with its fallback, would otherwise hold a copy each. Every
+// font has a size object of its own on the shared face.
+struct SharedFace {
   FT_Face face = nullptr;
-  if (FT_New_Face(Library(), file.path.c_str(), file.index, &face) != 0) return nullptr;
-  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) != 0) {
-    FT_Done_Face(face);
-    return nullptr;
+  int32_t users = 0;
+};
+
+std::mutex& SharedFacesMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::map<std::pair<std::string, int>, SharedFace>& SharedFaces() {
+  static auto* faces = new std::map<std::pair<std::string, int>, SharedFace>();  // outlives every font
+  return *faces;
+}
+
+void ReleaseFace(FT_Face face) {
+  std::lock_guard lock(SharedFacesMutex());
+  auto& faces = SharedFaces();
+  for (auto it = faces.begin(); it != faces.end(); ++it) {
+    if (it->second.face != face) continue;
+    if (--it->second.users <= 0) {
+      FT_Done_Face(face);
+      faces.erase(it);
+    }
+    return;
   }
-  return face;
+}
+
+// The shared face of the file with a new size object of `size` pixels,
+// active; false (nothing held) when either cannot be made.
+bool OpenFace(const FontFaceFile& file, int32_t size, void*& faceOut, void*& sizeOut) {
+  if (file.path.empty() || !Library()) return false;
+  FT_Face face = nullptr;
+  {
+    std::lock_guard lock(SharedFacesMutex());
+    SharedFace& shared = SharedFaces()[{file.path, file.index}];
+    if (!shared.face && FT_New_Face(Library(), file.path.c_str(), file.index, &shared.face) != 0) {
+      SharedFaces().erase({file.path, file.index});
+      return false;
+    }
+    ++shared.users;
+    face = shared.face;
+  }
+  FT_Size own = nullptr;
+  if (FT_New_Size(face, &own) != 0) {
+    ReleaseFace(face);
+    return false;
+  }
+  FT_Activate_Size(own);
+  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) != 0) {
+    FT_Done_Size(own);
+    ReleaseFace(face);
+    return false;
+  }
+  faceOut = face;
+  sizeOut = own;
+  return true;
+}
+
+void CloseFace(void* face, void* size) {
+  if (!face) return;
+  if (size) FT_Done_Size(static_cast<FT_Size>(size));
+  ReleaseFace(static_cast<FT_Face>(face));
 }
 
 // Where the baseline sits below the top of the line cell, as a share of the
@@ -74,15 +135,14 @@ std::vector<uint8_t> Dilate(const std::vector<uint8_t>& in, int32_t w, int32_t h
 }  // namespace
 
 FontRecord::~FontRecord() {
-  if (face) FT_Done_Face(static_cast<FT_Face>(face));
-  if (fallback) FT_Done_Face(static_cast<FT_Face>(fallback));
+  CloseFace(face, faceSize);
+  CloseFace(fallback, fallbackSize);
 }
 
 std::string FontRecord::Dump() const { return "font " + family + " " + std::to_string(size); }
 
 bool FontRecord::Open(const FontFaceFile& file) {
-  face = OpenFace(file, size);
-  if (!face) return false;
+  if (!OpenFace(file, size, face, faceSize)) return false;
   family = file.family;
   ascent = static_cast<int32_t>(std::lround(size * AscentShare(static_cast<FT_Face>(face))));
   return true;
@@ -98,7 +158,7 @@ const FontGlyph& FontRecord::Glyph(char32_t code) {
   if (index == 0) {
     if (!fallbackTried) {
       fallbackTried = true;
-      fallback = OpenFace(FallbackFontFace(), size);
+      OpenFace(FallbackFontFace(), size, fallback, fallbackSize);
     }
     if (fallback) {
       FT_UInt other = FT_Get_Char_Index(static_cast<FT_Face>(fallback), code);
@@ -108,6 +168,8 @@ const FontGlyph& FontRecord::Glyph(char32_t code) {
       }
     }
   }
+  // The face is shared: this font's size is made the active one first.
+  FT_Activate_Size(static_cast<FT_Size>(use == static_cast<FT_Face>(face) ? faceSize : fallbackSize));
   const bool mono = !antiAlias;
   FT_Int32 flags = FT_LOAD_NO_BITMAP | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
   if (FT_Load_Glyph(use, index, flags) != 0) return g;

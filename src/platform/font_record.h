@@ -24,8 +24,10 @@ struct FontRecord : PlatformHandleRecord {
   bool Open(const FontFaceFile& file);
   const FontGlyph& Glyph(char32_t code);
 
-  void* face = nullptr;      // FT_Face
-  void* fallback = nullptr;  // FT_Face for characters the face lacks
+  void* face = nullptr;          // FT_Face, shared by the fonts of its file
+  void* faceSize = nullptr;      // FT_Size of this font on it
+  void* fallback = nullptr;      // FT_Face for characters the face lacks (shared too)
+  void* fallbackSize = nullptr;  // FT_Size of this font on it
   bool fallbackTried = false;
   std::string family;
   int32_t size = 16;

@@ -12,14 +12,14 @@
 
 bool PlatformReadWholeFile(std::string_view pathUtf8, std::vector<uint8_t>& bytes) {
   bytes.clear();
-  const int64_t size = DataFileSize(pathUtf8);
+  const int64_t size = GameFileSize(pathUtf8);
   if (size < 0 || size > (int64_t{1} << 31)) return false;
-  const int32_t handle = DataFileOpen(pathUtf8, 0);
+  const int32_t handle = GameFileOpen(pathUtf8, 0);
   if (handle == 0) return false;
   bytes.resize(static_cast<size_t>(size));
   int64_t done = 0;
   while (done < size) {
-    int64_t got = DataFileRead(bytes.data() + done, size - done, handle);
+    int64_t got = GameFileRead(bytes.data() + done, size - done, handle);
     if (got <= 0) break;
     done += got;
   }

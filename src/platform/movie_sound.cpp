@@ -1,17 +1,11 @@
 // The sound track of a movie as a mixer stream: FFmpeg decodes the movie's
 // audio from the shared file bytes and converts it to stereo float frames
 // at the track's own rate. The mixer reads it like any streamed sound.
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
-}
-
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "platform/ffmpeg_library.h"
 #include "platform/movie_io.h"
 #include "platform/sound_decoder.h"
 
@@ -20,39 +14,39 @@ namespace {
 class MovieSoundDecoder final : public SoundDecoder {
  public:
   ~MovieSoundDecoder() override {
-    swr_free(&resampler_);
-    av_packet_free(&packet_);
-    av_frame_free(&frame_);
-    avcodec_free_context(&codec_);
-    avformat_close_input(&format_);
-    if (io_) av_freep(&io_->buffer);
-    avio_context_free(&io_);
+    Ffmpeg().swr_free(&resampler_);
+    Ffmpeg().av_packet_free(&packet_);
+    Ffmpeg().av_frame_free(&frame_);
+    Ffmpeg().avcodec_free_context(&codec_);
+    Ffmpeg().avformat_close_input(&format_);
+    if (io_) Ffmpeg().av_freep(&io_->buffer);
+    Ffmpeg().avio_context_free(&io_);
   }
 
   bool Open(const SoundBytes& bytes, std::string* error) {
     reader_.bytes = bytes;
     constexpr int kBufferSize = 1 << 16;
-    auto* buffer = static_cast<uint8_t*>(av_malloc(kBufferSize));
-    io_ = avio_alloc_context(buffer, kBufferSize, 0, &reader_, MovieReadPacket, nullptr, MovieSeekFile);
+    auto* buffer = static_cast<uint8_t*>(Ffmpeg().av_malloc(kBufferSize));
+    io_ = Ffmpeg().avio_alloc_context(buffer, kBufferSize, 0, &reader_, MovieReadPacket, nullptr, MovieSeekFile);
     if (io_ == nullptr) {
-      av_free(buffer);
+      Ffmpeg().av_free(buffer);
       return Fail(error);
     }
-    format_ = avformat_alloc_context();
+    format_ = Ffmpeg().avformat_alloc_context();
     if (format_ == nullptr) return Fail(error);
     format_->pb = io_;
-    if (avformat_open_input(&format_, nullptr, nullptr, nullptr) < 0) return Fail(error);
-    if (avformat_find_stream_info(format_, nullptr) < 0) return Fail(error);
+    if (Ffmpeg().avformat_open_input(&format_, nullptr, nullptr, nullptr) < 0) return Fail(error);
+    if (Ffmpeg().avformat_find_stream_info(format_, nullptr) < 0) return Fail(error);
     const AVCodec* decoder = nullptr;
-    stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    stream_ = Ffmpeg().av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
     if (stream_ < 0 || decoder == nullptr) {
       if (error) *error = "the movie has no sound track";
       return false;
     }
     AVStream* stream = format_->streams[stream_];
-    codec_ = avcodec_alloc_context3(decoder);
-    if (codec_ == nullptr || avcodec_parameters_to_context(codec_, stream->codecpar) < 0 ||
-        avcodec_open2(codec_, decoder, nullptr) < 0)
+    codec_ = Ffmpeg().avcodec_alloc_context3(decoder);
+    if (codec_ == nullptr || Ffmpeg().avcodec_parameters_to_context(codec_, stream->codecpar) < 0 ||
+        Ffmpeg().avcodec_open2(codec_, decoder, nullptr) < 0)
       return Fail(error);
     if (codec_->sample_rate <= 0 || codec_->sample_rate > 384000 || codec_->ch_layout.nb_channels <= 0)
       return Fail(error);
@@ -60,13 +54,13 @@ class MovieSoundDecoder final : public SoundDecoder {
     // decoders do (the resampler's own upmix would lower it by 3 dB).
     mono_ = codec_->ch_layout.nb_channels == 1;
     AVChannelLayout out;
-    av_channel_layout_default(&out, mono_ ? 1 : 2);
-    if (swr_alloc_set_opts2(&resampler_, &out, AV_SAMPLE_FMT_FLT, codec_->sample_rate, &codec_->ch_layout,
+    Ffmpeg().av_channel_layout_default(&out, mono_ ? 1 : 2);
+    if (Ffmpeg().swr_alloc_set_opts2(&resampler_, &out, AV_SAMPLE_FMT_FLT, codec_->sample_rate, &codec_->ch_layout,
                             codec_->sample_fmt, codec_->sample_rate, 0, nullptr) < 0 ||
-        swr_init(resampler_) < 0)
+        Ffmpeg().swr_init(resampler_) < 0)
       return Fail(error);
-    frame_ = av_frame_alloc();
-    packet_ = av_packet_alloc();
+    frame_ = Ffmpeg().av_frame_alloc();
+    packet_ = Ffmpeg().av_packet_alloc();
     if (frame_ == nullptr || packet_ == nullptr) return Fail(error);
     rate = codec_->sample_rate;
     timeBase_ = av_q2d(stream->time_base);
@@ -95,11 +89,11 @@ class MovieSoundDecoder final : public SoundDecoder {
   bool Seek(int64_t frame) override {
     if (frame < 0) return false;
     const int64_t ts = start_ + static_cast<int64_t>(static_cast<double>(frame) / rate / timeBase_);
-    if (av_seek_frame(format_, stream_, ts, AVSEEK_FLAG_BACKWARD) < 0 &&
-        av_seek_frame(format_, stream_, start_, AVSEEK_FLAG_BACKWARD) < 0)
+    if (Ffmpeg().av_seek_frame(format_, stream_, ts, AVSEEK_FLAG_BACKWARD) < 0 &&
+        Ffmpeg().av_seek_frame(format_, stream_, start_, AVSEEK_FLAG_BACKWARD) < 0)
       return false;
-    avcodec_flush_buffers(codec_);
-    swr_init(resampler_);
+    Ffmpeg().avcodec_flush_buffers(codec_);
+    Ffmpeg().swr_init(resampler_);
     ended_ = false;
     pendingAt_ = pendingFrames_ = 0;
     position_ = -1;  // taken from the next decoded frame
@@ -122,7 +116,7 @@ class MovieSoundDecoder final : public SoundDecoder {
   // Decodes the next frame of the track into `pending_`; false at the end.
   bool DecodeMore() {
     while (!ended_) {
-      int result = avcodec_receive_frame(codec_, frame_);
+      int result = Ffmpeg().avcodec_receive_frame(codec_, frame_);
       if (result == 0) {
         if (position_ < 0) {
           int64_t pts = frame_->best_effort_timestamp;
@@ -131,11 +125,11 @@ class MovieSoundDecoder final : public SoundDecoder {
                           ? 0
                           : std::max<int64_t>(0, static_cast<int64_t>(static_cast<double>(pts - start_) * timeBase_ * rate + 0.5));
         }
-        const int capacity = swr_get_out_samples(resampler_, frame_->nb_samples);
+        const int capacity = Ffmpeg().swr_get_out_samples(resampler_, frame_->nb_samples);
         if (capacity <= 0) continue;
         pending_.resize(static_cast<size_t>(capacity) * 2);
         uint8_t* out[1] = {reinterpret_cast<uint8_t*>(pending_.data())};
-        const int got = swr_convert(resampler_, out, capacity, const_cast<const uint8_t**>(frame_->extended_data),
+        const int got = Ffmpeg().swr_convert(resampler_, out, capacity, const_cast<const uint8_t**>(frame_->extended_data),
                                     frame_->nb_samples);
         if (got <= 0) continue;
         if (mono_) {
@@ -158,13 +152,13 @@ class MovieSoundDecoder final : public SoundDecoder {
         ended_ = true;
         break;
       }
-      result = av_read_frame(format_, packet_);
+      result = Ffmpeg().av_read_frame(format_, packet_);
       if (result < 0) {
-        avcodec_send_packet(codec_, nullptr);  // drain what the decoder holds
+        Ffmpeg().avcodec_send_packet(codec_, nullptr);  // drain what the decoder holds
         continue;
       }
-      if (packet_->stream_index == stream_) avcodec_send_packet(codec_, packet_);
-      av_packet_unref(packet_);
+      if (packet_->stream_index == stream_) Ffmpeg().avcodec_send_packet(codec_, packet_);
+      Ffmpeg().av_packet_unref(packet_);
     }
     return false;
   }
@@ -190,6 +184,10 @@ class MovieSoundDecoder final : public SoundDecoder {
 }  // namespace
 
 std::unique_ptr<SoundDecoder> OpenMovieSoundDecoder(const SoundBytes& bytes, std::string* error) {
+  if (!LoadFfmpeg()) {
+    if (error) *error = "the movie libraries could not be loaded";
+    return nullptr;
+  }
   auto d = std::make_unique<MovieSoundDecoder>();
   if (!d->Open(bytes, error)) return nullptr;
   return d;

@@ -1,12 +1,5 @@
 #include "platform/movies.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -15,6 +8,7 @@ extern "C" {
 #include <vector>
 
 #include "platform/data_files.h"
+#include "platform/ffmpeg_library.h"
 #include "platform/movie_io.h"
 #include "platform/platform.h"
 #include "platform/renderer.h"
@@ -49,13 +43,13 @@ struct Movie {
 
   ~Movie() {
     if (sound != -1) PlatformDeleteHandle(sound, 0);
-    sws_freeContext(scaler);
-    av_packet_free(&packet);
-    av_frame_free(&frame);
-    avcodec_free_context(&codec);
-    avformat_close_input(&format);
-    if (io) av_freep(&io->buffer);
-    avio_context_free(&io);
+    Ffmpeg().sws_freeContext(scaler);
+    Ffmpeg().av_packet_free(&packet);
+    Ffmpeg().av_frame_free(&frame);
+    Ffmpeg().avcodec_free_context(&codec);
+    Ffmpeg().avformat_close_input(&format);
+    if (io) Ffmpeg().av_freep(&io->buffer);
+    Ffmpeg().avio_context_free(&io);
   }
 };
 
@@ -89,31 +83,31 @@ int64_t FrameMs(const Movie& m, const AVFrame* frame) {
 // Decodes the next frame into m.frame; false at the end of the stream.
 bool DecodeNext(Movie& m) {
   for (;;) {
-    int result = avcodec_receive_frame(m.codec, m.frame);
+    int result = Ffmpeg().avcodec_receive_frame(m.codec, m.frame);
     if (result == 0) return true;
     if (result == AVERROR_EOF) return false;
     if (result != AVERROR(EAGAIN)) return false;
-    result = av_read_frame(m.format, m.packet);
+    result = Ffmpeg().av_read_frame(m.format, m.packet);
     if (result < 0) {
-      avcodec_send_packet(m.codec, nullptr);  // drain
+      Ffmpeg().avcodec_send_packet(m.codec, nullptr);  // drain
       continue;
     }
-    if (m.packet->stream_index == m.stream) avcodec_send_packet(m.codec, m.packet);
-    av_packet_unref(m.packet);
+    if (m.packet->stream_index == m.stream) Ffmpeg().avcodec_send_packet(m.codec, m.packet);
+    Ffmpeg().av_packet_unref(m.packet);
   }
 }
 
 void ShowFrame(Movie& m) {
   auto store = m.pixels.lock();
   if (!store) return;
-  m.scaler = sws_getCachedContext(m.scaler, m.frame->width, m.frame->height,
+  m.scaler = Ffmpeg().sws_getCachedContext(m.scaler, m.frame->width, m.frame->height,
                                   static_cast<AVPixelFormat>(m.frame->format), m.width, m.height, AV_PIX_FMT_RGBA,
                                   SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (m.scaler == nullptr) return;
   std::vector<uint8_t> rgba(static_cast<size_t>(m.width) * static_cast<size_t>(m.height) * 4);
   uint8_t* planes[4] = {rgba.data(), nullptr, nullptr, nullptr};
   int strides[4] = {m.width * 4, 0, 0, 0};
-  sws_scale(m.scaler, m.frame->data, m.frame->linesize, 0, m.frame->height, planes, strides);
+  Ffmpeg().sws_scale(m.scaler, m.frame->data, m.frame->linesize, 0, m.frame->height, planes, strides);
   for (int32_t y = 0; y < m.height; ++y) {
     uint32_t* row = store->Row(y);
     const uint8_t* src = rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(m.width) * 4;
@@ -182,8 +176,8 @@ void Update(Movie& m) {
 }
 
 void Rewind(Movie& m, int64_t ms) {
-  av_seek_frame(m.format, m.stream, 0, AVSEEK_FLAG_BACKWARD);
-  avcodec_flush_buffers(m.codec);
+  Ffmpeg().av_seek_frame(m.format, m.stream, 0, AVSEEK_FLAG_BACKWARD);
+  Ffmpeg().avcodec_flush_buffers(m.codec);
   m.exhausted = false;
   m.ended = false;
   m.shownMs = -1;
@@ -194,14 +188,15 @@ void Rewind(Movie& m, int64_t ms) {
 }  // namespace
 
 int32_t PlatformLoadMovie(std::string_view pathUtf8) {
+  if (!LoadFfmpeg()) return -1;
   auto movie = std::make_unique<Movie>();
-  int32_t handle = DataFileOpen(pathUtf8, 0);
+  int32_t handle = GameFileOpen(pathUtf8, 0);
   if (handle == 0) return -1;
-  int64_t size = DataFileSize(pathUtf8);
+  int64_t size = GameFileSize(pathUtf8);
   std::vector<uint8_t> bytes;
   if (size > 0) {
     bytes.resize(static_cast<size_t>(size));
-    int64_t read = DataFileRead(bytes.data(), size, handle);
+    int64_t read = GameFileRead(bytes.data(), size, handle);
     bytes.resize(static_cast<size_t>(std::max<int64_t>(read, 0)));
   }
   PlatformCloseHandle(handle);
@@ -209,27 +204,27 @@ int32_t PlatformLoadMovie(std::string_view pathUtf8) {
   movie->file.bytes = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
 
   constexpr int kBufferSize = 1 << 16;
-  auto* buffer = static_cast<uint8_t*>(av_malloc(kBufferSize));
-  movie->io = avio_alloc_context(buffer, kBufferSize, 0, &movie->file, MovieReadPacket, nullptr, MovieSeekFile);
+  auto* buffer = static_cast<uint8_t*>(Ffmpeg().av_malloc(kBufferSize));
+  movie->io = Ffmpeg().avio_alloc_context(buffer, kBufferSize, 0, &movie->file, MovieReadPacket, nullptr, MovieSeekFile);
   if (movie->io == nullptr) {
-    av_free(buffer);
+    Ffmpeg().av_free(buffer);
     return -1;
   }
-  movie->format = avformat_alloc_context();
+  movie->format = Ffmpeg().avformat_alloc_context();
   movie->format->pb = movie->io;
-  if (avformat_open_input(&movie->format, nullptr, nullptr, nullptr) < 0) return -1;
-  if (avformat_find_stream_info(movie->format, nullptr) < 0) return -1;
+  if (Ffmpeg().avformat_open_input(&movie->format, nullptr, nullptr, nullptr) < 0) return -1;
+  if (Ffmpeg().avformat_find_stream_info(movie->format, nullptr) < 0) return -1;
   const AVCodec* decoder = nullptr;
-  movie->stream = av_find_best_stream(movie->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+  movie->stream = Ffmpeg().av_find_best_stream(movie->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
   if (movie->stream < 0 || decoder == nullptr) return -1;
   AVStream* stream = movie->format->streams[movie->stream];
-  movie->codec = avcodec_alloc_context3(decoder);
-  if (movie->codec == nullptr || avcodec_parameters_to_context(movie->codec, stream->codecpar) < 0 ||
-      avcodec_open2(movie->codec, decoder, nullptr) < 0) {
+  movie->codec = Ffmpeg().avcodec_alloc_context3(decoder);
+  if (movie->codec == nullptr || Ffmpeg().avcodec_parameters_to_context(movie->codec, stream->codecpar) < 0 ||
+      Ffmpeg().avcodec_open2(movie->codec, decoder, nullptr) < 0) {
     return -1;
   }
-  movie->frame = av_frame_alloc();
-  movie->packet = av_packet_alloc();
+  movie->frame = Ffmpeg().av_frame_alloc();
+  movie->packet = Ffmpeg().av_packet_alloc();
   movie->width = movie->codec->width;
   movie->height = movie->codec->height;
   if (movie->width <= 0 || movie->height <= 0 || movie->width > 8192 || movie->height > 8192) return -1;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/backend.h"
+#include "platform/desktop.h"
 #include "platform/devices.h"
 #include "platform/graphics.h"
 #include "platform/window.h"
@@ -81,6 +82,20 @@ class SdlBackend final : public PlatformBackend {
 
   void Wait(int32_t milliseconds) override {
     if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  }
+
+  std::string WindowProblem() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (!DisplayAvailable() && !(driver && *driver)) return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    if (!EnsureVideo()) {
+      std::string named;
+      for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) named += (named.empty() ? "" : " / ") + std::string(name) + "=" + value;
+      }
+      return (named.empty() ? std::string("the display") : named) + " cannot be reached: " + videoError_;
+    }
+    return std::string();
   }
 
   int32_t Init() override {
@@ -479,7 +494,17 @@ class SdlBackend final : public PlatformBackend {
     if (videoFailed_) return false;
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Only the display systems the environment names (unless SDL_VIDEODRIVER
+    // chooses): SDL would else fall back to its off-screen driver, and the
+    // game would run on with no window to see.
+    if (const char* driver = std::getenv("SDL_VIDEODRIVER"); !(driver && *driver)) {
+      std::string drivers;
+      if (const char* x = std::getenv("DISPLAY"); x && *x) drivers = "x11";
+      if (const char* w = std::getenv("WAYLAND_DISPLAY"); w && *w) drivers += drivers.empty() ? "wayland" : ",wayland";
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.empty() ? "none" : drivers.c_str());
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      videoError_ = SDL_GetError();
       videoFailed_ = true;
       return false;
     }
@@ -614,6 +639,7 @@ class SdlBackend final : public PlatformBackend {
   std::chrono::steady_clock::time_point start_;
   bool videoReady_ = false;
   bool videoFailed_ = false;
+  std::string videoError_;  // SDL's words when the video subsystem failed
   SDL_Window* window_ = nullptr;
   SDL_Window* toolWindow_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -627,3 +653,9 @@ class SdlBackend final : public PlatformBackend {
 }  // namespace
 
 PlatformBackend* CreateSdlBackend() { return new SdlBackend(); }
+
+// The window back end answers from SDL; the headless one needs no display.
+std::string PlatformWindowProblem() {
+  auto* sdl = dynamic_cast<SdlBackend*>(&PlatformGetBackend());
+  return sdl ? sdl->WindowProblem() : std::string();
+}

@@ -2,6 +2,7 @@
 // audio thread pulls from the mixer), or, headless, a pull by the virtual
 // clock that also writes VARN_AUDIO_OUT.
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/desktop.h"
 #include "platform/sound.h"
 #include "platform/sound_mixer.h"
 
@@ -70,12 +72,35 @@ bool AnySoundPlaying() {
 
 }  // namespace
 
+// ALSA's library writes every failed step of looking for a sound card to
+// standard error itself (eight lines on a machine without one) before SDL
+// reports the failure to us; the program says it once in its own words. So
+// the library's reporter is made silent before SDL loads it: SDL's later
+// load finds the same library, which stays loaded for the run.
+void SilentAlsaReport(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsaLibrary() {
+  void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+  if (alsa == nullptr) return;  // SDL will not use ALSA either
+  using Reporter = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetReporter = int (*)(Reporter);
+  if (auto set = reinterpret_cast<SetReporter>(::dlsym(alsa, "snd_lib_error_set_handler"))) set(&SilentAlsaReport);
+}
+
+// Why the audio device could not be opened ("" when it was, or not yet tried).
+std::string& SoundOutputProblem() {
+  static std::string& problem = *new std::string;
+  return problem;
+}
+
 void EnsureSoundOutput() {
   static std::once_flag once;
   if (PlatformBackendName() != "sdl") return;
   std::call_once(once, [] {
+    QuietAlsaLibrary();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      PlatformWriteLog(std::string("sound: no audio device: ") + SDL_GetError());
+      SoundOutputProblem() = SDL_GetError();
+      PlatformWriteLog("sound: no audio device: " + SoundOutputProblem());
       return;
     }
     SDL_AudioSpec want{}, have{};
@@ -86,11 +111,17 @@ void EnsureSoundOutput() {
     want.callback = DeviceCallback;
     SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
-      PlatformWriteLog(std::string("sound: no audio device: ") + SDL_GetError());
+      SoundOutputProblem() = SDL_GetError();
+      PlatformWriteLog("sound: no audio device: " + SoundOutputProblem());
       return;
     }
     SDL_PauseAudioDevice(device, 0);
   });
+}
+
+std::string PlatformOpenSoundOutput() {
+  EnsureSoundOutput();
+  return PlatformBackendName() == "sdl" ? SoundOutputProblem() : std::string();
 }
 
 void PlatformSoundPullTo(int64_t nowUs) {

@@ -48,8 +48,9 @@ int32_t PlatformSetRunInBackground(int32_t run);
 int32_t PlatformIsDisplayModeLost();
 void* PlatformGetWindowHandle();
 
-// Start-up settings of the original library that change nothing here; they
-// are accepted so that start-up can make its calls in order.
+// Start-up settings for a graphics back end this platform does not have
+// (input API, hardware drawing, Direct3D version); they change nothing here
+// and are accepted so that start-up makes its calls in one order.
 int32_t PlatformSetUseDirectInput(int32_t use);
 int32_t PlatformSetUseHardware(int32_t use);
 int32_t PlatformSetUseDirect3D11(int32_t use);

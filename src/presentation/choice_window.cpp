@@ -11,10 +11,10 @@
 #include "presentation/graphic_cache.h"
 #include "presentation/message_window.h"
 #include "state/game_system.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
-#include "state/sound_manager.h"
+#include "sound/sound_manager.h"
 #include "state/window_waiters.h"
 
 Game_ChoiceWindow* gChoiceWindow = nullptr;

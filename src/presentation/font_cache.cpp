@@ -5,7 +5,7 @@
 #include "data/error_report.h"
 #include "data/game_basic_data.h"
 #include "platform/fonts.h"
-#include "state/font_services.h"
+#include "presentation/font_services.h"
 #include "state/game_system.h"
 
 FontCache gFontCache;

@@ -8,7 +8,7 @@
 #include "presentation/game_picture.h"
 #include "presentation/picture_values.h"
 #include "state/game_variables.h"
-#include "state/save_buffer.h"
+#include "data/save_buffer.h"
 #include "state/save_section_reader.h"
 #include "state/system_variables.h"
 

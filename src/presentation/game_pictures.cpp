@@ -7,7 +7,7 @@
 #include "presentation/picture_image_cache.h"
 #include "presentation/picture_messages.h"
 #include "presentation/picture_shell.h"
-#include "state/save_buffer.h"
+#include "data/save_buffer.h"
 
 Game_Pictures gPictures;
 

@@ -6,6 +6,7 @@
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/error_report.h"
+#include "data/event_paths.h"
 #include "data/game_paths.h"
 #include "data/stream_functions.h"
 #include "platform/graphics.h"
@@ -82,7 +83,9 @@ void ReportRefused(const std::string& name) {
 uint8_t LoadGraphic(int32_t a, int32_t b, uint8_t cellSizeGiven, const std::string& name) {
   if (gGraphicIndex.count(name) != 0) return 1;
   if (name.empty()) return 0;
-  const std::string path = gDataFolder + name;
+  const std::optional<std::string> allowed = ResolveDataFilePath(name);
+  if (!allowed) return 0;
+  const std::string& path = *allowed;
   const int32_t handle = DataFileOpen(path, 0);
   if (handle == 0) {
     ReportMissing(name);
@@ -158,7 +161,9 @@ void ClearGraphicCacheLists() {
 int32_t LoadDividedGraphic(int32_t divX, int32_t divY, std::vector<int32_t>* cells, uint8_t quiet,
                            const std::string& name) {
   if (name.empty()) return -1;
-  const std::string path = gDataFolder + name;
+  const std::optional<std::string> allowed = ResolveDataFilePath(name, quiet == 0);
+  if (!allowed) return -1;
+  const std::string& path = *allowed;
   const int32_t handle = DataFileOpen(path, 0);
   if (handle == 0) {
     if (quiet == 0)

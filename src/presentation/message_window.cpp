@@ -8,7 +8,7 @@
 #include "platform/graphics.h"
 #include "presentation/graphic_cache.h"
 #include "state/game_system.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
 #include "state/window_waiters.h"
@@ -19,6 +19,20 @@ namespace {
 
 constexpr int32_t kWindowImageType = 10;
 constexpr int32_t kTicksPerCursorFrame = 5;
+
+// Places on the screen measured in fifteenths of its height (the rows of a
+// screen fifteen cells high) and fortieths of its width.
+constexpr int32_t kScreenRows = 15;
+constexpr int32_t kScreenColumnsOfMargin = 40;
+// The default message box: the text starts at row 9.5, the wait cursor
+// stands at row 14.2 (also the cursor's bottom in cells when scaled).
+constexpr double kDefaultTextRow = 9.5;
+constexpr double kDefaultCursorRow = 14.2;
+// The lowest row the wait cursor of a placed message box goes to.
+constexpr double kLowestCursorRow = 14.5;
+// In software-drawing mode the cursor is drawn alpha-blended, just short of
+// opaque; otherwise it is copied.
+constexpr int32_t kSoftModeCursorAlpha = 254;
 
 bool MessageKeyPressed() {
   return gInput.confirmPressed || gInput.cancelPressed ||
@@ -78,9 +92,9 @@ void Game_MessageWindow::LoadWindowImage() {
 
 void Game_MessageWindow::SetTextOrigin() {
   const Game_System& s = gGameSystem;
-  text.originX = s.messageBoxX == -1 ? static_cast<float>(gScreenWidth / 40)
+  text.originX = s.messageBoxX == -1 ? static_cast<float>(gScreenWidth / kScreenColumnsOfMargin)
                                      : static_cast<float>(s.messageBoxX * gPixelScale);
-  const int32_t y = s.messageBoxY == -1 ? static_cast<int32_t>(gScreenHeight * 9.5 / 15)
+  const int32_t y = s.messageBoxY == -1 ? static_cast<int32_t>(gScreenHeight * kDefaultTextRow / kScreenRows)
                                         : s.messageBoxY * gPixelScale;
   text.originY = static_cast<float>(y);
   textY = y;
@@ -144,7 +158,7 @@ void Game_MessageWindow::Update() {
 void Game_MessageWindow::Draw() {
   if (cursorLoaded && cursorShown && cursorImage != -1) {
     if (gSoftModeFlag != 0) {
-      PlatformSetBlendMode(1, 254);
+      PlatformSetBlendMode(1, kSoftModeCursorAlpha);
     } else {
       PlatformSetBlendMode(0, 255);
     }
@@ -161,14 +175,14 @@ void Game_MessageWindow::Draw() {
       PlatformDeleteHandle(frame);
     };
     if (gGameSystem.messageBoxY == -1) {
-      const int32_t y = static_cast<int32_t>(gScreenHeight * 14.2 / 15);
+      const int32_t y = static_cast<int32_t>(gScreenHeight * kDefaultCursorRow / kScreenRows);
       if (s <= 1) {
         PlatformDrawImagePart(cx - w / 2, y, 0, f * fh, w, fh, cursorImage, 1, 0);
       } else {
-        drawScaled((cx - w / 2) * s, y, (w - w / 2 + cx) * s, (fh + static_cast<int32_t>(14.2 * gTileSize)) * s);
+        drawScaled((cx - w / 2) * s, y, (w - w / 2 + cx) * s, (fh + static_cast<int32_t>(kDefaultCursorRow * gTileSize)) * s);
       }
     } else {
-      int32_t y = std::min(static_cast<int32_t>(gScreenHeight * 14.5 / 15),
+      int32_t y = std::min(static_cast<int32_t>(gScreenHeight * kLowestCursorRow / kScreenRows),
                            gGameSystem.messageBoxY + gGameSystem.textWaitCursorY);
       y = std::max(y, 0);
       if (s <= 1) {

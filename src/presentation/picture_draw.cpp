@@ -267,7 +267,7 @@ class PictureDrawer {
       const int32_t iw = std::max(1, TruncToInt32(2 * w)), ih = std::max(1, TruncToInt32(2 * h));
       const float ox = middleColumn ? static_cast<float>((TruncToInt32(R - w - L) % iw) / 2) : 0.0f;
       const float oy = middleRow ? static_cast<float>((TruncToInt32(B - h - T) % ih) / 2) : 0.0f;
-      const double turn = part.cell == 4 ? p_.angle / 1800.0 * PicturePi : 0.0;
+      const double turn = part.cell == 4 ? p_.angle / 1800.0 * kGamePi : 0.0;
       PlatformDrawImageTiled(float(part.x1) * s, float(part.y1) * s, float(part.x2) * s, float(part.y2) * s, ox, oy,
                              scale_, turn, p_.cells[part.cell], 1);
     }

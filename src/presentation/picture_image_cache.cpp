@@ -5,6 +5,7 @@
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/error_report.h"
+#include "data/event_paths.h"
 #include "data/game_paths.h"
 #include "data/path_utils.h"
 #include "data/stream_functions.h"
@@ -19,31 +20,18 @@
 #include "state/game_variables.h"
 #include "state/system_variables.h"
 
-std::vector<std::string> gPictureImageNames;
-std::vector<int32_t> gPictureImageHandles;
-std::vector<int32_t> gPictureImageDivX;
-std::vector<int32_t> gPictureImageDivY;
-std::vector<std::vector<int32_t>> gPictureImageCells;
-std::vector<int32_t> gPictureImageCellWidths;
-std::vector<int32_t> gPictureImageCellHeights;
-std::vector<int32_t> gPictureImageWidths;
-std::vector<int32_t> gPictureImageHeights;
-std::vector<int32_t> gPictureImageMovieFlags;
+std::vector<PictureImageEntry> gPictureImages;
 
 std::map<std::string, int32_t> gPictureImageReleased;
 std::map<std::string, int32_t> gPictureImageOwner;
 
 namespace {
 
-template <class T>
-void EraseAt(std::vector<T>& list, size_t i) {
-  list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-}
-
 void DeleteEntryHandles(size_t i, bool cellsFirst) {
-  if (!cellsFirst) PlatformDeleteHandle(gPictureImageHandles[i]);
-  for (int32_t cell : gPictureImageCells[i]) PlatformDeleteHandle(cell);
-  if (cellsFirst) PlatformDeleteHandle(gPictureImageHandles[i]);
+  const PictureImageEntry& cached = gPictureImages[i];
+  if (!cellsFirst) PlatformDeleteHandle(cached.handle);
+  for (int32_t cell : cached.cells) PlatformDeleteHandle(cell);
+  if (cellsFirst) PlatformDeleteHandle(cached.handle);
 }
 
 std::string UpperAscii(std::string text) {
@@ -113,46 +101,27 @@ std::vector<int32_t> CutPictureCells(int32_t image, int32_t divX, int32_t divY, 
 
 void ReportPictureLoad(const char* key, const std::string& path) { ReportLoad(key, path); }
 
-size_t PictureImageCount() { return gPictureImageNames.size(); }
+size_t PictureImageCount() { return gPictureImages.size(); }
 
-void RemovePictureImageEntry(size_t i) {
-  EraseAt(gPictureImageNames, i);
-  EraseAt(gPictureImageHandles, i);
-  EraseAt(gPictureImageDivX, i);
-  EraseAt(gPictureImageDivY, i);
-  EraseAt(gPictureImageCells, i);
-  EraseAt(gPictureImageCellWidths, i);
-  EraseAt(gPictureImageCellHeights, i);
-  EraseAt(gPictureImageWidths, i);
-  EraseAt(gPictureImageHeights, i);
-  EraseAt(gPictureImageMovieFlags, i);
-}
+void RemovePictureImageEntry(size_t i) { gPictureImages.erase(gPictureImages.begin() + static_cast<std::ptrdiff_t>(i)); }
 
 void ClearPictureImageCache() {
-  for (size_t i = 0; i < gPictureImageNames.size(); ++i) DeleteEntryHandles(i, false);
-  gPictureImageNames.clear();
-  gPictureImageHandles.clear();
-  gPictureImageDivX.clear();
-  gPictureImageDivY.clear();
-  gPictureImageCells.clear();
-  gPictureImageCellWidths.clear();
-  gPictureImageCellHeights.clear();
-  gPictureImageWidths.clear();
-  gPictureImageHeights.clear();
-  gPictureImageMovieFlags.clear();
+  for (size_t i = 0; i < gPictureImages.size(); ++i) DeleteEntryHandles(i, false);
+  gPictureImages.clear();
 }
 
 bool Game_Picture::LoadImage(int32_t divX, int32_t divY, const std::string& name) {
   std::string path = gDataFolder + name;
-  size_t entry = gPictureImageNames.size();
-  for (size_t i = 0; i < gPictureImageNames.size(); ++i) {
-    if (gPictureImageNames[i] == name && gPictureImageDivX[i] == divX && gPictureImageDivY[i] == divY) {
+  size_t entry = gPictureImages.size();
+  for (size_t i = 0; i < gPictureImages.size(); ++i) {
+    const PictureImageEntry& cached = gPictureImages[i];
+    if (cached.name == name && cached.divX == divX && cached.divY == divY) {
       entry = i;
       break;
     }
   }
   int32_t usedX = divX, usedY = divY;
-  if (entry == gPictureImageNames.size()) {
+  if (entry == gPictureImages.size()) {
     int32_t whole = -1;
     int32_t movie = 0;
     int32_t loop = -1;
@@ -167,7 +136,9 @@ bool Game_Picture::LoadImage(int32_t divX, int32_t divY, const std::string& name
       int32_t w = 0, h = 0;
       if (whole <= 0 || PlatformGetImageSize(whole, &w, &h) != 0) return false;
     } else {
-      whole = LoadImageFile(path);
+      const std::optional<std::string> allowed = ResolveDataFilePath(name);
+      if (!allowed) return false;
+      whole = LoadImageFile(*allowed);
       if (whole == -2) {
         if (!name.empty() && name != "<<ERROR>>") ReportLoad(kPictureFileMissing, path);
         return false;
@@ -199,28 +170,21 @@ bool Game_Picture::LoadImage(int32_t divX, int32_t divY, const std::string& name
       usedX = usedY = 1;
     }
     int32_t cw = w / std::max(usedX, 1), ch = h / std::max(usedY, 1);
-    gPictureImageNames.push_back(name);
-    gPictureImageHandles.push_back(whole);
-    gPictureImageDivX.push_back(divX);
-    gPictureImageDivY.push_back(divY);
-    gPictureImageCells.push_back(CutCells(whole, usedX, usedY, cw, ch));
-    gPictureImageCellWidths.push_back(cw);
-    gPictureImageCellHeights.push_back(ch);
-    gPictureImageWidths.push_back(w);
-    gPictureImageHeights.push_back(h);
-    gPictureImageMovieFlags.push_back((loop == 1 ? 2 : 0) + movie);
+    gPictureImages.push_back({name, whole, divX, divY, CutCells(whole, usedX, usedY, cw, ch), cw, ch, w, h,
+                              (loop == 1 ? 2 : 0) + movie});
   }
-  image = gPictureImageHandles[entry];
+  const PictureImageEntry& cached = gPictureImages[entry];
+  image = cached.handle;
   previousCells = cells;
-  cells = gPictureImageCells[entry];
+  cells = cached.cells;
   previousCellWidth = cellWidth;
   previousCellHeight = cellHeight;
-  imageWidth = gPictureImageWidths[entry];
-  imageHeight = gPictureImageHeights[entry];
-  cellWidth = gPictureImageCellWidths[entry];
-  cellHeight = gPictureImageCellHeights[entry];
-  isMovie = gPictureImageMovieFlags[entry] & 1;
-  movieLoop = (gPictureImageMovieFlags[entry] >> 1) & 1;
+  imageWidth = cached.width;
+  imageHeight = cached.height;
+  cellWidth = cached.cellWidth;
+  cellHeight = cached.cellHeight;
+  isMovie = cached.movieFlags & 1;
+  movieLoop = (cached.movieFlags >> 1) & 1;
   shapeKind = -1;
   shapeFilled = 1;
   divisionsX = usedX;
@@ -239,8 +203,8 @@ void ReleaseOrphanPictureImages() {
       inUse = true;
     }
     if (inUse) continue;
-    for (size_t i = 0; i < gPictureImageNames.size();) {
-      if (gPictureImageNames[i] == name) {
+    for (size_t i = 0; i < gPictureImages.size();) {
+      if (gPictureImages[i].name == name) {
         DeleteEntryHandles(i, false);
         RemovePictureImageEntry(i);
       } else {
@@ -253,20 +217,21 @@ void ReleaseOrphanPictureImages() {
 }
 
 void ReloadPictureImages(int32_t mode) {
-  for (size_t i = 0; i < gPictureImageNames.size(); ++i) {
-    std::string path = gDataFolder + gPictureImageNames[i];
+  for (size_t i = 0; i < gPictureImages.size(); ++i) {
+    std::string path = gDataFolder + gPictureImages[i].name;
     if (mode == 0) {
-      PlatformReloadImage(path, gPictureImageHandles[i], 0);
+      PlatformReloadImage(path, gPictureImages[i].handle, 0);
       continue;
     }
-    for (int32_t cell : gPictureImageCells[i]) PlatformDeleteHandle(cell);
-    PlatformDeleteHandle(gPictureImageHandles[i]);
+    PictureImageEntry& cached = gPictureImages[i];
+    for (int32_t cell : cached.cells) PlatformDeleteHandle(cell);
+    PlatformDeleteHandle(cached.handle);
     int32_t whole = PlatformLoadImage(path, 0);
-    gPictureImageHandles[i] = whole;
+    cached.handle = whole;
     int32_t w = 0, h = 0;
     PlatformGetImageSize(whole, &w, &h);
-    int32_t divX = gPictureImageDivX[i], divY = gPictureImageDivY[i];
-    gPictureImageCells[i] = divX < 1 || divY < 1 ? std::vector<int32_t>() : CutCells(whole, divX, divY, w / divX, h / divY);
+    const int32_t divX = cached.divX, divY = cached.divY;
+    cached.cells = divX < 1 || divY < 1 ? std::vector<int32_t>() : CutCells(whole, divX, divY, w / divX, h / divY);
   }
   for (size_t i = 0; i < gPictures.size(); ++i)
     if (gPictures[i].moviePosition >= 0) gPictures[i].movieRestore = 1;
@@ -297,8 +262,8 @@ void ReloadPictureImages(int32_t mode) {
 
 bool ReloadPictureImageFile(std::string name) {
   std::string key = UpperAscii(std::move(name));
-  for (size_t i = 0; i < gPictureImageNames.size();) {
-    if (UpperAscii(gPictureImageNames[i]) == key) {
+  for (size_t i = 0; i < gPictureImages.size();) {
+    if (UpperAscii(gPictureImages[i].name) == key) {
       DeleteEntryHandles(i, true);
       RemovePictureImageEntry(i);
     } else {

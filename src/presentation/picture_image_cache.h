@@ -1,7 +1,6 @@
 // The picture image cache: each image that pictures show, loaded once per
-// file name and division counts, with the cells cut from it. Ten parallel
-// lists, one index per cached image; an entry is removed by erasing the same
-// index from all of them. The cache owns every handle in its lists.
+// file name and division counts, with the cells cut from it; one entry per
+// cached image. The cache owns every handle in its entries.
 //
 // Pictures that stop showing a file leave its name in
 // gPictureImageReleased (with their number in gPictureImageOwner); the
@@ -13,16 +12,20 @@
 #include <string>
 #include <vector>
 
-extern std::vector<std::string> gPictureImageNames;
-extern std::vector<int32_t> gPictureImageHandles;
-extern std::vector<int32_t> gPictureImageDivX;
-extern std::vector<int32_t> gPictureImageDivY;
-extern std::vector<std::vector<int32_t>> gPictureImageCells;
-extern std::vector<int32_t> gPictureImageCellWidths;
-extern std::vector<int32_t> gPictureImageCellHeights;
-extern std::vector<int32_t> gPictureImageWidths;
-extern std::vector<int32_t> gPictureImageHeights;
-extern std::vector<int32_t> gPictureImageMovieFlags;  // bit 0 movie, bit 1 looping movie
+struct PictureImageEntry {
+  std::string name;
+  int32_t handle = -1;  // the whole image
+  // The division counts asked for (the key with the name) and the cells cut.
+  int32_t divX = 0;
+  int32_t divY = 0;
+  std::vector<int32_t> cells;
+  int32_t cellWidth = 0;
+  int32_t cellHeight = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t movieFlags = 0;  // bit 0 movie, bit 1 looping movie
+};
+extern std::vector<PictureImageEntry> gPictureImages;
 
 extern std::map<std::string, int32_t> gPictureImageReleased;
 extern std::map<std::string, int32_t> gPictureImageOwner;
@@ -39,10 +42,10 @@ void ReportPictureLoad(const char* key, const std::string& path);
 
 // The number of cached images.
 size_t PictureImageCount();
-// Removes entry i from all ten lists (its handles are not deleted).
+// Removes entry i (its handles are not deleted).
 void RemovePictureImageEntry(size_t i);
-// Deletes every cached whole image and cell and empties the ten lists; the
-// two maps stay.
+// Deletes every cached whole image and cell and empties the cache; the two
+// maps stay.
 void ClearPictureImageCache();
 
 // Once per frame: deletes the images of released names that no picture in

@@ -15,7 +15,7 @@
 #include "presentation/picture_render.h"
 #include "presentation/picture_values.h"
 #include "presentation/picture_world.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 #include "state/shell_values.h"
 
 namespace {
@@ -53,7 +53,7 @@ bool MouseOver(Game_Picture& p) {
   const int32_t left = std::max(0, p.moveFramesLeft), dur = std::max(1, p.moveFrames);
   const int32_t a = InterpolateInt(p.angle, p.startAngle, left, dur);
   const int32_t e = EasedInt(p.extraAngle, p.startExtraAngle, p.extraAngleFramesLeft, p.extraAngleDuration);
-  const double theta = a * PicturePi / 1800.0 + e * PicturePi / 1800.0;
+  const double theta = a * kGamePi / 1800.0 + e * kGamePi / 1800.0;
   const bool box = gDataVersion < PictureRotationDataVersion || p.isShapePicture != 0 ||
                    (p.cornerMode == 0 && theta == 0.0);
   if (box) {

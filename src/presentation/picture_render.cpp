@@ -121,7 +121,7 @@ class StateBuilder {
     }
     s_.zx = Lerp(s_.zoomXT, s_.zoomXS, s_.r, s_.d);
     s_.zy = Lerp(s_.zoomYT, s_.zoomYS, s_.r, s_.d);
-    s_.theta = InterpolateInt(s_.angleT, s_.angleS, s_.r, s_.d) * PicturePi / 1800.0;
+    s_.theta = InterpolateInt(s_.angleT, s_.angleS, s_.r, s_.d) * kGamePi / 1800.0;
     if (p_.pivotActive != 0) Pivot();
     s_.rotated = !(s_.angleT == s_.angleS && s_.angleT % 3600 == 0);
 

@@ -3,6 +3,7 @@
 // record's target/start pairs and its effect counters. Shared by the two
 // halves of Game_Picture::Render (this state, then the drawing).
 #pragma once
+#include "data/game_pi.h"
 
 #include <array>
 #include <cstdint>
@@ -10,7 +11,6 @@
 struct Game_Picture;
 
 // The value of pi the picture angles use.
-constexpr double PicturePi = 3.1415926535;
 // Below this game-data version a turned picture uses one scale for both
 // axes (and the anchors 5 and 6 turn about the old points).
 constexpr int32_t PictureRotationDataVersion = 230;

@@ -1,6 +1,6 @@
-// What the pictures need of the application shell: the test-play switch,
-// the debug window and its text, and the numbers the test-play PictureWatch
-// tool follows. Declared here, implemented by the shell (src/app).
+// What the pictures read of test play: the test-play switch, the debug
+// window and its text, and the numbers the test-play PictureWatch tool
+// follows.
 #pragma once
 
 #include <cstdint>

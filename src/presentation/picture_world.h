@@ -1,7 +1,5 @@
 // What the pictures read of the map and of the running event: the map's id,
 // scroll, size and looping, and the place a command was given from.
-// Declared here for the picture layer, implemented by the map subsystem
-// (src/world).
 #pragma once
 
 #include <cstdint>
@@ -15,6 +13,15 @@ struct PictureMapView {
   uint8_t loopsX = 0;
   uint8_t loopsY = 0;
 };
+// Where the pictures read the map's view: the map installs itself once at
+// start-up; tests install their own. Without a source the view is that of
+// no map (id -1, no scroll).
+class PictureMapSource {
+ public:
+  virtual ~PictureMapSource() = default;
+  virtual PictureMapView MapView() = 0;
+};
+void InstallPictureMapSource(PictureMapSource* source);
 PictureMapView CurrentPictureMapView();
 
 // The running event: map event, common event and line (-1 each for none).

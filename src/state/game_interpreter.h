@@ -134,7 +134,8 @@ struct Game_Interpreter : Game_InterpreterRecord {
   // Makes the interpreter idle. Keeps line, branch states from level 50 on
   // and loopCountStack.
   void Reset();
-  // Ends the running event: idle with line -1.
+  // Ends the running event: idle with line -1 (the interpreter's FinishEvent
+  // also turns the map event back).
   void EndEvent();
 
   // Points the interpreter at a list from its start: commandList, line 0,
@@ -176,46 +177,9 @@ struct Game_Interpreter : Game_InterpreterRecord {
   std::string ReadString(int32_t id);
   void SetNumber(int32_t id, int32_t value);
   void SetString(int32_t id, const std::string& text);
-  // The character an operand names: -2 the player, -3..-7 its followers,
-  // -1 this map event, 0 and up a map event by id; null for none.
-  Game_Character* CharacterByNumber(int32_t operand);
 
-  // One frame of this interpreter.
-  void Update();
-  // Runs commands until one hands back: 1 = the current command finished,
-  // 0 = it runs again next frame.
-  uint8_t DispatchCommands();
-  // The main interpreter takes the next event to run when idle.
-  void StartNextEvent();
-
-  // Event calls (codes 210 and 300) and the end of the game (175).
-  // CallEvent and LoadCommonFile always finish (1); EndGame never returns.
-  uint8_t CallEvent();
-  uint8_t LoadCommonFile();
-  [[noreturn]] void EndGame();
-  // Calls common event `n` (an existing number) with the current command's
-  // option word, arguments and return target: the arguments go into the
-  // callee's self variables, a new child runs it, and the return value is
-  // arranged. A caller deeper than kMaxCallDepth is refused with a report
-  // (the common-file command's report when `fromCommonFile`).
-  void CallCommonEvent(int32_t n, bool fromCommonFile);
-
-  // Key-input commands: reading an input source into a variable (always
-  // finishes: 1), the wait's check once a frame, simulated input and the
-  // key-input permissions.
-  uint8_t KeyInput();
-  void WaitForKeyInput();
-  void SimulateInput();
-  void KeyInputPermission();
-
-  // Branches, loops and labels.
-  void BranchByVariable();
-  void BranchByString();
-  uint8_t SkipToSameIndent();
-  void LoopBreak();
-  void JumpToLabel();
   // Argument i of the current command; a missing argument reads 0.
-  int32_t Arg(size_t i) const;
+  int32_t Arg(size_t i) const { return currentCommand == nullptr ? 0 : ArgOf(*currentCommand, i); }
 
  private:
   // After the record was copied or moved from `source`: children name this

@@ -155,8 +155,8 @@ struct Game_RunState {
   uint8_t soundFlag = 0;
   // Read as system variables.
   std::array<int32_t, 2> systemValues = {0, 0};
-  // Sound manager and map sound values (not set by the original constructor;
-  // zero here).
+  // Sound manager and map sound values; zero until the sound manager sets
+  // them.
   std::array<int32_t, 6> soundMapValues = {0, 0, 0, 0, 0, 0};
   // gPanoramaReloadPending, gFogReloadPending.
   uint8_t panoramaReloadPending = 0;
@@ -167,7 +167,7 @@ struct Game_RunState {
   int32_t frameCommandCount = 0;
   // Text drawing compatibility value: 1 for game data of version 202 or less.
   int32_t textDrawCompat = 0;
-  // Sound value (not set by the original constructor; zero here).
+  // Sound value; zero until the sound manager sets it.
   int32_t soundValue2 = 0;
   // 1 = clip the mouse cursor to the window.
   int32_t cursorClip = 1;

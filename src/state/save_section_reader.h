@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "state/save_buffer.h"
+#include "data/save_buffer.h"
 
 class SaveSectionReader {
  public:

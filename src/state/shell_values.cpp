@@ -17,3 +17,6 @@ int32_t gSecondStartMs = 0;
 uint8_t gDebugWindowOpen = 0;
 uint8_t gWindowMaximized = 0;
 uint8_t gLoadAbort = 0;
+int32_t gSEandBGM = 3;
+int32_t gClipBoardUse = 1;
+int32_t gMainTextToClipBoard = 0;

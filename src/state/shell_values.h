@@ -48,3 +48,5 @@ extern uint8_t gDebugWindowOpen;
 extern uint8_t gWindowMaximized;
 // Set when a saved game was loaded during this frame's event updates.
 extern uint8_t gLoadAbort;
+// Game.ini's sound setting: 0 none, 1 SE, 2 BGM and BGS, 3 both.
+extern int32_t gSEandBGM;

@@ -12,7 +12,7 @@
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/random_source.h"
-#include "state/save_buffer.h"
+#include "data/save_buffer.h"
 #include "state/save_section_reader.h"
 
 namespace {

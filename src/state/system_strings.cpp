@@ -9,8 +9,9 @@
 #include "platform/window.h"
 #include "state/shell_values.h"
 #include "state/game_system.h"
-#include "state/input_state.h"
+#include "state/event_location.h"
 #include "state/run_state.h"
+#include "state/service_values.h"
 #include "state/system_variables.h"
 #include "state/variables_world_seam.h"
 
@@ -58,10 +59,10 @@ std::string GetSystemString(int32_t n) {
   switch (n) {
     case 1:
     case 2:
-    case 3: return KeyAssignmentName(n - 1, true);
+    case 3: return Services().KeyAssignmentName(n - 1, true);
     case 4:
     case 5:
-    case 6: return KeyAssignmentName(n - 4, false);
+    case 6: return Services().KeyAssignmentName(n - 4, false);
     case 10:
     case 11:
     case 12:

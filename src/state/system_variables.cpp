@@ -13,17 +13,13 @@
 #include "data/game_basic_data.h"
 #include "platform/platform.h"
 #include "platform/window.h"
-#include "state/download.h"
-#include "state/font_services.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
-#include "state/input_state.h"
 #include "state/random_source.h"
 #include "state/run_state.h"
+#include "state/service_values.h"
 #include "state/shell_values.h"
 #include "state/variables_world_seam.h"
-#include "state/window_switch.h"
-#include "state/sound_manager.h"
 
 namespace {
 
@@ -212,17 +208,17 @@ bool ReadLiveRow(int32_t n, int32_t* out) {
       return true;
     }
     case 35: *out = PlayerBetweenCells(); return true;
-    case 43: *out = gDownloadProgress[0]; return true;
-    case 44: *out = gDownloadProgress[1]; return true;
-    case 45: *out = gDownloadProgress[2]; return true;
-    case 46: *out = gDownloadProgress[3]; return true;
-    case 47: *out = gDownloadProgress[4]; return true;
-    case 48: *out = gDownloadProgress[5]; return true;
+    case 43: *out = Services().DownloadProgress(0); return true;
+    case 44: *out = Services().DownloadProgress(1); return true;
+    case 45: *out = Services().DownloadProgress(2); return true;
+    case 46: *out = Services().DownloadProgress(3); return true;
+    case 47: *out = Services().DownloadProgress(4); return true;
+    case 48: *out = Services().DownloadProgress(5); return true;
     case 51: *out = gGameRunState.downloadValue; return true;
     case 69: *out = gGameRunState.systemValues[0]; return true;
     case 70: *out = gGameRunState.systemValues[1]; return true;
-    case 71: *out = MousePosition(0); return true;
-    case 72: *out = MousePosition(1); return true;
+    case 71: *out = Services().MousePosition(0); return true;
+    case 72: *out = Services().MousePosition(1); return true;
     case 75: *out = ClockUtcFlag(); return true;
     case 76: *out = DaylightSavingNow(); return true;
     case 77: *out = ClockTime().tm_year + 1900; return true;
@@ -235,9 +231,9 @@ bool ReadLiveRow(int32_t n, int32_t* out) {
     case 84: *out = ScreenSizeClass(); return true;
     case 85: *out = gSoftModeFlag >= 1 ? 1 : 0; return true;
     case 95: *out = gGameSystem.bgmPlay[0]; return true;
-    case 96: *out = gSound.bgmTempo; return true;
+    case 96: *out = Services().SoundTempo(0); return true;
     case 97: *out = gGameSystem.bgsPlay[0]; return true;
-    case 98: *out = gSound.bgsTempo; return true;
+    case 98: *out = Services().SoundTempo(1); return true;
     case 104: *out = ScrollPixels(0); return true;
     case 105: *out = ScrollPixels(1); return true;
     case 108: *out = gGameRunState.frameCommandCount; return true;
@@ -284,8 +280,8 @@ int32_t ReadSystemRow(Game_System& s, int32_t n) {
     case 52: return s.confirmKeyCode;
     case 53: return s.cancelKeyCode;
     case 54: return s.subKeyCode;
-    case 55: return GetKeyAssignment(0, false, &s);
-    case 56: return GetKeyAssignment(1, false, &s);
+    case 55: return Services().GetKeyAssignment(0, false, &s);
+    case 56: return Services().GetKeyAssignment(1, false, &s);
     case 57: return PadBitsAsCode(s.subPadBits);
     case 61: return s.fogNumber;
     case 66: return s.panoramaNumber;
@@ -315,29 +311,23 @@ bool WriteLiveRow(Game_Variables& store, int32_t n, int32_t value) {
     case 22: gGameSystem.choiceCursorBlend = std::clamp(value, 0, 3); return true;
     case 23: gGameSystem.rubyFontSize = std::max(value, 0); return true;
     case 48:
-      if (value == -1) AbortDownload();
+      if (value == -1) Services().AbortDownload();
       return true;
     case 71:
-    case 72: MoveMousePointer(n - 71, value); return true;
+    case 72: Services().MoveMousePointer(n - 71, value); return true;
     case 75: ClockUtcFlag() = value; return true;
     case 83: ClockOffsetSeconds() = value; return true;
     case 95:
     case 97: {
       int32_t kind = n == 95 ? 0 : 1;
-      if (kind == 0)
-        SetBgmVolume(value);
-      else
-        SetBgsVolume(value);
+      Services().SetSoundVolume(kind, value);
       (kind == 0 ? gGameSystem.bgmPlay : gGameSystem.bgsPlay)[0] = value;
       return true;
     }
     case 96:
     case 98: {
       int32_t kind = n == 96 ? 0 : 1;
-      if (kind == 0)
-        SetBgmTempo(value);
-      else
-        SetBgsTempo(value);
+      Services().SetSoundTempo(kind, value);
       return true;
     }
     case 104:
@@ -348,8 +338,8 @@ bool WriteLiveRow(Game_Variables& store, int32_t n, int32_t value) {
     case 120: gResetReason = std::clamp(value, 0, 2); return true;
     case 137: WindowScalePercentWrite(value); return true;
     case 138:
-      SwitchScreenMode(value);
-      ApplyMousePointerVisibility();
+      Services().SwitchScreenMode(value);
+      Services().ApplyMousePointerVisibility();
       return true;
     case 146: gGameSystem.padStandardMapping = std::clamp(value, 0, 1); return true;
     default: return false;
@@ -393,10 +383,10 @@ void WriteSystemRow(Game_System& s, int32_t n, int32_t value) {
     }
     case 52:
     case 53:
-    case 54: SetKeyAssignment(value, n - 52, true, &s); break;
+    case 54: Services().SetKeyAssignment(value, n - 52, true, &s); break;
     case 55:
     case 56:
-    case 57: SetKeyAssignment(value, n - 55, false, &s); break;
+    case 57: Services().SetKeyAssignment(value, n - 55, false, &s); break;
     case 61:
       s.fogNumber = value;
       gVariablesWorld.changeFog();
@@ -407,7 +397,7 @@ void WriteSystemRow(Game_System& s, int32_t n, int32_t value) {
       break;
     case 74:
       s.mouseVisible = value != 0 ? 1 : 0;
-      ApplyMousePointerVisibility();
+      Services().ApplyMousePointerVisibility();
       break;
     case 87:
     case 88:
@@ -422,15 +412,14 @@ void WriteSystemRow(Game_System& s, int32_t n, int32_t value) {
     case 101: {
       int32_t kind = n - 100;
       (kind == 0 ? s.bgmVolumePercent : s.bgsVolumePercent) = std::max(value, 0);
-      if (live && kind == 0) ReapplyBgmCorrection();
-      if (live && kind == 1) ReapplyBgsCorrection();
+      if (live) Services().ReapplySoundCorrection(kind);
       break;
     }
     case 125: {
       int32_t thickness = std::clamp(value, 1, 10);
       bool changed = thickness != s.fontThickness;
       s.fontThickness = thickness;
-      if (changed) ClearFontCache();
+      if (changed) Services().ClearFontCache();
       break;
     }
     case 134: s.povDirectionInput = static_cast<uint8_t>(std::clamp(value, 0, 1)); break;
@@ -454,7 +443,7 @@ void SetSystemVariable(Game_Variables& store, int32_t n, int32_t value) {
   if (WriteLiveRow(store, n, value)) return;
   if (store.system == nullptr) {
     // The keyboard keys fall back to the live state.
-    if (n == 53 || n == 54) SetKeyAssignment(value, n - 52, true, nullptr);
+    if (n == 53 || n == 54) Services().SetKeyAssignment(value, n - 52, true, nullptr);
     return;
   }
   WriteSystemRow(*store.system, n, value);

@@ -1,10 +1,9 @@
 // What the variable store needs of the current map and the characters
 // (gMap, its Game_Event list, gPlayer and its followers, fog and panorama),
-// as one table of hooks. The default reaches the live gMap and gPlayer; the
-// world defines the table with it (src/world/variables_world_seam.cpp), since
-// the store sits below the map. Tests install a small world of their own.
-// Fog::Change and Panorama::Change have no owner yet and do nothing by
-// default.
+// as one table that the world installs once at start-up
+// (InstallLiveWorldForVariables, world/variables_world.h), since the store
+// sits below the map. Without it the store sees no map: no map id (-1), no
+// events or followers, and the changes act on nothing.
 #pragma once
 
 #include <cstdint>
@@ -62,12 +61,10 @@ struct VariablesWorldSeam {
   int32_t (*mapLoops)(int32_t axis);
   int32_t (*mapCells)(int32_t axis);
 
-  // Fog::Change and Panorama::Change when those objects exist.
+  // FarViewLayer::Change of the scene's fog and panorama.
   void (*changeFog)();
   void (*changePanorama)();
 };
 
 extern VariablesWorldSeam gVariablesWorld;
 
-// Puts the live world back.
-void ResetVariablesWorldSeam();

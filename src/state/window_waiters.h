@@ -1,5 +1,5 @@
 // How the message and choice windows release the event that waits for them.
-// Declared here so that the windows reach it; the interpreter implements it.
+// Implemented with the interpreter record (state/game_interpreter.cpp).
 #pragma once
 
 #include <cstdint>

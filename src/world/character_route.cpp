@@ -12,7 +12,7 @@
 #include "state/shell_values.h"
 #include "world/game_event.h"
 #include "world/game_map.h"
-#include "state/sound_manager.h"
+#include "sound/sound_manager.h"
 
 namespace {
 

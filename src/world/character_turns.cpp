@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "data/game_pi.h"
 #include "data/game_basic_data.h"
 
 #include "state/shell_values.h"
@@ -125,7 +126,7 @@ void Game_Character::TurnAwayFromPlayer() {
 void Game_Character::FaceAngle(int32_t dx, int32_t dy) {
   if (eightDirectionChips == 0 || directionFixed != 0) return;
   const double a = std::atan2(static_cast<double>(dx), -static_cast<double>(dy));
-  const int32_t tenths = static_cast<int32_t>(a / 3.1415926535 * 1800 + 3600);
+  const int32_t tenths = static_cast<int32_t>(a / kGamePi * 1800 + 3600);
   const int32_t s = (tenths % 3600 + 225) / 450;
   static constexpr int16_t kFacing[9] = {8, 9, 6, 3, 2, 1, 4, 7, 8};
   direction = kFacing[s < 0 ? 0 : (s > 8 ? 8 : s)];

@@ -10,7 +10,7 @@
 #include "world/game_event.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
-#include "world/world_seams.h"
+#include "world/event_runner.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "state/shell_values.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
-#include "world/world_seams.h"
+#include "data/error_report.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/run_state.h"
-#include "state/sound_manager.h"
-#include "world/world_seams.h"
+#include "sound/sound_manager.h"
+#include "world/event_runner.h"
 
 Game_Map gMap;
 

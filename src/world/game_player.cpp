@@ -6,7 +6,7 @@
 
 #include "data/game_basic_data.h"
 #include "state/game_system.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
 #include "world/game_map.h"

@@ -14,7 +14,7 @@
 #include "presentation/game_pictures.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
-#include "state/replay_log.h"
+#include "input/replay_log.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
 

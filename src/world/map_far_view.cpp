@@ -52,18 +52,14 @@ int32_t LineValue(const std::string& line) {
 
 int32_t SoftMode() { return gSoftModeFlag >= 1 ? 1 : 0; }
 
-void ChangeFog() {
-  if (gFog != nullptr) gFog->Change();
-}
-void ChangePanorama() {
-  if (gPanorama != nullptr) gPanorama->Change();
-}
-
 }  // namespace
 
-void InstallFarViewChanges() {
-  gVariablesWorld.changeFog = ChangeFog;
-  gVariablesWorld.changePanorama = ChangePanorama;
+void ChangeSceneFog() {
+  if (gFog != nullptr) gFog->Change();
+}
+
+void ChangeScenePanorama() {
+  if (gPanorama != nullptr) gPanorama->Change();
 }
 
 int32_t& FarViewLayer::Number() const { return *SettingsOf(isFog).number; }

@@ -40,5 +40,7 @@ struct FarViewLayer {
 extern FarViewLayer* gPanorama;
 extern FarViewLayer* gFog;
 
-// Connects the system variables' panorama and fog changes to these records.
-void InstallFarViewChanges();
+// FarViewLayer::Change of the scene's fog or panorama (nothing without a
+// scene): what the system variables' fog and panorama numbers ask for.
+void ChangeSceneFog();
+void ChangeScenePanorama();

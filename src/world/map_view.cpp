@@ -9,7 +9,6 @@
 #include "state/run_state.h"
 #include "state/shell_values.h"
 #include "world/game_map.h"
-#include "world/world_seams.h"
 
 namespace {
 
@@ -136,7 +135,7 @@ void Game_Map::Update() {
   // index is checked against the list on every pass.
   for (size_t i = 0; i < events.size(); ++i) {
     events[i].Update();
-    if (LoadAbortRequested()) return;
+    if (gLoadAbort != 0) return;
   }
   frameCounter = (frameCounter + 1) % kMapFrameCounterPeriod;
 }

@@ -7,53 +7,37 @@
 #include "state/game_system.h"
 #include "state/run_state.h"
 #include "world/game_map.h"
-#include "state/sound_manager.h"
-#include "world/world_seams.h"
-
-namespace {
-
-void Call(void (*step)()) {
-  if (step) step();
-}
-
-}  // namespace
+#include "sound/sound_manager.h"
+#include "world/event_runner.h"
 
 void ReloadGameData() {
   const int32_t keptScrollX = gMap.scrollX;
   const int32_t keptScrollY = gMap.scrollY;
-  const ReloadSeams& seams = GetReloadSeams();
 
-  Call(seams.ClearImportedCommonEventIndex);
-  Call(seams.ClearCommonEventNameIndex);
-  if (gCommonEvents.empty()) {
-    gCommonEvents.emplace_back();
-    gCommonEvents.back().id = 0;
-  }
-  if (!LoadCommonEvents("BasicData/CommonEvent.dat")) {
+  if (!ReloadCommonEvents()) {
     gGameRunState.mainState = -1;
     return;
   }
-  Call(seams.ClearCommonEventNameIndex);
-  Call(seams.RebuildCommonEventNameIndex);
 
   gGameSystem.panoramaNumber = -1;
   LoadDatabases(true);
   BuildDatabaseNameIndexes();
-  Call(seams.OptimizeCommonEvents);
+  PrepareLoadedCommonEvents();
   LoadTileSets(gMap.tileSets);
   gSound.Reset();
 
   gMap.commonEventRunners.clear();
   gGameSystem.mainInterpreter.Start(1);
 
-  for (Database* db : {&gSystemDatabase, &gUserDatabase, &gVariableDatabase}) {
-    db->systemDb = &gSystemDatabase;
-    db->userDb = &gUserDatabase;
-    db->variableDb = &gVariableDatabase;
-  }
+  LinkDatabases();
 
   gMap.LoadMap(gMap.mapId);
   gMap.PlayMapSounds();
   gMap.scrollX = keptScrollX;
   gMap.scrollY = keptScrollY;
+}
+
+void ReloadCommonEventsAfterLoad() {
+  ReloadCommonEvents();
+  PrepareLoadedCommonEvents();
 }

@@ -7,3 +7,7 @@
 // Game_System (apart from the panorama number) keep their state. A common
 // event file that cannot be read ends the game (main state word -1).
 void ReloadGameData();
+
+// After a saved game was loaded in test play: the common events read again
+// (a file that fails to load keeps those read before) and prepared to run.
+void ReloadCommonEventsAfterLoad();

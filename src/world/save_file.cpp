@@ -9,7 +9,7 @@
 #include "data/crt_random.h"
 #include "data/game_basic_data.h"
 #include "data/scrambler.h"
-#include "state/save_buffer.h"
+#include "data/save_buffer.h"
 #include "state/system_save_sections.h"
 #include "world/game_state.h"
 

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "data/error_report.h"
+#include "data/event_paths.h"
 #include "catalogue/message_catalogue.h"
 #include "data/path_resolver.h"
 #include "state/game_variables.h"
@@ -34,7 +35,12 @@ Game_State& SnapshotForWrite(int32_t slot, const std::string& name, std::string&
   Game_State& snapshot = gSaveCache.SnapshotFor(key);
   if (!gSaveCache.holdsFile[key]) {
     snapshot.ResetParts();
-    fs::path target = fs::path(ResolvePathForWrite(path));
+    const std::optional<std::string> allowed = SaveFileTarget(path);
+    if (!allowed) {
+      ReportError(0, GetMessageText(kEventPathRefusedMessage), path, ErrorLocationText());
+      return snapshot;
+    }
+    fs::path target = fs::path(*allowed);
     std::error_code error;
     if (!target.parent_path().empty()) fs::create_directories(target.parent_path(), error);
     bool created = false;

@@ -1,5 +1,7 @@
 #include "world/saving.h"
 
+#include "world/reload_game_data.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +10,7 @@
 #include <system_error>
 
 #include "data/error_report.h"
+#include "data/event_paths.h"
 #include "data/game_paths.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
@@ -22,16 +25,16 @@
 #include "platform/platform.h"
 #include "presentation/game_pictures.h"
 #include "presentation/graphic_cache.h"
-#include "state/font_services.h"
+#include "presentation/font_services.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 #include "state/game_variables.h"
-#include "state/replay_log.h"
+#include "input/replay_log.h"
 #include "state/run_state.h"
-#include "state/save_buffer.h"
+#include "data/save_buffer.h"
 #include "state/shell_values.h"
-#include "state/sound_manager.h"
+#include "sound/sound_manager.h"
 #include "state/system_save_sections.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
@@ -232,6 +235,11 @@ std::string SaveFilePath(int32_t slot, const std::string& name) {
   return gGameFolder + FormatText("%s%.2i.sav", {name, slot});
 }
 
+std::optional<std::string> SaveFileTarget(const std::string& path) {
+  if (path.compare(0, gGameFolder.size(), gGameFolder) != 0) return std::nullopt;
+  return ResolveEventPath(std::string_view(path).substr(gGameFolder.size()), false);
+}
+
 bool SaveGame(int32_t slot, const std::string& name) {
   if (gReplayPlaying != 0) return true;
   if (slot == 0 && NameLeavesGameFolder(name)) {
@@ -260,7 +268,12 @@ bool WriteSaveFile(SaveCache& cache, bool reportErrors, const std::string& path)
   SaveBufferUse use;
   std::vector<uint8_t> bytes = BuildSaveFileBytes(snapshot);
 
-  fs::path target = fs::path(ResolvePathForWrite(path));
+  const std::optional<std::string> allowed = SaveFileTarget(path);
+  if (!allowed) {
+    if (reportErrors) ReportError(0, GetMessageText(kEventPathRefusedMessage), path, ErrorLocationText());
+    return false;
+  }
+  fs::path target = fs::path(*allowed);
   fs::path folder = target.parent_path();
   std::error_code error;
   if (!folder.empty()) fs::create_directories(folder, error);
@@ -290,7 +303,9 @@ bool LoadSaveFile(SaveCache& cache, int32_t slot, bool intoLive, bool replayRest
     if (cache.knownMissing[key]) return false;
   }
   cache.lastFileName = key;
-  std::optional<std::vector<uint8_t>> bytes = ReadWholeSave(path);
+  // A save reached through a link out of the game folder counts as missing.
+  std::optional<std::vector<uint8_t>> bytes;
+  if (SaveFileTarget(path)) bytes = ReadWholeSave(path);
   if (!bytes) {
     cache.knownMissing[key] = true;
     return false;

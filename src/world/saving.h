@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 struct SaveCache;
@@ -17,6 +18,12 @@ struct Game_State;
 
 // The full path of a save: game folder + name (+ slot digits and ".sav").
 std::string SaveFilePath(int32_t slot, const std::string& name);
+
+// Where a save path (as SaveFilePath makes it) is read and written, under
+// the path rule of every game-named file: its part below the game folder
+// stays inside it after links are followed. nullopt when it leads outside
+// (a "Save" folder, or a folder of a named save, linked out of the game).
+std::optional<std::string> SaveFileTarget(const std::string& path);
 
 // Saves the live game: copies it into the snapshot of the path and writes
 // that at once. True without writing while a replay plays.
@@ -42,11 +49,8 @@ bool WriteSaveFile(SaveCache& cache, bool reportErrors, const std::string& path)
 // ReleaseInterpretersReplacedByLoad.
 bool LoadSaveFile(SaveCache& cache, int32_t slot, bool intoLive, bool replayRestart, const std::string& name);
 
-// In test play a live load reads the common events again from their file:
-// the imported ".common" files and the name index are forgotten, the name
-// index is rebuilt and the events are optimised. Implemented by the shell,
-// which owns the common-event optimisation.
-void ReloadCommonEventsAfterLoad();
+// In test play a live load reads the common events again from their file
+// (ReloadCommonEventsAfterLoad, world/reload_game_data.h).
 
 // Destroys the interpreters a live load replaced. Called once the frame's
 // interpreters have all returned (never from inside a command).

@@ -1,10 +1,13 @@
 // The variable store's view of the live map and characters: gMap with its
 // map events and gPlayer with its followers.
+#include "world/variables_world.h"
+
 #include "state/variables_world_seam.h"
 
 #include "data/map_file.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
+#include "world/map_far_view.h"
 
 namespace {
 
@@ -96,20 +99,13 @@ void SetScrollQuarterPixels(int32_t axis, int32_t value) { (axis == 0 ? gMap.scr
 int32_t MapLoops(int32_t axis) { return axis == 0 ? gMap.loopHorizontal : gMap.loopVertical; }
 int32_t MapCells(int32_t axis) { return axis == 0 ? gMap.Width() : gMap.Height(); }
 
-// Fog and panorama objects come with the map drawing; until then there is
-// nothing to change.
-void NoFogChange() {}
-void NoPanoramaChange() {}
-
 constexpr VariablesWorldSeam kLiveWorld{
     CurrentMapId,       FindMapEvent,        FollowerCount,         GetField,  SetField,
     RefreshPage,        MoveByPixels,        GraphicName,           SetGraphic, PlayerQuarterPixel,
     SetPlayerMoving,    ScrollQuarterPixels, SetScrollQuarterPixels, MapLoops, MapCells,
-    NoFogChange,        NoPanoramaChange,
+    ChangeSceneFog,     ChangeScenePanorama,
 };
 
 }  // namespace
 
-VariablesWorldSeam gVariablesWorld = kLiveWorld;
-
-void ResetVariablesWorldSeam() { gVariablesWorld = kLiveWorld; }
+void InstallLiveWorldForVariables() { gVariablesWorld = kLiveWorld; }

@@ -18,8 +18,8 @@
 #include "presentation/graphic_cache.h"
 #include "presentation/picture_image_cache.h"
 #include "data/database.h"
-#include "state/input_state.h"
-#include "state/sound_manager.h"
+#include "input/input_state.h"
+#include "sound/sound_manager.h"
 #include "support/sound_game.h"
 #include "state/run_state.h"
 #include "world/common_event_runner.h"
@@ -44,14 +44,14 @@ class DataOverlayTest : public ::testing::Test {
     PlatformDrawBox(0, 0, 640, 480, PlatformGetColorCode(90, 160, 90), 1);
     ResetTitleBar();
     savedMap_ = gMap;
-    savedNames_ = gPictureImageNames;
+    savedImages_ = gPictureImages;
     gPictures.Clear(false);
     gInput = InputState();
     gTestPlay = 1;
   }
   void TearDown() override {
     gPictures.Clear(false);
-    gPictureImageNames = savedNames_;
+    gPictureImages = savedImages_;
     gMap = savedMap_;
     gInput = InputState();
     gTestPlay = 0;
@@ -69,7 +69,7 @@ class DataOverlayTest : public ::testing::Test {
   }
   int32_t language_ = 0;
   Game_Map savedMap_;
-  std::vector<std::string> savedNames_;
+  std::vector<PictureImageEntry> savedImages_;
 };
 
 TEST_F(DataOverlayTest, DrawnOnlyWhileF8IsHeldInTestPlay) {
@@ -78,7 +78,9 @@ TEST_F(DataOverlayTest, DrawnOnlyWhileF8IsHeldInTestPlay) {
     p->number = n;
     gPictures.pictures.push_back(std::move(p));
   }
-  gPictureImageNames = {"Picture/title.png", "Picture/face01.png"};
+  gPictureImages.assign(2, {});
+  gPictureImages[0].name = "Picture/title.png";
+  gPictureImages[1].name = "Picture/face01.png";
   gMap.mapId = 4;
   gMap.commonEventRunners.resize(3);
   gMap.commonEventRunners[1].commonEvent = 12;

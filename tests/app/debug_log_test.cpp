@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "data/error_report.h"
 #include "app/debug_log.h"
 #include "app/program_globals.h"
 #include "platform/platform.h"

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "data/error_report.h"
 #include "app/debug_window.h"
 #include "app/function_keys.h"
 #include "app/game_scene.h"
@@ -15,7 +16,7 @@
 #include "platform/devices.h"
 #include "platform/golden_compare.h"
 #include "platform/platform.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 #include "state/shell_values.h"
 #include "state/variables_fixture.h"
 
@@ -98,6 +99,24 @@ TEST_F(DebugWindowTest, ShowsTheLastTwoThousandBytesWithTheEndInView) {
   RefreshDebugWindow();
   EXPECT_EQ(gDebugWindowDirty, 0);
   EXPECT_TRUE(PlatformHeadlessToolFrame().pixels.empty());
+}
+
+TEST_F(DebugWindowTest, SpeaksTheGamesLanguage) {
+  const struct {
+    int32_t language;
+    const char* title;
+    const char* golden;  // the window's texts: the key and the save button
+  } cases[] = {{0, "デバッグウィンドウ", "debug_window_japanese"}, {1, "Debug Window", "debug_window_english"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    gMessageLanguage = c.language;
+    OpenDebugWindow();
+    EXPECT_EQ(Devices().toolTitle, c.title);
+    AppendDebugText("Hero moved\r\n");
+    RefreshDebugWindow();
+    EXPECT_EQ(CompareWithGolden(PlatformHeadlessToolFrame(), c.golden), "");
+    CloseDebugWindow();
+  }
 }
 
 TEST_F(DebugWindowTest, CloseBoxSaveButtonAndF3) {

@@ -15,11 +15,10 @@
 #include "platform/platform.h"
 #include "platform/surface.h"
 #include "state/game_interpreter.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 #include "state/run_state.h"
 #include "support/shell_values_guard.h"
 #include "support/temp_folder.h"
-#include "world/world_seams.h"
 
 namespace {
 

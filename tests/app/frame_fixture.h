@@ -13,13 +13,14 @@
 #include "platform/backend.h"
 #include "platform/platform.h"
 #include "state/game_system.h"
-#include "state/input_state.h"
-#include "state/replay_log.h"
+#include "input/input_state.h"
+#include "input/replay_log.h"
 #include "state/run_state.h"
 #include "support/shell_values_guard.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
-#include "world/world_seams.h"
+#include "support/event_runner_stub.h"
+#include "state/shell_values.h"
 
 struct RecordedStep {
   std::string name;
@@ -52,13 +53,11 @@ class FrameFixture {
     gTransitionOnly = 0;
     gReplayPlaying = 0;
     gReplayEnded = 0;
-    SetInterpreterUpdater(nullptr);
     RecordedSteps().clear();
     SetFrameStepObserver([](const char* step) { RecordedSteps().push_back({step, PlatformGetTimeUs()}); });
   }
   ~FrameFixture() {
     SetFrameStepObserver(nullptr);
-    SetInterpreterUpdater(nullptr);
     PlatformHeadlessResetDevices();
     PlatformIsCloseRequested(1);
     gFrameLimit = 0;
@@ -99,6 +98,8 @@ class FrameFixture {
   }
 
   ShellValuesGuard shell;
+  // The map runs no event unless a test says what running one does.
+  EventRunnerStub runner;
 
  private:
   Game_Map savedMap_;

@@ -36,7 +36,7 @@ TEST_F(FrameLoopTest, DrawRateDecidesWhichFramesAreDrawn) {
 
 TEST_F(FrameLoopTest, AConstantlyLateGameDrawsEverySecondFrameAndFlipsOnlyDrawnFrames) {
   // Every frame's work takes 40 ms of the 17 ms period.
-  SetInterpreterUpdater([](Game_Interpreter&) { PlatformHeadlessAdvanceUs(40000); });
+  game_.runner.update = [](Game_Interpreter&) { PlatformHeadlessAdvanceUs(40000); };
   const int32_t shownBefore = PlatformHeadlessPresentCount();
   Run(9);
   const std::string pattern = FrameFixture::DrawPattern();
@@ -105,7 +105,7 @@ TEST_F(FrameLoopTest, DuringPlaybackConfirmPlaysFastAndCancelEnds) {
   // Frames of 10 ms work; a recorded run of 240 frames with nothing held.
   // With confirm held the loop counts frames as due after 5 ms, so it stops
   // waiting out the period.
-  SetInterpreterUpdater([](Game_Interpreter&) { PlatformHeadlessAdvanceUs(10000); });
+  game_.runner.update = [](Game_Interpreter&) { PlatformHeadlessAdvanceUs(10000); };
   gReplayLog.codes = {250, 240};
   gReplayLog.values = {0, 0};
   gReplayPlaying = 1;

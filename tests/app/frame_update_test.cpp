@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "sound/sound_manager.h"
 #include "app/frame_fixture.h"
 #include "app/program_globals.h"
 #include "data/database.h"
@@ -86,7 +87,7 @@ TEST_F(FrameUpdateTest, AFrameInWhichAGameWasLoadedStopsAfterTheInterpreters) {
     gDataVersion = version;
     RecordedSteps().clear();
     scene_.drewLastFrame = 0;
-    SetInterpreterUpdater([](Game_Interpreter&) { gLoadAbort = 1; });
+    game_.runner.update = [](Game_Interpreter&) { gLoadAbort = 1; };
     scene_.UpdateFrame();
     const Steps names = FrameFixture::StepNames();
     ASSERT_FALSE(names.empty());
@@ -148,7 +149,7 @@ TEST_F(FrameUpdateTest, IdleRunnersArePointedAtTheirCommonEventAgain) {
   gMap.commonEventRunners[1].commonEvent = 1;  // holds no interpreter: not run
   static std::vector<int32_t> ran;
   ran.clear();
-  SetInterpreterUpdater([](Game_Interpreter& in) { ran.push_back(in.commonEvent); });
+  game_.runner.update = [](Game_Interpreter& in) { ran.push_back(in.commonEvent); };
   scene_.UpdateFrame();
   const Game_Interpreter& runner = gMap.commonEventRunners[0].interpreters.front();
   EXPECT_EQ(runner.commandList, &gCommonEvents[2].commands);

@@ -16,10 +16,10 @@
 #include "platform/platform.h"
 #include "platform/renderer.h"
 #include "platform/surface.h"
+#include "input/input_state.h"
 #include "presentation/game_pictures.h"
 #include "presentation/picture_draw.h"
 #include "presentation/picture_range.h"
-#include "state/input_state.h"
 #include "state/system_variables.h"
 #include "state/variables_fixture.h"
 
@@ -213,16 +213,18 @@ TEST_F(FunctionKeysTest, F2CopiesTheStringPictureTheMouseIsOver) {
     DrawPictureLayer(0);
     const Game_Picture& p = gPictures[0];
     ASSERT_GE(p.drawnOpacity, 1);
-    const int32_t halfW = (p.drawRight - p.drawLeft) / 2, halfH = (p.drawBottom - p.drawTop) / 2;
+    const int32_t left = static_cast<int32_t>(p.drawLeft), right = static_cast<int32_t>(p.drawRight);
+    const int32_t top = static_cast<int32_t>(p.drawTop), bottom = static_cast<int32_t>(p.drawBottom);
+    const int32_t halfW = (right - left) / 2, halfH = (bottom - top) / 2;
     ASSERT_GE(halfW - halfH, 4) << "the text is wider than tall";
-    const int32_t cx = (p.drawLeft + p.drawRight) / 2, cy = (p.drawTop + p.drawBottom) / 2;
+    const int32_t cx = (left + right) / 2, cy = (top + bottom) / 2;
     const struct {
       int32_t x, y;
       bool over;
     } cases[2][3] = {
-        {{p.drawRight, p.drawBottom, true}, {p.drawRight + 1, p.drawBottom, false}, {cx, cy + halfH + 2, false}},
+        {{right, bottom, true}, {right + 1, bottom, false}, {cx, cy + halfH + 2, false}},
         // Turned a quarter: as tall as it was wide.
-        {{cx, cy + halfH + (halfW - halfH) / 2, true}, {p.drawLeft + 1, cy, false}, {cx, cy, true}},
+        {{cx, cy + halfH + (halfW - halfH) / 2, true}, {left + 1, cy, false}, {cx, cy, true}},
     };
     for (const auto& c : cases[angle == 0 ? 0 : 1]) {
       PlatformSetClipboardText("");

@@ -4,7 +4,7 @@
 #include "interpreter/commands/command_families.h"
 #include "platform/golden_compare.h"
 #include "state/game_interpreter.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 #include "state/variables_fixture.h"
 #include "support/command_builder.h"
 #include "support/map_draw_fixture.h"
@@ -72,7 +72,8 @@ class EventUnderMouseTest : public VariablesTest, public MapDrawFixture {
  protected:
   void SetUp() override {
     VariablesTest::SetUp();
-    // The images are in the drawing fixture's folder.
+    // The images are in the drawing fixture's folder, which is the game folder.
+    SetGameFolder(MapDrawFixture::folder_.Utf8());
     gDataFolder = MapDrawFixture::folder_.Utf8() + "Data/";
     RebuildPlayer();
     gGameBasicData.settings[7] = 3;

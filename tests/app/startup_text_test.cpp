@@ -1,5 +1,5 @@
-// The pure steps of start-up: the command line's words, text cuts, the game
-// folder, the system language, the screen size and the frame limit.
+// The pure steps of start-up: the command line's words, text cuts, the
+// system language, the screen size and the frame limit.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,7 +7,6 @@
 
 #include "app/startup.h"
 #include "app/startup_text.h"
-#include "support/temp_folder.h"
 
 namespace {
 
@@ -152,19 +151,6 @@ TEST(StartupLocale, JapaneseOnlyWhenTheLocaleLanguageIsJapanese) {
     if (c.lang) ::setenv("LANG", c.lang, 1); else ::unsetenv("LANG");
     EXPECT_EQ(SystemLanguageName(), c.expected);
   }
-}
-
-TEST(StartupGameFolder, FirstWordNamingAFolderElseTheCurrentFolder) {
-  TempFolder folder;
-  folder.Write("Game/Data/readme.txt", "x");
-  const std::string game = folder.Utf8() + "Game";
-  EXPECT_EQ(ChooseGameFolder({game, "-f", "Data"}), game + "/");
-  EXPECT_EQ(ChooseGameFolder({game + "/"}), game + "/");
-  const std::string current = std::filesystem::current_path().string() + "/";
-  EXPECT_EQ(ChooseGameFolder({}), current);
-  EXPECT_EQ(ChooseGameFolder({"Test_Of_Main"}), current);
-  EXPECT_EQ(ChooseGameFolder({folder.Utf8() + "Game/Data/readme.txt"}), current);  // a file is no folder
-  EXPECT_EQ(ChooseGameFolder({folder.Utf8() + "Missing"}), current);
 }
 
 TEST(StartupFrameLimit, OnlyAPositiveWholeNumberLimitsTheRun) {

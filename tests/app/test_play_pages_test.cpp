@@ -20,7 +20,7 @@
 #include "platform/platform.h"
 #include "presentation/game_pictures.h"
 #include "state/game_variables.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 #include "state/shell_values.h"
 #include "state/variables_fixture.h"
 #include "support/database_writer.h"
@@ -238,6 +238,36 @@ TEST_F(TestPlayPagesTest, VariableListsNameEveryVariable) {
   ShowVariableLists(1);
   EXPECT_EQ(PlatformHeadlessPresentCount() - before, 1);  // one page, no second pass
   EXPECT_EQ(CompareWithGolden(PlatformHeadlessLastFrame(), "variable_lists"), "");
+}
+
+TEST_F(TestPlayPagesTest, EveryVariablePageHasItsHeaderAboveTheFirstRow) {
+  // 120 variables fill the two columns of the first 640-pixel page; the
+  // rest go on a second page.
+  PutDbTestType(gSystemDatabase, 14, {2000}, 120);
+  const std::string first = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                            "/varn_variable_lists_" + std::to_string(::getpid()) + ".png";
+  Script({{1, "shot " + first}, {1, "tap ENTER"}, {2, "tap ENTER"}});
+  const int32_t before = PlatformHeadlessPresentCount();
+  ShowVariableLists(1);
+  ASSERT_EQ(PlatformHeadlessPresentCount() - before, 2);
+  std::ifstream in(first, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::remove(first.c_str());
+  PixelStore firstPage;
+  std::string error;
+  ASSERT_TRUE(DecodeImageFile(bytes.data(), bytes.size(), firstPage, error)) << error;
+  const PixelStore secondPage = PlatformHeadlessLastFrame();
+  // The header line (the interpreter's place) alone in the first column's
+  // top ten rows, on the second page as on the first.
+  int32_t differing = 0;
+  for (int32_t y = 0; y < 10; ++y)
+    for (int32_t x = 0; x < 320; ++x) differing += firstPage.Row(y)[x] != secondPage.Row(y)[x];
+  EXPECT_EQ(differing, 0);
+  // And the second page's first column starts right below it.
+  int32_t rowPixels = 0;
+  for (int32_t y = 10; y < 20; ++y)
+    for (int32_t x = 0; x < 320; ++x) rowPixels += firstPage.Row(y)[x] != secondPage.Row(y)[x];
+  EXPECT_GT(rowPixels, 0);
 }
 
 TEST_F(TestPlayPagesTest, PagesAreForTestPlayOnly) {

@@ -9,6 +9,7 @@
 #include "data/archive_entry.h"
 #include "data/archive_file_access.h"
 #include "platform/platform.h"
+#include "support/game_folder_guard.h"
 #include "support/archive_writer.h"
 #include "support/temp_folder.h"
 
@@ -76,6 +77,7 @@ class ArchiveFileAccessTest : public ::testing::Test {
   }
 
   TempFolder folder_;
+  GameFolderGuard game_{folder_.Utf8()};
 };
 
 const std::vector<std::pair<std::string, std::string>> kGameFiles = {

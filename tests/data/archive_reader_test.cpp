@@ -11,6 +11,7 @@
 #include "data/archive_huffman.h"
 #include "data/archive_reader.h"
 #include "platform/platform.h"
+#include "support/game_folder_guard.h"
 #include "support/archive_writer.h"
 #include "support/temp_folder.h"
 
@@ -74,6 +75,7 @@ int32_t OpenArchive(ArchiveReader& reader, OpenWay way, const Bytes& archive, co
 
 TEST(ArchiveReaderTest, EveryStorageModeWithAndWithoutKey) {
   TempFolder folder;
+  GameFolderGuard game(folder.Utf8());
   const std::string customKey = "secret-key";
   for (ArchiveStorage storage :
        {ArchiveStorage::Raw, ArchiveStorage::Lz, ArchiveStorage::Huffman, ArchiveStorage::LzHuffman}) {
@@ -222,6 +224,7 @@ TEST(ArchiveReaderTest, WildcardMatch) {
 
 TEST(ArchiveReaderTest, StreamReadsSeeksAndEnd) {
   TempFolder folder;
+  GameFolderGuard game(folder.Utf8());
   Bytes archive = BuildFixture(ArchiveWriterOptions{});  // raw, enciphered
   ArchiveReader reader;
   ASSERT_EQ(OpenArchive(reader, OpenWay::File, archive, nullptr, folder), 0);
@@ -290,6 +293,7 @@ TEST(ArchiveReaderTest, StoredRangeBeyondTheArchiveIsRefused) {
   PatchBlock(offsetPatched, layout, layout.fileRecordOffsets[1] + 40, ~uint64_t{0} - 3);  // offset wraps
   for (const Bytes* bytes : {&patched, &offsetPatched}) {
     TempFolder folder;
+    GameFolderGuard game(folder.Utf8());
     for (OpenWay way : {OpenWay::Memory, OpenWay::File}) {
       ArchiveReader reader;
       ASSERT_EQ(OpenArchive(reader, way, *bytes, nullptr, folder), 0);
@@ -312,6 +316,7 @@ TEST(ArchiveReaderTest, DamagedHeadersAreRefused) {
       {"short file", [](Bytes& b) { b.resize(40); }},
   };
   TempFolder folder;
+  GameFolderGuard game(folder.Utf8());
   for (auto& [what, damage] : damages) {
     Bytes bytes = archive;
     damage(bytes);

@@ -6,7 +6,7 @@
 #include "data/database.h"
 #include "platform/backend.h"
 #include "platform/platform.h"
-#include "state/save_buffer.h"
+#include "data/save_buffer.h"
 #include "support/data_file_writer.h"
 #include "support/database_writer.h"
 #include "support/game_data_form.h"

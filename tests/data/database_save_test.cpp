@@ -6,7 +6,7 @@
 #include "data/database.h"
 #include "data/database_indexes.h"
 #include "platform/backend.h"
-#include "state/save_buffer.h"
+#include "data/save_buffer.h"
 #include "support/data_file_writer.h"
 #include "support/database_writer.h"
 #include "support/temp_folder.h"

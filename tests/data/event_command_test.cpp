@@ -4,7 +4,7 @@
 
 #include "data/char_codes.h"
 #include "data/data_reader.h"
-#include "state/save_buffer.h"
+#include "data/save_buffer.h"
 #include "support/command_builder.h"
 
 namespace {

@@ -106,3 +106,69 @@ TEST_F(EventPathsTest, SilentRefusalAndTheCurrentFolderUntouched) {
 }
 
 }  // namespace
+
+namespace {
+
+// Names that the game's data gives relative to its data folder: ".." may
+// climb to the game folder, never above it, and links are followed to where
+// they lead.
+TEST_F(EventPathsTest, DataFileNamesClimbNoHigherThanTheGameFolder) {
+  game.Write("Top.png", "t");
+  game.Write("Data/Picture/a.png", "a");
+  outside.Write("pic.png", "p");
+  const std::string outsideName = outside.path().filename().string();
+  std::filesystem::create_symlink(outside.path() / "pic.png", game.path() / "Data/Picture/out.png");
+  std::filesystem::create_directory_symlink(outside.path(), game.path() / "Data/OutFolder");
+  std::filesystem::create_symlink(game.path() / "Top.png", game.path() / "Data/Picture/in.png");
+  struct Case {
+    std::string name;
+    const char* expected;  // relative to the game folder; null: refused
+  } cases[] = {
+      {"picture\\A.PNG", "Data/Picture/a.png"},
+      {"../Top.png", "Data/../Top.png"},                 // up to the game folder itself
+      {"Picture/../../Save/Slot.txt", "Data/Picture/../../Save/Slot.txt"},
+      {"Picture/in.png", "Data/Picture/in.png"},         // a link that stays inside
+      {"Picture/new.png", "Data/Picture/new.png"},       // missing: kept as written (archives)
+      {"../../" + outsideName + "/pic.png", nullptr},
+      {"../../../x.png", nullptr},
+      {"Picture/out.png", nullptr},
+      {"OutFolder/pic.png", nullptr},
+      {"OutFolder/../x.png", nullptr},                  // ".." taken after the link, as the system does
+      {"C:/x.png", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto result = ResolveDataFilePath(c.name, false);
+    if (c.expected == nullptr) {
+      EXPECT_FALSE(result.has_value());
+    } else {
+      ASSERT_TRUE(result.has_value());
+      EXPECT_EQ(*result, game.Utf8() + c.expected);
+    }
+  }
+  EXPECT_EQ(Log(), "");
+  // Reported with the path message and the name as the data gave it.
+  EXPECT_FALSE(ResolveDataFilePath("Picture/out.png").has_value());
+  EXPECT_NE(Log().find("Picture/out.png"), std::string::npos);
+}
+
+// The checks of the data-file layer: full paths as it opens them.
+TEST_F(EventPathsTest, TheDataFileLayerChecksFullPathsAndArchiveNames) {
+  outside.Write("pic.png", "p");
+  std::filesystem::create_symlink(outside.path() / "pic.png", game.path() / "Data/out.png");
+  const std::string root = game.Utf8();
+  EXPECT_TRUE(LiesInsideGameFolder(root + "Save/Slot.txt"));
+  EXPECT_TRUE(LiesInsideGameFolder(root + "Data/../Save/Slot.txt"));
+  EXPECT_TRUE(LiesInsideGameFolder(root + "Save/missing/deeper.txt"));
+  EXPECT_TRUE(LiesInsideGameFolder("Save/Slot.txt"));
+  EXPECT_FALSE(LiesInsideGameFolder(root + "Data/out.png"));
+  EXPECT_FALSE(LiesInsideGameFolder(root + "../x.png"));
+  EXPECT_FALSE(LiesInsideGameFolder(outside.Utf8() + "pic.png"));
+  // Archive names: "." and ".." applied as written, letters in any case.
+  EXPECT_TRUE(NamedInsideGameFolder(root + "Data/Picture/../a.png"));
+  EXPECT_TRUE(NamedInsideGameFolder(root + "Data/out.png"));  // no links inside archives
+  EXPECT_FALSE(NamedInsideGameFolder(root + "Data/../../x.png"));
+  EXPECT_FALSE(NamedInsideGameFolder(outside.Utf8() + "Data/a.png"));
+}
+
+}  // namespace

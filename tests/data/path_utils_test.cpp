@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/backend.h"
@@ -120,6 +121,86 @@ TEST(ProgramFolderTest, EndsWithASeparator) {
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(folder.back(), '/');
   EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+
+}  // namespace
+
+namespace {
+
+// Whole-file replacement (saves, Game.ini): the bytes go through a new
+// temporary file, never through anything already beside the target, and
+// the target is replaced, never followed.
+TEST(ReplaceFileContentsTest, FollowsNoLinkAndLeavesNoTemporaryFile) {
+  TempFolder game;
+  TempFolder outside;
+  outside.Write("precious.txt", std::string("precious"));
+  const std::filesystem::path precious = outside.path() / "precious.txt";
+  // A link under the name a temporary file of this process had before.
+  std::filesystem::create_symlink(precious, game.path() / ("Game.ini.writing" + std::to_string(::getpid())));
+  std::filesystem::create_symlink(precious, game.path() / "link.txt");
+  const std::string root = game.Utf8();
+  ASSERT_TRUE(ReplaceFileContents(root + "Game.ini", "[Game]\r\n"));
+  ASSERT_TRUE(ReplaceFileContents(root + "Game.ini", "[Game]\r\nA=1\r\n"));
+  ASSERT_TRUE(ReplaceFileContents(root + "link.txt", "replaced"));
+  EXPECT_EQ(ReadText(outside, "precious.txt"), "precious");
+  EXPECT_EQ(ReadText(game, "Game.ini"), "[Game]\r\nA=1\r\n");
+  EXPECT_FALSE(std::filesystem::is_symlink(game.path() / "link.txt"));
+  EXPECT_EQ(ReadText(game, "link.txt"), "replaced");
+  size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(game.path())) entries += entry.path().empty() ? 0 : 1;
+  EXPECT_EQ(entries, 3u);  // Game.ini, link.txt and the planted link
+  // A failure leaves nothing behind.
+  EXPECT_FALSE(ReplaceFileContents(root + "missing/x.txt", "x"));
+  EXPECT_FALSE(std::filesystem::exists(game.path() / "missing"));
+}
+
+// Copies take the same road: a link under the old temporary name is left
+// alone, and a failed copy keeps the old target.
+TEST(ReplaceFileContentsTest, CopiesFollowNoLinkEither) {
+  TempFolder game;
+  TempFolder outside;
+  outside.Write("precious.txt", std::string("precious"));
+  game.Write("a.txt", std::string("A"));
+  game.Write("copy.txt", std::string("old"));
+  std::filesystem::create_symlink(outside.path() / "precious.txt", game.path() / "copy.txt.copying");
+  const std::string root = game.Utf8();
+  ASSERT_TRUE(ReplaceFileWithCopy(root + "a.txt", root + "copy.txt"));
+  EXPECT_EQ(ReadText(game, "copy.txt"), "A");
+  EXPECT_EQ(ReadText(outside, "precious.txt"), "precious");
+  EXPECT_FALSE(ReplaceFileWithCopy(root + "none.txt", root + "copy.txt"));
+  EXPECT_FALSE(ReplaceFileWithCopy(root + "a.txt", root + "no/copy.txt"));
+  EXPECT_EQ(ReadText(game, "copy.txt"), "A");
+  size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(game.path())) entries += entry.path().empty() ? 0 : 1;
+  EXPECT_EQ(entries, 3u);  // a.txt, copy.txt and the planted link
+}
+
+}  // namespace
+
+namespace {
+
+// Moving downloaded data into place follows no link: a linked folder in the
+// source is neither emptied nor moved, and links in the target are replaced
+// (files) or left alone (folders), never written through.
+TEST(MoveFolderTest, FollowsNoLinkInTheSourceOrTheTarget) {
+  TempFolder folder;
+  TempFolder outside;
+  outside.Write("mine/keep.txt", std::string_view("K"));
+  outside.Write("victim.txt", std::string_view("V"));
+  outside.Write("inner/x.txt", std::string_view("X"));
+  folder.Write("src/a.txt", std::string_view("A"));
+  folder.Write("src/sub/x.txt", std::string_view("new"));
+  std::filesystem::create_directory_symlink(outside.path() / "mine", folder.path() / "src/linked");
+  std::filesystem::create_directories(folder.path() / "dst");
+  std::filesystem::create_symlink(outside.path() / "victim.txt", folder.path() / "dst/a.txt");
+  std::filesystem::create_directory_symlink(outside.path() / "inner", folder.path() / "dst/sub");
+  EXPECT_EQ(MoveFolder((folder.Utf8() + "src").c_str(), (folder.Utf8() + "dst").c_str()), 1);
+  EXPECT_EQ(ReadText(outside, "mine/keep.txt"), "K");
+  EXPECT_EQ(ReadText(outside, "victim.txt"), "V");
+  EXPECT_EQ(ReadText(outside, "inner/x.txt"), "X");
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "dst/linked"));
+  EXPECT_FALSE(std::filesystem::is_symlink(folder.path() / "dst/a.txt"));
+  EXPECT_EQ(ReadText(folder, "dst/a.txt"), "A");
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ class DataFileTest : public ::testing::Test {
   void SetUp() override {
     InstallPlainStreamFunctions();
     ResetDataFileCurrentFolder();
+    SetGameFolder(folder.Utf8());
   }
   void TearDown() override {
     ResetDataFileCurrentFolder();

@@ -11,6 +11,7 @@
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "interpreter/database_command_fixture.h"
+#include "interpreter/interpreter_run.h"
 #include "state/random_source.h"
 
 namespace {
@@ -447,7 +448,7 @@ TEST_F(DbOperationTest, CodesRunInOneFrameThroughTheDispatcher) {
   std::vector<EventCommand> list = b.Build();
   in_.BeginCommands(&list);
   gGameRunState.frameCommandCount = 0;
-  in_.Update();
+  RunInterpreterFrame(in_);
   EXPECT_TRUE(in_.IsIdle());
   EXPECT_EQ(VarCell(1, 2, 0), 11);
   EXPECT_EQ(GetVariable(kVar0), 5);

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "interpreter/interpreter_hooks.h"
+#include "interpreter/interpreter_run.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
 #include "state/variables_fixture.h"
@@ -30,7 +30,7 @@ class MapEventStartTest : public VariablesTest {
   void Frame() {
     gGameRunState.frameCommandCount = 0;
     gMap.refreshEventsRequest = 0;
-    main_.Update();
+    RunInterpreterFrame(main_);
   }
   Game_Interpreter main_;
   Game_Map savedMap_;
@@ -115,7 +115,6 @@ TEST_F(MapEventStartTest, AnEventStartedByTheMainInterpreterFacesThePlayerUntilI
   gPlayer.y = 10;
   gPlayer.offsetX = gPlayer.offsetY = 0;
   event.startRequest = 1;
-  InstallInterpreterHooks();
   main_.Start(1);
 
   Frame();

@@ -6,44 +6,29 @@
 #include <vector>
 
 #include "data/common_event.h"
-#include "interpreter/interpreter_seams.h"
+#include "interpreter/event_end.h"
 #include "platform/key_input.h"
 #include "state/game_system.h"
+#include "state/game_variables.h"
 #include "state/run_state.h"
+#include "world/game_map.h"
 #include "support/field_rows.h"
 #include "support/shell_values_guard.h"
 
 namespace {
 
-// What the hooks saw.
-std::vector<int32_t> gRestoreAsked;
-bool gMapEventExists = false;
-struct StoredString {
-  const Game_Interpreter* interpreter;
-  int32_t id;
-  std::string text;
-};
-std::vector<StoredString> gStoredStrings;
 
 class GameInterpreterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     savedEvents_ = gCommonEvents;
     ResetRunState();
-    gRestoreAsked.clear();
-    gMapEventExists = false;
-    gStoredStrings.clear();
-    SetMapEventTurnRestorer([](int32_t id) {
-      gRestoreAsked.push_back(id);
-      return gMapEventExists;
-    });
-    SetInterpreterStringWriter([](Game_Interpreter& interpreter, int32_t id, const std::string& text) {
-      gStoredStrings.push_back({&interpreter, id, text});
-    });
+    RebuildGameVariables();
+    gGameVariables.stringVariables.assign(10, "");
   }
   void TearDown() override {
-    SetMapEventTurnRestorer(nullptr);
-    SetInterpreterStringWriter(nullptr);
+    RebuildGameVariables();
+    RebuildMap();
     gCommonEvents = savedEvents_;
     RebuildGameSystem();
     ResetRunState();
@@ -181,25 +166,33 @@ TEST_F(GameInterpreterTest, EndEventRules) {
     int32_t callDepth;
     uint8_t reloadPending;
     bool mapEventExists;
-    bool asksTheMap;
+    bool turnsBack;
     int32_t mapEventAfter;
   };
   const Case cases[] = {
-      {1, 0, 0, true, true, -1},    // the main interpreter's own map event
-      {1, 0, 0, false, true, 4},    // that map event no longer exists
-      {1, 0, 1, true, false, 4},    // a reload is pending
-      {1, 1, 0, true, false, 4},    // a called child
-      {0, 0, 0, true, false, 4},    // a parallel interpreter
+      {1, 0, 0, true, true, -1},     // the main interpreter's own map event
+      {1, 0, 0, false, false, 4},    // that map event no longer exists
+      {1, 0, 1, true, false, 4},     // a reload is pending
+      {1, 1, 0, true, false, 4},     // a called child
+      {0, 0, 0, true, false, 4},     // a parallel interpreter
   };
   for (const Case& c : cases) {
-    gRestoreAsked.clear();
-    gMapEventExists = c.mapEventExists;
+    RebuildMap();
+    if (c.mapEventExists) {
+      // Map event 4 turned toward the player when it started.
+      gMap.events.emplace_back(1, MapEvent{});
+      Game_Event& event = gMap.events.back();
+      event.id = 4;
+      event.eventRunning = 1;
+      event.direction = 6;
+      event.directionBeforeEvent = 2;
+    }
     gGameRunState.reloadPending = c.reloadPending;
     Game_Interpreter i;
     Dirty(i, &list_);
     i.isMainInterpreter = c.isMain;
     i.callDepth = c.callDepth;
-    i.EndEvent();
+    FinishEvent(i);
     const std::string where = std::to_string(c.isMain) + "/" + std::to_string(c.callDepth) + "/" +
                               std::to_string(c.reloadPending) + "/" + std::to_string(c.mapEventExists);
     EXPECT_EQ(i.commandList, nullptr) << where;
@@ -207,7 +200,10 @@ TEST_F(GameInterpreterTest, EndEventRules) {
     EXPECT_TRUE(i.loopIndentStack.empty()) << where;
     EXPECT_EQ(i.loopCountStack.size(), 2u) << where;
     EXPECT_EQ(i.mapEvent, c.mapEventAfter) << where;
-    EXPECT_EQ(gRestoreAsked, c.asksTheMap ? std::vector<int32_t>{4} : std::vector<int32_t>{}) << where;
+    if (c.mapEventExists) {
+      EXPECT_EQ(gMap.events[0].eventRunning, c.turnsBack ? 0 : 1) << where;
+      EXPECT_EQ(gMap.events[0].direction, c.turnsBack ? 2 : 6) << where;
+    }
     // Not touched by the end of an event.
     EXPECT_EQ(i.childInterpreters.size(), 1u) << where;
     EXPECT_EQ(i.waitFrames, 9) << where;
@@ -317,6 +313,7 @@ TEST_F(GameInterpreterTest, ACopyPointsIntoItselfAndLeavesTheStringInput) {
   const int32_t field = PlatformMakeKeyInput(10, 1, 0, 0, 0, 0);
   source.stringInputHandle = field;
   source.stringInputText = "abc";
+  source.stringInputTarget = 3000005;
   source.mapEvent = 8;
   Game_Interpreter* child = source.PushChild(true);
   child->commandList = &gCommonEvents[1].commands;
@@ -343,7 +340,7 @@ TEST_F(GameInterpreterTest, ACopyPointsIntoItselfAndLeavesTheStringInput) {
     EXPECT_EQ(assigned.childInterpreters.front().callerInterpreter, &assigned);
   }
   EXPECT_NE(PlatformGetKeyInputState(field), -1) << "destroying copies closed nothing";
-  EXPECT_TRUE(gStoredStrings.empty());
+  EXPECT_EQ(GetStringVariable(3000005), "") << "nor stored anything";
   source.stringInputHandle = 0;
   PlatformDeleteKeyInput(field);
 }
@@ -383,9 +380,7 @@ TEST_F(GameInterpreterTest, DestroyingAnOpenStringInputStoresItsStartingText) {
   EXPECT_EQ(gGameRunState.stringInputOpen, 0);
   EXPECT_EQ(gGameSystem.keyboardInputResult, -1);
   EXPECT_EQ(PlatformGetKeyInputState(field), -1);
-  ASSERT_EQ(gStoredStrings.size(), 1u);
-  EXPECT_EQ(gStoredStrings[0].id, 3000005);
-  EXPECT_EQ(gStoredStrings[0].text, "start");
+  EXPECT_EQ(GetStringVariable(3000005), "start");
 }
 
 TEST_F(GameInterpreterTest, ResetDestroysChildrenAndForgetsThem) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/game_basic_data.h"
+#include "interpreter/interpreter_run.h"
 #include "platform/devices.h"
 #include "platform/key_input.h"
 #include "platform/backend.h"
@@ -21,7 +22,7 @@
 #include "platform/window.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 #include "state/variables_fixture.h"
 #include "support/command_builder.h"
 #include "support/input_scripts.h"
@@ -89,7 +90,7 @@ class InputWaitTest : public VariablesTest {
     PlatformProcessMessages();
     gInput.Update();
     gGameRunState.frameCommandCount = 0;
-    in_.Update();
+    RunInterpreterFrame(in_);
     PlatformFlipScreen();
   }
 
@@ -179,7 +180,7 @@ TEST_F(InputWaitTest, PlatformCancelEndFlagAndAForbiddenEscapeOverAConfirmedText
     gInput.escPressed = c.escape ? 1 : 0;
     gInput.virtualEnter = c.end ? 1 : 0;
     gGameRunState.frameCommandCount = 0;
-    in_.Update();
+    RunInterpreterFrame(in_);
     EXPECT_EQ(in_.stringInputHandle, 0);
     EXPECT_EQ(GetStringVariable(kStr0), c.stored);
     EXPECT_EQ(gGameSystem.keyboardInputResult, c.result);

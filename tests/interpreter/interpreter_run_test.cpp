@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "interpreter/character_operand.h"
 #include "catalogue/message_catalogue.h"
 #include "data/database.h"
+#include "interpreter/interpreter_run.h"
 #include "state/game_interpreter.h"
 #include "state/random_source.h"
-#include "interpreter/interpreter_hooks.h"
+#include "interpreter/interpreter_runner.h"
 #include "state/game_system.h"
 #include "state/variables_fixture.h"
 #include "support/command_builder.h"
@@ -49,7 +51,7 @@ class InterpreterRunTest : public VariablesTest {
   void RunFrames(int32_t frames) {
     for (int32_t f = 0; f < frames; ++f) {
       gGameRunState.frameCommandCount = 0;
-      in_.Update();
+      RunInterpreterFrame(in_);
     }
   }
 
@@ -448,7 +450,7 @@ TEST_F(InterpreterRunTest, BackwardJumpIntoALoopReopensIt) {
     // Stand on the jump as if the loop had been left, then run it.
     in_.line = 4;
     in_.currentCommand = &list_[4];
-    in_.JumpToLabel();
+    JumpToLabel(in_);
     ASSERT_EQ(in_.loopIndentStack.size(), 1u);
     EXPECT_EQ(in_.loopIndentStack.back(), 0);
     EXPECT_EQ(in_.loopCountStack.back(), c.expected);
@@ -490,7 +492,7 @@ TEST_F(InterpreterRunTest, AlwaysRunningCommonEventRunsEveryFrame) {
       in.BeginCommands(&gCommonEvents[2].commands);
       in.commonEvent = 2;
     }
-    in.Update();
+    RunInterpreterFrame(in);
   }
   EXPECT_EQ(Probes(), 5u);
 }
@@ -529,16 +531,16 @@ TEST_F(InterpreterRunTest, ReservedCommonEventStartsOnceAndUnknownNumbersAreDrop
   main.Start(1);
   gGameRunState.reservedCommonEvent = 3;
   gGameRunState.frameCommandCount = 0;
-  main.Update();
+  RunInterpreterFrame(main);
   EXPECT_EQ(Probes(), 1u);
   EXPECT_EQ(gGameRunState.reservedCommonEvent, -1);
   gGameRunState.frameCommandCount = 0;
-  main.Update();
+  RunInterpreterFrame(main);
   EXPECT_EQ(Probes(), 0u);
 
   gGameRunState.reservedCommonEvent = 4000;
   gGameRunState.frameCommandCount = 0;
-  main.Update();
+  RunInterpreterFrame(main);
   EXPECT_EQ(gGameRunState.reservedCommonEvent, -1);
   EXPECT_TRUE(main.IsIdle());
   EXPECT_EQ(Probes(), 0u);
@@ -550,15 +552,15 @@ namespace {
 
 TEST_F(InterpreterRunTest, CharacterByNumberNamesPlayerFollowersAndNothingElse) {
   gPlayer.followers.resize(5);
-  EXPECT_EQ(in_.CharacterByNumber(-2), &gPlayer);
+  EXPECT_EQ(CharacterByNumber(in_, -2), &gPlayer);
   for (int32_t n = -7; n <= -3; ++n) {
-    EXPECT_EQ(in_.CharacterByNumber(n), &gPlayer.followers[static_cast<size_t>(-n - 3)]) << n;
+    EXPECT_EQ(CharacterByNumber(in_, n), &gPlayer.followers[static_cast<size_t>(-n - 3)]) << n;
   }
-  EXPECT_EQ(in_.CharacterByNumber(-8), nullptr);
-  EXPECT_EQ(in_.CharacterByNumber(INT32_MIN), nullptr);
+  EXPECT_EQ(CharacterByNumber(in_, -8), nullptr);
+  EXPECT_EQ(CharacterByNumber(in_, INT32_MIN), nullptr);
   in_.mapEvent = -1;
-  EXPECT_EQ(in_.CharacterByNumber(-1), nullptr);
-  EXPECT_EQ(in_.CharacterByNumber(12345), nullptr);  // no such map event
+  EXPECT_EQ(CharacterByNumber(in_, -1), nullptr);
+  EXPECT_EQ(CharacterByNumber(in_, 12345), nullptr);  // no such map event
 }
 
 TEST_F(InterpreterRunTest, MoveWaitsHoldUntilTheForcedRouteEnds) {
@@ -599,7 +601,7 @@ class EventStartTest : public InterpreterRunTest {
   void MainFrame(Game_Interpreter& main) {
     gGameRunState.frameCommandCount = 0;
     gMap.refreshEventsRequest = 0;
-    main.Update();
+    RunInterpreterFrame(main);
   }
   std::vector<Game_Event> savedMapEvents_;
   int32_t savedMapId_ = -1;

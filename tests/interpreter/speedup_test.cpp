@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/database_indexes.h"
+#include "interpreter/interpreter_run.h"
 #include "interpreter/speedup.h"
 #include "state/game_interpreter.h"
 #include "state/variables_fixture.h"
@@ -57,7 +58,7 @@ class SpeedupTest : public VariablesTest {
     in.mapId = 1;
     for (int32_t f = 0; f < frames && !in.IsIdle(); ++f) {
       gGameRunState.frameCommandCount = 0;
-      in.Update();
+      RunInterpreterFrame(in);
     }
   }
 
@@ -379,7 +380,7 @@ TEST_F(SpeedupTest, PreparedCommandsCountTowardsTheFrameCapLikeTheirSourceForms)
     in.BeginCommands(&gCommonEvents[0].commands);
     in.commonEvent = 0;
     gGameRunState.frameCommandCount = 0;
-    EXPECT_EQ(in.DispatchCommands(), 1);
+    EXPECT_EQ(DispatchCommands(in), 1);
     EXPECT_EQ(gGameRunState.frameCommandCount, 5000000);
     EXPECT_EQ(GetVariable(kVar0), 2500000);
     EXPECT_EQ(in.line, 1);  // the last command run was the addition

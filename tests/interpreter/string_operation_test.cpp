@@ -1,6 +1,7 @@
 // The string operation command (code 122) run on single commands: the
 // sixteen operations and their variants, sources and targets, the string
 // input's entry, and the special queries.
+#include "interpreter/interpreter_run.h"
 #include "interpreter/string_operation_fixture.h"
 
 #include <gtest/gtest.h>
@@ -165,13 +166,13 @@ TEST_F(StringOperationTest, DispatchedAsCode122) {
   SetStringVariable(kStr1, nullptr, "typed before");
   in_.BeginCommands(&list);
   gGameRunState.frameCommandCount = 0;
-  in_.Update();
+  RunInterpreterFrame(in_);
   EXPECT_EQ(Str(kStr0), "hi");
   EXPECT_EQ(in_.line, 1);  // waits at the string input
   EXPECT_EQ(Str(kStr1), "typed before");
   gGameRunState.stringInputOpen = 0;
   gGameRunState.frameCommandCount = 0;
-  in_.Update();
+  RunInterpreterFrame(in_);
   // The input opened: the target is emptied and the event waits for it.
   EXPECT_EQ(Str(kStr1), "");
   EXPECT_NE(in_.stringInputHandle, 0);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
+#include "interpreter/interpreter_run.h"
 #include "interpreter/speedup.h"
 #include "state/game_interpreter.h"
 #include "state/game_variables.h"
@@ -60,7 +61,7 @@ class VariableOperationTest : public VariablesTest {
     list_ = commands.Build();
     in_.BeginCommands(&list_);
     gGameRunState.frameCommandCount = 0;
-    in_.Update();
+    RunInterpreterFrame(in_);
   }
   void Op(std::vector<int32_t> args) { Run(CommandBuilder().Add(121, std::move(args))); }
   // Calls the handler alone (the frame update itself requests an event
@@ -495,7 +496,7 @@ TEST_F(VariableOperationTest, IncompletePreparedFormRunsTheGeneralForm) {
     command.resolvedOperands = c.operands;
     list_ = {command, MakeCommand(kEndOfEventCode)};
     in_.BeginCommands(&list_);
-    in_.Update();
+    RunInterpreterFrame(in_);
     EXPECT_EQ(GetVariable(kVar), 2000000000);  // clamped: the general form ran
     EXPECT_EQ(cell, 0);
   }

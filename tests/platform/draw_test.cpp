@@ -9,6 +9,7 @@
 #include "platform/backend.h"
 #include "platform/platform.h"
 #include "platform/renderer.h"
+#include "support/game_folder_guard.h"
 #include "support/image_files.h"
 #include "support/temp_folder.h"
 #include "golden_compare.h"
@@ -170,6 +171,7 @@ TEST_F(PlatformDraw, TiledFillRepeatsFromTheOrigin) {
 
 TEST_F(PlatformDraw, MaskBytesWeighDrawingOnTheBackBufferOnly) {
   TempFolder folder;
+  GameFolderGuard game(folder.Utf8());
   // Mask image: left half white (shows), right half black (hidden).
   PixelStore maskPicture(8, 4, true, PackPixel(0, 0, 0, 255));
   for (int32_t y = 0; y < 4; ++y)
@@ -295,6 +297,7 @@ TEST_F(PlatformDraw, CaptureCopiesTheCurrentTargetAndSavingWritesFiles) {
   EXPECT_EQ(PlatformGetImagePixel(still, 15, 23), PackPixel(10, 200, 30, 255));
   EXPECT_EQ(PlatformGetImagePixel(still, 16, 0), kBlack);
   TempFolder folder;
+  GameFolderGuard game(folder.Utf8());
   EXPECT_EQ(PlatformSaveImagePng(still, folder.Utf8() + "shot.png", 6), 0);
   EXPECT_EQ(PlatformSaveScreenJpeg(0, 0, 32, 24, folder.Utf8() + "shot.jpg", 95, 1), 0);
   EXPECT_EQ(PlatformSaveImagePng(still, folder.Utf8() + "no/such/folder/x.png", 6), -1);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/platform.h"
+#include "support/game_folder_guard.h"
 #include "support/image_files.h"
 #include "support/temp_folder.h"
 
@@ -121,6 +122,7 @@ TEST_F(PlatformImages, AlphaFileAndMirroringOnLoad) {
 
 TEST_F(PlatformImages, FilesAreReadByPathAndDecodedBySignature) {
   TempFolder folder;
+  GameFolderGuard game(folder.Utf8());
   const PixelStore picture = MakeTestPicture(5, 5, true);
   folder.Write("pics/misnamed.bmp", WritePngFile(picture, 6));  // PNG bytes under a BMP name
   int32_t image = PlatformLoadImage(folder.Utf8() + "pics/misnamed.bmp");

@@ -198,6 +198,7 @@ TEST_F(PlatformInput, ShotWritesTheFrameShownAtThatPoint) {
   const std::string first = (folder.path() / "one.png").string();
   const std::string second = (folder.path() / "two.png").string();
   Load("1 shot " + first + "\n2 shot " + second + "\n");
+  PlatformSetScreenMode(320, 240);  // whatever size an earlier test left
   int32_t w, h;
   PlatformGetScreenSize(&w, &h);
   // Frame 1 shows a red box, frame 2 a blue one.

@@ -8,6 +8,7 @@
 
 #include "platform/movies.h"
 #include "platform/platform.h"
+#include "support/game_folder_guard.h"
 #include "support/movie_writer.h"
 #include "support/temp_folder.h"
 
@@ -39,6 +40,7 @@ class MovieSoundTest : public ::testing::Test {
   void SetUp() override { PlatformDeleteAllSounds(0); }
   void TearDown() override { PlatformDeleteAllSounds(0); }
   TempFolder folder_;
+  GameFolderGuard game_{folder_.Utf8()};
 };
 
 }  // namespace

@@ -95,6 +95,28 @@ TEST_F(PlatformText, FontsAreHandlesWithWidthsFromTheirGlyphs) {
   EXPECT_EQ(PlatformCreateFont(kTestFace, 16, 5, 0, -1, -1, 0, 77), -1);
 }
 
+// Fonts of one face share its file's tables; each keeps its own size, in
+// whatever order they draw, for its own face and the fallback's characters.
+TEST_F(PlatformText, FontsOfOneFaceKeepTheirOwnSizes) {
+  const int32_t small = PlatformCreateFont(kTestFace, 12, 5, 34);
+  const int32_t big = PlatformCreateFont(kTestFace, 48, 5, 34);
+  ASSERT_GT(small, 0);
+  ASSERT_GT(big, 0);
+  // Each character is drawn first by the big font, then by the small one.
+  const int32_t bigW = PlatformGetTextWidthWithFont("W", -1, big);
+  const int32_t bigKana = PlatformGetTextWidthWithFont("\xE3\x81\x8B", -1, big);
+  const int32_t smallW = PlatformGetTextWidthWithFont("W", -1, small);
+  const int32_t smallKana = PlatformGetTextWidthWithFont("\xE3\x81\x8B", -1, small);
+  EXPECT_NEAR(bigKana, 48, 1);
+  EXPECT_NEAR(smallKana, 12, 1);
+  EXPECT_NEAR(bigW, 4 * smallW, 4);
+  // A font made after the others are gone measures the same.
+  EXPECT_EQ(PlatformDeleteAllFonts(), 0);
+  const int32_t again = PlatformCreateFont(kTestFace, 12, 5, 34);
+  EXPECT_EQ(PlatformGetTextWidthWithFont("W", -1, again), smallW);
+  EXPECT_EQ(PlatformGetTextWidthWithFont("\xE3\x81\x8B", -1, again), smallKana);
+}
+
 TEST_F(PlatformText, TextSitsInItsLineCellAndTheEdgeSurroundsIt) {
   int32_t plain = PlatformCreateFont(kTestFace, 20, 5, 0);
   PlatformDrawTextWithFont(10, 4, "H", PlatformGetColorCode(255, 255, 255), plain);

@@ -2,6 +2,7 @@
 // empty line, wrapping, the cancel, option and close-request results, a
 // message held for its choice, the fade, an empty list, and golden images of
 // a message with its choice in the newer and the older layout.
+#include "interpreter/interpreter_run.h"
 #include "presentation/choice_window.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ class ChoiceWindowTest : public WindowTest {
   // in this frame only.
   void Frame(const std::function<void(InputState&)>& keys = nullptr) {
     if (keys) keys(gInput);
-    in_.Update();
+    RunInterpreterFrame(in_);
     choice_.Update();
     message_.Update();
     PlatformClearDrawTargetAll();

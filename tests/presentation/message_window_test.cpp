@@ -1,6 +1,7 @@
 // The message window with the message command: the reveal with its pause,
 // key wait and auto-close at their frames, the release of the waiting
 // event, keys during the reveal, and golden images of both cursor layouts.
+#include "interpreter/interpreter_run.h"
 #include "presentation/message_window.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ class MessageWindowTest : public WindowTest {
   // One frame as the frame update runs it: the interpreter, the window's
   // update, then its drawing (the drawing pass meets the codes).
   void Frame() {
-    in_.Update();
+    RunInterpreterFrame(in_);
     window_.Update();
     PlatformClearDrawTargetAll();
     window_.Draw();

@@ -9,7 +9,7 @@
 #include "presentation/picture_draw.h"
 #include "presentation/picture_render.h"
 #include "presentation/picture_values.h"
-#include "state/save_buffer.h"
+#include "data/save_buffer.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "presentation/picture_image_cache.h"
 #include "presentation/picture_range.h"
 #include "state/run_state.h"
-#include "state/save_buffer.h"
+#include "data/save_buffer.h"
 #include "state/shell_values.h"
 #include "data/game_basic_data.h"
 #include "support/font_state.h"

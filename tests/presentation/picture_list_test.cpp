@@ -131,7 +131,7 @@ TEST_F(PictureListTest, ImagesAreSharedByNameAndDivisions) {
   EXPECT_EQ(TakeReports(), std::vector<std::string>{"Vertical split is larger than disply size! W200 split H1 split Size X=100 Y=50"});
   EXPECT_EQ(Picture(4).divisionsX, 1);
   EXPECT_EQ(Picture(4).cells.size(), 1u);
-  EXPECT_EQ(gPictureImageDivX.back(), 200);
+  EXPECT_EQ(gPictureImages.back().divX, 200);
   // Pictures 1 and 2 share; erasing one keeps the entry, both drop it.
   Picture(1).Erase(0, 0, PictureNoToneBit);
   RunFrames(1);

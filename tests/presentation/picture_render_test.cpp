@@ -10,7 +10,7 @@
 #include "presentation/picture_effects.h"
 #include "presentation/picture_parameters.h"
 #include "presentation/picture_values.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 #include "world/game_map.h"
 
 namespace {

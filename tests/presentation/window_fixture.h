@@ -18,7 +18,7 @@
 #include "presentation/message_window.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 #include "state/run_state.h"
 #include "state/variables_fixture.h"
 #include "support/command_builder.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "world/save_fixture.h"
-#include "state/save_buffer.h"
+#include "data/save_buffer.h"
 #include "support/save_file_writer.h"
 
 namespace {

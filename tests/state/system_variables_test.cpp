@@ -14,7 +14,7 @@
 #include "state/game_variables.h"
 #include "state/random_source.h"
 #include "state/shell_values.h"
-#include "state/sound_manager.h"
+#include "sound/sound_manager.h"
 #include "state/variables_fixture.h"
 
 namespace {

@@ -115,7 +115,7 @@ class LiveWorldFieldsTest : public VariablesTest {
  protected:
   void SetUp() override {
     VariablesTest::SetUp();
-    ResetVariablesWorldSeam();
+    InstallLiveWorldForVariables();
     RebuildPlayer();
     RebuildMap();
   }

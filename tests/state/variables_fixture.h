@@ -21,6 +21,7 @@
 #include "state/game_variables.h"
 #include "state/run_state.h"
 #include "state/variables_world_seam.h"
+#include "world/variables_world.h"
 #include "support/database_writer.h"
 #include "support/shell_values_guard.h"
 #include "support/temp_folder.h"
@@ -86,7 +87,7 @@ class VariablesTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    ResetVariablesWorldSeam();
+    InstallLiveWorldForVariables();
     gDbErrorFlag = 0;
     ForgetVariableDatabaseLayout();
     gUserDatabase = savedUser_;

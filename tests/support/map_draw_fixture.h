@@ -26,8 +26,10 @@ class MapDrawFixture {
  public:
   static constexpr int32_t kTile = 32;
 
-  MapDrawFixture() : savedFolder_(gDataFolder), savedSettings_(gGameBasicData.settings) {
+  MapDrawFixture()
+      : savedGameFolder_(gGameFolder), savedFolder_(gDataFolder), savedSettings_(gGameBasicData.settings) {
     gTileSize = kTile;
+    SetGameFolder(folder_.Utf8());
     gDataFolder = folder_.Utf8() + "Data/";
     gGameBasicData.settings[0] = kTile;
     PlatformSetScreenMode(640, 480);
@@ -43,6 +45,7 @@ class MapDrawFixture {
     ReleaseGraphicCache();
     PlatformSetBlendMode(0, 255);
     PlatformSetDrawBrightness(255, 255, 255);
+    gGameFolder = savedGameFolder_;
     gDataFolder = savedFolder_;
     gGameBasicData.settings = savedSettings_;
     ResetRunState();
@@ -77,6 +80,7 @@ class MapDrawFixture {
 
  private:
   ShellValuesGuard shell_;
+  std::string savedGameFolder_;
   std::string savedFolder_;
   std::deque<uint8_t> savedSettings_;
   PixelStore frame_;

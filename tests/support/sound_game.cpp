@@ -1,4 +1,5 @@
 #include "support/sound_game.h"
+#include "sound/sound_manager.h"
 
 #include "app/game_scene.h"
 #include "data/database.h"

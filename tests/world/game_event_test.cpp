@@ -13,7 +13,8 @@
 #include "support/world_game.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
-#include "world/world_seams.h"
+#include "data/error_report.h"
+#include "support/event_runner_stub.h"
 
 namespace {
 
@@ -59,15 +60,14 @@ class GameEventTest : public ::testing::Test {
     gGameSystem.mainInterpreter.commandList = nullptr;
     gGameSystem.moveDuringEvents = 0;
     gKeepLoadedLook = 0;
-    SetInterpreterUpdater([](Game_Interpreter& in) {
+    runner_.update = [](Game_Interpreter& in) {
       gLog.calls.push_back("run line " + std::to_string(in.line) + " event " + std::to_string(in.mapEvent));
       in.line += 1;
-    });
+    };
   }
   void TearDown() override {
     gPageConditionVariableReader = savedReader_;
     gGameBasicData.settings = savedSettings_;
-    SetInterpreterUpdater(nullptr);
     PublishEventLocation({});
     gGameSystem.mainInterpreter.commandList = nullptr;
     RebuildMap();
@@ -75,6 +75,7 @@ class GameEventTest : public ::testing::Test {
   }
 
   ShellValuesGuard shell_;
+  EventRunnerStub runner_;
   PageConditionVariableReader savedReader_ = nullptr;
   std::deque<uint8_t> savedSettings_;
 };

@@ -20,11 +20,11 @@
 #include "world/reload_game_data.h"
 #include "app/game_scene.h"
 #include "app/program_globals.h"
-#include "state/sound_manager.h"
+#include "sound/sound_manager.h"
 #include "support/sound_files.h"
 #include "support/sound_game.h"
 #include "platform/platform.h"
-#include "world/world_seams.h"
+#include "support/event_runner_stub.h"
 
 namespace {
 
@@ -61,7 +61,8 @@ class GameMapLoadTest : public ::testing::Test {
     gGameSystem.panoramaNumber = -1;
     gGameSystem.panoramaFile.clear();
     gCalls.clear();
-    SetCommonEventTriggerCheck([](CommonEventRunner& r) { Record("trigger " + std::to_string(r.commonEvent)); });
+    runner_.checkTrigger = [](CommonEventRunner& r) { Record("trigger " + std::to_string(r.commonEvent)); };
+    runner_.commonEventsLoaded = [] { Record("prepare " + std::to_string(gCommonEvents.size())); };
 
     gMap.tileSets = {MakeTestTileSet(40, "MapChip/first.png"), MakeTestTileSet(50, "MapChip/town.png")};
     gMap.tileSets[1].chipFlags[39] = 0x0F;
@@ -71,11 +72,9 @@ class GameMapLoadTest : public ::testing::Test {
     InstallMapSettings(rows_);
   }
   void TearDown() override {
-    SetCommonEventTriggerCheck(nullptr);
     RebuildSoundManager();
     gSoundSpareStart = {-11, -11, -11};
     gSoundSpareCursor = {0, 0, 0};
-    SetReloadSeams({});
     gCommonEvents.clear();
     gSystemDatabase = Database();
     gUserDatabase = Database();
@@ -84,6 +83,7 @@ class GameMapLoadTest : public ::testing::Test {
     RebuildMap();
   }
 
+  EventRunnerStub runner_;
   TempFolder folder_;
   ShellValuesGuard shell_;
   std::vector<MapSettingsRow> rows_;
@@ -336,28 +336,25 @@ TEST_F(GameMapLoadTest, ReloadGameDataTakesUpNewDataAndKeepsTheView) {
   std::vector<TileSet> sets = gMap.tileSets;
   sets[1].chipTags[39] = 6;
   folder_.Write("Data/BasicData/TileSetData.dat", BuildTileSetData(sets));
-  ReloadSeams seams;
-  seams.ClearImportedCommonEventIndex = [] { Record("clear imported"); };
-  seams.ClearCommonEventNameIndex = [] { Record("clear names"); };
-  seams.RebuildCommonEventNameIndex = [] { Record("names " + std::to_string(gCommonEvents.size())); };
-  seams.OptimizeCommonEvents = [] { Record("optimize"); };
-  SetReloadSeams(seams);
 
   gMap.LoadMap(1);
   gMap.events[0].x = 21;
   gMap.scrollX = 100;
   gMap.scrollY = 200;
   gGameSystem.panoramaNumber = 8;
-  // The author changed common event 1 to run in parallel.
+  // The author changed common event 1 to run in parallel and named it.
   common[1].condition = 0x22;
+  common[1].name = "Walk";
   folder_.Write("Data/BasicData/CommonEvent.dat", BuildCommonEventDat(common));
+  gImportedCommonEventIndex = {{"old.common", 5}};
+  gCommonEventNameIndex = {{"Gone", 1}};
   gCalls.clear();
   ReloadGameData();
 
   EXPECT_EQ(gGameRunState.mainState, 1);
-  EXPECT_EQ(gCalls,
-            (std::vector<std::string>{"clear imported", "clear names", "clear names", "names 2", "optimize",
-                                      "trigger 1"}));
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"prepare 2", "trigger 1"}));
+  EXPECT_TRUE(gImportedCommonEventIndex.empty());
+  EXPECT_EQ(gCommonEventNameIndex, (std::map<std::string, int32_t>{{"Walk", 1}}));
   ASSERT_EQ(gMap.commonEventRunners.size(), 1u);
   EXPECT_EQ(gMap.scrollX, 100);
   EXPECT_EQ(gMap.scrollY, 200);

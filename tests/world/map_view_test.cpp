@@ -8,7 +8,8 @@
 #include "support/shell_values_guard.h"
 #include "support/world_game.h"
 #include "world/game_map.h"
-#include "world/world_seams.h"
+#include "support/event_runner_stub.h"
+#include "state/shell_values.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ class MapViewTest : public ::testing::TestWithParam<int32_t> {
   }
   void TearDown() override {
     gGameBasicData.settings = savedSettings_;
-    SetLoadAbortQuery(nullptr);
+    gLoadAbort = 0;
     RebuildMap();
   }
 
@@ -206,7 +207,7 @@ class MapUpdateTest : public ::testing::Test {
     for (int32_t id = 0; id < 3; ++id) gMap.events.emplace_back(1, MakeTestEvent(id, "E", id, 0, {MakeTestPage(0)}));
   }
   void TearDown() override {
-    SetLoadAbortQuery(nullptr);
+    gLoadAbort = 0;
     gGameVariables.mapOverride = -1;
     RebuildMap();
   }
@@ -238,7 +239,10 @@ TEST_F(MapUpdateTest, UpdateRunsItsStepsInOrder) {
 }
 
 TEST_F(MapUpdateTest, ALoadedSaveStopsTheEventUpdates) {
-  SetLoadAbortQuery([] { return !Updated().empty(); });
+  // The first event's parallel page loads a saved game.
+  EventRunnerStub runner;
+  runner.update = [](Game_Interpreter&) { gLoadAbort = 1; };
+  gMap.events[0].interpreters.resize(1);
   gMap.Update();
   EXPECT_EQ(Updated(), (std::vector<int32_t>{0}));
   EXPECT_EQ(gMap.frameCounter, 0);

@@ -3,7 +3,7 @@
 
 #include "data/game_basic_data.h"
 #include "state/game_system.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 #include "support/shell_values_guard.h"
 #include "support/world_game.h"
 #include "world/game_map.h"

@@ -6,7 +6,7 @@
 
 #include "data/scrambler.h"
 #include "save_fixture.h"
-#include "state/save_buffer.h"
+#include "data/save_buffer.h"
 #include "state/system_save_sections.h"
 #include "support/save_file_writer.h"
 

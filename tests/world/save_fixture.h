@@ -13,7 +13,7 @@
 #include "data/game_basic_data.h"
 #include "platform/window.h"
 #include "state/random_source.h"
-#include "state/replay_log.h"
+#include "input/replay_log.h"
 #include "state/variables_fixture.h"
 #include "support/database_writer.h"
 #include "world/game_map.h"

@@ -5,7 +5,7 @@
 
 #include "save_fixture.h"
 #include "state/game_variables.h"
-#include "state/save_buffer.h"
+#include "data/save_buffer.h"
 #include "state/system_save_sections.h"
 #include "support/save_file_writer.h"
 #include "world/game_map.h"

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "catalogue/message_catalogue.h"
+#include "app/program_globals.h"
 #include "app/run_game.h"
 #include "data/common_event.h"
 #include "platform/graphics.h"
@@ -262,6 +263,7 @@ TEST_F(SavingTest, ALiveLoadOfASaveWithoutTheVariableDatabaseShutsTheGameDown) {
   gVariableDatabase.kind = 1;
   ASSERT_TRUE(SaveGame(1, "Save/SaveData"));
   const ChildRun run = RunInChild([](std::string&) {
+    gGameIniRead = 1;  // as after a start-up, which reads Game.ini
     try {
       LoadSaveFile(gSaveCache, 1, true, false, "Save/SaveData");
     } catch (const ProgramEnd& end) {

@@ -6,6 +6,7 @@
 #include "data/text_utils.h"
 #include "interpreter/commands/command_families.h"
 #include "interpreter/event_text.h"
+#include "interpreter/interpreter_run.h"
 #include "interpreter/label_scan.h"
 #include "interpreter/speedup.h"
 #include "state/game_interpreter.h"
@@ -57,13 +58,13 @@ void CaseStart(Game_Interpreter& in) {
   if (in.GetBranchState(indent) == in.Arg(1)) {
     in.SetBranchState(indent, kCaseTaken);
   } else {
-    in.SkipToSameIndent();
+    SkipToSameIndent(in);
   }
 }
 
 void LoopCount(Game_Interpreter& in) {
   in.PushLoop(CurrentIndent(in), in.ReadValue(in.Arg(1)) - 1);
-  if (in.ReadValue(in.Arg(1)) < 1) in.LoopBreak();
+  if (in.ReadValue(in.Arg(1)) < 1) LoopBreak(in);
 }
 
 void LoopEnd(Game_Interpreter& in) {
@@ -80,7 +81,7 @@ void LoopEnd(Game_Interpreter& in) {
 void LoopContinue(Game_Interpreter& in) {
   int32_t* count = in.LoopCount();
   if (count != nullptr && *count < 1) {
-    in.LoopBreak();
+    LoopBreak(in);
     return;
   }
   if (!in.InLoop()) return;
@@ -96,97 +97,97 @@ const std::string& FirstString(const EventCommand& command) {
 
 }  // namespace
 
-void Game_Interpreter::BranchByVariable() {
-  int32_t n = Arg(1) & 15;
+void BranchByVariable(Game_Interpreter& in) {
+  int32_t n = in.Arg(1) & 15;
   int32_t taken = 0;
   for (int32_t i = 0; i < n; ++i) {
-    int32_t a = ReadValue(Arg(2 + 3 * i));
-    int32_t right = Arg(3 + 3 * i);
-    int32_t flags = Arg(4 + 3 * i);
-    int32_t b = (flags & 16) != 0 ? right : ReadValue(right);
+    int32_t a = in.ReadValue(in.Arg(2 + 3 * i));
+    int32_t right = in.Arg(3 + 3 * i);
+    int32_t flags = in.Arg(4 + 3 * i);
+    int32_t b = (flags & 16) != 0 ? right : in.ReadValue(right);
     if (NumberConditionHolds(a, b, flags & 15)) {
       taken = i + 1;
       break;
     }
   }
-  SetBranchState(CurrentIndent(*this), taken);
+  in.SetBranchState(CurrentIndent(in), taken);
 }
 
-void Game_Interpreter::BranchByString() {
-  int32_t n = Arg(1) & 15;
+void BranchByString(Game_Interpreter& in) {
+  int32_t n = in.Arg(1) & 15;
   int32_t taken = 0;
   for (int32_t i = 0; i < n; ++i) {
-    uint32_t w = static_cast<uint32_t>(Arg(2 + static_cast<size_t>(i)));
-    std::string left = ReadString(static_cast<int32_t>(w & 0xFFFFFFu));
+    uint32_t w = static_cast<uint32_t>(in.Arg(2 + static_cast<size_t>(i)));
+    std::string left = in.ReadString(static_cast<int32_t>(w & 0xFFFFFFu));
     std::string right;
     if (((w >> 24) & 15u) == 0) {
-      if (currentCommand != nullptr && static_cast<size_t>(i) < currentCommand->strings.size()) {
-        right = currentCommand->strings[static_cast<size_t>(i)];
+      if (in.currentCommand != nullptr && static_cast<size_t>(i) < in.currentCommand->strings.size()) {
+        right = in.currentCommand->strings[static_cast<size_t>(i)];
       }
     } else {
-      right = ReadString(Arg(2 + static_cast<size_t>(n + i)));
+      right = in.ReadString(in.Arg(2 + static_cast<size_t>(n + i)));
     }
-    right = ExpandForEvent(*this, right);
+    right = ExpandForEvent(in, right);
     if (CompareStrings(left, right, w >> 28)) {
       taken = i + 1;
       break;
     }
   }
-  SetBranchState(CurrentIndent(*this), taken);
+  in.SetBranchState(CurrentIndent(in), taken);
 }
 
-uint8_t Game_Interpreter::SkipToSameIndent() {
-  int32_t indent = CurrentIndent(*this);
-  int32_t size = ListSize(*this);
-  for (int32_t j = line + 1; j >= 0 && j < size; ++j) {
-    if (CommandAt(*this, j).indent == indent) {
-      line = j - 1;
+uint8_t SkipToSameIndent(Game_Interpreter& in) {
+  int32_t indent = CurrentIndent(in);
+  int32_t size = ListSize(in);
+  for (int32_t j = in.line + 1; j >= 0 && j < size; ++j) {
+    if (CommandAt(in, j).indent == indent) {
+      in.line = j - 1;
       return 1;
     }
   }
   // No command at this level follows: go on with the list's last command
   // (the end of the event) rather than past the list.
-  if (size > 0) line = size - 2;
+  if (size > 0) in.line = size - 2;
   return 1;
 }
 
-void Game_Interpreter::LoopBreak() {
-  if (!InLoop()) return;
-  int32_t indent = LoopIndent();
-  int32_t last = ListSize(*this) - 1;
-  for (int32_t j = line + 1; j >= 0 && j < last; ++j) {
-    const EventCommand& command = CommandAt(*this, j);
+void LoopBreak(Game_Interpreter& in) {
+  if (!in.InLoop()) return;
+  int32_t indent = in.LoopIndent();
+  int32_t last = ListSize(in) - 1;
+  for (int32_t j = in.line + 1; j >= 0 && j < last; ++j) {
+    const EventCommand& command = CommandAt(in, j);
     if (IsLoopEndCode(command.Code()) && command.indent == indent) {
-      PopLoop();
-      line = j;
+      in.PopLoop();
+      in.line = j;
       return;
     }
   }
 }
 
-void Game_Interpreter::JumpToLabel() {
-  if (currentCommand == nullptr || commandList == nullptr) return;
+void JumpToLabel(Game_Interpreter& in) {
+  if (in.currentCommand == nullptr || in.commandList == nullptr) return;
   std::vector<LabelLoopOp> ops;
-  const auto expand = [this](const std::string& text) { return ExpandForEvent(*this, text); };
-  const int32_t target = ScanLabelJump(*commandList, line, ExpandForEvent(*this, FirstString(*currentCommand)), ops,
-                                       expand);
+  const auto expand = [&in](const std::string& text) { return ExpandForEvent(in, text); };
+  const int32_t target =
+      ScanLabelJump(*in.commandList, in.line, ExpandForEvent(in, FirstString(*in.currentCommand)), ops, expand);
   if (target < 0) return;
   for (const LabelLoopOp& op : ops) {
     if (op.pop) {
-      PopLoop();
+      in.PopLoop();
     } else {
-      PushLoop(op.indent, op.endless ? kEndlessLoopCount : 0);
+      in.PushLoop(op.indent, op.endless ? Game_Interpreter::kEndlessLoopCount : 0);
     }
   }
-  line = target;
+  in.line = target;
 }
 
 CommandResult RunBranchCommand(Game_Interpreter& in, int32_t code) {
   // The prepared forms the speed-up pass left on common-event commands.
   if (RunPreparedBranchCommand(in, code)) return CommandResult::Continue;
   switch (code) {
-    case 111: in.BranchByVariable(); break;
-    case 112: in.BranchByString(); break;
+    case 111: BranchByVariable(in); break;
+    case 112: BranchByString(in); break;
     case 401:
     case 402:
     case 420:
@@ -195,9 +196,9 @@ CommandResult RunBranchCommand(Game_Interpreter& in, int32_t code) {
     case 170: in.PushLoop(CurrentIndent(in), Game_Interpreter::kEndlessLoopCount); break;
     case 179: LoopCount(in); break;
     case 498: LoopEnd(in); break;
-    case 171: in.LoopBreak(); break;
+    case 171: LoopBreak(in); break;
     case 176: LoopContinue(in); break;
-    case 213: in.JumpToLabel(); break;
+    case 213: JumpToLabel(in); break;
     default: break;
   }
   return CommandResult::Continue;

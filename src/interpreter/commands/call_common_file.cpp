@@ -10,6 +10,7 @@
 #include "catalogue/message_catalogue.h"
 #include "data/common_event.h"
 #include "data/event_paths.h"
+#include "interpreter/interpreter_run.h"
 #include "interpreter/speedup.h"
 #include "state/game_interpreter.h"
 #include "state/shell_values.h"
@@ -77,18 +78,18 @@ std::optional<int32_t> ImportOnce(const std::string& name) {
 
 }  // namespace
 
-uint8_t Game_Interpreter::LoadCommonFile() {
+uint8_t LoadCommonFile(Game_Interpreter& in) {
   // Handlers read their operands through currentCommand; the speed-up pass
   // below may rewrite the lists, so the call reads a copy of the command.
-  const EventCommand command = currentCommand != nullptr ? *currentCommand : EventCommand();
+  const EventCommand command = in.currentCommand != nullptr ? *in.currentCommand : EventCommand();
   std::string name = command.strings.empty() ? std::string() : command.strings[0];
-  if ((static_cast<uint32_t>(Arg(1)) & kExpandNameBit) != 0) {
-    name = ExpandValuesForEvent(*this, name);
+  if ((static_cast<uint32_t>(in.Arg(1)) & kExpandNameBit) != 0) {
+    name = ExpandValuesForEvent(in, name);
   }
 
   int32_t target = -1;
   if (EndsWith(name, kCommonFileSuffix)) {
-    if (isMainInterpreter == 0) {
+    if (in.isMainInterpreter == 0) {
       ReportError(1, GetMessageText("【エラー】並列イベント中では.commonファイルの読み込みはできません。"),
                   ErrorLocationText(), "");
       return 1;
@@ -113,10 +114,10 @@ uint8_t Game_Interpreter::LoadCommonFile() {
   }
   if (target < 0 || static_cast<size_t>(target) >= gCommonEvents.size()) return 1;
 
-  currentCommand = &command;
-  CallCommonEvent(target, true);
-  currentCommand = commandList != nullptr && line >= 0 && static_cast<size_t>(line) < commandList->size()
-                       ? &(*commandList)[static_cast<size_t>(line)]
+  in.currentCommand = &command;
+  CallCommonEvent(in, target, true);
+  in.currentCommand = in.commandList != nullptr && in.line >= 0 && static_cast<size_t>(in.line) < in.commandList->size()
+                       ? &(*in.commandList)[static_cast<size_t>(in.line)]
                        : nullptr;
   return 1;
 }

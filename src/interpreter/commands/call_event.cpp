@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "interpreter/event_end.h"
 #include "data/error_report.h"
 #include "data/game_shutdown.h"
 #include "catalogue/message_catalogue.h"
@@ -12,6 +13,7 @@
 #include "data/common_event.h"
 #include "data/map_file.h"
 #include "interpreter/commands/command_families.h"
+#include "interpreter/interpreter_run.h"
 #include "state/game_interpreter.h"
 #include "state/shell_values.h"
 #include "state/game_variables.h"
@@ -132,16 +134,16 @@ void CallMapEvent(Game_Interpreter& in, int32_t read) {
 
 }  // namespace
 
-uint8_t Game_Interpreter::CallEvent() {
-  const int32_t v = ReadValue(Arg(1));
+uint8_t CallEvent(Game_Interpreter& in) {
+  const int32_t v = in.ReadValue(in.Arg(1));
   if (v < kCommonEventBase) {
-    CallMapEvent(*this, v);
+    CallMapEvent(in, v);
     return 1;
   }
   const int64_t count = static_cast<int64_t>(gCommonEvents.size());
   int64_t n = v;
   if (v >= kRelativeBase) {
-    int64_t t = int64_t{commonEvent} + (int64_t{v} - kRelativeSelf);
+    int64_t t = int64_t{in.commonEvent} + (int64_t{v} - kRelativeSelf);
     if (t > count - 1) t = count - 1;
     if (t < 0) t = 0;
     n = t;
@@ -155,67 +157,68 @@ uint8_t Game_Interpreter::CallEvent() {
     }
     return 1;
   }
-  CallCommonEvent(static_cast<int32_t>(n), false);
+  CallCommonEvent(in, static_cast<int32_t>(n), false);
   return 1;
 }
 
-void Game_Interpreter::CallCommonEvent(int32_t n, bool fromCommonFile) {
+void CallCommonEvent(Game_Interpreter& in, int32_t n, bool fromCommonFile) {
   const CommonEvent& event = gCommonEvents[static_cast<size_t>(n)];
-  if (!CanCall()) {
+  if (!in.CanCall()) {
     ReportTooDeep(fromCommonFile, FormatText(GetMessageText("コモンイベント %d [%s]"), {n, event.name}));
     return;
   }
-  const uint32_t option = static_cast<uint32_t>(Arg(2));
+  const uint32_t option = static_cast<uint32_t>(in.Arg(2));
   const int32_t numbers = static_cast<int32_t>(option & kNumberCountMask);
   const int32_t strings = static_cast<int32_t>((option >> kStringCountShift) & kNumberCountMask);
 
   // The arguments reach the callee's self variables before the child
   // exists, so its first command sees them.
   for (int32_t i = 0; i < numbers; ++i) {
-    SetVariable(CommonSelfId(n, i), ReadValue(Arg(static_cast<size_t>(3 + i))));
+    SetVariable(CommonSelfId(n, i), in.ReadValue(in.Arg(static_cast<size_t>(3 + i))));
   }
   for (int32_t j = 0; j < strings; ++j) {
     std::string text;
     if (j < kLiteralStringBits && (option >> (kLiteralStringShift + static_cast<uint32_t>(j)) & 1u) != 0) {
       const size_t s = static_cast<size_t>(j) + 1;
+      const EventCommand* command = in.currentCommand;
       const std::string literal =
-          currentCommand != nullptr && s < currentCommand->strings.size() ? currentCommand->strings[s] : std::string();
-      text = ExpandForEvent(*this, literal);
+          command != nullptr && s < command->strings.size() ? command->strings[s] : std::string();
+      text = ExpandForEvent(in, literal);
     } else {
-      text = ReadString(Arg(static_cast<size_t>(3 + numbers + j)));
+      text = in.ReadString(in.Arg(static_cast<size_t>(3 + numbers + j)));
     }
     SetStringVariable(CommonSelfId(n, kFirstStringSlot + j), nullptr, text);
   }
 
-  lastCalledCommonEvent = n;
-  Game_Interpreter* child = PushChild(true);
+  in.lastCalledCommonEvent = n;
+  Game_Interpreter* child = in.PushChild(true);
   child->mapId = gMap.mapId;
   child->commonEvent = n;
-  child->mapEvent = mapEvent;
+  child->mapEvent = in.mapEvent;
   child->BeginCommands(&event.commands);
 
   const int32_t slot = event.returnSlot;
   if ((option & kWantsReturn) == 0 || slot < 0 || slot >= kCommonSelfSlotCount) return;
   int32_t target = 0;
-  if (!MapReturnTarget(*this, Arg(static_cast<size_t>(3 + numbers + strings)), target)) return;
-  returnTarget = target;
-  returnSource = CommonSelfId(n, slot);
+  if (!MapReturnTarget(in, in.Arg(static_cast<size_t>(3 + numbers + strings)), target)) return;
+  in.returnTarget = target;
+  in.returnSource = CommonSelfId(n, slot);
 }
 
-void Game_Interpreter::EndGame() {
+void EndGame(Game_Interpreter& in) {
   gGameRunState.mainState = -1;
-  EndEvent();
+  FinishEvent(in);
   ShutdownGame(0);
 }
 
 CommandResult RunCallCommand(Game_Interpreter& in, int32_t code, CommandResult kind) {
   switch (code) {
     case 175:
-      in.EndGame();
+      EndGame(in);
     case 210:
-      return static_cast<CommandResult>(in.CallEvent());
+      return static_cast<CommandResult>(CallEvent(in));
     case 300:
-      return static_cast<CommandResult>(in.LoadCommonFile());
+      return static_cast<CommandResult>(LoadCommonFile(in));
     default:
       return kind;
   }

@@ -11,7 +11,7 @@
 #include "data/text_code_escapes.h"
 #include "data/text_encoders.h"
 #include "interpreter/commands/command_families.h"
-#include "state/download.h"
+#include "download/download.h"
 #include "presentation/text_escapes.h"
 #include "state/game_interpreter.h"
 

@@ -2,10 +2,12 @@
 // visit, at once or fading out.
 #include <algorithm>
 
+#include "interpreter/event_end.h"
 #include "catalogue/message_catalogue.h"
 #include "data/error_report.h"
 #include "data/map_file.h"
 #include "interpreter/commands/world_commands.h"
+#include "interpreter/interpreter_run.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
 #include "world/game_map.h"
@@ -40,12 +42,12 @@ uint8_t EraseEventCommand(Game_Interpreter& in) {
       return 0;
     }
     if (in.mapId != gMap.mapId) {
-      in.EndEvent();
+      FinishEvent(in);
       return 0;
     }
     if (Game_Event* e = EventById(in.mapEvent)) Erase(in, *e);
-    in.EndEvent();
-    if (in.isMainInterpreter != 0 && in.callDepth == 0 && &in == &gGameSystem.mainInterpreter) in.StartNextEvent();
+    FinishEvent(in);
+    if (in.isMainInterpreter != 0 && in.callDepth == 0 && &in == &gGameSystem.mainInterpreter) StartNextEvent(in);
     return 0;
   }
   const int32_t n = in.ReadValue(in.Arg(1));

@@ -14,7 +14,6 @@
 #include "interpreter/speedup_internal.h"
 #include "state/game_interpreter.h"
 #include "state/run_state.h"
-#include "world/world_seams.h"
 
 namespace {
 

@@ -7,13 +7,14 @@
 #include <cstdlib>
 #include <utility>
 
+#include "data/game_pi.h"
 #include "interpreter/commands/command_families.h"
+#include "interpreter/interpreter_run.h"
 #include "platform/window.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 #include "state/shell_values.h"
-#include "world/world_seams.h"
 
 namespace {
 
@@ -37,8 +38,6 @@ constexpr int32_t kMouseMiddleCode = 22;
 constexpr int32_t kFirstKeyboardCode = 100;
 constexpr int32_t kLastKeyboardCode = 355;
 
-int32_t ArgOf(const EventCommand& command, size_t i) { return i < command.args.size() ? command.args[i] : 0; }
-
 int32_t Group(int32_t word) { return static_cast<int32_t>(static_cast<uint32_t>(word) >> 28); }
 
 // A keyboard code from event data as a scan code, clamped into 100..355.
@@ -50,7 +49,7 @@ size_t ScanCodeOf(int32_t code) {
 // when the stick rests) and distance of a stick.
 int32_t StickAngle(int32_t x, int32_t y) {
   if (x == 0 && y == 0) return 0;
-  const double a = std::atan2(static_cast<double>(x), static_cast<double>(-y)) * 1800.0 / 3.1415926535;
+  const double a = std::atan2(static_cast<double>(x), static_cast<double>(-y)) * 1800.0 / kGamePi;
   return (2700 + static_cast<int32_t>(a)) % 3600;
 }
 int32_t StickDistance(int32_t x, int32_t y) {
@@ -164,41 +163,41 @@ int32_t BasicKeyCode(int32_t option, bool waiting) {
 
 }  // namespace
 
-uint8_t Game_Interpreter::KeyInput() {
-  const int32_t option = Arg(2);
-  keyInputOption = 0;
-  if ((option & kSingleCodeBit) && currentCommand != nullptr && currentCommand->args.size() >= 4) {
-    keyInputOption = ReadValue(Arg(3));
+uint8_t KeyInput(Game_Interpreter& in) {
+  const int32_t option = in.Arg(2);
+  in.keyInputOption = 0;
+  if ((option & kSingleCodeBit) && in.currentCommand != nullptr && in.currentCommand->args.size() >= 4) {
+    in.keyInputOption = in.ReadValue(in.Arg(3));
   }
   if (!(option & kWaitBit)) {
-    WaitForKeyInput();
+    WaitForKeyInput(in);
     return 1;
   }
-  keyWait = 1;
+  in.keyWait = 1;
   const int32_t mode = (option >> 8) & 0xF;
   // What is held as the wait starts does not count as a new press.
-  if (mode == kKeyboard) ScanKeyboardKey(true, false, &lastKeyCode, -1);
-  if (mode == kPadButtons) lastPadCode = FirstPadButtonCode(gInput.padButtons);
+  if (mode == kKeyboard) ScanKeyboardKey(true, false, &in.lastKeyCode, -1);
+  if (mode == kPadButtons) in.lastPadCode = FirstPadButtonCode(gInput.padButtons);
   return 1;
 }
 
-void Game_Interpreter::WaitForKeyInput() {
-  if (LoadAbortRequested() || gGameSystem.keyboardInputResult == 1) {
-    keyWaitMode = 0;
+void WaitForKeyInput(Game_Interpreter& in) {
+  if (gLoadAbort != 0 || gGameSystem.keyboardInputResult == 1) {
+    in.keyWaitMode = 0;
     return;
   }
-  const bool waiting = keyWait != 0;
+  const bool waiting = in.keyWait != 0;
   // While waiting, the key-input command has finished and the line moved on.
-  const int32_t at = waiting ? line - 1 : line;
-  if (commandList == nullptr || at < 0 || static_cast<size_t>(at) >= commandList->size()) return;
-  const EventCommand& command = (*commandList)[static_cast<size_t>(at)];
+  const int32_t at = waiting ? in.line - 1 : in.line;
+  if (in.commandList == nullptr || at < 0 || static_cast<size_t>(at) >= in.commandList->size()) return;
+  const EventCommand& command = (*in.commandList)[static_cast<size_t>(at)];
   const int32_t option = ArgOf(command, 2);
   const int32_t kind = option & 0xF;
   int32_t code = 0;
   switch ((option >> 8) & 0xF) {
     case kBasicKeys: code = BasicKeyCode(option, waiting); break;
-    case kKeyboard: code = ScanKeyboardKey(false, waiting, &lastKeyCode, keyInputOption); break;
-    case kPadButtons: code = ScanPadButton(false, waiting, &lastPadCode, keyInputOption); break;
+    case kKeyboard: code = ScanKeyboardKey(false, waiting, &in.lastKeyCode, in.keyInputOption); break;
+    case kPadButtons: code = ScanPadButton(false, waiting, &in.lastPadCode, in.keyInputOption); break;
     case kMouse:
       switch (kind) {
         case 0: code = MouseButtonCode(option, waiting); break;
@@ -210,51 +209,51 @@ void Game_Interpreter::WaitForKeyInput() {
       break;
     case kAnalog: code = AnalogCode(kind); break;
     case kHat: code = HatCode(kind); break;
-    case kTouch: code = TouchCode(*this, command, kind); break;
+    case kTouch: code = TouchCode(in, command, kind); break;
     default: break;
   }
   if (!waiting) {
-    SetNumber(ArgOf(command, 1), code);
+    in.SetNumber(ArgOf(command, 1), code);
   } else if (code != 0) {
-    SetNumber(ArgOf(command, 1), code);
-    keyWait = 0;
+    in.SetNumber(ArgOf(command, 1), code);
+    in.keyWait = 0;
   }
 }
 
-void Game_Interpreter::SimulateInput() {
-  InputState& in = gInput;
-  const int32_t word = Arg(1);
+void SimulateInput(Game_Interpreter& in) {
+  InputState& input = gInput;
+  const int32_t word = in.Arg(1);
   switch (Group(word)) {
     case 0:
-      if (word & 0x01) in.virtualConfirm = 1;
-      if (word & 0x02) in.virtualCancel = 1;
-      if (word & 0x04) in.virtualSub = 1;
-      if (word & 0x10) in.virtualDown = 1;
-      if (word & 0x20) in.virtualLeft = 1;
-      if (word & 0x40) in.virtualRight = 1;
-      if (word & 0x80) in.virtualUp = 1;
+      if (word & 0x01) input.virtualConfirm = 1;
+      if (word & 0x02) input.virtualCancel = 1;
+      if (word & 0x04) input.virtualSub = 1;
+      if (word & 0x10) input.virtualDown = 1;
+      if (word & 0x20) input.virtualLeft = 1;
+      if (word & 0x40) input.virtualRight = 1;
+      if (word & 0x80) input.virtualUp = 1;
       break;
-    case 1: in.virtualKeys[ScanCodeOf(ReadValue(Arg(2)))] = 1; break;
+    case 1: input.virtualKeys[ScanCodeOf(in.ReadValue(in.Arg(2)))] = 1; break;
     case 2:
-      if (word & 0x01) in.virtualMouseLeft = 1;
-      if (word & 0x02) in.virtualMouseRight = 1;
-      if (word & 0x04) in.virtualMouseMiddle = 1;
+      if (word & 0x01) input.virtualMouseLeft = 1;
+      if (word & 0x02) input.virtualMouseRight = 1;
+      if (word & 0x04) input.virtualMouseMiddle = 1;
       if (word & 0x08) {
-        in.virtualMouseX = ReadValue(Arg(2));
-        in.virtualMouseY = ReadValue(Arg(3));
+        input.virtualMouseX = in.ReadValue(in.Arg(2));
+        input.virtualMouseY = in.ReadValue(in.Arg(3));
       }
       if (word & 0x10) {
-        in.virtualWheelSet = 1;
-        in.virtualWheel = ReadValue(Arg(2));
+        input.virtualWheelSet = 1;
+        input.virtualWheel = in.ReadValue(in.Arg(2));
       }
       break;
     default: break;
   }
 }
 
-void Game_Interpreter::KeyInputPermission() {
-  InputState& in = gInput;
-  const int32_t word = Arg(1);
+void KeyInputPermission(Game_Interpreter& in) {
+  InputState& input = gInput;
+  const int32_t word = in.Arg(1);
   switch (Group(word)) {
     case 0: {
       // 0 events and the player, 1 events only, 2 or 3 nobody.
@@ -267,8 +266,8 @@ void Game_Interpreter::KeyInputPermission() {
                                                            {0x80, kInputUp}};
       for (const auto& [bit, action] : kKeys) {
         if (!(word & bit)) continue;
-        in.actionAllowed[action] = allowed;
-        in.playerAllowed[action] = player;
+        input.actionAllowed[action] = allowed;
+        input.playerAllowed[action] = player;
       }
       break;
     }
@@ -276,19 +275,19 @@ void Game_Interpreter::KeyInputPermission() {
       const uint8_t allowed = (word & 0x100) ? 0 : 1;
       const int32_t kind = word & 0xF;
       if (kind == 0) {
-        if (Arg(2) == -1) {
-          in.keyAllowed.fill(allowed);
+        if (in.Arg(2) == -1) {
+          input.keyAllowed.fill(allowed);
         } else {
-          in.keyAllowed[ScanCodeOf(ReadValue(Arg(2)))] = allowed;
+          input.keyAllowed[ScanCodeOf(in.ReadValue(in.Arg(2)))] = allowed;
         }
       } else if (kind == 1) {
-        in.mouseAllowed = allowed;
+        input.mouseAllowed = allowed;
       } else if (kind == 2) {
-        in.padAllowed = allowed;
+        input.padAllowed = allowed;
       } else if (kind == 3) {
-        in.keyAllowed.fill(allowed);
-        in.mouseAllowed = allowed;
-        in.padAllowed = allowed;
+        input.keyAllowed.fill(allowed);
+        input.mouseAllowed = allowed;
+        input.padAllowed = allowed;
       }
       break;
     }
@@ -298,9 +297,9 @@ void Game_Interpreter::KeyInputPermission() {
 
 CommandResult RunInputCommand(Game_Interpreter& in, int32_t code, CommandResult kind) {
   switch (code) {
-    case kCmdKeyInput: return in.KeyInput() ? CommandResult::Done : CommandResult::NotDone;
-    case kCmdSimulateInput: in.SimulateInput(); break;
-    case kCmdKeyInputPermission: in.KeyInputPermission(); break;
+    case kCmdKeyInput: return KeyInput(in) ? CommandResult::Done : CommandResult::NotDone;
+    case kCmdSimulateInput: SimulateInput(in); break;
+    case kCmdKeyInputPermission: KeyInputPermission(in); break;
     default: break;
   }
   return kind;

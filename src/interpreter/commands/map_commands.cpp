@@ -134,7 +134,7 @@ CommandResult ChangeTileset(Game_Interpreter& in) {
   return kDone;
 }
 
-// 2 to the power of a 4-bit exponent, as the original computes it.
+// 2 to the power of a 4-bit exponent: 1 to 32768.
 int32_t PowerOfTwo(uint32_t exponent) { return static_cast<int32_t>(std::pow(2.0, static_cast<double>(exponent))); }
 
 CommandResult ScreenShake(Game_Interpreter& in) {

@@ -10,7 +10,7 @@
 #include "data/text_utils.h"
 #include "interpreter/commands/command_families.h"
 #include "interpreter/event_text.h"
-#include "interpreter/value_watch.h"
+#include "state/value_watch.h"
 #include "platform/platform.h"
 #include "presentation/message_window.h"
 #include "presentation/picture_shell.h"
@@ -20,7 +20,6 @@
 #include "state/run_state.h"
 #include "state/shell_values.h"
 #include "state/window_waiters.h"
-#include "world/world_seams.h"
 
 namespace {
 
@@ -210,14 +209,4 @@ CommandResult RunMessageCommand(Game_Interpreter& in, int32_t code) {
       return CommandResult::Continue;
     default: return CommandResult::Continue;
   }
-}
-
-void ReleaseMessageWaiter(Game_Interpreter* waiter) {
-  if (waiter != nullptr) waiter->messageWait = 0;
-}
-
-void HandChoiceToWaiter(Game_Interpreter* waiter, int32_t indent, int32_t value) {
-  if (waiter == nullptr) return;
-  waiter->SetBranchState(indent, value);
-  waiter->messageWait = 0;
 }

@@ -1,5 +1,6 @@
 // The move-route command: gives a character a forced move route, which runs
 // in place of its own route until it ends.
+#include "interpreter/character_operand.h"
 #include "data/game_basic_data.h"
 #include "interpreter/commands/world_commands.h"
 #include "state/game_interpreter.h"
@@ -32,7 +33,7 @@ MoveRoute ResolvedRoute(Game_Interpreter& in, const MoveRoute& source, int32_t c
 }  // namespace
 
 uint8_t MoveRouteCommand(Game_Interpreter& in) {
-  Game_Character* c = in.CharacterByNumber(in.Arg(1));
+  Game_Character* c = CharacterByNumber(in, in.Arg(1));
   if (c == nullptr || in.currentCommand == nullptr) return 1;
   if (c->id >= 0) c->RefreshPage(1);
   static const MoveRoute kNoRoute;

@@ -10,13 +10,12 @@
 #include "data/path_utils.h"
 #include "interpreter/commands/command_families.h"
 #include "state/game_system.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 #include "state/game_variables.h"
 #include "state/run_state.h"
 #include "world/save_cache.h"
 #include "world/save_variables.h"
 #include "world/saving.h"
-#include "world/world_seams.h"
 
 namespace {
 
@@ -32,11 +31,8 @@ constexpr const char* kParallelLoadText =
     "【エラー】クラッシュの危険があるため、並列実行イベント内でのロードはできません！";
 
 
-bool LoadAbortSet() { return gLoadAbort != 0; }
-
 // Every interpreter stops for the rest of this frame.
 void AbortInterpretersForLoad() {
-  SetLoadAbortQuery(LoadAbortSet);
   gLoadAbort = 1;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "interpreter/character_operand.h"
 #include "catalogue/message_catalogue.h"
 #include "data/event_command.h"
 #include "data/map_file.h"
@@ -82,7 +83,7 @@ int32_t CharacterColour(Game_Interpreter& in) {
 }
 
 void EffectOnCharacter(Game_Interpreter& in, int32_t kind) {
-  Game_Character* c = in.CharacterByNumber(in.Arg(3));
+  Game_Character* c = CharacterByNumber(in, in.Arg(3));
   if (c == nullptr) return;
   switch (kind) {
     case 0: {

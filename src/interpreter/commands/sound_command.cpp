@@ -3,7 +3,7 @@
 #include "interpreter/commands/world_commands.h"
 #include "presentation/text_escapes.h"
 #include "state/game_interpreter.h"
-#include "state/sound_manager.h"
+#include "sound/sound_manager.h"
 #include "world/game_map.h"
 
 namespace {

@@ -68,8 +68,9 @@ void SaveScreen(const std::string& name) {
   if (saved != 0) ReportWriteFailure(name);
 }
 
-// Copies through a temporary file beside the target, renamed over it only
-// once the whole copy is written: a failed copy leaves the old target.
+// Copies through a new temporary file beside the target (never one found
+// there), renamed over it only once the whole copy is written: a failed
+// copy leaves the old target.
 void CopyFile(const std::string& text) {
   const size_t split = text.find(">>");
   if (split == std::string::npos) {
@@ -87,15 +88,7 @@ void CopyFile(const std::string& text) {
     ReportError(1, "[Copy Error] Not found \"" + sourceName + "\"", ErrorLocationText(), "");
     return;
   }
-  const fs::path temporary = fs::u8path(*target + ".copying");
-  fs::copy_file(fs::u8path(*source), temporary, fs::copy_options::overwrite_existing, error);
-  if (!error) fs::rename(temporary, fs::u8path(*target), error);
-  if (error) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    ReportWriteFailure(targetName);
-  }
-  InvalidateFolderListing(Parent(*target));
+  if (!ReplaceFileWithCopy(*source, *target)) ReportWriteFailure(targetName);
 }
 
 // A decimal integer as the C library reads one: leading blanks, a sign,

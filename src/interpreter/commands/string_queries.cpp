@@ -3,6 +3,7 @@
 // any other text names a text file to read.
 #include <string>
 
+#include "interpreter/character_operand.h"
 #include "data/common_event.h"
 #include "data/event_paths.h"
 #include "data/stream_functions.h"
@@ -11,7 +12,7 @@
 #include "interpreter/commands/string_operation.h"
 #include "presentation/game_pictures.h"
 #include "state/game_interpreter.h"
-#include "state/sound_manager.h"
+#include "sound/sound_manager.h"
 #include "world/game_character.h"
 #include "world/game_event.h"
 #include "world/game_map.h"
@@ -77,7 +78,7 @@ std::string GraphicWithOverlays(const Game_Character& character) {
 std::string MapEventFileName(Game_Interpreter& in, const std::string& argument) {
   const int32_t n = LeadingDecimalInteger(argument);
   if (n <= -2) {
-    Game_Character* character = in.CharacterByNumber(n);
+    Game_Character* character = CharacterByNumber(in, n);
     return character ? GraphicWithOverlays(*character) : kNotFound;
   }
   if (n >= 0) {

@@ -1,6 +1,7 @@
 // The transfer command: places a character, or sends the player to another
 // place (carried out by the frame update's place transfer), optionally with
 // a screen transition.
+#include "interpreter/character_operand.h"
 #include "data/database.h"
 #include "interpreter/commands/world_commands.h"
 #include "platform/graphics.h"
@@ -46,7 +47,7 @@ uint8_t TransferCommand(Game_Interpreter& in) {
     player = v == kPlayer;
   }
   if (!player) {
-    Game_Character* c = in.CharacterByNumber(v);
+    Game_Character* c = CharacterByNumber(in, v);
     if (c == nullptr) return 1;
     c->SetPosition(in.ReadValue(in.Arg(2)), in.ReadValue(in.Arg(3)), options & 1);
   } else {

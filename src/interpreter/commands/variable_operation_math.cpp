@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "data/game_pi.h"
 #include "interpreter/commands/variable_operation.h"
 #include "state/random_source.h"
 
@@ -13,7 +14,6 @@ constexpr int64_t kEventNumberLimit = 2000000000;
 constexpr int32_t kNarrowLimit = 999999;
 // The games' stored angles were computed with this value of pi, so it is
 // kept exactly rather than replaced by a more precise one.
-constexpr double kPi = 3.1415926535;
 
 // A result computed exactly that must fit 32 bits; only -2^31 / -1 and
 // |-2^31| do not, and they get the clamp's bound.
@@ -78,13 +78,13 @@ int32_t RandomBetween(int32_t y, int32_t z) {
 
 int32_t VectorAngleTenths(int32_t y, int32_t z) {
   double theta = std::atan2(static_cast<double>(z), static_cast<double>(y));
-  int32_t tenths = TruncateToInt32(theta * 1800.0 / kPi);
+  int32_t tenths = TruncateToInt32(theta * 1800.0 / kGamePi);
   return (3600 + tenths) % 3600;
 }
 
-int32_t SineThousandths(double tenths) { return TruncateToInt32(std::sin(tenths * kPi / 1800.0) * 1000.0); }
+int32_t SineThousandths(double tenths) { return TruncateToInt32(std::sin(tenths * kGamePi / 1800.0) * 1000.0); }
 
-int32_t CosineThousandths(double tenths) { return TruncateToInt32(std::cos(tenths * kPi / 1800.0) * 1000.0); }
+int32_t CosineThousandths(double tenths) { return TruncateToInt32(std::cos(tenths * kGamePi / 1800.0) * 1000.0); }
 
 int32_t CalculateInteger(int32_t calculation, int32_t y, int32_t z, VarArithmetic mode) {
   switch (calculation) {

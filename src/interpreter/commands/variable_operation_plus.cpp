@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "interpreter/character_operand.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/error_report.h"
@@ -16,10 +17,10 @@
 #include "presentation/picture_parameters.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
-#include "state/sound_manager.h"
+#include "sound/sound_manager.h"
 #include "world/character_sprite.h"
 #include "world/game_map.h"
 #include "world/map_renderer.h"
@@ -63,7 +64,7 @@ int32_t PatternByLayout(Game_Character& c) {
 }
 
 int32_t CharacterItem(Game_Interpreter& in, int32_t operand, int32_t item) {
-  Game_Character* c = in.CharacterByNumber(in.ReadValue(operand));
+  Game_Character* c = CharacterByNumber(in, in.ReadValue(operand));
   if (c == nullptr) return -1;
   const bool isEvent = c->id >= 0 && c->isPlayer == 0 && c->isFollower == 0;
   if (gDataVersion >= 321 && isEvent && c->erased != 0 && item != 10) return -1;

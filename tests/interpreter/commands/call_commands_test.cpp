@@ -9,6 +9,7 @@
 
 #include "catalogue/message_catalogue.h"
 #include "data/common_event.h"
+#include "interpreter/interpreter_run.h"
 #include "state/game_interpreter.h"
 #include "state/game_variables.h"
 #include "state/random_source.h"
@@ -77,15 +78,15 @@ class CallCommandsTest : public VariablesTest {
   void RunFrames(int32_t frames) {
     for (int32_t f = 0; f < frames; ++f) {
       gGameRunState.frameCommandCount = 0;
-      in_.Update();
+      RunInterpreterFrame(in_);
     }
   }
   // Runs one call command alone and leaves the child in place (no frame).
   Game_Interpreter* CallOnly(int32_t code, std::vector<int32_t> args, std::vector<std::string> strings = {}) {
     command_ = MakeCommand(code, std::move(args), std::move(strings));
     in_.currentCommand = &command_;
-    if (code == 210) in_.CallEvent();
-    if (code == 300) in_.LoadCommonFile();
+    if (code == 210) CallEvent(in_);
+    if (code == 300) LoadCommonFile(in_);
     return in_.childInterpreters.empty() ? nullptr : &in_.childInterpreters.front();
   }
 

@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "data/error_report.h"
 #include "app/game_scene.h"
 #include "app/program_globals.h"
 #include "interpreter/commands/command_families.h"
-#include "interpreter/value_watch.h"
+#include "state/value_watch.h"
 #include "platform/backend.h"
 #include "presentation/picture_shell.h"
 #include "state/game_interpreter.h"
 #include "state/shell_values.h"
 #include "state/variables_fixture.h"
 #include "support/command_builder.h"
-#include "world/world_seams.h"
 
 namespace {
 

@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "interpreter/commands/command_families.h"
+#include "interpreter/interpreter_run.h"
 #include "platform/backend.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
-#include "state/input_state.h"
+#include "input/input_state.h"
 #include "state/variables_fixture.h"
 #include "support/command_builder.h"
 
@@ -202,7 +203,7 @@ TEST_F(KeyInputCommandTest, AWaitEndsWithTheFirstNewPress) {
       SCOPED_TRACE("step " + std::to_string(k));
       gInput = InputState{};
       c.steps[k].input(gInput);
-      in_.WaitForKeyInput();
+      WaitForKeyInput(in_);
       EXPECT_EQ(GetVariable(kVar0), c.steps[k].stored);
       EXPECT_EQ(in_.keyWait, c.steps[k].stored == 0 ? 1 : 0);
     }

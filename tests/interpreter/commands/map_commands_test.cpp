@@ -2,6 +2,7 @@
 // freezing the map scene, reservations, chip flags, tilesets and the shake.
 #include <gtest/gtest.h>
 
+#include "interpreter/interpreter_run.h"
 #include "state/shell_values.h"
 
 #include <cstdint>
@@ -48,7 +49,7 @@ class MapCommandsTest : public VariablesTest {
   }
   void RunFrame() {
     gGameRunState.frameCommandCount = 0;
-    in_.Update();
+    RunInterpreterFrame(in_);
   }
 
   EventCommand command_;

@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "app/game_scene.h"
+#include "interpreter/interpreter_run.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
-#include "state/input_state.h"
-#include "state/replay_log.h"
+#include "input/input_state.h"
+#include "input/replay_log.h"
 #include "world/save_fixture.h"
 #include "support/command_builder.h"
-#include "world/world_seams.h"
+#include "state/shell_values.h"
 
 namespace {
 
@@ -41,7 +42,6 @@ class SaveDataCommandTest : public SaveFilesTest {
 
   void TearDown() override {
     ReleaseInterpretersReplacedByLoad();
-    SetLoadAbortQuery(nullptr);
     gLoadAbort = 0;
     gReplayPlaying = 0;
     gGameRunState.reloadPending = 0;
@@ -53,7 +53,7 @@ class SaveDataCommandTest : public SaveFilesTest {
     list_ = commands.Build();
     gGameSystem.mainInterpreter.BeginCommands(&list_);
     gGameRunState.frameCommandCount = 0;
-    gGameSystem.mainInterpreter.Update();
+    RunInterpreterFrame(gGameSystem.mainInterpreter);
   }
 
   // One frame of a plain interpreter (parallel when asked) running `list`.
@@ -61,7 +61,7 @@ class SaveDataCommandTest : public SaveFilesTest {
     list_ = commands.Build();
     in.BeginCommands(&list_);
     gGameRunState.frameCommandCount = 0;
-    in.Update();
+    RunInterpreterFrame(in);
   }
 
   // A new run of the game: fresh live state and an empty save cache.
@@ -113,7 +113,7 @@ TEST_F(SaveDataCommandTest, ALiveLoadKeepsTheCalledInterpreterRunningItAliveUnti
   child->commandCopy = CommandBuilder().Add(kSaveLoad, {1, 2}).Add(kProbe).Build();
   child->BeginCommands(&child->commandCopy);
   gGameRunState.frameCommandCount = 0;
-  main.Update();
+  RunInterpreterFrame(main);
 
   EXPECT_EQ(gLoadAbort, 1);
   EXPECT_TRUE(TakeReports().empty()) << "neither the child nor its caller went on";
@@ -158,7 +158,7 @@ TEST_F(SaveDataCommandTest, ALoadFromAParallelEventIsRefused) {
   ASSERT_NE(child, nullptr);
   child->commandCopy = CommandBuilder().Add(kSaveLoad, {1, 1}).Build();
   child->BeginCommands(&child->commandCopy);
-  parallel.Update();
+  RunInterpreterFrame(parallel);
   EXPECT_EQ(TakeReports().size(), 1u);
   EXPECT_EQ(GetVariable(kVar5), 2);
 }

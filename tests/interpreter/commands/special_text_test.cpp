@@ -3,6 +3,8 @@
 // (seen by the command it would start, in a child process).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,25 @@ TEST_F(SpecialTextTest, CopiesAndFoldersStayInsideTheGameFolder) {
   Run(16, "../outside");
   EXPECT_EQ(TakeReports().size(), 1u);
   EXPECT_FALSE(std::filesystem::exists(folder_.path().parent_path() / "outside"));
+}
+
+// A link planted under the copy's old temporary name is never followed:
+// the copy goes through a new temporary file of its own and leaves none.
+TEST_F(SpecialTextTest, ACopyFollowsNoLinkBesideItsTarget) {
+  TempFolder outside;
+  outside.Write("precious.txt", std::string("precious"));
+  folder_.Write("save/a.txt", std::string("new"));
+  std::filesystem::create_symlink(outside.path() / "precious.txt", folder_.path() / "save/b.txt.copying");
+  Run(18, "save\\a.txt>>save\\b.txt");
+  EXPECT_EQ(Read("save/b.txt"), "new");
+  const std::vector<uint8_t> precious = outside.Read("precious.txt");
+  EXPECT_EQ(std::string(precious.begin(), precious.end()), "precious");
+  EXPECT_TRUE(TakeReports().empty());
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.path() / "save"))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b.txt", "b.txt.copying"}));
 }
 
 TEST_F(SpecialTextTest, TheSavedScreenDecodesAtTheScreenSize) {

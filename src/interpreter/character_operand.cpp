@@ -1,0 +1,23 @@
+#include "interpreter/character_operand.h"
+
+#include "data/map_file.h"
+#include "state/game_interpreter.h"
+#include "world/game_map.h"
+#include "world/game_player.h"
+
+Game_Character* CharacterByNumber(Game_Interpreter& in, int32_t operand) {
+  int32_t n = in.ReadValue(operand);
+  if (n < -7) return nullptr;
+  if (n <= -3) {
+    size_t follower = static_cast<size_t>(-n - 3);
+    return follower < gPlayer.followers.size() ? &gPlayer.followers[follower] : nullptr;
+  }
+  if (n == -2) return &gPlayer;
+  if (n == -1) {
+    if (in.mapEvent == -1) return nullptr;
+    n = in.mapEvent;
+  }
+  int32_t index = FindMapEventIndex(gMap.mapData, n);
+  if (index < 0 || static_cast<size_t>(index) >= gMap.events.size()) return nullptr;
+  return &gMap.events[static_cast<size_t>(index)];
+}

@@ -1,0 +1,166 @@
+// The per-frame sound update: BGM and BGS fades, delayed sound effects and
+// the clean-up of finished ones.
+#include <algorithm>
+
+#include "sound/midi_library.h"
+#include "sound/sound_internal.h"
+#include "data/game_basic_data.h"
+#include "platform/platform.h"
+#include "state/game_system.h"
+#include "state/shell_values.h"
+
+namespace sound_detail {
+
+namespace {
+
+int32_t AdjustMidiVolume(int32_t m) {
+  if (gDataVersion <= 210) return m <= 0 ? m / 2 : m;
+  return m < -110 ? m - (m + 110) / 2 : m;
+}
+
+}  // namespace
+
+int32_t MidiFadeOutVolume(int32_t c, int32_t length) {
+  const SoundManager& s = gSound;
+  return AdjustMidiVolume(static_cast<int32_t>((s.bgmFadeOutFrom - 110) * 1.27 - (length - c) * 127 / length));
+}
+
+int32_t MidiFadeInVolume(int32_t c, int32_t length) {
+  const SoundManager& s = gSound;
+  const double in = static_cast<double>(length - c) / length * s.bgmVolume + s.bgmFadeInFrom * c / length;
+  return AdjustMidiVolume(static_cast<int32_t>((in - 110) * 1.27));
+}
+
+}  // namespace sound_detail
+
+using namespace sound_detail;
+
+namespace {
+
+int32_t FadeOutVolume(int32_t c, int32_t length, int32_t from) {
+  return PlatformVolume(static_cast<int32_t>(static_cast<double>(c) / length * from));
+}
+
+int32_t FadeInVolume(int32_t c, int32_t length, int32_t target, int32_t from) {
+  return PlatformVolume(static_cast<int32_t>(static_cast<double>(length - c) / length * target) + from * c / length);
+}
+
+int32_t NextFade(int32_t c) { return c <= 0 ? -1 : std::max(c - gFrameSpeed, 0); }
+
+void FadeOutMidi(int32_t c, int32_t length) {
+  if (GGS4SetMasterVolume) GGS4SetMasterVolume(MidiFadeOutVolume(c, length));
+  if (c == 0 && GGS4Stop) GGS4Stop(0);
+}
+
+void UpdateBgm() {
+  SoundManager& s = gSound;
+  const int32_t c = s.bgmFade;
+  if (c == -1) return;
+  const int32_t length = std::max(s.bgmFadeLength, 1);
+  auto fadeOutPrev = [&] {
+    if (s.bgmPrevHandle == 0) return;
+    PlatformSetSoundVolume(FadeOutVolume(c, length, s.bgmFadeOutFrom), s.bgmPrevHandle);
+  };
+  if (gGameSystem.currentBgm == -1) {
+    if (s.prevBgmIsMidi) {
+      FadeOutMidi(c, length);
+    } else if (s.bgmPrevHandle != 0) {
+      fadeOutPrev();
+      if (c == 0) PlatformStopSound(s.bgmPrevHandle, 0);
+    }
+  } else {
+    if (s.prevBgmIsMidi && !s.bgmIsMidi) {
+      FadeOutMidi(c, length);
+    } else if (!s.prevBgmIsMidi && !s.bgmIsMidi) {
+      if (s.bgmPrevHandle == s.bgmHandle) s.bgmPrevHandle = 0;
+      fadeOutPrev();
+    }
+    if (s.bgmIsMidi) {
+      if ((s.bgmVolume == 0 || gGameSystem.bgmVolumePercent == 0) && c == 0) {
+        if (!gMidiPaused) {
+          if (GGS4Pause) GGS4Pause();
+          gMidiPaused = 1;
+        }
+      } else {
+        if (gMidiPaused && s.bgmVolume != 0) {
+          gMidiPaused = 0;
+          if (GGS4Restart) GGS4Restart();
+        }
+        if (GGS4SetMasterVolume) GGS4SetMasterVolume(MidiFadeInVolume(c, length));
+      }
+    } else if (s.bgmHandle != 0) {
+      PlatformSetSoundVolume(FadeInVolume(c, length, s.bgmVolume, s.bgmFadeInFrom), s.bgmHandle);
+    }
+  }
+  if (c == 0 && s.bgmPrevHandle != 0) {
+    ReleaseOldSound(0, s.bgmPrevHandle);
+    s.bgmPrevHandle = 0;
+  }
+  s.bgmFade = NextFade(c);
+}
+
+void UpdateBgs() {
+  SoundManager& s = gSound;
+  const int32_t c = s.bgsFade;
+  if (c == -1) return;
+  const int32_t length = std::max(s.bgsFadeLength, 1);
+  if (s.bgsPrevHandle == s.bgsHandle) s.bgsPrevHandle = 0;
+  if (s.bgsPrevHandle != 0) PlatformSetSoundVolume(FadeOutVolume(c, length, s.bgsFadeOutFrom), s.bgsPrevHandle);
+  if (s.bgsHandle != 0)
+    PlatformSetSoundVolume(FadeInVolume(c, length, s.bgsVolume, s.bgsFadeInFrom), s.bgsHandle);
+  if (c == 0) {
+    ReleaseOldSound(1, s.bgsPrevHandle);
+    s.bgsPrevHandle = 0;
+  }
+  s.bgsFade = NextFade(c);
+}
+
+void StartDueSe() {
+  SoundManager& s = gSound;
+  for (size_t i = 0; i < s.seHandles.size(); ++i) {
+    const int32_t h = s.seHandles[i];
+    if (PlatformIsSoundPlaying(h) < 1) PlatformStopSound(h, 0);
+    if (s.seDelays[i] != 0) continue;
+    if (h == -1) {
+      StopSe(s.seTags[i]);
+      return;
+    }
+    PlatformPlaySound(h, 1, 1);
+  }
+}
+
+void CleanUpSe() {
+  SoundManager& s = gSound;
+  for (size_t i = 0; i < s.seHandles.size();) {
+    const int32_t h = s.seHandles[i];
+    if (s.seDelays[i] < 0 && PlatformIsSoundPlaying(h) < 1) {
+      const int32_t tag = s.seTags[i];
+      const auto at = static_cast<std::ptrdiff_t>(i);
+      s.seHandles.erase(s.seHandles.begin() + at);
+      s.seDelays.erase(s.seDelays.begin() + at);
+      s.seTags.erase(s.seTags.begin() + at);
+      if (tag != 0) {
+        PlatformStopSound(h, 0);
+        PlatformDeleteHandle(h, 0);
+      }
+      ReleaseOldSound(2, h);
+      continue;
+    }
+    int32_t& delay = s.seDelays[i];
+    if (delay > 0)
+      delay = std::max(delay - gFrameSpeed, 0);
+    else if (delay == 0)
+      delay = -1;
+    ++i;
+  }
+}
+
+}  // namespace
+
+void UpdateSounds() {
+  gSound.volumeFactor = gDataVersion > 210 ? 2.5 : 1.0;
+  UpdateBgm();
+  UpdateBgs();
+  StartDueSe();
+  CleanUpSe();
+}
