@@ -381,7 +381,9 @@ TEST_F(MovementTest, EventsAroundAHalfCellMatchAScanOfTheList) {
         first = i;
         return true;
       }), !expected.empty());
-      if (!expected.empty()) EXPECT_EQ(first, expected.front()) << x << "," << y;
+      if (!expected.empty()) {
+        EXPECT_EQ(first, expected.front()) << x << "," << y;
+      }
     }
   }
 }
