@@ -3,8 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include "app/shell_services.h"
+#include "platform/backend.h"
 
 int main(int argc, char** argv) {
+  PlatformChooseBackend();
   InstallShellServices();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

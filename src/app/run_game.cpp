@@ -24,6 +24,7 @@
 #include "data/tileset.h"
 #include "interpreter/interpreter_runner.h"
 #include "interpreter/speedup.h"
+#include "platform/backend.h"
 #include "platform/platform.h"
 #include "presentation/game_pictures.h"
 #include "state/game_system.h"
@@ -243,6 +244,7 @@ int32_t RunProgram(const std::vector<std::string>& arguments) {
     return 2;
   }
   try {
+    PlatformChooseBackend();
     PlatformCatchQuitSignals();
     ConstructProgramGlobals();
     InstallShellHooks();

@@ -98,7 +98,7 @@ void SetStartupTitle(int32_t stage) {
 }
 
 bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Scene>& scene) {
-  // 1-2: the command line.
+  // The command line.
   gCommandLine = JoinCommandLine(arguments);
   gCommandArguments = arguments;
   gTestPlay = 0;
@@ -108,7 +108,7 @@ bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Sce
   gTestPlay = options.testPlay;
   if (options.dataFolderNamed) gDataFolderName = options.dataFolderName;
 
-  // 3-7: the platform's settings and the message language.
+  // The platform's settings and the message language.
   PlatformSetLogEnabled(gTestPlay);
   PlatformSetCharCode(65001);
   gMessageLanguage = SystemLanguageName() == "Japanese" ? 0 : 1;
@@ -117,7 +117,7 @@ bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Sce
   PlatformSetWindowIcon(100);
   PlatformSetUseHardware(1);
 
-  // 8-10: the folders. A game word that names no game ends the start at
+  // The folders. A game word that names no game ends the start at
   // once, and nothing is written.
   const std::string gameWord = ReadCommandLine(arguments).gameWord;
   const NamedGame game = FindNamedGame(gameWord);
@@ -150,12 +150,12 @@ bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Sce
   if (gTestPlay && FileExists(gGameFolder + "Game_PosErrorStop.txt")) gTestOptions |= 1;
   const std::string basicDataPath = gGameFolder + gDataFolderName + "BasicData/" + "Game.dat";
 
-  // 11-12: archives.
+  // Archives.
   SetUseArchive(1);
   ApplyDownloadedData();
   if (!ProbeGameData()) return false;
 
-  // 13-18: the basic data.
+  // The basic data.
   gGameBasicData.Load(basicDataPath, 1);
   PlatformSetUseAlphaFile(0);
   PlatformSetOldVolumeCurve(gDataVersion <= 210);
@@ -180,14 +180,14 @@ bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Sce
     return false;
   }
 
-  // 19-21: the screen, the frame speed and Game.ini.
+  // The screen, the frame speed and Game.ini.
   SetScreen();
   gFrameSpeed = 60 / std::max<int32_t>(1, static_cast<int8_t>(gGameBasicData.settings[4]));
   gGameSystem.Reset();
   int32_t startFlag = 1;
   ReadGameIni(&startFlag, &gSoftModeFlag, &gWindowModeFlag, &gSEandBGM, &gFrameSkipSetting);
 
-  // 22-27: display and window.
+  // Display and window.
   if (kDisplayColourDepth == 24 && gWindowModeFlag == 1) {
     gWindowModeFlag = 0;
     ShowBox("24ビットカラーの画面モードでは、\r\nウィンドウモードでの起動ができません。\r\n強制的に全画面で起動します。",
@@ -218,7 +218,7 @@ bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Sce
   SetStartupTitle(-1);
   PlatformSetWindowScale(1.0, -1.0);
 
-  // 28-29: the platform.
+  // The platform.
   if (PlatformInit() == -1) {
     SayWithoutBox(
         PlayerText("ゲームのウィンドウを開けませんでした。VARN_BACKEND=headless でウィンドウなしで動かせます。",
@@ -235,7 +235,7 @@ bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Sce
   SetStartupTitle(0);
   for (int32_t i = 0; i < 11; ++i) PlatformWait(16);
 
-  // 30-34: fonts, archives, the error log.
+  // Fonts, archives, the error log.
   RegisterPrivateFonts();
   PreloadArchives(PreloadBudget());
   PlatformGetWindowHandle();
@@ -246,7 +246,7 @@ bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Sce
   PlatformSetHookResultUsed(0);
   SetStartupTitle(1);
 
-  // 35-37: debug window, MIDI, start finished.
+  // Debug window, MIDI, start finished.
   for (const std::string& word : words) {
     if (word.empty()) break;
     if (word == "Use_Debug_Window" && gWindowModeFlag != 0) OpenDebugWindow();
@@ -254,7 +254,7 @@ bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Sce
   if (gGameBasicData.settings[3] == 1) LoadMidiLibrary();
   WriteGameIni(0, gFrameSkipSetting);
 
-  // 38-41: databases and the scene.
+  // Databases and the scene.
   LoadDatabases(false);
   BuildDatabaseNameIndexes();
   scene = std::make_unique<Game_Scene>();

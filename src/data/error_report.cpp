@@ -49,8 +49,6 @@ size_t Utf8CutPoint(std::string_view text, size_t at) {
 
 void ReportError(uint8_t flushSaves, std::string_view text1, std::string_view text2, std::string_view text3) {
   if (ErrorReporterIsSilent()) return;
-  // A mask over the screen would hide the box.
-  PlatformSetMaskEnabled(0);
   if (flushSaves != 0 && gPendingSavesFlusher) gPendingSavesFlusher();
   const std::string line1 = StripGameFolder(text1, true);
   const std::string line2 = StripGameFolder(text2, false);

@@ -1,6 +1,9 @@
-// The back ends behind the Platform operations. One is chosen once, at the
-// first Platform call that needs it: VARN_BACKEND=headless selects the
-// headless back end, anything else the window back end.
+// The back ends behind the Platform operations. A program chooses one at
+// its start (PlatformChooseBackend: VARN_BACKEND=headless selects the
+// headless back end, anything else the window back end); tests and
+// benchmarks select one by name. The back ends live in files of their own,
+// so a program that never chooses (the loaders' fuzz targets) links neither
+// and gets a bare one: message boxes as lines on standard error.
 #pragma once
 
 #include <cstdint>
@@ -61,8 +64,15 @@ class PlatformBackend {
 };
 
 PlatformBackend& PlatformGetBackend();
-// Replaces the back end ("headless" or "sdl"); for start-up and tests.
+// Replaces the back end (taking ownership).
+void PlatformSetBackend(PlatformBackend* backend);
+// Whether a back end was set (not the bare one made for lack of a choice).
+bool PlatformBackendChosen();
+// Replaces the back end ("headless" or "sdl"); for tests and benchmarks.
 void PlatformSelectBackend(std::string_view name);
+// The program's start: the back end VARN_BACKEND names, unless one was
+// chosen already.
+void PlatformChooseBackend();
 std::string_view PlatformBackendName();
 
 PlatformBackend* CreateHeadlessBackend();

@@ -1,8 +1,10 @@
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "platform/backend.h"
 #include "platform/platform.h"
@@ -12,6 +14,29 @@ namespace {
 struct BackendHolder {
   std::mutex mutex;
   std::unique_ptr<PlatformBackend> backend;
+  bool chosen = false;
+};
+
+// What a program that chose no back end gets: message boxes as lines on
+// standard error and the real clock. Programs that show nothing (the
+// loaders' fuzz targets) thereby link neither back end.
+class BareBackend final : public PlatformBackend {
+ public:
+  const char* Name() const override { return "none"; }
+  PlatformMessageBoxAnswer ShowMessageBox(std::string_view text, std::string_view caption,
+                                          PlatformMessageBoxButtons buttons) override {
+    std::fprintf(stderr, "%s\n", PlatformMessageBoxLine(text, caption).c_str());
+    std::fflush(stderr);
+    return buttons == PlatformMessageBoxButtons::YesNo ? PlatformMessageBoxAnswer::Yes : PlatformMessageBoxAnswer::Ok;
+  }
+  int64_t NowUs() override {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+  void Wait(int32_t milliseconds) override {
+    if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  }
 };
 
 BackendHolder& Holder() {
@@ -38,20 +63,21 @@ constexpr size_t kLogTailLines = 256;
 PlatformBackend& PlatformGetBackend() {
   auto& h = Holder();
   std::lock_guard lock(h.mutex);
-  if (!h.backend) {
-    const char* name = std::getenv("VARN_BACKEND");
-    if (name && std::string_view(name) == "headless")
-      h.backend.reset(CreateHeadlessBackend());
-    else
-      h.backend.reset(CreateSdlBackend());
-  }
+  if (!h.backend) h.backend = std::make_unique<BareBackend>();
   return *h.backend;
 }
 
-void PlatformSelectBackend(std::string_view name) {
+void PlatformSetBackend(PlatformBackend* backend) {
   auto& h = Holder();
   std::lock_guard lock(h.mutex);
-  h.backend.reset(name == "headless" ? CreateHeadlessBackend() : CreateSdlBackend());
+  h.backend.reset(backend);
+  h.chosen = true;
+}
+
+bool PlatformBackendChosen() {
+  auto& h = Holder();
+  std::lock_guard lock(h.mutex);
+  return h.chosen;
 }
 
 std::string_view PlatformBackendName() { return PlatformGetBackend().Name(); }

@@ -254,10 +254,3 @@ int32_t PlatformClipCursor(int32_t clip, int32_t width, int32_t height) {
   PlatformGetBackend().ClipCursor(d.cursorClipped, d.cursorClipWidth, d.cursorClipHeight);
   return 0;
 }
-
-int32_t PlatformSetClipboardText(std::string_view textUtf8) {
-  PlatformGetBackend().SetClipboardText(textUtf8);
-  return 0;
-}
-
-std::string PlatformGetClipboardText() { return PlatformGetBackend().ClipboardText(); }

@@ -22,6 +22,18 @@ void SetBgsPlaying(int32_t volume, int32_t tempo, int32_t item3) {
   gGameSystem.bgsPlay = {volume, tempo, item3};
 }
 
+// The loop start of a BGM or BGS: the database row's item 3 in ms, else the
+// file's own loop start, else the file's beginning.
+void SetLoopStart(int32_t h, int32_t item3) {
+  if (item3 != 0) {
+    PlatformSetSoundLoopPosMs(item3, h);
+  } else if (const int32_t start = LoopStartOf(h); start != 0) {
+    PlatformSetSoundLoopPos(start, h);
+  } else {
+    PlatformSetSoundLoopPosMs(0, h);
+  }
+}
+
 void MidiTempo(int32_t percent) {
   if (GGS4SetMasterTempo) GGS4SetMasterTempo(static_cast<float>(percent * 0.01));
 }
@@ -145,15 +157,7 @@ void PlayBgm(int32_t id, int32_t fade, int32_t position) {
   s.bgmFadeInFrom = 0;
   s.bgmFade = s.bgmFadeLength = fade + 1;
   const int32_t item3 = RowNumber(0, id, 3);
-  if (item3 != 0) {
-    PlatformSetSoundLoopPosMs(item3, h);
-  } else {
-    const int32_t start = LoopStartOf(h);
-    if (start != 0)
-      PlatformSetSoundLoopPos(start, h);
-    else
-      PlatformSetSoundLoopPosMs(0, h);
-  }
+  SetLoopStart(h, item3);
   if (const int32_t end = LoopEndOf(h); end != 0) PlatformSetSoundLoopStartPos(end, h);
   const int32_t item2 = RowNumber(0, id, 2);
   int32_t frequency = -1;
@@ -232,13 +236,7 @@ void PlayBgs(int32_t id, int32_t fade, int32_t position) {
   s.bgsFade = s.bgsFadeLength = fade + 1;
   gBgsBaseVolume = v;
   const int32_t item3 = RowNumber(1, id, 3);
-  if (item3 != 0) {
-    PlatformSetSoundLoopPosMs(item3, h);
-  } else if (const int32_t start = LoopStartOf(h); start != 0) {
-    PlatformSetSoundLoopPos(start, h);
-  } else {
-    PlatformSetSoundLoopPosMs(0, h);
-  }
+  SetLoopStart(h, item3);
   const int32_t item2 = RowNumber(1, id, 2);
   int32_t frequency = -1;
   if (item2 != 0) {
@@ -337,23 +335,55 @@ void PlaySystemSe(int32_t id) {
   if (id >= 0 && !RowText(2, id, 0).empty()) PlaySound(2, id, 0, 0, -1);
 }
 
-void SetBgmVolume(int32_t volume) {
+namespace {
+
+// The fields one background kind (BGM or BGS) keeps its volume in.
+struct BackgroundVolume {
+  int32_t& fade;
+  int32_t& fadeLength;
+  int32_t& fadeInFrom;
+  int32_t& volume;
+  int32_t& baseVolume;
+  int32_t& playedVolume;
+  const int32_t& percent;
+};
+
+BackgroundVolume BgmVolume() {
   SoundManager& s = gSound;
-  if (s.bgmFade < 0) s.bgmFade = s.bgmFadeLength = 3;
-  s.bgmFadeInFrom = s.bgmVolume;
-  gGameSystem.bgmPlay[0] = volume;
-  gBgmBaseVolume = volume;
-  s.bgmVolume = volume * gGameSystem.bgmVolumePercent / 100;
+  return {s.bgmFade,        s.bgmFadeLength,          s.bgmFadeInFrom,
+          s.bgmVolume,      gBgmBaseVolume,           gGameSystem.bgmPlay[0],
+          gGameSystem.bgmVolumePercent};
 }
 
-void SetBgsVolume(int32_t volume) {
+BackgroundVolume BgsVolume() {
   SoundManager& s = gSound;
-  if (s.bgsFade < 0) s.bgsFade = s.bgsFadeLength = 3;
-  s.bgsFadeInFrom = s.bgsVolume;
-  gGameSystem.bgsPlay[0] = volume;
-  gBgsBaseVolume = volume;
-  s.bgsVolume = volume * gGameSystem.bgsVolumePercent / 100;
+  return {s.bgsFade,        s.bgsFadeLength,          s.bgsFadeInFrom,
+          s.bgsVolume,      gBgsBaseVolume,           gGameSystem.bgsPlay[0],
+          gGameSystem.bgsVolumePercent};
 }
+
+// A new volume fades in over three frames unless a fade runs already.
+void SetVolume(BackgroundVolume v, int32_t volume) {
+  if (v.fade < 0) v.fade = v.fadeLength = 3;
+  v.fadeInFrom = v.volume;
+  v.playedVolume = volume;
+  v.baseVolume = volume;
+  v.volume = volume * v.percent / 100;
+}
+
+// A new volume correction takes effect on the next frame's fade step.
+void ReapplyCorrection(BackgroundVolume v) {
+  if (v.fade < 0) {
+    v.fadeLength = 1;
+    v.fade = 0;
+  }
+  v.volume = v.percent * v.baseVolume / 100;
+}
+
+}  // namespace
+
+void SetBgmVolume(int32_t volume) { SetVolume(BgmVolume(), volume); }
+void SetBgsVolume(int32_t volume) { SetVolume(BgsVolume(), volume); }
 
 void SetBgmTempo(int32_t tempo) {
   SoundManager& s = gSound;
@@ -370,23 +400,8 @@ void SetBgsTempo(int32_t tempo) {
   PlatformSetSoundFrequency(OwnFrequency(s.bgsHandle) * tempo / 100, s.bgsHandle);
 }
 
-void ReapplyBgmCorrection() {
-  SoundManager& s = gSound;
-  if (s.bgmFade < 0) {
-    s.bgmFadeLength = 1;
-    s.bgmFade = 0;
-  }
-  s.bgmVolume = gGameSystem.bgmVolumePercent * gBgmBaseVolume / 100;
-}
-
-void ReapplyBgsCorrection() {
-  SoundManager& s = gSound;
-  if (s.bgsFade < 0) {
-    s.bgsFadeLength = 1;
-    s.bgsFade = 0;
-  }
-  s.bgsVolume = gGameSystem.bgsVolumePercent * gBgsBaseVolume / 100;
-}
+void ReapplyBgmCorrection() { ReapplyCorrection(BgmVolume()); }
+void ReapplyBgsCorrection() { ReapplyCorrection(BgsVolume()); }
 
 int32_t PlayingSoundNumber(int32_t kind) {
   const int32_t id = kind == 0 ? gGameSystem.currentBgm : gGameSystem.currentBgs;

@@ -1,0 +1,15 @@
+// Choosing a back end by name: the one place that names both, so that a
+// program links them only when it chooses one.
+#include <cstdlib>
+
+#include "platform/backend.h"
+
+void PlatformSelectBackend(std::string_view name) {
+  PlatformSetBackend(name == "headless" ? CreateHeadlessBackend() : CreateSdlBackend());
+}
+
+void PlatformChooseBackend() {
+  if (PlatformBackendChosen()) return;
+  const char* name = std::getenv("VARN_BACKEND");
+  PlatformSelectBackend(name && std::string_view(name) == "headless" ? "headless" : "sdl");
+}
