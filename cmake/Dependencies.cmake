@@ -13,12 +13,15 @@ pkg_check_modules(VARN_PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(VARN_JPEG REQUIRED IMPORTED_TARGET libjpeg)
 pkg_check_modules(VARN_TIFF REQUIRED IMPORTED_TARGET libtiff-4)
 pkg_check_modules(VARN_ZLIB REQUIRED IMPORTED_TARGET zlib)
-# The internet download.
-pkg_check_modules(VARN_CURL REQUIRED IMPORTED_TARGET libcurl)
 list(APPEND VARN_DEPENDENCY_LIBS
      PkgConfig::VARN_SDL2 PkgConfig::VARN_X11 PkgConfig::VARN_FREETYPE PkgConfig::VARN_FONTCONFIG
-     PkgConfig::VARN_PNG PkgConfig::VARN_JPEG PkgConfig::VARN_TIFF PkgConfig::VARN_ZLIB
-     PkgConfig::VARN_CURL)
+     PkgConfig::VARN_PNG PkgConfig::VARN_JPEG PkgConfig::VARN_TIFF PkgConfig::VARN_ZLIB)
+# The internet download: the player loads libcurl when the first download
+# starts (platform/curl_library.cpp), so it compiles against the header only.
+pkg_check_modules(VARN_CURL REQUIRED IMPORTED_TARGET libcurl)
+add_library(varn_curl_headers INTERFACE)
+target_include_directories(varn_curl_headers INTERFACE ${VARN_CURL_INCLUDE_DIRS})
+list(APPEND VARN_DEPENDENCY_LIBS varn_curl_headers)
 
 # Sound: decoders for the mixer and the MIDI synthesiser.
 pkg_check_modules(VARN_VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
@@ -27,8 +30,12 @@ pkg_check_modules(VARN_MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 pkg_check_modules(VARN_SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(VARN_FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
 list(APPEND VARN_DEPENDENCY_LIBS
-     PkgConfig::VARN_VORBISFILE PkgConfig::VARN_OPUSFILE PkgConfig::VARN_MPG123 PkgConfig::VARN_SNDFILE
-     PkgConfig::VARN_FLUIDSYNTH)
+     PkgConfig::VARN_VORBISFILE PkgConfig::VARN_OPUSFILE PkgConfig::VARN_MPG123 PkgConfig::VARN_SNDFILE)
+# The player loads the synthesiser's library when the first MIDI song plays
+# (sound/fluidsynth_library.cpp), so it compiles against the headers only.
+add_library(varn_fluidsynth_headers INTERFACE)
+target_include_directories(varn_fluidsynth_headers INTERFACE ${VARN_FLUIDSYNTH_INCLUDE_DIRS})
+list(APPEND VARN_DEPENDENCY_LIBS varn_fluidsynth_headers)
 # Encoders the tests use to write their sound fixtures.
 pkg_check_modules(VARN_VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis)
 pkg_check_modules(VARN_OPUS REQUIRED IMPORTED_TARGET opus)

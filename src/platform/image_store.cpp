@@ -65,7 +65,13 @@ void RegisterGraphicsHandleKinds() {
 
 ImageRecord* FindImage(int32_t handle) {
   RegisterGraphicsHandleKinds();
-  return PlatformGetHandleRecordAs<ImageRecord>(handle, kPlatformImageKind);
+  ImageRecord* record = PlatformGetHandleRecordAs<ImageRecord>(handle, kPlatformImageKind);
+  if (record != nullptr && record->pixelsPending) {
+    PixelStore& store = *record->view.store;
+    store.pixels.assign(static_cast<size_t>(store.width) * static_cast<size_t>(store.height), record->blankFill);
+    record->pixelsPending = false;
+  }
+  return record;
 }
 
 int32_t AddImage(std::shared_ptr<PixelStore> store, bool derived, int32_t x, int32_t y, int32_t width,
@@ -114,7 +120,15 @@ std::string PlatformLastImageError() { return Renderer().lastImageError; }
 
 int32_t PlatformMakeImage(int32_t width, int32_t height, int32_t withAlpha) {
   if (!PlatformImageSizeAllowed(width, height)) return -1;
-  return AddImage(std::make_shared<PixelStore>(width, height, withAlpha != 0, withAlpha ? 0u : 0xFF000000u));
+  RegisterGraphicsHandleKinds();
+  auto record = std::make_unique<ImageRecord>();
+  record->view.store = std::make_shared<PixelStore>();
+  record->view.store->width = record->view.width = width;
+  record->view.store->height = record->view.height = height;
+  record->view.store->hasAlpha = withAlpha != 0;
+  record->pixelsPending = true;
+  record->blankFill = withAlpha ? 0u : 0xFF000000u;
+  return PlatformAddHandle(kPlatformImageKind, std::move(record));
 }
 
 int32_t PlatformMakeDrawTarget(int32_t width, int32_t height, int32_t withAlpha) {

@@ -1,12 +1,19 @@
 // HTTP and HTTPS over libcurl: one easy handle per exchange, no signals,
-// progress callbacks used for cooperative stopping.
+// progress callbacks used for cooperative stopping. The library is loaded
+// when the first exchange is set up.
 #include "platform/internet.h"
-
-#include <curl/curl.h>
 
 #include <mutex>
 
+#include "platform/curl_library.h"
+
 namespace {
+
+// The library once PlatformInternetInit has loaded it (null when it could
+// not be).
+const CurlLibrary* gCurl = nullptr;
+
+const CurlLibrary& Curl() { return *gCurl; }
 
 struct Exchange {
   CURL* curl = nullptr;
@@ -21,9 +28,10 @@ bool AnnounceResponse(Exchange& ex) {
   if (ex.responseSeen) return true;
   ex.responseSeen = true;
   long status = 0;
-  curl_easy_getinfo(ex.curl, CURLINFO_RESPONSE_CODE, &status);
+  Curl().curl_easy_getinfo(ex.curl, CURLINFO_RESPONSE_CODE, &status);
   curl_off_t length = -1;
-  if (curl_easy_getinfo(ex.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK || length < 0) length = -1;
+  if (Curl().curl_easy_getinfo(ex.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK || length < 0)
+    length = -1;
   if (!ex.receiver->OnResponse(static_cast<int32_t>(status), static_cast<int64_t>(length))) {
     ex.stopped = true;
     return false;
@@ -51,17 +59,17 @@ int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 // Only http and https URLs with a host are taken.
 bool UrlIsUsable(const std::string& url) {
-  CURLU* parts = curl_url();
+  CURLU* parts = Curl().curl_url();
   if (parts == nullptr) return false;
-  bool ok = curl_url_set(parts, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+  bool ok = Curl().curl_url_set(parts, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
   char* scheme = nullptr;
   char* host = nullptr;
-  if (ok) ok = curl_url_get(parts, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-               curl_url_get(parts, CURLUPART_HOST, &host, 0) == CURLUE_OK;
+  if (ok) ok = Curl().curl_url_get(parts, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+               Curl().curl_url_get(parts, CURLUPART_HOST, &host, 0) == CURLUE_OK;
   if (ok) ok = std::string(scheme) == "http" || std::string(scheme) == "https";
-  curl_free(scheme);
-  curl_free(host);
-  curl_url_cleanup(parts);
+  Curl().curl_free(scheme);
+  Curl().curl_free(host);
+  Curl().curl_url_cleanup(parts);
   return ok;
 }
 
@@ -69,55 +77,59 @@ bool UrlIsUsable(const std::string& url) {
 
 void PlatformInternetInit() {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(once, [] {
+    gCurl = LoadCurl();
+    if (gCurl != nullptr) gCurl->curl_global_init(CURL_GLOBAL_DEFAULT);
+  });
 }
 
 InternetResult PlatformInternetRequest(const InternetRequest& request, InternetReceiver& receiver) {
-  if (!UrlIsUsable(request.url)) return InternetResult::BadUrl;
   PlatformInternetInit();
+  if (gCurl == nullptr) return InternetResult::NoSession;
+  if (!UrlIsUsable(request.url)) return InternetResult::BadUrl;
   Exchange ex;
   ex.receiver = &receiver;
-  ex.curl = curl_easy_init();
+  ex.curl = Curl().curl_easy_init();
   if (ex.curl == nullptr) return InternetResult::NoSession;
   CURL* c = ex.curl;
-  curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(c, CURLOPT_USERAGENT, request.userAgent.c_str());
+  Curl().curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
+  Curl().curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  Curl().curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  Curl().curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  Curl().curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  Curl().curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+  Curl().curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  Curl().curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  Curl().curl_easy_setopt(c, CURLOPT_USERAGENT, request.userAgent.c_str());
   // Always from the server, never from a cache on the way.
-  curl_slist* headers = curl_slist_append(nullptr, "Cache-Control: no-cache");
-  headers = curl_slist_append(headers, "Pragma: no-cache");
+  curl_slist* headers = Curl().curl_slist_append(nullptr, "Cache-Control: no-cache");
+  headers = Curl().curl_slist_append(headers, "Pragma: no-cache");
   if (request.post) {
-    headers = curl_slist_append(headers, ("Content-Type: " + request.contentType).c_str());
-    curl_easy_setopt(c, CURLOPT_POST, 1L);
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.c_str());
+    headers = Curl().curl_slist_append(headers, ("Content-Type: " + request.contentType).c_str());
+    Curl().curl_easy_setopt(c, CURLOPT_POST, 1L);
+    Curl().curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    Curl().curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.c_str());
   } else {
-    headers = curl_slist_append(headers, "Accept: */*");
+    headers = Curl().curl_slist_append(headers, "Accept: */*");
   }
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+  Curl().curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
   switch (request.proxyMode) {
     case InternetProxyMode::System:
       break;  // libcurl reads the proxy variables of the environment
     case InternetProxyMode::Direct:
-      curl_easy_setopt(c, CURLOPT_PROXY, "");
+      Curl().curl_easy_setopt(c, CURLOPT_PROXY, "");
       break;
     case InternetProxyMode::Named:
-      curl_easy_setopt(c, CURLOPT_PROXY, request.proxy.c_str());
+      Curl().curl_easy_setopt(c, CURLOPT_PROXY, request.proxy.c_str());
       break;
   }
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteBody);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &ex);
-  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progress);
-  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &ex);
+  Curl().curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteBody);
+  Curl().curl_easy_setopt(c, CURLOPT_WRITEDATA, &ex);
+  Curl().curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  Curl().curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progress);
+  Curl().curl_easy_setopt(c, CURLOPT_XFERINFODATA, &ex);
 
-  const CURLcode code = curl_easy_perform(c);
+  const CURLcode code = Curl().curl_easy_perform(c);
   InternetResult result = InternetResult::Complete;
   if (ex.stopped) {
     result = InternetResult::Stopped;
@@ -131,7 +143,7 @@ InternetResult PlatformInternetRequest(const InternetRequest& request, InternetR
   } else {
     result = InternetResult::Failed;
   }
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(c);
+  Curl().curl_slist_free_all(headers);
+  Curl().curl_easy_cleanup(c);
   return result;
 }

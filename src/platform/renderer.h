@@ -16,6 +16,12 @@
 struct ImageRecord : PlatformHandleRecord {
   SurfaceView view;
   bool derived = false;
+  // A blank image keeps its store's pixels unmade (the store has its size
+  // but no pixels) until FindImage first gives the record out, and then
+  // fills them with `blankFill`: images made ahead of need (the screen-sized
+  // images a transition draws from) cost neither the fill nor the pages.
+  bool pixelsPending = false;
+  uint32_t blankFill = 0;
   std::string Dump() const override;
 };
 
@@ -50,6 +56,7 @@ void RegisterGraphicsHandleKinds();
 // The back buffer, made at 640 x 480 when no screen mode was set yet.
 std::shared_ptr<PixelStore> BackBuffer();
 
+// The image behind a handle (null when there is none), its pixels made.
 ImageRecord* FindImage(int32_t handle);
 // The current draw target as a view; invalid when it has gone.
 SurfaceView CurrentTargetView(bool* isBackBuffer = nullptr);

@@ -109,11 +109,14 @@ class SdlBackend final : public PlatformBackend {
     window_ = SDL_CreateWindow(d.title.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(DisplayIndex()),
                                SDL_WINDOWPOS_CENTERED_DISPLAY(DisplayIndex()), WindowWidth(w), WindowHeight(h), flags);
     if (!LiveWindow()) return -1;
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    // A GL rasteriser on the CPU (a virtual display, a machine without a
+    // GPU driver) costs several ms a frame; SDL's own software renderer
+    // over the display's shared-memory images costs well under one. An X
+    // server without direct rendering can only give the former, and setting
+    // GL up there (loading the rasteriser and its compiler) would cost more
+    // than the rest of the start together.
+    if (X11DisplayMayRenderOnGpu(window_)) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (renderer_ && IsSoftwareRasteriser(renderer_)) {
-      // A GL rasteriser on the CPU (a virtual display, a machine without a
-      // GPU driver) costs several ms a frame; SDL's own software renderer
-      // over the display's shared-memory images costs well under one.
       SDL_DestroyRenderer(renderer_);
       renderer_ = nullptr;
     }

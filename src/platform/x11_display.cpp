@@ -31,4 +31,16 @@ void WatchX11DisplayOf(SDL_Window* window) {
   XSetIOErrorExitHandler(info.info.x11.display, OnIoErrorExit, nullptr);
 }
 
+bool X11DisplayMayRenderOnGpu(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return true;
+  Display* display = info.info.x11.display;
+  for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
+    int opcode = 0, event = 0, error = 0;
+    if (XQueryExtension(display, extension, &opcode, &event, &error)) return true;
+  }
+  return false;
+}
+
 bool X11DisplayLost() { return gLost; }

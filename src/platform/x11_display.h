@@ -9,5 +9,9 @@
 
 // Watches the display of `window` when it is an X window (else nothing).
 void WatchX11DisplayOf(SDL_Window* window);
+// False when `window` is an X window whose server offers no direct rendering
+// (none of DRI3, DRI2 and NVIDIA's GLX): OpenGL there can only rasterise on
+// the CPU. True for any other window, where only OpenGL itself can tell.
+bool X11DisplayMayRenderOnGpu(SDL_Window* window);
 // True once any X connection of the process was lost.
 bool X11DisplayLost();

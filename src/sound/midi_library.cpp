@@ -4,8 +4,6 @@
 // main thread's calls and the rendering share the player under one lock.
 #include "sound/midi_library.h"
 
-#include <dlfcn.h>
-#include <fluidsynth.h>
 
 #include <algorithm>
 #include <atomic>
@@ -22,6 +20,7 @@
 #include "catalogue/message_format.h"
 #include "data/game_basic_data.h"
 #include "platform/platform.h"
+#include "sound/fluidsynth_library.h"
 
 int32_t gMidiLoaded = 0;
 void* gMidiModule = nullptr;
@@ -91,7 +90,7 @@ void Render(float* stereo, int32_t frames) {
   MidiPlayer& m = Midi();
   std::lock_guard lock(m.mutex);
   if (!m.synth || !m.player || m.paused) return;
-  fluid_synth_write_float(m.synth, frames, stereo, 0, 2, stereo, 1, 2);
+  FluidSynth().fluid_synth_write_float(m.synth, frames, stereo, 0, 2, stereo, 1, 2);
   const float gain = m.gain.load();
   for (int32_t i = 0; i < frames * 2; ++i) stereo[i] *= gain;
 }
@@ -107,19 +106,20 @@ void EnsureVoice() {
 // Shifts notes of the melodic channels by the song's key shift.
 int HandleEvent(void* data, fluid_midi_event_t* event) {
   MidiPlayer& m = *static_cast<MidiPlayer*>(data);
-  const int type = fluid_midi_event_get_type(event);
-  if (m.keyShift != 0 && (type == 0x80 || type == 0x90) && fluid_midi_event_get_channel(event) != 9)
-    fluid_midi_event_set_key(event, std::clamp(fluid_midi_event_get_key(event) + m.keyShift, 0, 127));
-  return fluid_synth_handle_midi_event(m.synth, event);
+  const FluidSynthLibrary& fluid = FluidSynth();
+  const int type = fluid.fluid_midi_event_get_type(event);
+  if (m.keyShift != 0 && (type == 0x80 || type == 0x90) && fluid.fluid_midi_event_get_channel(event) != 9)
+    fluid.fluid_midi_event_set_key(event, std::clamp(fluid.fluid_midi_event_get_key(event) + m.keyShift, 0, 127));
+  return fluid.fluid_synth_handle_midi_event(m.synth, event);
 }
 
 void DropPlayerLocked(MidiPlayer& m) {
   if (!m.player) return;
-  fluid_player_stop(m.player);
-  delete_fluid_player(m.player);
+  FluidSynth().fluid_player_stop(m.player);
+  FluidSynth().delete_fluid_player(m.player);
   m.player = nullptr;
-  fluid_synth_all_sounds_off(m.synth, -1);
-  fluid_synth_system_reset(m.synth);
+  FluidSynth().fluid_synth_all_sounds_off(m.synth, -1);
+  FluidSynth().fluid_synth_system_reset(m.synth);
 }
 
 int32_t Division(const std::vector<uint8_t>& smf) {
@@ -134,8 +134,7 @@ int32_t Division(const std::vector<uint8_t>& smf) {
 // threads that are not there. One thread loads it instead; the runtime is
 // the loader's own dependency, so its setter is looked up, not linked.
 void LoadSoundFontsOnOneThread() {
-  using SetThreads = void (*)(int);
-  if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) set(1);
+  if (auto set = FluidSynth().omp_set_num_threads) set(1);
 }
 
 // Opening the device only checks for a SoundFont: the synthesiser and the
@@ -155,19 +154,19 @@ bool MakeSynth(MidiPlayer& m) {
   if (m.synth) return true;
   if (!m.deviceOpen) return false;
   const std::string font = FindSoundFont();
-  if (font.empty()) return false;
-  fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
-  fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
-  fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
-  fluid_settings_t* settings = new_fluid_settings();
-  fluid_settings_setnum(settings, "synth.sample-rate", kPlatformSoundOutputRate);
-  fluid_settings_setstr(settings, "player.timing-source", "sample");
-  fluid_settings_setint(settings, "synth.threadsafe-api", 1);
-  fluid_synth_t* synth = new_fluid_synth(settings);
+  if (font.empty() || LoadFluidSynth() == nullptr) return false;
+  FluidSynth().fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+  FluidSynth().fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+  FluidSynth().fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+  fluid_settings_t* settings = FluidSynth().new_fluid_settings();
+  FluidSynth().fluid_settings_setnum(settings, "synth.sample-rate", kPlatformSoundOutputRate);
+  FluidSynth().fluid_settings_setstr(settings, "player.timing-source", "sample");
+  FluidSynth().fluid_settings_setint(settings, "synth.threadsafe-api", 1);
+  fluid_synth_t* synth = FluidSynth().new_fluid_synth(settings);
   LoadSoundFontsOnOneThread();
-  if (!synth || fluid_synth_sfload(synth, font.c_str(), 1) == FLUID_FAILED) {
-    if (synth) delete_fluid_synth(synth);
-    delete_fluid_settings(settings);
+  if (!synth || FluidSynth().fluid_synth_sfload(synth, font.c_str(), 1) == FLUID_FAILED) {
+    if (synth) FluidSynth().delete_fluid_synth(synth);
+    FluidSynth().delete_fluid_settings(settings);
     return false;
   }
   std::lock_guard lock(m.mutex);
@@ -184,20 +183,20 @@ int32_t Play(int32_t, int32_t listNumber, int32_t startMs, int32_t, int32_t keyS
   DropPlayerLocked(m);
   auto song = m.songs.find(listNumber);
   if (song == m.songs.end()) return -1;
-  m.player = new_fluid_player(m.synth);
+  m.player = FluidSynth().new_fluid_player(m.synth);
   if (!m.player) return -1;
   m.song = listNumber;
   m.keyShift = keyShift;
   m.paused = false;
-  fluid_player_set_playback_callback(m.player, HandleEvent, &m);
-  fluid_player_add_mem(m.player, song->second.data(), song->second.size());
-  fluid_player_set_loop(m.player, -1);
-  fluid_player_set_tempo(m.player, FLUID_PLAYER_TEMPO_INTERNAL, m.tempo);
-  fluid_player_play(m.player);
+  FluidSynth().fluid_player_set_playback_callback(m.player, HandleEvent, &m);
+  FluidSynth().fluid_player_add_mem(m.player, song->second.data(), song->second.size());
+  FluidSynth().fluid_player_set_loop(m.player, -1);
+  FluidSynth().fluid_player_set_tempo(m.player, FLUID_PLAYER_TEMPO_INTERNAL, m.tempo);
+  FluidSynth().fluid_player_play(m.player);
   if (startMs > 0) {
     // From milliseconds at the standard tempo of 120 beats a minute.
     const int64_t ticks = int64_t{startMs} * Division(song->second) / 500;
-    fluid_player_seek(m.player, static_cast<int>(std::min<int64_t>(ticks, INT32_MAX)));
+    FluidSynth().fluid_player_seek(m.player, static_cast<int>(std::min<int64_t>(ticks, INT32_MAX)));
   }
   return 0;
 }
@@ -229,7 +228,7 @@ void SetMasterTempo(float tempo) {
   MidiPlayer& m = Midi();
   std::lock_guard lock(m.mutex);
   m.tempo = std::clamp(static_cast<double>(tempo), 0.01, 100.0);
-  if (m.player) fluid_player_set_tempo(m.player, FLUID_PLAYER_TEMPO_INTERNAL, m.tempo);
+  if (m.player) FluidSynth().fluid_player_set_tempo(m.player, FLUID_PLAYER_TEMPO_INTERNAL, m.tempo);
 }
 
 // The master volume: 0 and above as recorded, each step below half a
@@ -251,10 +250,10 @@ void GetPlayerStatus(void* status, int32_t size) {
   std::memset(status, 0, static_cast<size_t>(size));
   MidiPlayer& m = Midi();
   std::lock_guard lock(m.mutex);
-  const bool playing = m.player && fluid_player_get_status(m.player) == FLUID_PLAYER_PLAYING;
+  const bool playing = m.player && FluidSynth().fluid_player_get_status(m.player) == FLUID_PLAYER_PLAYING;
   PutInt(status, size, 0, !playing ? 0 : m.paused ? 2 : 1);
-  PutInt(status, size, 1, m.player ? fluid_player_get_midi_tempo(m.player) : 0);
-  PutInt(status, size, 2, m.player ? fluid_player_get_current_tick(m.player) : 0);
+  PutInt(status, size, 1, m.player ? FluidSynth().fluid_player_get_midi_tempo(m.player) : 0);
+  PutInt(status, size, 2, m.player ? FluidSynth().fluid_player_get_current_tick(m.player) : 0);
   PutInt(status, size, 3, m.player ? m.song : 0);
   PutInt(status, size, 4, m.keyShift);
 }
@@ -383,8 +382,8 @@ void UnloadMidiLibrary() {
   m.voice = -1;
   {
     std::lock_guard lock(m.mutex);
-    if (m.synth) delete_fluid_synth(m.synth);
-    if (m.settings) delete_fluid_settings(m.settings);
+    if (m.synth) FluidSynth().delete_fluid_synth(m.synth);
+    if (m.settings) FluidSynth().delete_fluid_settings(m.settings);
     m.synth = nullptr;
     m.settings = nullptr;
     m.deviceOpen = false;

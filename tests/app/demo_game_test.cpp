@@ -16,6 +16,7 @@
 #include "platform/backend.h"
 #include "platform/golden_compare.h"
 #include "platform/image_codec.h"
+#include "support/build_paths.h"
 #include "support/child_process.h"
 #include "support/input_scripts.h"
 #include "support/temp_folder.h"
@@ -31,7 +32,7 @@ struct Shot {
 // keys, writing the shots into the folder; returns the child's run.
 ChildRun PlayDemo(const TempFolder& folder, const std::string& keys, const std::vector<Shot>& shots,
                   int32_t frames) {
-  std::filesystem::copy(VARN_DEMO_DIR "/Data", folder.path() / "Data", std::filesystem::copy_options::recursive);
+  std::filesystem::copy(std::filesystem::path(DemoGameDir()) / "Data", folder.path() / "Data", std::filesystem::copy_options::recursive);
   std::string script = keys;
   for (const Shot& shot : shots) {
     script += std::to_string(shot.frame) + " shot " + (folder.path() / (shot.golden + ".png")).string() + "\n";

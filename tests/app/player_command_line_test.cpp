@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/build_paths.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
 #include "support/test_game_writer.h"
@@ -28,7 +29,7 @@ std::vector<std::string> Environment(std::vector<std::string> changes) {
 
 ProgramRun RunPlayer(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
                const TempFolder& folder) {
-  return RunProgramFile(VARN_PLAYER_PATH, arguments, Environment(environment), folder.Utf8());
+  return RunProgramFile(PlayerProgramPath(), arguments, Environment(environment), folder.Utf8());
 }
 
 std::vector<std::string> Lines(const std::string& text) {

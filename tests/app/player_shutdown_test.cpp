@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/build_paths.h"
 #include "support/temp_folder.h"
 #include "support/test_game_writer.h"
 #include "support/virtual_display.h"
@@ -51,7 +52,7 @@ class PlayerProcess {
     std::vector<char*> envp;
     for (std::string& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
-    std::string program = VARN_PLAYER_PATH;
+    std::string program = PlayerProgramPath();
     std::string game = folder.Utf8();
     char* argv[] = {program.data(), game.data(), nullptr};
     const std::string log = (folder.path() / "player.log").string();

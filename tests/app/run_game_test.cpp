@@ -16,6 +16,7 @@
 #include "app/startup_files.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
+#include "support/build_paths.h"
 #include "data/archive_key.h"
 #include "data/database.h"
 #include "platform/backend.h"
@@ -512,7 +513,7 @@ TEST(RunGame, ResetsToTheTitleRebuildTheGameAndTheRunGoesOn) {
 
 TEST(RunGame, TheDemoGamePlaysWithoutErrors) {
   TempFolder folder;
-  std::filesystem::copy(VARN_DEMO_DIR "/Data", folder.path() / "Data", std::filesystem::copy_options::recursive);
+  std::filesystem::copy(std::filesystem::path(DemoGameDir()) / "Data", folder.path() / "Data", std::filesystem::copy_options::recursive);
   // The greeting and its choice are answered with Space (the first choice),
   // the message that follows with Space again.
   const RunResult run = RunPlayer({folder.Utf8()}, 460, "C.UTF-8", "300 tap SPACE\n400 tap SPACE\n");

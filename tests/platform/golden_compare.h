@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "platform/image_codec.h"
+#include "support/build_paths.h"
 
 // Compares the picture with tests/golden/<name>.png pixel by pixel. With the
 // environment variable VARN_UPDATE_GOLDEN=1 a missing or differing golden is
 // written instead. Returns an empty string on a match, else what differs.
 inline std::string CompareWithGolden(const PixelStore& picture, const std::string& name) {
-  const std::string path = std::string(VARN_TEST_SOURCE_DIR) + "/golden/" + name + ".png";
+  const std::string path = std::string(TestSourceDir()) + "/golden/" + name + ".png";
   const char* update = std::getenv("VARN_UPDATE_GOLDEN");
   const bool mayWrite = update && std::string(update) == "1";
   auto write = [&]() {

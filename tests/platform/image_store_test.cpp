@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <functional>
 
 #include "platform/platform.h"
 #include "support/game_folder_guard.h"
@@ -14,6 +16,16 @@ int32_t ImageFrom(const std::vector<uint8_t>& file) {
 }
 
 PixelStore Solid(int32_t w, int32_t h, uint32_t pixel) { return PixelStore(w, h, true, pixel); }
+
+// The process's resident memory in bytes.
+int64_t ResidentBytes() {
+  long pages = 0, resident = 0;
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (statm == nullptr) return -1;
+  const int read = std::fscanf(statm, "%ld %ld", &pages, &resident);
+  std::fclose(statm);
+  return read == 2 ? int64_t{resident} * 4096 : -1;
+}
 
 class PlatformImages : public testing::Test {
  protected:
@@ -161,4 +173,90 @@ TEST_F(PlatformImages, DeletingTheDrawTargetReturnsDrawingToTheBackBuffer) {
   PlatformSetDrawTarget(other);
   PlatformDeleteAllImages(0);
   EXPECT_EQ(PlatformGetDrawTarget(), kPlatformBackBuffer);
+}
+
+// A blank image reads as its fill (opaque black without an alpha channel,
+// transparent black with one) whichever use comes first, and that use takes
+// effect on it as on any image.
+TEST_F(PlatformImages, ABlankImageIsItsFillWhateverUseComesFirst) {
+  const uint32_t red = PackPixel(255, 0, 0, 255);
+  const uint32_t green = PackPixel(0, 255, 0, 255);
+  struct Case {
+    const char* name;
+    // Uses the 4 x 4 image; gives the corner (x, y) up to which the use
+    // changed the pixels, from (0, 0), and their new pixel; none: x = -1.
+    std::function<std::array<int64_t, 3>(int32_t)> use;
+  };
+  const std::vector<Case> cases = {
+      {"read", [](int32_t) { return std::array<int64_t, 3>{-1, -1, 0}; }},
+      {"sized",
+       [](int32_t image) {
+         int32_t w = 0, h = 0;
+         EXPECT_EQ(PlatformGetImageSize(image, &w, &h), 0);
+         EXPECT_EQ(w, 4);
+         EXPECT_EQ(h, 4);
+         return std::array<int64_t, 3>{-1, -1, 0};
+       }},
+      {"derived",
+       [](int32_t image) {
+         const int32_t cell = PlatformDeriveImage(1, 1, 2, 2, image);
+         EXPECT_GT(cell, 0);
+         EXPECT_EQ(PlatformGetImagePixel(cell, 1, 1), PlatformGetImagePixel(image, 2, 2));
+         return std::array<int64_t, 3>{-1, -1, 0};
+       }},
+      {"drawn on",
+       [red](int32_t image) {
+         EXPECT_EQ(PlatformSetDrawTarget(image), 0);
+         PlatformDrawBox(0, 0, 1, 1, PlatformGetColorCode(255, 0, 0), 1);
+         PlatformSetDrawTarget(kPlatformBackBuffer);
+         return std::array<int64_t, 3>{0, 0, red};
+       }},
+      {"screen captured into",
+       [green](int32_t image) {
+         PlatformSetDrawTarget(kPlatformBackBuffer);
+         PlatformDrawBox(0, 0, 8, 8, PlatformGetColorCode(0, 255, 0), 1);
+         EXPECT_EQ(PlatformCaptureScreen(0, 0, 2, 2, image), 0);
+         return std::array<int64_t, 3>{1, 1, green};
+       }},
+      {"reloaded",
+       [red](int32_t image) {
+         const std::vector<uint8_t> file = WritePngFile(Solid(4, 4, red), 2);
+         EXPECT_EQ(PlatformReloadImageFromMemory(file.data(), static_cast<int64_t>(file.size()), image), 0);
+         return std::array<int64_t, 3>{3, 3, red};
+       }},
+  };
+  PlatformSetScreenMode(8, 8);
+  PlatformSetBlendMode(0, 255);
+  for (const Case& c : cases) {
+    for (int32_t withAlpha : {0, 1}) {
+      SCOPED_TRACE(std::string(c.name) + (withAlpha ? " with alpha" : " without alpha"));
+      const uint32_t fill = withAlpha ? 0u : 0xFF000000u;
+      const int32_t image = PlatformMakeImage(4, 4, withAlpha);
+      ASSERT_GT(image, 0);
+      const std::array<int64_t, 3> changed = c.use(image);
+      for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 4; ++x) {
+          const bool isChanged = x <= changed[0] && y <= changed[1];
+          const uint32_t expected = static_cast<uint32_t>(isChanged ? changed[2] : fill);
+          EXPECT_EQ(PlatformGetImagePixel(image, x, y), expected) << x << ", " << y;
+        }
+      PlatformDeleteAllImages(0);
+    }
+  }
+}
+
+// Blank images made ahead of need (a screen-sized one for each transition)
+// cost no memory until something draws on them or reads them.
+TEST_F(PlatformImages, BlankImagesTakeNoMemoryUntilFirstUsed) {
+  constexpr int32_t kSide = 2048;  // 16 MiB of pixels each
+  constexpr int kCount = 8;
+  const int64_t before = ResidentBytes();
+  ASSERT_GT(before, 0);
+  std::vector<int32_t> images;
+  for (int i = 0; i < kCount; ++i) images.push_back(PlatformMakeImage(kSide, kSide, i % 2));
+  const int64_t grown = ResidentBytes() - before;
+  EXPECT_LT(grown, int64_t{kSide} * kSide * 4) << "the blank images were filled when made";
+  // The first use makes the pixels.
+  EXPECT_EQ(PlatformGetImagePixel(images[0], kSide - 1, kSide - 1), 0xFF000000u);
+  EXPECT_EQ(PlatformGetImagePixel(images[1], kSide - 1, kSide - 1), 0u);
 }
