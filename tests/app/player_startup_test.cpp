@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/build_paths.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
 #include "support/test_game_writer.h"
@@ -39,7 +40,7 @@ ProgramRun RunGameLoggingLibraries(const std::vector<std::string>& environment) 
   // under the sanitizers.
   const char* asan = std::getenv("ASAN_OPTIONS");
   changes.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0");
-  return RunProgramFile(VARN_PLAYER_PATH, {"Game"}, changes, folder.Utf8());
+  return RunProgramFile(PlayerProgramPath(), {"Game"}, changes, folder.Utf8());
 }
 
 }  // namespace
