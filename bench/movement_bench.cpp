@@ -74,7 +74,9 @@ void BM_PassabilityAmongEvents(benchmark::State& state) {
   c.moveUnit = 1;
   int32_t x = 0;
   int32_t y = 0;
-  int64_t passable = 0;
+  // The first test builds the passage table and the occupancy index, once
+  // for the run: outside the timed loop, so that the figure is a test's.
+  int64_t passable = c.IsPassable(x, y, 2) ? 1 : 0;
   for (auto _ : state) {
     passable += c.IsPassable(x, y, 2 + 2 * (y & 3)) ? 1 : 0;
     if (++y == 998) {

@@ -210,6 +210,30 @@ int32_t PlatformDrawImageRotatedF(float x, float y, double scale, double angle, 
   return DrawRotatedF(x, y, scale, angle, PartView(part, view), transparent, reverseX, reverseY);
 }
 
+bool PlatformRotatedFastMissesTarget(float x, float y, float centreX, float centreY, float scaleX, float scaleY,
+                                     int32_t image) {
+  const SurfaceView* v = ImageView(image);
+  return !v || TurnedDrawMissesTarget(*v, x, y, centreX, centreY, scaleX, scaleY);
+}
+
+bool PlatformRotatedFastMissesTarget(float x, float y, float centreX, float centreY, float scaleX, float scaleY,
+                                     const PlatformImagePart& part) {
+  SurfaceView view;
+  const SurfaceView* v = PartView(part, view);
+  return !v || TurnedDrawMissesTarget(*v, x, y, centreX, centreY, scaleX, scaleY);
+}
+
+bool PlatformRotatedFMissesTarget(float x, float y, double scale, int32_t image) {
+  const SurfaceView* v = ImageView(image);
+  return !v || TurnedDrawMissesTarget(*v, x, y, v->width / 2.0, v->height / 2.0, scale, scale);
+}
+
+bool PlatformRotatedFMissesTarget(float x, float y, double scale, const PlatformImagePart& part) {
+  SurfaceView view;
+  const SurfaceView* v = PartView(part, view);
+  return !v || TurnedDrawMissesTarget(*v, x, y, v->width / 2.0, v->height / 2.0, scale, scale);
+}
+
 namespace {
 
 // A turned draw's arguments with the current target and settings.

@@ -156,6 +156,13 @@ PlatformRotatedDraw PlatformHoldImageRotatedFast(float x, float y, float centreX
                                                  int32_t reverseX = 0, int32_t reverseY = 0);
 PlatformRotatedDraw PlatformHoldImageRotatedF(float x, float y, double scale, double angle, int32_t image,
                                               int32_t transparent, int32_t reverseX = 0, int32_t reverseY = 0);
+// True when PlatformDrawImageRotatedFast (or PlatformDrawImageRotatedF) with
+// these arguments, on the current target, would draw nothing: the image lies
+// wholly outside the target, whatever the angle and mirroring, or the handle
+// draws nothing. The draw calls make the same test first.
+bool PlatformRotatedFastMissesTarget(float x, float y, float centreX, float centreY, float scaleX, float scaleY,
+                                     int32_t image);
+bool PlatformRotatedFMissesTarget(float x, float y, double scale, int32_t image);
 // Draws held draws in order, giving the bytes of the lone calls made at the
 // times they were held (the images must be as they were then); several
 // threads share the rows of the target. The current settings are unchanged.
@@ -183,6 +190,9 @@ int32_t PlatformDrawImageRotatedFast(float x, float y, float centreX, float cent
                                      int32_t reverseX = 0, int32_t reverseY = 0);
 int32_t PlatformDrawImageRotatedF(float x, float y, double scale, double angle, const PlatformImagePart& part,
                                   int32_t transparent, int32_t reverseX = 0, int32_t reverseY = 0);
+bool PlatformRotatedFastMissesTarget(float x, float y, float centreX, float centreY, float scaleX, float scaleY,
+                                     const PlatformImagePart& part);
+bool PlatformRotatedFMissesTarget(float x, float y, double scale, const PlatformImagePart& part);
 int32_t PlatformDrawImageQuadF(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3,
                                const PlatformImagePart& part, int32_t transparent);
 // Fills (x1, y1)-(x2, y2) with the image repeated at `scale`, the repetition

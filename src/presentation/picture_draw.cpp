@@ -50,21 +50,31 @@ void DrawHeldPictures() {
 
 class PictureDrawer {
  public:
-  PictureDrawer(Game_Picture& p, const PictureDrawState& s) : p_(p), s_(s), scale_(gPixelScale) {}
+  PictureDrawer(Game_Picture& p, PictureDrawState& s) : p_(p), s_(s), scale_(gPixelScale) {}
 
   void Draw() {
     if (MaskScreenExists()) {
       if (p_.maskUse == -1 || p_.maskUse == 0) PlatformSetMaskEnabled(0);
       if (p_.maskUse == 1) PlatformSetMaskEnabled(1);
     }
+    int32_t a = TruncToInt32((s_.opacityS - s_.opacityT) * static_cast<double>(s_.r) / s_.d + s_.opacityT);
+    const int32_t fadedA = p_.fadingOut != 0 ? TruncToInt32(static_cast<double>(s_.r) * s_.opacityT / s_.d) : a;
+    if (TurnedImageMisses()) {
+      // Nothing reaches the target: only what a draw leaves behind is set
+      // (the drawn opacity, the blend mode and brightness put back).
+      p_.drawnOpacity = fadedA;
+      PlatformSetBlendMode(0, 255);
+      PlatformSetDrawBrightness(255, 255, 255);
+      return;
+    }
+    PictureEffectColour(p_, &s_.effR, &s_.effG, &s_.effB);
     const int32_t filter = PlatformGetDrawFilter();
     if (p_.nearestFilter == 1) PlatformSetDrawFilter(0);
-    int32_t a = TruncToInt32((s_.opacityS - s_.opacityT) * static_cast<double>(s_.r) / s_.d + s_.opacityT);
     // A blend kind past the table draws without blending.
     const int32_t mode = p_.blendMode >= 0 && p_.blendMode <= 4 ? PictureBlendTable[p_.blendMode] : 0;
     PlatformSetBlendMode(mode, a);
     if (p_.fadingOut != 0) {
-      a = TruncToInt32(static_cast<double>(s_.r) * s_.opacityT / s_.d);
+      a = fadedA;
       PlatformSetBlendMode(mode, a);
     }
     p_.drawnOpacity = a;
@@ -98,6 +108,52 @@ class PictureDrawer {
  private:
   int32_t Lerped(int32_t target, int32_t start) const {
     return TruncToInt32((start - target) * static_cast<double>(s_.r) / s_.d + target);
+  }
+
+  // The arguments of a turned image's draw: the centre, the cell's turning
+  // point, the scales and the angle (`fast`), or one scale about the cell's
+  // own centre (older game data).
+  struct TurnedArgs {
+    bool fast;
+    float x, y, cx, cy, zx, zy, theta;
+    double scale;
+  };
+  TurnedArgs TurnedArgsOf() const {
+    const float s = static_cast<float>(scale_);
+    TurnedArgs t{};
+    t.x = float(s_.cx) * s;
+    t.y = float(s_.cy) * s;
+    t.theta = static_cast<float>(s_.theta);
+    t.fast = gDataVersion >= PictureRotationDataVersion;
+    if (t.fast) {
+      t.cx = static_cast<float>(p_.cellWidth / 2);
+      t.cy = static_cast<float>(p_.cellHeight / 2);
+      t.zx = static_cast<float>(s_.zx * 0.01 * scale_ * s_.pz / 100);
+      t.zy = static_cast<float>(s_.zy * 0.01 * scale_ * s_.pz / 100);
+    } else {
+      // Older game data: one scale for both axes, the y zoom where the x
+      // zoom is exactly 100.
+      const double zT = s_.zoomXT != 100.0 ? s_.zoomXT : s_.zoomYT;
+      const double zS = s_.zoomXS != 100.0 ? s_.zoomXS : s_.zoomYS;
+      const double tz = s_.pz * zT / 100, st = s_.pz * zS / 100;
+      t.scale = (tz + (st - tz) * s_.r / s_.d) * 0.01 * scale_;
+    }
+    return t;
+  }
+
+  // A turned image whose draws (both passes) would leave the target as it
+  // is, asked of the platform's own test with the draw's own arguments.
+  bool TurnedImageMisses() const {
+    if (s_.placement != PicturePlacement::kImage || !s_.rotated) return false;
+    const int32_t cell = p_.cells[static_cast<size_t>(s_.pattern - 1)];
+    const TurnedArgs t = TurnedArgsOf();
+    if (p_.cutEnabled == 1) {
+      const PlatformImagePart part{cell, p_.cutX, p_.cutY, p_.cutWidth, p_.cutHeight};
+      return t.fast ? PlatformRotatedFastMissesTarget(t.x, t.y, t.cx, t.cy, t.zx, t.zy, part)
+                    : PlatformRotatedFMissesTarget(t.x, t.y, t.scale, part);
+    }
+    return t.fast ? PlatformRotatedFastMissesTarget(t.x, t.y, t.cx, t.cy, t.zx, t.zy, cell)
+                  : PlatformRotatedFMissesTarget(t.x, t.y, t.scale, cell);
   }
 
   // A plain turned image of a whole cell: the draws that can be held.
@@ -239,46 +295,33 @@ class PictureDrawer {
                              1);
     } else if (!s_.rotated) {
       PlatformDrawImageStretched(s_.left * si, s_.top * si, s_.right * si, s_.bottom * si, cell, 1);
-    } else if (gDataVersion >= PictureRotationDataVersion) {
-      const float x = float(s_.cx) * s, y = float(s_.cy) * s;
-      const float cx = static_cast<float>(p_.cellWidth / 2), cy = static_cast<float>(p_.cellHeight / 2);
-      const float zx = static_cast<float>(s_.zx * 0.01 * scale_ * s_.pz / 100);
-      const float zy = static_cast<float>(s_.zy * 0.01 * scale_ * s_.pz / 100);
-      const float theta = static_cast<float>(s_.theta);
+    } else if (const TurnedArgs t = TurnedArgsOf(); t.fast) {
       if constexpr (std::is_same_v<Cell, int32_t>) {
         if (Holdable()) {
-          gHeldDraws->push_back(PlatformHoldImageRotatedFast(x, y, cx, cy, zx, zy, theta, cell, 1, 0, 0));
+          gHeldDraws->push_back(PlatformHoldImageRotatedFast(t.x, t.y, t.cx, t.cy, t.zx, t.zy, t.theta, cell, 1, 0, 0));
           return;
         }
       }
-      PlatformDrawImageRotatedFast(x, y, cx, cy, zx, zy, theta, cell, 1, 0, 0);
+      PlatformDrawImageRotatedFast(t.x, t.y, t.cx, t.cy, t.zx, t.zy, t.theta, cell, 1, 0, 0);
     } else {
-      // Older game data: one scale for both axes, the y zoom where the x
-      // zoom is exactly 100.
-      const double zT = s_.zoomXT != 100.0 ? s_.zoomXT : s_.zoomYT;
-      const double zS = s_.zoomXS != 100.0 ? s_.zoomXS : s_.zoomYS;
-      const double t = s_.pz * zT / 100, st = s_.pz * zS / 100;
-      const double scale = (t + (st - t) * s_.r / s_.d) * 0.01 * scale_;
-      const float x = float(s_.cx) * s, y = float(s_.cy) * s;
-      const float theta = static_cast<float>(s_.theta);
       if constexpr (std::is_same_v<Cell, int32_t>) {
         if (Holdable()) {
-          gHeldDraws->push_back(PlatformHoldImageRotatedF(x, y, scale, theta, cell, 1, 0, 0));
+          gHeldDraws->push_back(PlatformHoldImageRotatedF(t.x, t.y, t.scale, t.theta, cell, 1, 0, 0));
           return;
         }
       }
-      PlatformDrawImageRotatedF(x, y, scale, theta, cell, 1, 0, 0);
+      PlatformDrawImageRotatedF(t.x, t.y, t.scale, t.theta, cell, 1, 0, 0);
     }
   }
 
   Game_Picture& p_;
-  const PictureDrawState& s_;
+  PictureDrawState& s_;
   int32_t scale_;
 };
 
 }  // namespace
 
-void DrawPictureState(Game_Picture& p, const PictureDrawState& s) { PictureDrawer(p, s).Draw(); }
+void DrawPictureState(Game_Picture& p, PictureDrawState& s) { PictureDrawer(p, s).Draw(); }
 
 void DrawPictureLayer(int32_t layer) {
   // Kept from layer to layer so that its room is made once.

@@ -140,10 +140,9 @@ class StateBuilder {
     if (p_.scrollLinked != 0) ScrollWithMap();
     ZoomAndOffset();
     KeepResults();
-    if (!Visible(draw)) return false;
-    // Only the drawing reads the colour offsets.
-    PictureEffectColour(p_, &s_.effR, &s_.effG, &s_.effB);
-    return true;
+    // The colour offsets are the drawing's (DrawPictureState works them
+    // out once it knows the picture reaches the target).
+    return Visible(draw);
   }
 
  private:

@@ -32,7 +32,7 @@ struct PictureDrawState {
   int32_t zoomTargetX = 100;  // the zooms as they were before the effects (legacy scale)
   double zx = 100.0, zy = 100.0;  // current zooms
   double theta = 0.0;             // current angle in radians
-  int32_t effR = 0, effG = 0, effB = 0;
+  int32_t effR = 0, effG = 0, effB = 0;  // set by the drawing half (PictureEffectColour)
   int32_t offX = 0, offY = 0;
   int32_t pzX = 0, pzY = 0, pz = 100;
   int32_t pattern = 0;  // 1-based cell of an image
@@ -48,7 +48,9 @@ struct PictureDrawState {
 // the same). `draw` false stops before the visibility tests that only the
 // drawing needs.
 bool ComputePictureDrawState(Game_Picture& p, PictureDrawState& s, bool draw);
-// The second half: draws the state onto the current draw target.
-void DrawPictureState(Game_Picture& p, const PictureDrawState& s);
+// The second half: adds the colour offsets of the effects to the state and
+// draws it onto the current draw target. A turned image that lies wholly
+// off the target costs no more than its platform settings and drawn opacity.
+void DrawPictureState(Game_Picture& p, PictureDrawState& s);
 // The colour offsets the flash, pulse, tone and blink effects add now.
 void PictureEffectColour(const Game_Picture& p, int32_t* r, int32_t* g, int32_t* b);

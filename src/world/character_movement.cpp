@@ -34,8 +34,12 @@ bool Game_Character::IsPassableOnce(int32_t px, int32_t py, int32_t d) {
   const int32_t w = gMap.Width();
   const int32_t h = gMap.Height();
   const int32_t mu = moveUnit;
-  int32_t tx = px + StepDeltaX(d, mu);
-  int32_t ty = py + StepDeltaY(d, mu);
+  // StepDeltaX and StepDeltaY by look-up (directions past 9 do not move).
+  static constexpr int8_t kStepX[10] = {0, -1, 0, 1, -1, 0, 1, -1, 0, 1};
+  static constexpr int8_t kStepY[10] = {0, 1, 1, 1, 0, 0, 0, -1, -1, -1};
+  const bool moves = static_cast<uint32_t>(d) < 10;
+  int32_t tx = px + (moves ? kStepX[d] * mu : 0);
+  int32_t ty = py + (moves ? kStepY[d] * mu : 0);
   if (gMap.loopHorizontal == 0) {
     if (tx < 0 || tx >= 2 * w - 1) return false;
   } else {

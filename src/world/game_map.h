@@ -15,7 +15,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
@@ -23,21 +25,9 @@
 
 #include "data/map_file.h"
 #include "data/tileset.h"
+#include "world/passability.h"
 #include "world/common_event_runner.h"
 #include "world/game_event.h"
-
-// chipFlags bits.
-constexpr int32_t kChipBlockDown = 0x01;   // quarter mode: bottom-right quarter
-constexpr int32_t kChipBlockLeft = 0x02;   // quarter mode: bottom-left quarter
-constexpr int32_t kChipBlockRight = 0x04;  // quarter mode: top-right quarter
-constexpr int32_t kChipBlockUp = 0x08;     // quarter mode: top-left quarter
-constexpr int32_t kChipWall = 0x0F;        // all four: never passable
-constexpr int32_t kChipAbove = 0x10;       // drawn above characters
-constexpr int32_t kChipQuarterMode = 0x20;
-constexpr int32_t kChipFeetThrough = 0x40;
-constexpr int32_t kChipCounter = 0x80;
-constexpr int32_t kChipRowPriority = 0x100;
-constexpr int32_t kChipPassBelow = 0x200;  // the layer below decides as well
 
 // The map frame counter runs 0 .. kMapFrameCounterPeriod - 1.
 constexpr int32_t kMapFrameCounterPeriod = 2400000;
@@ -58,23 +48,6 @@ struct EventOccupancy {
   // One spare word at the end lets a window read past the last bit.
   std::vector<uint64_t> occupied;
   bool valid = false;
-};
-
-// What a passability test needs of each map cell, folded into one word
-// (see map_tiles.cpp), for the header's width x height cells column by
-// column, and beside it the quarters of each cell that the cell test
-// (IsCellPassable) finds blocked. It records what it was built from (the
-// map's size, the layers' revisions; the chip flags clear `valid` when a
-// change matters to passability). The next test brings it up to date: the
-// cells the layers' journals name when only a few were written, otherwise
-// every cell.
-struct PassageTable {
-  bool valid = false;
-  int32_t width = 0;
-  int32_t height = 0;
-  std::array<uint64_t, 3> layers{};  // the layers' revisions
-  std::vector<uint8_t> words;
-  std::vector<uint8_t> quarters;  // per cell: the blocked quarter bits (kChipBlock*)
 };
 
 struct Game_Map {
@@ -154,8 +127,20 @@ struct Game_Map {
   bool CanPassTile(int32_t x, int32_t y, int32_t direction, int32_t spare, int32_t moveUnit, bool tall) const;
   // Both tile tests of a step: leaving (x, y) in `direction` and entering
   // (toX, toY) from the opposite side (10 - direction).
-  bool CanPassStep(int32_t x, int32_t y, int32_t toX, int32_t toY, int32_t direction, int32_t moveUnit,
-                   bool tall) const;
+  [[gnu::always_inline]] bool CanPassStep(int32_t x, int32_t y, int32_t toX, int32_t toY, int32_t direction,
+                                          int32_t moveUnit, bool tall) const {
+    using passage_detail::BlockingTable;
+    using passage_detail::kBlockingTable;
+    const PassageTable* table = CurrentPassage();
+    // direction and 10 - direction both lie in 0 .. 10, or neither does.
+    if (table == nullptr || static_cast<uint32_t>(moveUnit) >= static_cast<uint32_t>(BlockingTable::kUnits) ||
+        static_cast<uint32_t>(direction) >= static_cast<uint32_t>(BlockingTable::kDirections)) {
+      return CanPassStepSlowly(x, y, toX, toY, direction, moveUnit, tall);
+    }
+    const TablePass pass(*table, loopHorizontal != 0, loopVertical != 0);
+    return pass(x, y, kBlockingTable.bits[direction][moveUnit], tall) &&
+           pass(toX, toY, kBlockingTable.bits[10 - direction][moveUnit], tall);
+  }
   bool IsCellPassable(int32_t x, int32_t y) const;
   bool IsCounterAt(int32_t x, int32_t y) const;
   uint8_t TileTagAt(int32_t x, int32_t y) const;
@@ -200,14 +185,33 @@ struct Game_Map {
     EnsureOccupancy();
     const int32_t columns = occupancy.columns, rows = occupancy.rows;
     if (columns <= 0 || rows <= 0) return false;
-    const int32_t cy[3] = {WrapIndex(y - 1, rows), WrapIndex(y, rows), WrapIndex(y + 1, rows)};
+    int32_t cy[3];
     size_t start[3];
-    uint64_t any = 0;
-    for (int32_t dx = -1; dx <= 1; ++dx) {
-      start[dx + 1] = static_cast<size_t>(WrapIndex(x + dx, columns)) * static_cast<size_t>(rows);
-      any |= OccupiedRows(start[dx + 1], cy);
+    if (x >= 1 && x < columns - 1 && y >= 1 && y < rows - 1) {
+      // Away from the edges nothing wraps: three windows of three bits.
+      const size_t stride = static_cast<size_t>(rows);
+      const size_t corner = static_cast<size_t>(x - 1) * stride + static_cast<size_t>(y - 1);
+      static_assert(std::endian::native == std::endian::little, "OccupiedFrom reads the words as bytes");
+      const auto* bytes = reinterpret_cast<const unsigned char*>(occupancy.occupied.data());
+      if (((OccupiedFrom(bytes, corner) | OccupiedFrom(bytes, corner + stride) |
+            OccupiedFrom(bytes, corner + 2 * stride)) & 7) == 0) {
+        return false;
+      }
+      for (int32_t d = 0; d < 3; ++d) {
+        cy[d] = y - 1 + d;
+        start[d] = static_cast<size_t>(x - 1 + d) * stride;
+      }
+    } else {
+      cy[0] = WrapIndex(y - 1, rows);
+      cy[1] = WrapIndex(y, rows);
+      cy[2] = WrapIndex(y + 1, rows);
+      uint64_t any = 0;
+      for (int32_t dx = -1; dx <= 1; ++dx) {
+        start[dx + 1] = static_cast<size_t>(WrapIndex(x + dx, columns)) * static_cast<size_t>(rows);
+        any |= OccupiedRows(start[dx + 1], cy);
+      }
+      if (any == 0) return false;
     }
-    if (any == 0) return false;
     for (size_t first : start) {
       const int32_t* column = occupancy.head.data() + first;
       for (int32_t row : cy) {
@@ -251,6 +255,10 @@ struct Game_Map {
     }
     return RebuildPassage();
   }
+  // CanPassStep on a map without a passage table, or for a direction or
+  // move unit past the table of blocking masks.
+  bool CanPassStepSlowly(int32_t x, int32_t y, int32_t toX, int32_t toY, int32_t direction, int32_t moveUnit,
+                           bool tall) const;
   // Refolds the cells the layers wrote since the table was built, or
   // rebuilds it when a layer cannot name them.
   const PassageTable* UpdatePassage() const;
@@ -260,6 +268,15 @@ struct Game_Map {
     if (v >= 0 && v < n) return v;
     const int32_t r = v % n;
     return r < 0 ? r + n : r;
+  }
+  // The bits of half cells at .. at + 2 (and more above them), read as
+  // eight bytes from the byte that holds bit `at`: the words are little
+  // endian, so byte k holds bits 8k .. 8k + 7, and the spare word at the
+  // end covers a read that starts in the last word.
+  static uint64_t OccupiedFrom(const unsigned char* bytes, size_t at) {
+    uint64_t v;
+    std::memcpy(&v, bytes + (at >> 3), sizeof v);
+    return v >> (at & 7);
   }
   // Non-zero when a list of the column starting at half cell `first` is
   // not empty in one of the rows `cy` (wrapped, consecutive unless the

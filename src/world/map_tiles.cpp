@@ -9,33 +9,12 @@
 #include "data/game_basic_data.h"
 #include "world/game_map.h"
 
+using namespace passage_detail;
+
 namespace {
 
 constexpr int32_t kAutotileBase = 100000;
 constexpr int32_t kBaseTileChipOffset = 32;
-
-// (period + v mod period) mod period with a truncating remainder.
-int32_t Wrap(int32_t v, int32_t period) {
-  if (v >= 0 && v < period) return v;
-  const int32_t r = v % period;
-  return r < 0 ? r + period : r;
-}
-
-// The bit of a chip's flags that blocks a quarter of the half cell (x, y).
-int32_t QuarterBit(int32_t x, int32_t y) {
-  const bool oddX = (x & 1) != 0;
-  const bool oddY = (y & 1) != 0;
-  if (!oddX) return oddY ? kChipBlockLeft : kChipBlockUp;
-  return oddY ? kChipBlockDown : kChipBlockRight;
-}
-
-// The direction bit of a step direction: 2 -> 0x01, 4 -> 0x02, 6 -> 0x04,
-// 8 -> 0x08; none for 0 and for values that shift out of the low four bits.
-int32_t DirectionBit(int32_t direction) {
-  const int32_t shift = direction / 2 - 1;
-  if (shift < 0 || shift > 3) return 0;
-  return 1 << shift;
-}
 
 // The map cell under precise (x, y), wrapped into the map; false when the
 // map has no cells.
@@ -114,10 +93,6 @@ inline int32_t TopChip(const CellChips& cell, int32_t& layer) {
 // testing them one by one. A cell that blocks outright (a full wall not in
 // quarter mode, or an unknown chip on the way) gets all four quarter bits:
 // every test looks at one quarter bit at least, so it blocks every test.
-constexpr uint32_t kPassDirections = 0x0F;
-constexpr int kPassQuarterShift = 4;
-constexpr uint32_t kPassBlocked = kPassDirections << kPassQuarterShift;
-
 inline uint32_t PassageOf(const Game_Map& map, const CellChips& cell) {
   uint32_t p = 0;
   const size_t known = map.ChipFlags().size();
@@ -171,39 +146,9 @@ inline CellChips ChipsOfCell(const Game_Map& map, size_t column, size_t row) {
   return chips;
 }
 
-// The bits of the passage words of the feet's left and right half cells
-// that block a test at precise (x, y). A chip not in quarter mode blocks
-// the step's direction always for whole-cell movers and, for half-cell
-// movers, when the step leaves the blocked side of the cell: down from an
-// even row, up from an odd one, sideways from the left column of an even
-// x; an odd x also meets the right edge of its left cell and the left edge
-// of its right cell. A quarter-mode chip blocks the quarter under each
-// half cell (any quarter for whole-cell movers).
-struct BlockingBits {
-  uint32_t left;
-  uint32_t right;
-};
-
-inline BlockingBits BlockingBitsOf(int32_t x, int32_t y, int32_t direction, int32_t moveUnit) {
-  const uint32_t d = static_cast<uint32_t>(DirectionBit(direction));
-  const bool oddX = (x & 1) != 0;
-  const bool oddY = (y & 1) != 0;
-  const int32_t feetY = y + 1;
-  uint32_t both = 0;
-  if (moveUnit == 2) both |= kPassBlocked | d;
-  if (moveUnit == 1 && ((direction == 2 && !oddY) || (direction == 8 && oddY))) both |= d;
-  BlockingBits bits{both | static_cast<uint32_t>(QuarterBit(x, feetY)) << kPassQuarterShift,
-                    both | static_cast<uint32_t>(QuarterBit(x + 1, feetY)) << kPassQuarterShift};
-  if (moveUnit == 1 && (direction == 6 || direction == 4) && !oddX) bits.left |= d;
-  if (oddX && direction == 6) bits.left |= static_cast<uint32_t>(kChipBlockRight);
-  if (oddX && direction == 4) bits.right |= static_cast<uint32_t>(kChipBlockLeft);
-  return bits;
-}
-
-// The tile test at precise (x, y), reading the passage table (or the
-// layers when there is none).
-inline bool PassTile(const Game_Map& map, const PassageTable* table, int32_t x, int32_t y, int32_t direction,
-                     int32_t moveUnit, bool tall) {
+// The tile test at precise (x, y) read from the layers (maps without a
+// passage table).
+bool PassTileLayers(const Game_Map& map, int32_t x, int32_t y, int32_t direction, int32_t moveUnit, bool tall) {
   const int32_t w = map.Width();
   const int32_t h = map.Height();
   if (map.loopHorizontal == 0 && (x < 0 || x >= 2 * w - 1)) return false;
@@ -211,17 +156,8 @@ inline bool PassTile(const Game_Map& map, const PassageTable* table, int32_t x, 
   const bool oddX = (x & 1) != 0;
   const int32_t feetY = y + 1;
   // The feet's two half cells: one map cell when x is even.
-  uint32_t left = 0;
-  uint32_t right = 0;
-  if (table != nullptr) {
-    const size_t row = static_cast<size_t>(Wrap(feetY, 2 * h) / 2);
-    const uint8_t* column = table->words.data() + row;
-    left = column[static_cast<size_t>(Wrap(x, 2 * w) / 2) * static_cast<size_t>(h)];
-    right = oddX ? column[static_cast<size_t>(Wrap(x + 1, 2 * w) / 2) * static_cast<size_t>(h)] : left;
-  } else {
-    left = PassageOf(map, ChipsAt(map, x, feetY));
-    right = oddX ? PassageOf(map, ChipsAt(map, x + 1, feetY)) : left;
-  }
+  const uint32_t left = PassageOf(map, ChipsAt(map, x, feetY));
+  const uint32_t right = oddX ? PassageOf(map, ChipsAt(map, x + 1, feetY)) : left;
   const BlockingBits block = BlockingBitsOf(x, y, direction, moveUnit);
   return ((left & block.left) | (right & block.right)) == 0;
 }
@@ -311,12 +247,33 @@ const PassageTable* Game_Map::UpdatePassage() const {
   return &table;
 }
 
+namespace {
+
+// The tile test at precise (x, y), from the passage table when there is
+// one.
+inline bool PassTile(const Game_Map& map, const PassageTable* table, int32_t x, int32_t y, int32_t direction,
+                     int32_t moveUnit, bool tall) {
+  if (table == nullptr) return PassTileLayers(map, x, y, direction, moveUnit, tall);
+  if (static_cast<uint32_t>(moveUnit) < static_cast<uint32_t>(BlockingTable::kUnits) &&
+      static_cast<uint32_t>(direction) < static_cast<uint32_t>(BlockingTable::kDirections)) {
+    const TablePass pass(*table, map.loopHorizontal != 0, map.loopVertical != 0);
+    return pass(x, y, kBlockingTable.bits[direction][moveUnit], tall);
+  }
+  // Masks the table does not hold, worked out here.
+  const BlockingBits b = BlockingBitsOf(x, y, direction, moveUnit);
+  const auto m = static_cast<uint16_t>(b.left | b.right << 8);
+  const uint16_t masks[4] = {m, m, m, m};
+  return TablePass(*table, map.loopHorizontal != 0, map.loopVertical != 0)(x, y, masks, tall);
+}
+
+}  // namespace
+
 bool Game_Map::CanPassTile(int32_t x, int32_t y, int32_t direction, int32_t spare, int32_t moveUnit, bool tall) const {
   return PassTile(*this, CurrentPassage(), x, y, direction, moveUnit, tall);
 }
 
-bool Game_Map::CanPassStep(int32_t x, int32_t y, int32_t toX, int32_t toY, int32_t direction, int32_t moveUnit,
-                           bool tall) const {
+bool Game_Map::CanPassStepSlowly(int32_t x, int32_t y, int32_t toX, int32_t toY, int32_t direction, int32_t moveUnit,
+                                 bool tall) const {
   const PassageTable* table = CurrentPassage();
   return PassTile(*this, table, x, y, direction, moveUnit, tall) &&
          PassTile(*this, table, toX, toY, 10 - direction, moveUnit, tall);

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "data/game_basic_data.h"
 #include "picture_fixture.h"
 #include "platform/renderer.h"
 #include "presentation/picture_draw.h"
+#include "presentation/picture_render.h"
 #include "presentation/picture_effects.h"
 #include "presentation/picture_values.h"
 #include "presentation/screen_mask.h"
@@ -243,6 +246,81 @@ TEST_F(PictureCullTest, PicturesAtTheEdgesDrawAsBeforeInEveryMode) {
     // Drawing again gives the same frame and records.
     EXPECT_EQ(DrawAndHash(), h);
   }
+  EXPECT_TRUE(TakeReports().empty());
+}
+
+// Random turned pictures around and across the screen's edges, one at a
+// time: the layer (which leaves out a turned image that misses the screen
+// before its colour and draw) gives the frame that the platform's draw of the
+// same state gives with nothing left out, and the drawn opacity all the same.
+TEST_F(PictureCullTest, TurnedPicturesLeftOutDrawNothing) {
+  std::mt19937 rng(5);
+  auto pick = [&rng](int32_t lo, int32_t hi) { return lo + static_cast<int32_t>(rng() % uint32_t(hi - lo + 1)); };
+  std::vector<uint32_t> reference;
+  int32_t drawn = 0, missed = 0;
+  for (int32_t k = 0; k < 400; ++k) {
+    gDataVersion = k % 5 == 0 ? 200 : 10000;
+    gPixelScale = k % 7 == 0 ? 2 : 1;
+    gPictures.Clear(true);
+    PictureShowArgs a;
+    a.x = pick(-90, kWidth + 90);
+    a.y = pick(-90, kHeight + 90);
+    a.anchor = pick(0, 6);
+    a.angle = pick(1, 3599);
+    a.zoomX = pick(-300, 300);
+    a.zoomY = pick(-300, 300);
+    const bool cut = k % 3 == 0;
+    if (cut) a.divX = a.divY = 2;
+    a.pattern = pick(1, cut ? 4 : 1);
+    ShowPictures(1, 1, cut ? "<CUT/X3-27/Y5-29>cells.png" : "pic.png", a, false);
+    Game_Picture& p = *gPictures.FindExact(1);
+    if (k % 4 == 1) ApplyPictureEffect(1, 1, PictureEffectShift, pick(-60, 60), pick(-60, 60), 0, 0);
+    if (k % 4 == 2) ApplyPictureEffect(1, 1, PictureEffectPivot, pick(-40, 40), pick(-40, 40), 0, 0);
+    RunFrames(1);
+
+    PlatformSetDrawTarget(kPlatformBackBuffer);
+    PlatformClearDrawTarget();
+    p.drawnOpacity = -7;
+    DrawPictureLayer(0);
+    const std::vector<uint32_t> layer = BackBuffer()->pixels;
+    const int32_t opacity = p.drawnOpacity;
+
+    PlatformClearDrawTarget();
+    PictureDrawState s;
+    ASSERT_TRUE(ComputePictureDrawState(p, s, true)) << k;
+    ASSERT_TRUE(s.rotated) << k;
+    const int32_t cell = p.cells[static_cast<size_t>(s.pattern - 1)];
+    const float scale = static_cast<float>(gPixelScale);
+    const float x = float(s.cx) * scale, y = float(s.cy) * scale;
+    PlatformSetBlendMode(1, 255);
+    if (gDataVersion >= PictureRotationDataVersion) {
+      const float zx = static_cast<float>(s.zx * 0.01 * gPixelScale * s.pz / 100);
+      const float zy = static_cast<float>(s.zy * 0.01 * gPixelScale * s.pz / 100);
+      const float cx = static_cast<float>(p.cellWidth / 2), cy = static_cast<float>(p.cellHeight / 2);
+      if (cut) {
+        PlatformDrawImageRotatedFast(x, y, cx, cy, zx, zy, float(s.theta),
+                                     PlatformImagePart{cell, p.cutX, p.cutY, p.cutWidth, p.cutHeight}, 1);
+      } else {
+        PlatformDrawImageRotatedFast(x, y, cx, cy, zx, zy, float(s.theta), cell, 1);
+      }
+    } else {
+      const double zT = s.zoomXT != 100.0 ? s.zoomXT : s.zoomYT;
+      const double one = s.pz * zT / 100 * 0.01 * gPixelScale;
+      if (cut) {
+        PlatformDrawImageRotatedF(x, y, one, float(s.theta),
+                                  PlatformImagePart{cell, p.cutX, p.cutY, p.cutWidth, p.cutHeight}, 1);
+      } else {
+        PlatformDrawImageRotatedF(x, y, one, float(s.theta), cell, 1);
+      }
+    }
+    PlatformSetBlendMode(0, 255);
+    ASSERT_TRUE(BackBuffer()->pixels == layer) << "picture " << k << " at " << a.x << "," << a.y;
+    EXPECT_EQ(opacity, 255) << k;
+    (LitPixels() > 0 ? drawn : missed) += 1;
+  }
+  // Both kinds occur often enough to matter.
+  EXPECT_GT(drawn, 60);
+  EXPECT_GT(missed, 60);
   EXPECT_TRUE(TakeReports().empty());
 }
 

@@ -3,7 +3,9 @@
 #include <sstream>
 #include <vector>
 
+#include "world/game_character.h"
 #include "world/game_map.h"
+#include "world/game_player.h"
 
 bool PassTileChipByChip(const Game_Map& map, int32_t x, int32_t y, int32_t direction, int32_t moveUnit, bool tall) {
   const int32_t w = map.Width(), h = map.Height();
@@ -110,4 +112,59 @@ std::string PassabilityMismatch(const Game_Map& map) {
     return "only one answer: " + std::to_string(open) + " open, " + std::to_string(blocked) + " blocked";
   }
   return "";
+}
+
+namespace {
+
+// v wrapped into 0 .. n - 1 (n > 0), without the int32 overflow of v % n + n.
+int32_t WrapInto(int64_t v, int64_t n) { return static_cast<int32_t>(((v % n) + n) % n); }
+
+bool PassableOnceByScan(const Game_Character& c, int32_t px, int32_t py, int32_t d) {
+  const Game_Map& map = gMap;
+  const int32_t columns = 2 * map.Width(), rows = 2 * map.Height();
+  const int32_t unit = c.moveUnit;
+  const int32_t dx = (d == 3 || d == 6 || d == 9) ? unit : (d == 1 || d == 4 || d == 7) ? -unit : 0;
+  const int32_t dy = (d == 1 || d == 2 || d == 3) ? unit : (d == 7 || d == 8 || d == 9) ? -unit : 0;
+  int32_t tx = px + dx, ty = py + dy;
+  const bool tall = c.tall != 0;
+  if (map.loopHorizontal == 0) {
+    if (tx < 0 || tx >= columns - 1) return false;
+  } else {
+    tx = WrapInto(tx, columns);
+  }
+  if (map.loopVertical == 0) {
+    if (ty < (tall ? -1 : 0) || ty >= rows - 1) return false;
+  } else {
+    ty = WrapInto(ty, rows);
+  }
+  if (c.passThrough != 0) return true;
+  if (!PassTileChipByChip(map, px, py, d, unit, tall) || !PassTileChipByChip(map, tx, ty, 10 - d, unit, tall)) {
+    return false;
+  }
+  const bool partyMember = c.isPlayer != 0 || c.isFollower != 0;
+  for (const Game_Event& e : map.events) {
+    const int32_t ex = WrapInto(e.x, columns), ey = WrapInto(e.y, rows);
+    if (ex != WrapInto(int64_t{tx} - 1, columns) && ex != WrapInto(tx, columns) &&
+        ex != WrapInto(int64_t{tx} + 1, columns)) {
+      continue;
+    }
+    if (e.id == c.id || e.passThrough != 0) continue;
+    const bool inRow = ey == WrapInto(ty, rows) || (e.tall != 0 && ey == WrapInto(int64_t{ty} + 1, rows)) ||
+                       (tall && unit == 2 && ty >= 1 && ey == ty - 1);
+    if (inRow && (!partyMember || !e.IsInvisible())) return false;
+  }
+  if (c.isPlayer == 0 && gPlayer.passThrough == 0 && !c.IsInvisible()) {
+    const int64_t gx = gPlayer.x, gy = gPlayer.y;
+    const bool inColumn = gx >= int64_t{tx} - 1 && gx <= int64_t{tx} + 1;
+    const bool inRow = gy == ty || (gPlayer.tall != 0 && gy == int64_t{ty} + 1);
+    if (inColumn && inRow) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsPassableByScan(const Game_Character& c, int32_t x, int32_t y, int32_t direction) {
+  if (!PassableOnceByScan(c, x, y, direction)) return false;
+  return c.moveUnit != 1 || c.tall == 0 || PassableOnceByScan(c, x, y - 1, direction);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 struct Game_Map;
+struct Game_Character;
 
 bool PassTileChipByChip(const Game_Map& map, int32_t x, int32_t y, int32_t direction, int32_t moveUnit, bool tall);
 // The cell test (IsCellPassable) read the same way.
@@ -20,3 +21,9 @@ bool CellPassableChipByChip(const Game_Map& map, int32_t x, int32_t y);
 // Both answers of the tile test must occur, so that an all-blocked or
 // all-open map cannot agree by accident.
 std::string PassabilityMismatch(const Game_Map& map);
+
+// Game_Character::IsPassable on gMap read without the map's indexes: the
+// tile tests chip by chip and every map event of the list looked at in
+// list order (the events in the three columns around the target whose row
+// meets it), then the player.
+bool IsPassableByScan(const Game_Character& c, int32_t x, int32_t y, int32_t direction);

@@ -1,12 +1,15 @@
 // Character movement, the per-frame update and move routes on a small map.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
+#include <vector>
 
 #include "data/game_basic_data.h"
 #include "state/game_system.h"
 #include "state/random_source.h"
 #include "state/run_state.h"
+#include "support/passability_reference.h"
 #include "support/shell_values_guard.h"
 #include "support/world_game.h"
 #include "world/game_character.h"
@@ -336,6 +339,147 @@ TEST_F(MovementTest, RandomWalkersNeverEnterWalls) {
       ASSERT_EQ(kept.next, gMap.occupancy.next);
     }
   }
+}
+
+// The events filed around a half cell, at the map's edges and wrapped round
+// them as well as inside, are those a scan of the whole list finds: column
+// by column, row by row, each cell's events in list order; an early stop
+// reports the first.
+TEST_F(MovementTest, EventsAroundAHalfCellMatchAScanOfTheList) {
+  gMap.mapData = MakeTestMap(7, 5, {});  // 14 x 10 half cells
+  constexpr int32_t kColumns = 14, kRows = 10;
+  std::mt19937 rng(11);
+  for (int32_t id = 0; id < 90; ++id) {
+    gMap.events.emplace_back(1, MakeTestEvent(id, "e", 0, 0, {MakeTestPage(0)}));
+    // Some stand outside the map (filed where they wrap to), many share cells.
+    gMap.events.back().x = static_cast<int32_t>(rng() % 20) - 3;
+    gMap.events.back().y = static_cast<int32_t>(rng() % 14) - 2;
+  }
+  gMap.InvalidateOccupancy();
+  auto wrap = [](int32_t v, int32_t n) { return ((v % n) + n) % n; };
+  for (int32_t x = -3; x <= kColumns + 2; ++x) {
+    for (int32_t y = -3; y <= kRows + 2; ++y) {
+      std::vector<size_t> expected;
+      for (int32_t dx = -1; dx <= 1; ++dx) {
+        for (int32_t dy = -1; dy <= 1; ++dy) {
+          for (size_t i = 0; i < gMap.events.size(); ++i) {
+            const Game_Event& e = gMap.events[i];
+            if (wrap(e.x, kColumns) == wrap(x + dx, kColumns) && wrap(e.y, kRows) == wrap(y + dy, kRows)) {
+              expected.push_back(i);
+            }
+          }
+        }
+      }
+      std::vector<size_t> seen;
+      EXPECT_FALSE(gMap.AnyEventAround(x, y, [&](size_t i) {
+        seen.push_back(i);
+        return false;
+      }));
+      EXPECT_EQ(seen, expected) << x << "," << y;
+      size_t first = SIZE_MAX;
+      EXPECT_EQ(gMap.AnyEventAround(x, y, [&](size_t i) {
+        first = i;
+        return true;
+      }), !expected.empty());
+      if (!expected.empty()) {
+        EXPECT_EQ(first, expected.front()) << x << "," << y;
+      }
+    }
+  }
+}
+
+// IsPassable among many map events, on maps of several sizes and loop
+// settings, against a scan of the whole event list: every position in and
+// around the map and some far beyond it, every direction value, for
+// characters of both move units, short and tall, party members or not,
+// invisible or passing through. Events stand inside and outside the map,
+// share cells, are tall, invisible or pass through, one has the
+// character's id, and some move between rounds (refiled one by one).
+TEST_F(MovementTest, PassabilityAmongEventsMatchesAScanOfEveryEvent) {
+  struct MapCase {
+    int32_t width, height;
+    uint8_t loopH, loopV;
+    int32_t events;
+  };
+  const MapCase maps[] = {{1, 1, 1, 1, 6},   {2, 1, 0, 1, 8},   {3, 2, 1, 0, 12},  {7, 5, 0, 0, 60},
+                          {7, 5, 1, 1, 60},  {12, 9, 1, 0, 90}, {12, 9, 0, 1, 40}, {33, 3, 1, 1, 70}};
+  std::mt19937 rng(23);
+  auto pick = [&rng](int32_t lo, int32_t hi) { return lo + static_cast<int32_t>(rng() % uint32_t(hi - lo + 1)); };
+  int64_t open = 0, blockedByEvent = 0, compared = 0;
+  for (const MapCase& m : maps) {
+    gMap.mapData = MakeTestMap(m.width, m.height, {});
+    gMap.loopHorizontal = m.loopH;
+    gMap.loopVertical = m.loopV;
+    gMap.SetChipFlag(33, kChipWall);
+    gMap.SetChipFlag(34, kChipQuarterMode | kChipBlockLeft);
+    for (int32_t cx = 0; cx < m.width; ++cx) {
+      for (int32_t cy = 0; cy < m.height; ++cy) {
+        const int32_t roll = pick(0, 9);
+        if (roll >= 8) gMap.mapData.tileLayers[0].Set(size_t(cx), size_t(cy), roll - 7);  // chip 33 or 34
+      }
+    }
+    const int32_t columns = 2 * m.width, rows = 2 * m.height;
+    gMap.events.clear();
+    for (int32_t id = 0; id < m.events; ++id) {
+      gMap.events.emplace_back(1, MakeTestEvent(id, "e", 0, 0, {MakeTestPage(0)}));
+      Game_Event& e = gMap.events.back();
+      e.x = pick(-3, columns + 2);
+      e.y = pick(-3, rows + 2);
+      e.graphicName = pick(0, 4) == 0 ? "" : "CharaChip/npc.png";
+      e.tall = static_cast<uint8_t>(pick(0, 2) == 0);
+      e.passThrough = static_cast<uint8_t>(pick(0, 7) == 0);
+    }
+    gMap.InvalidateOccupancy();
+    for (int32_t round = 0; round < 6; ++round) {
+      // Some events move; each is refiled as movement refiles it.
+      for (size_t i = 0; i < gMap.events.size(); i += static_cast<size_t>(pick(1, 4))) {
+        gMap.events[i].x = pick(-3, columns + 2);
+        gMap.events[i].y = pick(-3, rows + 2);
+        gMap.NoteEventMoved(i);
+      }
+      Game_Character c;
+      c.id = round == 2 ? 3 : 100;
+      c.moveUnit = pick(1, 2);
+      c.tall = static_cast<uint8_t>(round % 2);
+      c.isPlayer = static_cast<uint8_t>(round == 3);
+      c.isFollower = static_cast<uint8_t>(round == 4);
+      c.passThrough = static_cast<uint8_t>(round == 5 && m.width == 7);
+      c.graphicName = round == 1 ? "" : "CharaChip/hero.png";
+      gPlayer.x = pick(-1, columns);
+      gPlayer.y = pick(-1, rows);
+      gPlayer.tall = static_cast<uint8_t>(pick(0, 1));
+      gPlayer.passThrough = static_cast<uint8_t>(round == 4);
+      std::vector<int32_t> xs, ys;
+      for (int32_t x = -3; x <= columns + 2; ++x) xs.push_back(x);
+      for (int32_t y = -3; y <= rows + 2; ++y) ys.push_back(y);
+      for (int32_t far : {-5 * columns - 1, 7 * columns + 2}) xs.push_back(far);
+      for (int32_t far : {-5 * rows - 1, 7 * rows + 2}) ys.push_back(far);
+      for (int32_t x : xs) {
+        for (int32_t y : ys) {
+          for (int32_t d = 0; d <= 10; ++d) {
+            const bool expected = IsPassableByScan(c, x, y, d);
+            ASSERT_EQ(c.IsPassable(x, y, d), expected)
+                << m.width << "x" << m.height << " loop " << int(m.loopH) << int(m.loopV) << " round " << round
+                << " at " << x << "," << y << " direction " << d;
+            ++compared;
+            if (expected) {
+              ++open;
+            } else if (c.passThrough == 0) {
+              // Blocked although the tiles let the step through.
+              const int32_t tx = x + StepDeltaX(d, c.moveUnit), ty = y + StepDeltaY(d, c.moveUnit);
+              if (PassTileChipByChip(gMap, x, y, d, c.moveUnit, c.tall != 0) &&
+                  PassTileChipByChip(gMap, tx, ty, 10 - d, c.moveUnit, c.tall != 0)) {
+                ++blockedByEvent;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  // Both answers, and blocking by events, occur often enough to matter.
+  EXPECT_GT(open, compared / 10);
+  EXPECT_GT(blockedByEvent, compared / 20);
 }
 
 }  // namespace
