@@ -122,6 +122,10 @@ void RunInterpreterFrame(Game_Interpreter& in) {
           int32_t slot = in.returnSource % 100;
           if (slot >= 5 && slot <= 9) {
             in.SetString(in.returnTarget, in.ReadString(in.returnSource));
+          } else if (const int32_t* cell = gGameVariables.CommonSelfNumberCell(in.returnSource)) {
+            // The callee's self variable, as ReadValue reads it.
+            gGameVariables.mapOverride = -1;
+            in.SetNumber(in.returnTarget, *cell);
           } else {
             in.SetNumber(in.returnTarget, in.ReadValue(in.returnSource));
           }

@@ -1,5 +1,7 @@
 #include "state/game_interpreter.h"
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <list>
 #include <memory>
@@ -122,8 +124,25 @@ void Game_Interpreter::BeginCommands(const std::vector<EventCommand>* list) {
   ClearBranchStates();
 }
 
+namespace {
+
+// Zeroes 4 x sizeof...(I) states at `states` with one 16-byte store each. A
+// fill loop or memset of this size becomes a string instruction, which
+// costs one step per 8 bytes and more than these stores on every call.
+template <size_t... I>
+void ZeroStateBlocks(int32_t* states, std::index_sequence<I...>) {
+  using Block = int32_t __attribute__((vector_size(16)));
+  const Block zero{};
+  (std::memcpy(states + 4 * I, &zero, sizeof zero), ...);
+}
+
+}  // namespace
+
 void Game_Interpreter::ClearBranchStates() {
-  for (int32_t i = 0; i < kClearedBranchStates; ++i) branchStates[i] = 0;
+  static_assert(kClearedBranchStates % 4 == 2);
+  ZeroStateBlocks(branchStates.data(), std::make_index_sequence<kClearedBranchStates / 4>());
+  branchStates[kClearedBranchStates - 2] = 0;
+  branchStates[kClearedBranchStates - 1] = 0;
 }
 
 void Game_Interpreter::PushLoop(int32_t indent, int32_t count) {
@@ -140,10 +159,12 @@ namespace {
 
 // Records of ended calls, each as a newly made one, so that a call neither
 // allocates nor builds a record. Never destroyed: a record's destruction
-// reaches the run state, which may be gone at exit.
+// reaches the run state, which may be gone at exit. Made on first use
+// without a guard (interpreters run on one thread).
+std::list<Game_Interpreter>* gSpareChildren = nullptr;
 std::list<Game_Interpreter>& SpareChildren() {
-  static auto* spare = new std::list<Game_Interpreter>();
-  return *spare;
+  if (gSpareChildren == nullptr) [[unlikely]] gSpareChildren = new std::list<Game_Interpreter>();
+  return *gSpareChildren;
 }
 constexpr size_t kMaxSpareChildren = 8;
 
@@ -175,10 +196,62 @@ void Game_Interpreter::RemoveFirstChild() {
     return;
   }
   // The record ends as it would on its own and is made anew in its place.
-  Game_Interpreter& child = childInterpreters.front();
-  std::destroy_at(&child);
-  std::construct_at(&child);
+  childInterpreters.front().MakeAnew();
   spare.splice(spare.begin(), childInterpreters, childInterpreters.begin());
+}
+
+// Every field is listed: a field added to the record must be given its
+// initial value here as well (the size check below is a reminder).
+static_assert(sizeof(Game_InterpreterRecord) == 2296, "a new field of the record must be made anew in MakeAnew");
+
+void Game_Interpreter::MakeAnew() {
+  // As the destructor ends it: the string input, the run state's pointers
+  // to this record, then the children.
+  CloseStringInput();
+  gGameRunState.ForgetInterpreter(this);
+  childInterpreters.clear();
+
+  isMainInterpreter = 0;
+  callDepth = 0;
+  line = 0;
+  messageWait = 0;
+  moveWait = 0;
+  keyWait = 0;
+  mapId = 0;
+  mapEvent = -1;
+  commonEvent = -1;
+  keyWaitMode = 0;
+  waitFrames = 0;
+  callerInterpreter = nullptr;
+  // Levels from 50 on are all 0 unless one was written (SetBranchState);
+  // clearing only what may be set spares a 2 KB fill on every call.
+  ClearBranchStates();
+  if (deepBranchStatesWritten != 0) {
+    std::fill(branchStates.begin() + kClearedBranchStates, branchStates.end(), 0);
+    deepBranchStatesWritten = 0;
+  }
+  commandList = nullptr;
+  // A copied list and the auto-start events may be large: their storage goes.
+  if (commandCopy.capacity() != 0) std::vector<EventCommand>().swap(commandCopy);
+  if (autoStartEvents.capacity() != 0) std::vector<CommonEvent>().swap(autoStartEvents);
+  lastCalledCommonEvent = 0;
+  loopIndentStack.clear();
+  loopCountStack.clear();
+  lastKeyCode = 0;
+  lastPadCode = 0;
+  stringInputHandle = 0;
+  stringInputTarget = 0;
+  stringInputMaxLength = 0;
+  stringInputText.clear();
+  stringInputNoCancel = 0;
+  keyInputOption = 0;
+  downloadWait = 0;
+  moveRouteWait = -1000;
+  isParallel = 0;
+  currentCommand = nullptr;
+  returnTarget = 0;
+  returnSource = 0;
+  scrollWait = 0;
 }
 
 void ReleaseMessageWaiter(Game_Interpreter* waiter) {

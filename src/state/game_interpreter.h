@@ -67,6 +67,9 @@ struct Game_InterpreterRecord {
   Game_Interpreter* callerInterpreter = nullptr;
   // One value per indent level (see Game_Interpreter::GetBranchState).
   std::array<int32_t, kBranchStateCount> branchStates{};
+  // 1 once a branch state from level 50 on may have been written: a record
+  // made anew clears those levels only then.
+  uint8_t deepBranchStatesWritten = 0;
   // The commands being run; null = idle.
   const std::vector<EventCommand>* commandList = nullptr;
   // The interpreter's own copy of a command list, for lists that must
@@ -151,7 +154,13 @@ struct Game_Interpreter : Game_InterpreterRecord {
     return indent < 0 || indent >= kBranchStateCount ? 0 : branchStates[static_cast<size_t>(indent)];
   }
   void SetBranchState(int32_t indent, int32_t value) {
-    if (indent >= 0 && indent < kBranchStateCount) branchStates[static_cast<size_t>(indent)] = value;
+    const uint32_t level = static_cast<uint32_t>(indent);
+    if (level < static_cast<uint32_t>(kClearedBranchStates)) {
+      branchStates[level] = value;
+    } else if (level < static_cast<uint32_t>(kBranchStateCount)) {
+      branchStates[level] = value;
+      deepBranchStatesWritten = 1;
+    }
   }
 
   // Loops: a push or pop changes both stacks together.
@@ -188,6 +197,9 @@ struct Game_Interpreter : Game_InterpreterRecord {
   int32_t ReadValue(int32_t v);
   int32_t ReadValueOfAnyRange(int32_t v);
   std::string ReadString(int32_t id);
+  // ReadString's text assigned to `out` (which may be the cell read), so
+  // that a stored text is copied once, into storage `out` already has.
+  void ReadStringInto(int32_t id, std::string& out);
   void SetNumber(int32_t id, int32_t value);
   void SetNumberOfAnyRange(int32_t id, int32_t value);
   void SetString(int32_t id, const std::string& text);
@@ -202,6 +214,9 @@ struct Game_Interpreter : Game_InterpreterRecord {
   void RelinkAfterTransfer(const Game_Interpreter& source, bool bufferCopied);
   // Closes an open string input as a cancel does.
   void CloseStringInput();
+  // Ends what the record holds with the effects of its destruction and
+  // gives every field the value of a newly made record.
+  void MakeAnew();
 };
 
 #include "state/game_variables.h"

@@ -67,6 +67,10 @@ inline constexpr uint32_t kVariableSetStride = 100000;
 inline constexpr int32_t kCommonSelfSlotCount = 100;
 inline constexpr int32_t kCommonSelfStringFirst = 5;
 inline constexpr int32_t kCommonSelfStringCount = 5;
+// The common events whose self variables have IDs.
+inline constexpr uint32_t kCommonEventsWithSelfIds = 10000;
+static_assert(kCommonEventsWithSelfIds * kCommonSelfSlotCount ==
+              CommonSelfVariableIds.last - CommonSelfVariableIds.first + 1);
 
 // A cell pointer with the layout generation it was taken under.
 struct ResolvedVariableCell {
@@ -137,6 +141,52 @@ struct Game_Variables {
     if (index >= kVariableSetStride || variableSets.empty()) return nullptr;
     std::vector<int32_t>& normal = variableSets.front();
     return index < normal.size() ? normal.data() + index : nullptr;
+  }
+  // The cell of a common event's number self variable (slots 0..4 and
+  // 10..99) that exists; null for any other ID. Reading or writing it is
+  // what GetVariable and SetVariable do with the ID, but for the map
+  // override, which they reset.
+  int32_t* CommonSelfNumberCell(int32_t id) {
+    const uint32_t offset = static_cast<uint32_t>(id) - static_cast<uint32_t>(CommonSelfVariableIds.first);
+    if (offset > static_cast<uint32_t>(CommonSelfVariableIds.last - CommonSelfVariableIds.first)) return nullptr;
+    const uint32_t slot = offset % 100u;
+    if (slot - static_cast<uint32_t>(kCommonSelfStringFirst) < static_cast<uint32_t>(kCommonSelfStringCount)) {
+      return nullptr;
+    }
+    const size_t event = offset / 100u;
+    if (event >= commonSelfNumbers.size()) return nullptr;
+    std::vector<int32_t>& slots = commonSelfNumbers[event];
+    return slot < slots.size() ? slots.data() + slot : nullptr;
+  }
+  // A common event's self-variable lists, where its IDs exist (events
+  // 0..9,999) and the store holds them; null otherwise. Number slot s is the
+  // ID 15,000,000 + 100 x commonEvent + s (slots 5..9 unused there), string
+  // entry e is slot 5 + e.
+  std::vector<int32_t>* CommonSelfNumbersOf(int32_t commonEvent) {
+    const uint32_t event = static_cast<uint32_t>(commonEvent);
+    return event < kCommonEventsWithSelfIds && event < commonSelfNumbers.size() ? &commonSelfNumbers[event] : nullptr;
+  }
+  std::vector<std::string>* CommonSelfStringsOf(int32_t commonEvent) {
+    const uint32_t event = static_cast<uint32_t>(commonEvent);
+    return event < kCommonEventsWithSelfIds && event < commonSelfStrings.size() ? &commonSelfStrings[event] : nullptr;
+  }
+  // The stored text of a string variable or of a common event's string self
+  // variable that exists; null for any other ID. Reading or writing it is
+  // what GetStringVariable and SetStringVariable do with the ID, but for the
+  // map override, which SetStringVariable resets.
+  std::string* StringCell(int32_t id) {
+    const uint32_t index = static_cast<uint32_t>(id) - static_cast<uint32_t>(StringVariableIds.first);
+    if (index <= static_cast<uint32_t>(StringVariableIds.last - StringVariableIds.first)) {
+      return index < stringVariables.size() ? stringVariables.data() + index : nullptr;
+    }
+    const uint32_t offset = static_cast<uint32_t>(id) - static_cast<uint32_t>(CommonSelfVariableIds.first);
+    if (offset > static_cast<uint32_t>(CommonSelfVariableIds.last - CommonSelfVariableIds.first)) return nullptr;
+    const uint32_t entry = offset % 100u - static_cast<uint32_t>(kCommonSelfStringFirst);
+    if (entry >= static_cast<uint32_t>(kCommonSelfStringCount)) return nullptr;
+    const size_t event = offset / 100u;
+    if (event >= commonSelfStrings.size()) return nullptr;
+    std::vector<std::string>& strings = commonSelfStrings[event];
+    return entry < strings.size() ? strings.data() + entry : nullptr;
   }
   std::string GetStringVariable(int32_t id, int32_t ignored = 0, Database* variableDb = nullptr);
   void SetStringVariable(int32_t id, Database* variableDb, std::string value);

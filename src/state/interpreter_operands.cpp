@@ -67,6 +67,16 @@ std::string Game_Interpreter::ReadString(int32_t id) {
   return GetStringVariable(resolved);
 }
 
+void Game_Interpreter::ReadStringInto(int32_t id, std::string& out) {
+  int32_t resolved = ResolveStringId(id, mapEvent, commonEvent);
+  ApplyMapOverride(*this);
+  if (const std::string* cell = gGameVariables.StringCell(resolved)) {
+    out = *cell;
+  } else {
+    out = GetStringVariable(resolved);
+  }
+}
+
 void Game_Interpreter::SetNumberOfAnyRange(int32_t id, int32_t value) {
   if (InRange(id, ThisMapEventSelfIds) && mapEvent == -1) {
     ReportError(1,

@@ -44,7 +44,8 @@ class GameInterpreterTest : public ::testing::Test {
     i.keyWaitMode = 2;
     i.waitFrames = 9;
     i.childInterpreters.emplace_front();
-    i.branchStates.fill(-100);
+    // Through SetBranchState, the writer every command uses.
+    for (int32_t level = 0; level < Game_Interpreter::kBranchStateCount; ++level) i.SetBranchState(level, -100);
     i.commandList = list;
     i.lastCalledCommonEvent = 6;
     i.PushLoop(1, 10);
@@ -242,6 +243,70 @@ TEST_F(GameInterpreterTest, BranchStatesOutsideTheTableReadZeroAndAreNotWritten)
   EXPECT_EQ(i.commandList, &list_);
   EXPECT_EQ(i.GetBranchState(10), 0);
   EXPECT_EQ(i.GetBranchState(499), 7);
+}
+
+TEST_F(GameInterpreterTest, AnEndedCallsRecordComesBackAsNewForTheNextCall) {
+  Game_Interpreter caller;
+  caller.callDepth = 3;
+  Game_Interpreter* child = caller.PushChild(true);
+  ASSERT_NE(child, nullptr);
+  Dirty(*child, &list_);
+  child->commandCopy = list_;
+  child->autoStartEvents.resize(2);
+  child->stringInputTarget = 3000001;
+  child->stringInputMaxLength = 40;
+  child->stringInputText = "typed";
+  child->stringInputNoCancel = 1;
+  child->currentCommand = list_.data();
+  gGameRunState.currentInterpreter = child;
+  caller.RemoveFirstChild();
+  EXPECT_TRUE(caller.childInterpreters.empty());
+  EXPECT_EQ(gGameRunState.currentInterpreter, nullptr) << "the run state forgets the ended call";
+
+  // The next call gets a record that differs from a new one only in what
+  // PushChild sets.
+  Game_Interpreter* again = caller.PushChild(false);
+  ASSERT_NE(again, nullptr);
+  const Game_Interpreter fresh;
+  int64_t branchStatesSet = 0;
+  for (int32_t state : again->branchStates) branchStatesSet += state != 0 ? 1 : 0;
+  ExpectRows({
+      {"isMainInterpreter", again->isMainInterpreter, 0},
+      {"callDepth", again->callDepth, 4},
+      {"line", again->line, 0},
+      {"callerInterpreter", again->callerInterpreter == &caller, 1},
+      {"isParallel", again->isParallel, 0},
+      {"branch states set", branchStatesSet, 0},
+      {"messageWait", again->messageWait, fresh.messageWait},
+      {"moveWait", again->moveWait, fresh.moveWait},
+      {"keyWait", again->keyWait, fresh.keyWait},
+      {"mapId", again->mapId, fresh.mapId},
+      {"mapEvent", again->mapEvent, fresh.mapEvent},
+      {"commonEvent", again->commonEvent, fresh.commonEvent},
+      {"keyWaitMode", again->keyWaitMode, fresh.keyWaitMode},
+      {"waitFrames", again->waitFrames, fresh.waitFrames},
+      {"childInterpreters", static_cast<int64_t>(again->childInterpreters.size()), 0},
+      {"commandList", again->commandList == nullptr, 1},
+      {"commandCopy", static_cast<int64_t>(again->commandCopy.size()), 0},
+      {"autoStartEvents", static_cast<int64_t>(again->autoStartEvents.size()), 0},
+      {"lastCalledCommonEvent", again->lastCalledCommonEvent, fresh.lastCalledCommonEvent},
+      {"loopIndentStack", static_cast<int64_t>(again->loopIndentStack.size()), 0},
+      {"loopCountStack", static_cast<int64_t>(again->loopCountStack.size()), 0},
+      {"lastKeyCode", again->lastKeyCode, fresh.lastKeyCode},
+      {"lastPadCode", again->lastPadCode, fresh.lastPadCode},
+      {"stringInputHandle", again->stringInputHandle, fresh.stringInputHandle},
+      {"stringInputTarget", again->stringInputTarget, fresh.stringInputTarget},
+      {"stringInputMaxLength", again->stringInputMaxLength, fresh.stringInputMaxLength},
+      {"stringInputText", static_cast<int64_t>(again->stringInputText.size()), 0},
+      {"stringInputNoCancel", again->stringInputNoCancel, fresh.stringInputNoCancel},
+      {"keyInputOption", again->keyInputOption, fresh.keyInputOption},
+      {"downloadWait", again->downloadWait, fresh.downloadWait},
+      {"moveRouteWait", again->moveRouteWait, fresh.moveRouteWait},
+      {"currentCommand", again->currentCommand == nullptr, 1},
+      {"returnTarget", again->returnTarget, fresh.returnTarget},
+      {"returnSource", again->returnSource, fresh.returnSource},
+      {"scrollWait", again->scrollWait, fresh.scrollWait},
+  });
 }
 
 TEST_F(GameInterpreterTest, ChildrenOfEveryKindOfCall) {

@@ -32,6 +32,15 @@ constexpr int32_t DbOp(int32_t op, int32_t selector, int32_t direction) {
   return (op << 4) | (selector << 8) | (direction << 12);
 }
 
+// What the differential checks compare: the normal variables, common event
+// 0's self variables and the variable Database's type 0.
+struct GameSnapshot {
+  std::vector<int32_t> variables;
+  std::vector<int32_t> selfVariables;
+  std::vector<std::vector<int32_t>> variableDb;
+  bool operator==(const GameSnapshot&) const = default;
+};
+
 class SpeedupTest : public VariablesTest {
  protected:
   void SetUp() override {
@@ -41,6 +50,27 @@ class SpeedupTest : public VariablesTest {
     FillType(gUserDatabase, 1, {1000}, 2);
     BuildDatabaseNameIndexes();
     RebuildGameVariables();
+    initialDb_ = gVariableDatabase;
+  }
+
+  // The variable Database as set up and a store whose normal variables
+  // 0..9 and self variables 0, 1, 2, 10 and 11 of common event 0 hold small
+  // numbers drawn from `seed`.
+  void StartGame(uint32_t seed) {
+    gVariableDatabase = initialDb_;
+    RebuildGameVariables();
+    std::mt19937 values(seed);
+    for (int32_t i = 0; i < 10; ++i) SetVariable(kVar0 + i, static_cast<int32_t>(values() % 101) - 50);
+    for (int32_t slot : {0, 1, 2, 10, 11}) SetVariable(15000000 + slot, static_cast<int32_t>(values() % 21) - 10);
+  }
+
+  static GameSnapshot Snapshot() {
+    GameSnapshot s;
+    s.variables = gGameVariables.variableSets[0];
+    s.selfVariables = gGameVariables.commonSelfNumbers[0];
+    for (int32_t d = 0; d < gVariableDatabase.typeData[0].RowCount(); ++d)
+      s.variableDb.push_back(gVariableDatabase.typeData[0].Row(static_cast<size_t>(d)).numbers);
+    return s;
   }
 
   // Puts `list` into common event 0 and runs the pass over all events.
@@ -67,6 +97,8 @@ class SpeedupTest : public VariablesTest {
     for (const EventCommand& c : list) codes.push_back(c.Code());
     return codes;
   }
+
+  Database initialDb_;
 };
 
 using Targets = std::vector<int32_t>;
@@ -618,45 +650,22 @@ class ProgramGenerator {
   int32_t labelCount_ = 0;
 };
 
-struct GameSnapshot {
-  std::vector<int32_t> variables;
-  std::vector<int32_t> selfVariables;
-  std::vector<std::vector<int32_t>> variableDb;
-  bool operator==(const GameSnapshot&) const = default;
-};
-
 TEST_F(SpeedupTest, GeneratedCommonEventsLeaveTheSameGameWithAndWithoutThePass) {
-  const Database initialDb = gVariableDatabase;
-  auto start = [&](uint32_t seed) {
-    gVariableDatabase = initialDb;
-    RebuildGameVariables();
-    std::mt19937 values(seed);
-    for (int32_t i = 0; i < 10; ++i) SetVariable(kVar0 + i, static_cast<int32_t>(values() % 101) - 50);
-    for (int32_t slot : {0, 1, 2, 10, 11}) SetVariable(15000000 + slot, static_cast<int32_t>(values() % 21) - 10);
-  };
-  auto snapshot = [] {
-    GameSnapshot s;
-    s.variables = gGameVariables.variableSets[0];
-    s.selfVariables = gGameVariables.commonSelfNumbers[0];
-    for (int32_t d = 0; d < gVariableDatabase.typeData[0].RowCount(); ++d)
-      s.variableDb.push_back(gVariableDatabase.typeData[0].Row(static_cast<size_t>(d)).numbers);
-    return s;
-  };
   int32_t preparedSeen = 0;
   for (uint32_t seed = 1; seed <= 300; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::vector<EventCommand> program = ProgramGenerator(seed).Generate();
-    start(seed);
+    StartGame(seed);
     gCommonEvents[0].commands = program;
     RunEvent(3);
-    GameSnapshot source = snapshot();
+    GameSnapshot source = Snapshot();
 
-    start(seed);
+    StartGame(seed);
     gCommonEvents[0].commands = program;
     OptimizeCommonEvents();
     for (const EventCommand& c : gCommonEvents[0].commands) preparedSeen += c.Code() >= 103000 ? 1 : 0;
     RunEvent(3);
-    GameSnapshot fast = snapshot();
+    GameSnapshot fast = Snapshot();
     ASSERT_EQ(fast.variables, source.variables);
     ASSERT_EQ(fast.selfVariables, source.selfVariables);
     ASSERT_EQ(fast.variableDb, source.variableDb);
@@ -690,26 +699,10 @@ struct RunOutcome {
 };
 
 TEST_F(SpeedupTest, ThreadedRunsMatchTheHandlersRunOneCommandAtATime) {
-  const Database initialDb = gVariableDatabase;
-  auto start = [&](uint32_t seed) {
-    gVariableDatabase = initialDb;
-    RebuildGameVariables();
-    std::mt19937 values(seed);
-    for (int32_t i = 0; i < 10; ++i) SetVariable(kVar0 + i, static_cast<int32_t>(values() % 101) - 50);
-    for (int32_t slot : {0, 1, 2, 10, 11}) SetVariable(15000000 + slot, static_cast<int32_t>(values() % 21) - 10);
-  };
-  auto snapshot = [] {
-    GameSnapshot s;
-    s.variables = gGameVariables.variableSets[0];
-    s.selfVariables = gGameVariables.commonSelfNumbers[0];
-    for (int32_t d = 0; d < gVariableDatabase.typeData[0].RowCount(); ++d)
-      s.variableDb.push_back(gVariableDatabase.typeData[0].Row(static_cast<size_t>(d)).numbers);
-    return s;
-  };
   // Runs common event 0 from its start with the frame count at `count`,
   // frame after frame (each a fresh count) while `wholeRun`.
   auto run = [&](uint32_t seed, const std::vector<EventCommand>& list, int32_t count, bool wholeRun) {
-    start(seed);
+    StartGame(seed);
     TakeReports();
     gCommonEvents[0].commands = list;
     Game_Interpreter in;
@@ -726,7 +719,7 @@ TEST_F(SpeedupTest, ThreadedRunsMatchTheHandlersRunOneCommandAtATime) {
       in.line += 1;
       count = 0;
     }
-    outcome.game = snapshot();
+    outcome.game = Snapshot();
     outcome.reports = TakeReports();
     return outcome;
   };
@@ -741,7 +734,7 @@ TEST_F(SpeedupTest, ThreadedRunsMatchTheHandlersRunOneCommandAtATime) {
                                                    .Build();
       program.insert(program.begin(), negativeRead.begin(), negativeRead.end() - 1);
     }
-    start(seed);
+    StartGame(seed);
     const std::vector<EventCommand> threaded = Optimize(program);
     const std::vector<EventCommand> byHandler = WithoutThreadedForm(threaded);
 

@@ -167,27 +167,52 @@ void CallCommonEvent(Game_Interpreter& in, int32_t n, bool fromCommonFile) {
     ReportTooDeep(fromCommonFile, FormatText(GetMessageText("コモンイベント %d [%s]"), {n, event.name}));
     return;
   }
-  const uint32_t option = static_cast<uint32_t>(in.Arg(2));
+  // The operands as Arg reads them (a missing one reads 0); no argument
+  // read changes the command.
+  const EventCommand* command = in.currentCommand;
+  const int32_t* args = command != nullptr ? command->args.data() : nullptr;
+  const size_t argCount = command != nullptr ? command->args.size() : 0;
+  auto arg = [&](size_t i) { return i < argCount ? args[i] : 0; };
+  const uint32_t option = static_cast<uint32_t>(arg(2));
   const int32_t numbers = static_cast<int32_t>(option & kNumberCountMask);
   const int32_t strings = static_cast<int32_t>((option >> kStringCountShift) & kNumberCountMask);
 
   // The arguments reach the callee's self variables before the child
-  // exists, so its first command sees them.
+  // exists, so its first command sees them. Cells the store holds are
+  // written straight, as SetVariable and SetStringVariable write them
+  // (resetting the map override); the rest take those general forms.
+  Game_Variables& store = gGameVariables;
+  std::vector<int32_t>* selfNumbers = store.CommonSelfNumbersOf(n);
   for (int32_t i = 0; i < numbers; ++i) {
-    SetVariable(CommonSelfId(n, i), in.ReadValue(in.Arg(static_cast<size_t>(3 + i))));
+    const int32_t value = in.ReadValue(arg(static_cast<size_t>(3 + i)));
+    const bool numberSlot = i < kFirstStringSlot || i >= kFirstStringSlot + kCommonSelfStringCount;
+    if (numberSlot && selfNumbers != nullptr && static_cast<size_t>(i) < selfNumbers->size()) {
+      store.mapOverride = -1;
+      (*selfNumbers)[static_cast<size_t>(i)] = value;
+    } else {
+      SetVariable(CommonSelfId(n, i), value);
+    }
   }
   for (int32_t j = 0; j < strings; ++j) {
-    std::string text;
+    auto id = [&] { return CommonSelfId(n, kFirstStringSlot + j); };
     if (j < kLiteralStringBits && (option >> (kLiteralStringShift + static_cast<uint32_t>(j)) & 1u) != 0) {
       const size_t s = static_cast<size_t>(j) + 1;
-      const EventCommand* command = in.currentCommand;
-      const std::string literal =
-          command != nullptr && s < command->strings.size() ? command->strings[s] : std::string();
-      text = ExpandForEvent(in, literal);
-    } else {
-      text = in.ReadString(in.Arg(static_cast<size_t>(3 + numbers + j)));
+      static const std::string kNoLiteral;
+      const std::string& literal = command != nullptr && s < command->strings.size() ? command->strings[s] : kNoLiteral;
+      SetStringVariable(id(), nullptr, ExpandForEvent(in, literal));
+      continue;
     }
-    SetStringVariable(CommonSelfId(n, kFirstStringSlot + j), nullptr, text);
+    const int32_t operand = arg(static_cast<size_t>(3 + numbers + j));
+    // Only slots 5..9 hold strings; reading a text neither adds nor removes
+    // self-string cells, so the cell stays where it is, and a text read
+    // from the cell itself stays as it is.
+    std::vector<std::string>* selfStrings = j < kCommonSelfStringCount ? store.CommonSelfStringsOf(n) : nullptr;
+    if (selfStrings != nullptr && static_cast<size_t>(j) < selfStrings->size()) {
+      in.ReadStringInto(operand, (*selfStrings)[static_cast<size_t>(j)]);
+      store.mapOverride = -1;
+    } else {
+      SetStringVariable(id(), nullptr, in.ReadString(operand));
+    }
   }
 
   in.lastCalledCommonEvent = n;
@@ -200,7 +225,7 @@ void CallCommonEvent(Game_Interpreter& in, int32_t n, bool fromCommonFile) {
   const int32_t slot = event.returnSlot;
   if ((option & kWantsReturn) == 0 || slot < 0 || slot >= kCommonSelfSlotCount) return;
   int32_t target = 0;
-  if (!MapReturnTarget(in, in.Arg(static_cast<size_t>(3 + numbers + strings)), target)) return;
+  if (!MapReturnTarget(in, arg(static_cast<size_t>(3 + numbers + strings)), target)) return;
   in.returnTarget = target;
   in.returnSource = CommonSelfId(n, slot);
 }

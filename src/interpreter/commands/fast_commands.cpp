@@ -305,9 +305,7 @@ template <int32_t Assignment, int32_t Calculation>
              : 0;
 }
 [[gnu::always_inline]] inline void SetStateAt(Game_Interpreter& in, int32_t indent, int32_t value) {
-  if (static_cast<uint32_t>(indent) < static_cast<uint32_t>(Game_Interpreter::kBranchStateCount)) {
-    in.branchStates[static_cast<size_t>(indent)] = value;
-  }
+  in.SetBranchState(indent, value);
 }
 
 // The number cell `index` of row `data` of `type`, or null where the

@@ -4,11 +4,13 @@
 // adds one error report.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
 #include "data/common_event.h"
+#include "interpreter/event_text.h"
 #include "interpreter/interpreter_run.h"
 #include "state/game_interpreter.h"
 #include "state/game_variables.h"
@@ -271,6 +273,208 @@ TEST_F(CallCommandsTest, AnEventThatCallsItselfStopsAtTheLimitWithOneReportAndUn
   EXPECT_EQ(reports[0][0], GetMessageText(kTooDeep));
   EXPECT_TRUE(in_.IsIdle());
   EXPECT_TRUE(in_.childInterpreters.empty());
+}
+
+// Calls against their general form ---------------------------------------
+//
+// A call stores its arguments straight into the callee's self-variable
+// cells and reads the return value straight from the callee's cell. The
+// general form reads each argument by the caller's operand rules with
+// GetVariable / GetStringVariable, stores it with SetVariable /
+// SetStringVariable, and returns through GetVariable / GetStringVariable.
+// Generated calls over every kind of operand (literals, normal and string
+// variables, the caller's own and other events' self variables, the
+// callee's own cells, missing cells, number slots given strings and the
+// reverse, IDs that report) must leave the same store, map override and
+// reports both ways.
+
+int32_t Pick(std::mt19937& random, std::initializer_list<int32_t> items) {
+  return items.begin()[std::uniform_int_distribution<size_t>(0, items.size() - 1)(random)];
+}
+
+class CallDifferentialTest : public CallCommandsTest {
+ protected:
+  static constexpr int32_t kEvents = 8;
+
+  struct Outcome {
+    std::vector<std::vector<int32_t>> variableSets;
+    std::vector<std::string> stringVariables;
+    std::vector<std::vector<int32_t>> selfNumbers;
+    std::vector<std::vector<std::string>> selfStrings;
+    int32_t mapOverride = 0;
+    std::vector<ReportTexts> reports;
+    bool operator==(const Outcome&) const = default;
+  };
+
+  Outcome Snapshot() {
+    return {gGameVariables.variableSets, gGameVariables.stringVariables, gGameVariables.commonSelfNumbers,
+            gGameVariables.commonSelfStrings, gGameVariables.mapOverride, TakeReports()};
+  }
+
+  // The general form of one call from `caller` (common event `callerEvent`,
+  // map `mapId`) to common event `n`, including its return.
+  void GeneralCall(const EventCommand& command, int32_t callerEvent, int32_t mapId, int32_t n) {
+    Game_Interpreter caller;
+    caller.commonEvent = callerEvent;
+    caller.mapId = mapId;
+    caller.currentCommand = &command;
+    // Reports name the running interpreter: the caller for the arguments,
+    // the ended callee for the return.
+    gGameRunState.currentInterpreter = &caller;
+    auto applyOverride = [&] {
+      if (gDataVersion < 317) gGameVariables.mapOverride = mapId;
+    };
+    auto resolved = [&](int32_t v) { return v >= 1600000 && v <= 1699999 ? Self(callerEvent, v % 100) : v; };
+    auto readNumber = [&](int32_t v) {
+      if (v < 1000000) return v;
+      applyOverride();
+      return GetVariable(resolved(v));
+    };
+    auto readString = [&](int32_t v) {
+      applyOverride();
+      return GetStringVariable(resolved(v));
+    };
+    const uint32_t option = static_cast<uint32_t>(ArgOf(command, 2));
+    const int32_t numbers = static_cast<int32_t>(option & 15);
+    const int32_t strings = static_cast<int32_t>((option >> 4) & 15);
+    for (int32_t i = 0; i < numbers; ++i) {
+      SetVariable(Self(n, i), readNumber(ArgOf(command, static_cast<size_t>(3 + i))));
+    }
+    for (int32_t j = 0; j < strings; ++j) {
+      const size_t s = static_cast<size_t>(j) + 1;
+      if (j < 8 && (option >> (12 + j) & 1u) != 0) {
+        SetStringVariable(Self(n, 5 + j), nullptr, ExpandForEvent(caller, s < command.strings.size() ? command.strings[s] : ""));
+      } else {
+        SetStringVariable(Self(n, 5 + j), nullptr, readString(ArgOf(command, static_cast<size_t>(3 + numbers + j))));
+      }
+    }
+    const int32_t slot = gCommonEvents[static_cast<size_t>(n)].returnSlot;
+    if ((option & kWantsReturn) == 0 || slot < 0 || slot >= 100) return;
+    const int32_t target = resolved(ArgOf(command, static_cast<size_t>(3 + numbers + strings)));
+    if (target == 0) return;
+    Game_Interpreter callee;
+    callee.commonEvent = n;
+    callee.line = 0;  // ended (-1), then stepped on by its frame
+    callee.callerInterpreter = &caller;
+    gGameRunState.currentInterpreter = &callee;
+    if (slot >= 5 && slot <= 9) {
+      SetStringVariable(target, nullptr, GetStringVariable(Self(n, slot)));
+    } else {
+      SetVariable(target, GetVariable(Self(n, slot)));
+    }
+  }
+};
+
+TEST_F(CallDifferentialTest, ArgumentsAndReturnsMatchTheGeneralFormOnEveryOperandKind) {
+  UseCommonEvents(kEvents);
+  int32_t reportsSeen = 0;
+  int32_t missingCells = 0;
+  for (uint32_t seed = 1; seed <= 300; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    auto between = [&](int32_t low, int32_t high) {
+      return std::uniform_int_distribution<int32_t>(low, high)(random);
+    };
+    // Every tenth call may use the operands and slots that report (a
+    // report is slow to show, so the others keep clear of them).
+    const bool reporting = seed % 10 == 0;
+    const int32_t callerEvent = between(0, kEvents - 1);
+    const int32_t n = between(0, 3) == 0 ? callerEvent : between(0, kEvents - 1);
+    gDataVersion = between(0, 3) == 0 ? 300 : 320;
+    gCommonEvents[static_cast<size_t>(n)].commands.clear();  // ends at once: the return comes in the same frame
+    gCommonEvents[static_cast<size_t>(n)].returnSlot = std::vector<int32_t>{-1, 0, 3, 6, 9, 12, 19, 100}[static_cast<size_t>(between(0, 7))];
+
+    // A store with every cell away from its initial value, and now and then
+    // without the callee's cells.
+    RebuildGameVariables();
+    for (int32_t k = 0; k < 10; ++k) SetVariable(kVar0 + k, between(-99, 99));
+    for (int32_t k = 0; k < 4; ++k) SetStringVariable(kStr0 + k, nullptr, "s" + std::to_string(between(0, 999)));
+    for (int32_t e = 0; e < kEvents; ++e) {
+      for (int32_t slot = 0; slot < 20; ++slot) {
+        if (slot >= 5 && slot <= 9) {
+          SetStringVariable(Self(e, slot), nullptr, "e" + std::to_string(e) + "." + std::to_string(slot));
+        } else {
+          SetVariable(Self(e, slot), between(-99, 99));
+        }
+      }
+    }
+    switch (between(0, 5)) {
+      case 0: gGameVariables.commonSelfStrings[static_cast<size_t>(n)].resize(2); ++missingCells; break;
+      case 1: gGameVariables.commonSelfNumbers[static_cast<size_t>(n)].resize(1); ++missingCells; break;
+      case 2: gGameVariables.commonSelfStrings.resize(static_cast<size_t>(n)); ++missingCells; break;
+      default: break;
+    }
+
+    auto numberOperand = [&]() -> int32_t {
+      switch (between(0, reporting ? 8 : 6)) {
+        case 0: return between(-50, 50);
+        case 1: return kVar0 + between(0, 9);
+        case 2: return 1600000 + between(0, 19);       // the caller's own self variables
+        case 3: return Self(n, between(0, 19));        // the callee's, perhaps written by this call
+        case 4: return Self(between(0, kEvents - 1), between(0, 19));
+        case 5: return 9000000 + between(0, 5);        // system variables
+        case 6: return kVar0 + 100000 + between(0, 12);  // spare variables, some missing
+        case 7: return kStr0 + between(0, 3);          // a string variable read as a number
+        default: return 1500000 + between(0, 9);       // a retired range
+      }
+    };
+    auto stringOperand = [&]() -> int32_t {
+      switch (between(0, reporting ? 8 : 6)) {
+        case 0: return kStr0 + between(0, 3);
+        case 1: return kStr0 + 50;                     // past the stored string variables
+        case 2: return 1600005 + between(0, 4);        // the caller's own self strings
+        case 3: return Self(n, 5 + between(0, 4));     // the callee's, perhaps written by this call
+        case 4: return Self(between(0, kEvents - 1), 5 + between(0, 4));
+        case 5: return Self(between(0, kEvents - 1), between(0, 4));  // a number slot read as a string
+        case 6: return 9900000 + between(0, 3);        // system strings
+        case 7: return kVar0 + between(0, 9);          // a number variable read as a string
+        default: return 1500000 + between(0, 9);       // a retired range
+      }
+    };
+    // Targets that take the returned value's kind (others report).
+    const int32_t slot = gCommonEvents[static_cast<size_t>(n)].returnSlot;
+    const bool stringReturned = slot >= 5 && slot <= 9;
+    auto returnTarget = [&]() -> int32_t {
+      if (reporting && between(0, 1) == 0) return Pick(random, {kVar0 + 3, kStr0 + 5, 1600000 + between(0, 19)});
+      switch (between(0, 3)) {
+        case 0: return stringReturned ? kStr0 + between(0, 5) : kVar0 + between(0, 9);
+        case 1: return stringReturned ? 1600005 + between(0, 4) : 1600000 + between(0, 4);
+        case 2: return Self(between(0, kEvents - 1), stringReturned ? 5 + between(0, 4) : 10 + between(0, 9));
+        default: return 0;
+      }
+    };
+    const int32_t numbers = reporting && between(0, 1) == 0 ? between(0, 15) : between(0, 5);
+    const int32_t strings = reporting && between(0, 1) == 0 ? between(0, 15) : between(0, 5);
+    const int32_t literalBits = between(0, 2) == 0 ? between(0, 255) : 0;
+    const bool wantsReturn = between(0, 3) != 0;
+    std::vector<int32_t> args{500000 + n, Option(numbers, strings, literalBits, wantsReturn)};
+    for (int32_t i = 0; i < numbers; ++i) args.push_back(numberOperand());
+    for (int32_t j = 0; j < strings; ++j) args.push_back(stringOperand());
+    args.push_back(returnTarget());
+    std::vector<std::string> texts{""};
+    for (int32_t j = 0; j < strings; ++j) texts.push_back("literal \\cself[" + std::to_string(between(0, 3)) + "]");
+    const EventCommand command = MakeCommand(210, args, texts);
+
+    const Game_Variables start = gGameVariables;
+    TakeReports();
+    Begin(CommandBuilder().Add(210, args, texts).Build(), callerEvent);
+    RunFrames(1);
+    ASSERT_TRUE(in_.childInterpreters.empty());
+    const Outcome call = Snapshot();
+
+    gGameVariables = start;
+    GeneralCall(command, callerEvent, in_.mapId, n);
+    const Outcome general = Snapshot();
+    ASSERT_EQ(call.variableSets, general.variableSets);
+    ASSERT_EQ(call.stringVariables, general.stringVariables);
+    ASSERT_EQ(call.selfNumbers, general.selfNumbers);
+    ASSERT_EQ(call.selfStrings, general.selfStrings);
+    ASSERT_EQ(call.mapOverride, general.mapOverride);
+    ASSERT_EQ(call.reports, general.reports);
+    reportsSeen += static_cast<int32_t>(call.reports.size());
+  }
+  EXPECT_GT(reportsSeen, 30);  // the reporting operands did run
+  EXPECT_GT(missingCells, 100);
 }
 
 // Map-event calls -------------------------------------------------------
