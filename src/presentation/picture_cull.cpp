@@ -90,6 +90,39 @@ bool TurnedSurelyMisses(const Game_Picture& p, int32_t cell, int32_t cx, int32_t
          y - reach > targetH + kMargin;
 }
 
+// The turned image's part of CullPictureEarly: the box centre, the unturned
+// box the record keeps, and the platform's test.
+[[gnu::noinline]] bool CullTurned(Game_Picture& p, int32_t r, int32_t d, int32_t pattern, bool shown, int32_t offX,
+                                  int32_t offY, double zx, double zy, double wT, double hT, int32_t xT, int32_t yT) {
+  const double wS = p.previousCellWidth * p.startZoomX / 100.0, hS = p.previousCellHeight * p.startZoomY / 100.0;
+  const int32_t xS = TruncToInt32(p.startX), yS = TruncToInt32(p.startY);
+  const bool oldPivots = gDataVersion < PictureRotationDataVersion;
+  double cxT, cyT, cxS, cyS;
+  PictureSideCentre(xT, yT, p.anchor, wT, hT, oldPivots, &cxT, &cyT);
+  PictureSideCentre(xS, yS, p.startAnchor, wS, hS, oldPivots, &cxS, &cyS);
+  int32_t cx = TruncToInt32(PictureLerp(cxT, cxS, r, d)) + offX;
+  int32_t cy = TruncToInt32(PictureLerp(cyT, cyS, r, d)) + offY;
+  double ox, oy;
+  PictureAnchorOffsetOf(p.anchor, wT, hT, &ox, &oy);
+  const double leftT = xT - ox, topT = yT - oy;
+  PictureAnchorOffsetOf(p.startAnchor, wS, hS, &ox, &oy);
+  const double left = PictureLerp(leftT, xS - ox, r, d) + offX;
+  const double top = PictureLerp(topT, yS - oy, r, d) + offY;
+  p.drawLeft = left;
+  p.drawTop = top;
+  p.drawRight = left + p.cellWidth * zx / 100;
+  p.drawBottom = top + p.cellHeight * zy / 100;
+  if (!shown) return true;
+  if (gSoftModeFlag == 1) {
+    cx = std::clamp(cx, -20000, 20000);
+    cy = std::clamp(cy, -16000, 16000);
+  }
+  if (!TurnedSurelyMisses(p, p.cells[static_cast<size_t>(pattern - 1)], cx, cy, zx, zy, r, d)) return false;
+  LeavePictureUndrawn(p, p.fadingOut != 0 ? PictureFadedOpacity(p.opacity, r, d)
+                                          : PictureOpacityNow(p.opacity, p.startOpacity, r, d));
+  return true;
+}
+
 }  // namespace
 
 bool CullPictureEarly(Game_Picture& p) {
@@ -153,32 +186,5 @@ bool CullPictureEarly(Game_Picture& p) {
            std::max(left, right) < 0 || std::max(top, bottom) < -10;
   }
 
-  // Turned: the box centre, and the unturned box the record keeps.
-  const double wS = p.previousCellWidth * p.startZoomX / 100.0, hS = p.previousCellHeight * p.startZoomY / 100.0;
-  const int32_t xS = TruncToInt32(p.startX), yS = TruncToInt32(p.startY);
-  const bool oldPivots = gDataVersion < PictureRotationDataVersion;
-  double cxT, cyT, cxS, cyS;
-  PictureSideCentre(xT, yT, p.anchor, wT, hT, oldPivots, &cxT, &cyT);
-  PictureSideCentre(xS, yS, p.startAnchor, wS, hS, oldPivots, &cxS, &cyS);
-  int32_t cx = TruncToInt32(PictureLerp(cxT, cxS, r, d)) + offX;
-  int32_t cy = TruncToInt32(PictureLerp(cyT, cyS, r, d)) + offY;
-  double ox, oy;
-  PictureAnchorOffsetOf(p.anchor, wT, hT, &ox, &oy);
-  const double leftT = xT - ox, topT = yT - oy;
-  PictureAnchorOffsetOf(p.startAnchor, wS, hS, &ox, &oy);
-  const double left = PictureLerp(leftT, xS - ox, r, d) + offX;
-  const double top = PictureLerp(topT, yS - oy, r, d) + offY;
-  p.drawLeft = left;
-  p.drawTop = top;
-  p.drawRight = left + p.cellWidth * zx / 100;
-  p.drawBottom = top + p.cellHeight * zy / 100;
-  if (!shown) return true;
-  if (gSoftModeFlag == 1) {
-    cx = std::clamp(cx, -20000, 20000);
-    cy = std::clamp(cy, -16000, 16000);
-  }
-  if (!TurnedSurelyMisses(p, p.cells[static_cast<size_t>(pattern - 1)], cx, cy, zx, zy, r, d)) return false;
-  LeavePictureUndrawn(p, p.fadingOut != 0 ? PictureFadedOpacity(p.opacity, r, d)
-                                          : PictureOpacityNow(p.opacity, p.startOpacity, r, d));
-  return true;
+  return CullTurned(p, r, d, pattern, shown, offX, offY, zx, zy, wT, hT, xT, yT);
 }

@@ -27,13 +27,17 @@ namespace {
 constexpr int32_t PictureBlendTable[5] = {1, 2, 3, 11, 10};
 constexpr int32_t GradationDigitStep = 29;
 
-bool InLayer(int32_t number, int32_t layer) {
+// The picture numbers of a layer, first to last (none for other layers).
+struct LayerNumbers {
+  int32_t first, last;
+};
+LayerNumbers NumbersOfLayer(int32_t layer) {
   switch (layer) {
-    case -2: return number <= -100000;
-    case -1: return number >= -99999 && number <= -1;
-    case 0: return number >= 0 && number <= 99999;
-    case 1: return number >= 100000;
-    default: return false;
+    case -2: return {INT32_MIN, -100000};
+    case -1: return {-99999, -1};
+    case 0: return {0, 99999};
+    case 1: return {100000, INT32_MAX};
+    default: return {0, -1};
   }
 }
 
@@ -333,8 +337,10 @@ void DrawPictureLayer(int32_t layer) {
   static std::vector<PlatformRotatedDraw> held;
   held.clear();
   gHeldDraws = &held;
+  const LayerNumbers numbers = NumbersOfLayer(layer);
   for (size_t i = 0; i < gPictures.size(); ++i) {
-    if (InLayer(gPictures[i].number, layer)) gPictures[i].Render(1);
+    Game_Picture& p = gPictures[i];
+    if (p.number >= numbers.first && p.number <= numbers.last) p.Render(1);
   }
   DrawHeldPictures();
   gHeldDraws = nullptr;

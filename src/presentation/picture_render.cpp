@@ -489,10 +489,20 @@ bool ComputePictureDrawState(Game_Picture& p, PictureDrawState& s, bool draw) {
   return StateBuilder(p, s).Build(draw);
 }
 
+namespace {
+
+// Kept out of Render so that a picture culled early does not pay for the
+// state's room.
+[[gnu::noinline]] void RenderInFull(Game_Picture& p, bool draw) {
+  PictureDrawState state;
+  if (!ComputePictureDrawState(p, state, draw)) return;
+  DrawPictureState(p, state);
+}
+
+}  // namespace
+
 void Game_Picture::Render(uint8_t draw) {
   if (erased != 0 || notReady != 0) return;
   if (draw != 0 && CullPictureEarly(*this)) return;
-  PictureDrawState state;
-  if (!ComputePictureDrawState(*this, state, draw != 0)) return;
-  DrawPictureState(*this, state);
+  RenderInFull(*this, draw != 0);
 }
