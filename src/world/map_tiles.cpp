@@ -162,11 +162,51 @@ bool PassTileLayers(const Game_Map& map, int32_t x, int32_t y, int32_t direction
   return ((left & block.left) | (right & block.right)) == 0;
 }
 
+// The steps byte of precise position (x, y) (inside the 2W x 2H) from the
+// passage words: the feet's half cells are those of (x, y + 1), and the
+// right one of an odd x lies in the next cell (the first past the last).
+inline uint8_t StepsAt(const PassageTable& table, uint32_t x, uint32_t y) {
+  const uint32_t columns = 2 * static_cast<uint32_t>(table.width);
+  const uint32_t rows = 2 * static_cast<uint32_t>(table.height);
+  const size_t stride = static_cast<size_t>(table.height);
+  const uint32_t feetRow = (y + 1 == rows ? 0 : y + 1) >> 1;
+  const uint8_t left = table.words[size_t{x >> 1} * stride + feetRow];
+  uint8_t right = left;
+  if ((x & 1) != 0) right = table.words[size_t{(x + 1 == columns ? 0 : x + 1) >> 1} * stride + feetRow];
+  const uint32_t parity = (x & 1) * 2 + (y & 1);
+  return static_cast<uint8_t>(kStepsFromWords.left[parity][left] | kStepsFromWords.right[parity][right]);
+}
+
+// Refolds the steps bytes that read cell (column, row): the positions
+// whose feet stand on it, and the odd column left of it.
+void RefoldStepsAround(PassageTable& table, size_t column, size_t row) {
+  const uint32_t columns = 2 * static_cast<uint32_t>(table.width);
+  const uint32_t rows = 2 * static_cast<uint32_t>(table.height);
+  const uint32_t x0 = 2 * static_cast<uint32_t>(column);
+  const uint32_t y0 = 2 * static_cast<uint32_t>(row);
+  const uint32_t xs[3] = {x0 == 0 ? columns - 1 : x0 - 1, x0, x0 + 1};
+  const uint32_t ys[2] = {y0 == 0 ? rows - 1 : y0 - 1, y0};
+  for (uint32_t x : xs) {
+    for (uint32_t y : ys) table.steps[size_t{x} * rows + y] = StepsAt(table, x, y);
+  }
+}
+
 }  // namespace
+
+bool Game_Map::RefreshCaches() const {
+  cacheKey_.tileChanges = 0;
+  EnsureOccupancy();
+  const PassageTable* table = CurrentPassage();
+  if (table == nullptr) return false;
+  // Taken after the layers' revisions were read (see TileLayer::Changes).
+  cacheKey_ = CacheKey{TileLayer::Changes(),    Width(),       Height(), mapData.tileLayers.data(),
+                       events.data(), std::to_address(events.end())};
+  return true;
+}
 
 const PassageTable* Game_Map::RebuildPassage() const {
   PassageTable& table = passage;
-  table.valid = false;
+  ForgetPassage();
   const int32_t w = Width();
   const int32_t h = Height();
   if (w <= 0 || h <= 0) return nullptr;
@@ -205,6 +245,13 @@ const PassageTable* Game_Map::RebuildPassage() const {
   }
   table.width = w;
   table.height = h;
+  const uint32_t columns = 2 * static_cast<uint32_t>(w);
+  const uint32_t rows = 2 * static_cast<uint32_t>(h);
+  table.steps.resize(size_t{columns} * rows);
+  uint8_t* steps = table.steps.data();
+  for (uint32_t x = 0; x < columns; ++x) {
+    for (uint32_t y = 0; y < rows; ++y) *steps++ = StepsAt(table, x, y);
+  }
   for (size_t i = 0; i < count; ++i) {
     table.layers[i] = layers[i].Revision();
     layers[i].StartJournal();
@@ -237,6 +284,7 @@ const PassageTable* Game_Map::UpdatePassage() const {
       const CellChips chips = ChipsOfCell(*this, column, row);
       table.words[column * h + row] = static_cast<uint8_t>(PassageOf(*this, chips));
       table.quarters[column * h + row] = static_cast<uint8_t>(QuartersOf(*this, chips));
+      RefoldStepsAround(table, column, row);
     }
   }
   for (size_t i = 0; i < static_cast<size_t>(kLayerCount); ++i) {
