@@ -525,9 +525,12 @@ TEST_F(MovementTest, PassabilityAmongEventsMatchesAScanOfEveryEvent) {
       for (int32_t y = -3; y <= rows + 2; ++y) ys.push_back(y);
       for (int32_t far : {-5 * columns - 1, 7 * columns + 2}) xs.push_back(far);
       for (int32_t far : {-5 * rows - 1, 7 * rows + 2}) ys.push_back(far);
-      for (int32_t x : xs) {
-        for (int32_t y : ys) {
-          for (int32_t d = 0; d <= 10; ++d) {
+      // The directions IsPassable's short path takes first: a change its
+      // cache check missed is not then hidden by the general path, which
+      // brings the caches up to date.
+      for (int32_t d : {2, 4, 6, 8, 0, 1, 3, 5, 7, 9, 10}) {
+        for (int32_t x : xs) {
+          for (int32_t y : ys) {
             const bool expected = IsPassableByScan(c, x, y, d);
             ASSERT_EQ(c.IsPassable(x, y, d), expected)
                 << m.width << "x" << m.height << " loop " << int(m.loopH) << int(m.loopV) << " round " << round
