@@ -1,7 +1,5 @@
 #include "app/startup_files.h"
 
-#include <sys/sysinfo.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <random>
@@ -19,6 +17,7 @@
 #include "data/path_utils.h"
 #include "data/stream_functions.h"
 #include "platform/platform.h"
+#include "platform/system_memory.h"
 
 namespace fs = std::filesystem;
 
@@ -222,11 +221,9 @@ void RegisterPrivateFonts() {
 }
 
 int64_t PreloadBudget() {
-  struct sysinfo info {};
-  int64_t available = 0;
-  if (::sysinfo(&info) == 0) {
-    available = static_cast<int64_t>(info.freeram + info.bufferram) * static_cast<int64_t>(info.mem_unit);
-  }
+  // Free memory plus the caches the system would give up: free memory alone
+  // is near zero on a machine whose page cache has filled it.
+  const int64_t available = std::max<int64_t>(PlatformAvailableMemoryBytes(), 0);
   return std::min<int64_t>(available / 10 * 6, kPreloadMaxBudgetBytes);
 }
 
