@@ -95,6 +95,8 @@ int32_t PlatformSetDrawTarget(int32_t target) {
 
 int32_t PlatformGetDrawTarget() { return Renderer().target; }
 
+bool PlatformGetDrawTargetSize(int32_t* width, int32_t* height) { return CurrentTargetSize(width, height); }
+
 int32_t PlatformClearDrawTarget(const int32_t* rect) {
   SurfaceView v = CurrentTargetView().Clipped();
   if (!v.Valid()) return -1;
@@ -128,6 +130,13 @@ int32_t PlatformSetDrawBrightness(int32_t red, int32_t green, int32_t blue) {
   r.brightG = std::clamp(green, 0, 255);
   r.brightB = std::clamp(blue, 0, 255);
   return 0;
+}
+
+void PlatformResetBlendAndBrightness() {
+  auto& r = Renderer();
+  r.blendMode = 0;
+  r.blendParam = 255;
+  r.brightR = r.brightG = r.brightB = 255;
 }
 
 int32_t PlatformSetDrawFilter(int32_t mode) {

@@ -76,6 +76,9 @@ int32_t PlatformMakeDrawTarget(int32_t width, int32_t height, int32_t withAlpha 
 int32_t PlatformDeriveImage(int32_t x, int32_t y, int32_t width, int32_t height, int32_t source);
 // 0 and the size; -1 for a bad handle (the outputs are then 0).
 int32_t PlatformGetImageSize(int32_t image, int32_t* width, int32_t* height);
+// A count that moves whenever an image is released or takes a new size: a
+// size read for a live handle holds while the count stays the same.
+uint64_t PlatformImageChangeCount();
 // Releases a handle of any kind: 0, or -1 when it is not live.
 int32_t PlatformDeleteHandle(int32_t handle, int32_t keepLog = 0);
 // Releases every image (draw targets too); the draw target goes back to the
@@ -98,6 +101,9 @@ int32_t PlatformDeleteAllSoftImages();
 
 int32_t PlatformSetDrawTarget(int32_t target);
 int32_t PlatformGetDrawTarget();
+// The current draw target's size; false when there is none (no back buffer
+// made yet, or the target image has gone).
+bool PlatformGetDrawTargetSize(int32_t* width, int32_t* height);
 // Clears the current draw target (or the rectangle x1, y1, x2, y2 when a
 // four-int array is given) to transparent black, opaque black without alpha.
 int32_t PlatformClearDrawTarget(const int32_t* rect = nullptr);
@@ -105,6 +111,8 @@ int32_t PlatformSetBlendMode(int32_t mode, int32_t parameter);
 void PlatformGetBlendMode(int32_t* mode, int32_t* parameter);
 // Each channel is limited to 0..255.
 int32_t PlatformSetDrawBrightness(int32_t red, int32_t green, int32_t blue);
+// Blend mode 0 at 255 and brightness 255, 255, 255 (what a draw puts back).
+void PlatformResetBlendAndBrightness();
 int32_t PlatformSetDrawFilter(int32_t mode);
 int32_t PlatformGetDrawFilter();
 uint32_t PlatformGetColorCode(int32_t red, int32_t green, int32_t blue);

@@ -1,6 +1,7 @@
 // Image handles: made from file bytes, blank, derived, reloaded in place,
 // sized, counted and released; soft images.
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -9,6 +10,10 @@
 #include "platform/renderer.h"
 
 namespace {
+
+std::atomic<uint64_t> gImageChanges{0};
+
+void NoteImageChange() { gImageChanges.fetch_add(1, std::memory_order_relaxed); }
 
 bool SetError(const std::string& text) {
   Renderer().lastImageError = text;
@@ -113,6 +118,7 @@ int32_t PlatformReloadImageFromMemory(const void* data, int64_t size, int32_t im
   record->view.store->hasAlpha = keepAlpha || record->view.store->hasAlpha;
   record->view.width = record->view.store->width;
   record->view.height = record->view.store->height;
+  NoteImageChange();
   return 0;
 }
 
@@ -142,6 +148,10 @@ int32_t PlatformDeriveImage(int32_t x, int32_t y, int32_t width, int32_t height,
   if (int64_t{x} + width > p.width || int64_t{y} + height > p.height) return -1;
   return AddImage(p.store, true, p.x + x, p.y + y, width, height);
 }
+
+ImageRecord::~ImageRecord() { NoteImageChange(); }
+
+uint64_t PlatformImageChangeCount() { return gImageChanges.load(std::memory_order_relaxed); }
 
 int32_t PlatformGetImageSize(int32_t image, int32_t* width, int32_t* height) {
   ImageRecord* record = FindImage(image);

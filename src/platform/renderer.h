@@ -14,6 +14,9 @@
 
 // The record behind an image handle.
 struct ImageRecord : PlatformHandleRecord {
+  // Moves PlatformImageChangeCount: a handle that goes stops being what a
+  // size read earlier said.
+  ~ImageRecord() override;
   SurfaceView view;
   bool derived = false;
   // A blank image keeps its store's pixels unmade (the store has its size

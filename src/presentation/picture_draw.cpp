@@ -27,13 +27,17 @@ namespace {
 constexpr int32_t PictureBlendTable[5] = {1, 2, 3, 11, 10};
 constexpr int32_t GradationDigitStep = 29;
 
-bool InLayer(int32_t number, int32_t layer) {
+// The picture numbers of a layer, first to last (none for other layers).
+struct LayerNumbers {
+  int32_t first, last;
+};
+LayerNumbers NumbersOfLayer(int32_t layer) {
   switch (layer) {
-    case -2: return number <= -100000;
-    case -1: return number >= -99999 && number <= -1;
-    case 0: return number >= 0 && number <= 99999;
-    case 1: return number >= 100000;
-    default: return false;
+    case -2: return {INT32_MIN, -100000};
+    case -1: return {-99999, -1};
+    case 0: return {0, 99999};
+    case 1: return {100000, INT32_MAX};
+    default: return {0, -1};
   }
 }
 
@@ -48,25 +52,25 @@ void DrawHeldPictures() {
   gHeldDraws->clear();
 }
 
+// The mask switch as the picture asks (while a mask screen exists).
+void SetPictureMask(const Game_Picture& p) {
+  if (!MaskScreenExists()) return;
+  if (p.maskUse == -1 || p.maskUse == 0) PlatformSetMaskEnabled(0);
+  if (p.maskUse == 1) PlatformSetMaskEnabled(1);
+}
+
 class PictureDrawer {
  public:
   PictureDrawer(Game_Picture& p, PictureDrawState& s) : p_(p), s_(s), scale_(gPixelScale) {}
 
   void Draw() {
-    if (MaskScreenExists()) {
-      if (p_.maskUse == -1 || p_.maskUse == 0) PlatformSetMaskEnabled(0);
-      if (p_.maskUse == 1) PlatformSetMaskEnabled(1);
-    }
-    int32_t a = TruncToInt32((s_.opacityS - s_.opacityT) * static_cast<double>(s_.r) / s_.d + s_.opacityT);
-    const int32_t fadedA = p_.fadingOut != 0 ? TruncToInt32(static_cast<double>(s_.r) * s_.opacityT / s_.d) : a;
+    int32_t a = PictureOpacityNow(s_.opacityT, s_.opacityS, s_.r, s_.d);
+    const int32_t fadedA = p_.fadingOut != 0 ? PictureFadedOpacity(s_.opacityT, s_.r, s_.d) : a;
     if (TurnedImageMisses()) {
-      // Nothing reaches the target: only what a draw leaves behind is set
-      // (the drawn opacity, the blend mode and brightness put back).
-      p_.drawnOpacity = fadedA;
-      PlatformSetBlendMode(0, 255);
-      PlatformSetDrawBrightness(255, 255, 255);
+      LeavePictureUndrawn(p_, fadedA);
       return;
     }
+    SetPictureMask(p_);
     PictureEffectColour(p_, &s_.effR, &s_.effG, &s_.effB);
     const int32_t filter = PlatformGetDrawFilter();
     if (p_.nearestFilter == 1) PlatformSetDrawFilter(0);
@@ -100,8 +104,7 @@ class PictureDrawer {
       PlatformSetBlendMode(2, a);
       DrawOnce();
     }
-    PlatformSetBlendMode(0, 255);
-    PlatformSetDrawBrightness(255, 255, 255);
+    PlatformResetBlendAndBrightness();
     if (p_.nearestFilter == 1) PlatformSetDrawFilter(filter);
   }
 
@@ -323,13 +326,21 @@ class PictureDrawer {
 
 void DrawPictureState(Game_Picture& p, PictureDrawState& s) { PictureDrawer(p, s).Draw(); }
 
+void LeavePictureUndrawn(Game_Picture& p, int32_t drawnOpacity) {
+  SetPictureMask(p);
+  p.drawnOpacity = drawnOpacity;
+  PlatformResetBlendAndBrightness();
+}
+
 void DrawPictureLayer(int32_t layer) {
   // Kept from layer to layer so that its room is made once.
   static std::vector<PlatformRotatedDraw> held;
   held.clear();
   gHeldDraws = &held;
+  const LayerNumbers numbers = NumbersOfLayer(layer);
   for (size_t i = 0; i < gPictures.size(); ++i) {
-    if (InLayer(gPictures[i].number, layer)) gPictures[i].Render(1);
+    Game_Picture& p = gPictures[i];
+    if (p.number >= numbers.first && p.number <= numbers.last) p.Render(1);
   }
   DrawHeldPictures();
   gHeldDraws = nullptr;

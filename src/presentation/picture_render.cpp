@@ -9,6 +9,7 @@
 
 #include "data/game_basic_data.h"
 #include "presentation/game_picture.h"
+#include "presentation/picture_geometry.h"
 #include "presentation/picture_values.h"
 #include "presentation/picture_world.h"
 #include "state/shell_values.h"
@@ -16,29 +17,6 @@
 namespace {
 
 int32_t Level(int32_t packed, int32_t channel) { return (packed >> (16 - 8 * channel)) & 0xFF; }
-
-double Lerp(double target, double start, int32_t r, int32_t d) { return target + (start - target) * r / d; }
-
-// The offset from an anchor point to the centre of a w x h box.
-void AnchorToCentre(int32_t anchor, double w, double h, double* dx, double* dy) {
-  switch (anchor) {
-    case 1: *dx = 0; *dy = 0; break;
-    case 2: *dx = w / 2; *dy = -h / 2; break;
-    case 3: *dx = -w / 2; *dy = h / 2; break;
-    case 4: *dx = -w / 2; *dy = -h / 2; break;
-    case 5: *dx = 0; *dy = h / 2; break;
-    case 6: *dx = 0; *dy = -h / 2; break;
-    default: *dx = w / 2; *dy = h / 2; break;
-  }
-}
-
-// The anchor point's offset from the box's top left corner.
-void AnchorOffsetOf(int32_t anchor, double w, double h, double* ox, double* oy) {
-  double dx = 0.0, dy = 0.0;
-  AnchorToCentre(anchor, w, h, &dx, &dy);
-  *ox = w / 2 - dx;
-  *oy = h / 2 - dy;
-}
 
 // One wrapping round across (or down) for a picture that scrolls with a
 // looping map: the coordinates move by the map's size in pixels once they
@@ -119,8 +97,8 @@ class StateBuilder {
       s_.opacityT += eo;
       s_.opacityS += eo;
     }
-    s_.zx = Lerp(s_.zoomXT, s_.zoomXS, s_.r, s_.d);
-    s_.zy = Lerp(s_.zoomYT, s_.zoomYS, s_.r, s_.d);
+    s_.zx = PictureLerp(s_.zoomXT, s_.zoomXS, s_.r, s_.d);
+    s_.zy = PictureLerp(s_.zoomYT, s_.zoomYS, s_.r, s_.d);
     s_.theta = InterpolateInt(s_.angleT, s_.angleS, s_.r, s_.d) * kGamePi / 1800.0;
     if (p_.pivotActive != 0) Pivot();
     s_.rotated = !(s_.angleT == s_.angleS && s_.angleT % 3600 == 0);
@@ -224,9 +202,9 @@ class StateBuilder {
   void PlaceUnrotated() {
     double wT, hT, wS, hS, ox, oy;
     SideSizes(&wT, &hT, &wS, &hS);
-    AnchorOffsetOf(p_.anchor, wT, hT, &ox, &oy);
+    PictureAnchorOffsetOf(p_.anchor, wT, hT, &ox, &oy);
     const int32_t leftT = xT_ - TruncToInt32(ox), topT = yT_ - TruncToInt32(oy);
-    AnchorOffsetOf(p_.startAnchor, wS, hS, &ox, &oy);
+    PictureAnchorOffsetOf(p_.startAnchor, wS, hS, &ox, &oy);
     const int32_t leftS = xS_ - TruncToInt32(ox), topS = yS_ - TruncToInt32(oy);
     s_.left = InterpolateInt(leftT, leftS, s_.r, s_.d);
     s_.top = InterpolateInt(topT, topS, s_.r, s_.d);
@@ -237,15 +215,8 @@ class StateBuilder {
   // A side's box centre; older game data turns anchors 5 and 6 about a
   // point half a box to the right and up.
   void SideCentre(int32_t x, int32_t y, int32_t anchor, double w, double h, double* cx, double* cy) const {
-    double dx = 0.0, dy = 0.0;
-    AnchorToCentre(anchor, w, h, &dx, &dy);
-    *cx = x + dx;
-    *cy = y + dy;
-    if (s_.placement == PicturePlacement::kImage && gDataVersion < PictureRotationDataVersion &&
-        (anchor == 5 || anchor == 6)) {
-      *cx += w / 2;
-      *cy -= h / 2;
-    }
+    const bool oldPivots = s_.placement == PicturePlacement::kImage && gDataVersion < PictureRotationDataVersion;
+    PictureSideCentre(x, y, anchor, w, h, oldPivots, cx, cy);
   }
 
   void PlaceRotated() {
@@ -253,8 +224,8 @@ class StateBuilder {
     SideSizes(&wT, &hT, &wS, &hS);
     SideCentre(xT_, yT_, p_.anchor, wT, hT, &cxT, &cyT);
     SideCentre(xS_, yS_, p_.startAnchor, wS, hS, &cxS, &cyS);
-    s_.cx = TruncToInt32(Lerp(cxT, cxS, s_.r, s_.d));
-    s_.cy = TruncToInt32(Lerp(cyT, cyS, s_.r, s_.d));
+    s_.cx = TruncToInt32(PictureLerp(cxT, cxS, s_.r, s_.d));
+    s_.cy = TruncToInt32(PictureLerp(cyT, cyS, s_.r, s_.d));
   }
 
   void PlaceCorners() {
@@ -280,14 +251,14 @@ class StateBuilder {
     const double wT = p_.divisionsX * s_.zoomXT / 100.0, hT = p_.divisionsY * s_.zoomYT / 100.0;
     const double wS = p_.divisionsX * s_.zoomXS / 100.0, hS = p_.divisionsY * s_.zoomYS / 100.0;
     double ox, oy;
-    AnchorOffsetOf(p_.anchor, wT, hT, &ox, &oy);
+    PictureAnchorOffsetOf(p_.anchor, wT, hT, &ox, &oy);
     const double leftT = xT_ - ox, topT = yT_ - oy;
-    AnchorOffsetOf(p_.startAnchor, wS, hS, &ox, &oy);
+    PictureAnchorOffsetOf(p_.startAnchor, wS, hS, &ox, &oy);
     const double leftS = xS_ - ox, topS = yS_ - oy;
-    s_.left = TruncToInt32(Lerp(leftT, leftS, s_.r, s_.d));
-    s_.top = TruncToInt32(Lerp(topT, topS, s_.r, s_.d));
-    s_.right = TruncToInt32(Lerp(leftT + wT, leftS + wS, s_.r, s_.d));
-    s_.bottom = TruncToInt32(Lerp(topT + hT, topS + hS, s_.r, s_.d));
+    s_.left = TruncToInt32(PictureLerp(leftT, leftS, s_.r, s_.d));
+    s_.top = TruncToInt32(PictureLerp(topT, topS, s_.r, s_.d));
+    s_.right = TruncToInt32(PictureLerp(leftT + wT, leftS + wS, s_.r, s_.d));
+    s_.bottom = TruncToInt32(PictureLerp(topT + hT, topS + hS, s_.r, s_.d));
     auto rightHand = [](int32_t a) { return a == 3 || a == 4; };
     auto lower = [](int32_t a) { return a == 2 || a == 4 || a == 6; };
     if (rightHand(p_.anchor) && rightHand(p_.startAnchor)) s_.right = InterpolateInt(xT_, xS_, s_.r, s_.d);
@@ -312,8 +283,8 @@ class StateBuilder {
     origin(xT_, yT_, p_.anchor, p_.cellWidth, p_.cellHeight, s_.zoomXT, s_.zoomYT, &oxT, &oyT);
     origin(xS_, yS_, p_.startAnchor, p_.previousCellWidth, p_.previousCellHeight, s_.zoomXS, s_.zoomYS, &oxS,
            &oyS);
-    originX_ = Lerp(oxT, oxS, s_.r, s_.d) * gPixelScale;
-    originY_ = Lerp(oyT, oyS, s_.r, s_.d) * gPixelScale;
+    originX_ = PictureLerp(oxT, oxS, s_.r, s_.d) * gPixelScale;
+    originY_ = PictureLerp(oyT, oyS, s_.r, s_.d) * gPixelScale;
   }
 
   void ScrollWithMap() {
@@ -434,11 +405,11 @@ class StateBuilder {
       case PicturePlacement::kString: {
         double wT, hT, wS, hS, ox, oy;
         SideSizes(&wT, &hT, &wS, &hS);
-        AnchorOffsetOf(p_.anchor, wT, hT, &ox, &oy);
+        PictureAnchorOffsetOf(p_.anchor, wT, hT, &ox, &oy);
         const double leftT = xT_ - ox, topT = yT_ - oy;
-        AnchorOffsetOf(p_.startAnchor, wS, hS, &ox, &oy);
-        const double left = Lerp(leftT, xS_ - ox, s_.r, s_.d) + s_.offX;
-        const double top = Lerp(topT, yS_ - oy, s_.r, s_.d) + s_.offY;
+        PictureAnchorOffsetOf(p_.startAnchor, wS, hS, &ox, &oy);
+        const double left = PictureLerp(leftT, xS_ - ox, s_.r, s_.d) + s_.offX;
+        const double top = PictureLerp(topT, yS_ - oy, s_.r, s_.d) + s_.offY;
         StoreBox(left, top, left + p_.cellWidth * s_.zx / 100, top + p_.cellHeight * s_.zy / 100);
         break;
       }
@@ -518,9 +489,20 @@ bool ComputePictureDrawState(Game_Picture& p, PictureDrawState& s, bool draw) {
   return StateBuilder(p, s).Build(draw);
 }
 
+namespace {
+
+// Kept out of Render so that a picture culled early does not pay for the
+// state's room.
+[[gnu::noinline]] void RenderInFull(Game_Picture& p, bool draw) {
+  PictureDrawState state;
+  if (!ComputePictureDrawState(p, state, draw)) return;
+  DrawPictureState(p, state);
+}
+
+}  // namespace
+
 void Game_Picture::Render(uint8_t draw) {
   if (erased != 0 || notReady != 0) return;
-  PictureDrawState state;
-  if (!ComputePictureDrawState(*this, state, draw != 0)) return;
-  DrawPictureState(*this, state);
+  if (draw != 0 && CullPictureEarly(*this)) return;
+  RenderInFull(*this, draw != 0);
 }

@@ -4,6 +4,7 @@
 // halves of Game_Picture::Render (this state, then the drawing).
 #pragma once
 #include "data/game_pi.h"
+#include "presentation/picture_values.h"
 
 #include <array>
 #include <cstdint>
@@ -52,5 +53,25 @@ bool ComputePictureDrawState(Game_Picture& p, PictureDrawState& s, bool draw);
 // draws it onto the current draw target. A turned image that lies wholly
 // off the target costs no more than its platform settings and drawn opacity.
 void DrawPictureState(Game_Picture& p, PictureDrawState& s);
+// What a picture's draw leaves when nothing of it reaches the target: the
+// mask switch as the picture asks, the drawn opacity, and the blend mode and
+// brightness put back.
+void LeavePictureUndrawn(Game_Picture& p, int32_t drawnOpacity);
+// The opacity a picture draws with now, from its state's opacity pair; a
+// picture fading out draws with r / d of its target opacity.
+inline int32_t PictureOpacityNow(int32_t opacityT, int32_t opacityS, int32_t r, int32_t d) {
+  return TruncToInt32((opacityS - opacityT) * static_cast<double>(r) / d + opacityT);
+}
+inline int32_t PictureFadedOpacity(int32_t opacityT, int32_t r, int32_t d) {
+  return TruncToInt32(static_cast<double>(r) * opacityT / d);
+}
+// Render's short way out for a plain image picture (no text, shape,
+// corners, scroll link, or effect that the state folds in other than the
+// shift) that surely draws nothing this frame. True only where the full
+// state and draw would draw nothing either; the record and the platform's
+// settings are then left exactly as those leave them. False decides
+// nothing: the full state and draw must follow (they write again whatever
+// of theirs this wrote).
+bool CullPictureEarly(Game_Picture& p);
 // The colour offsets the flash, pulse, tone and blink effects add now.
 void PictureEffectColour(const Game_Picture& p, int32_t* r, int32_t* g, int32_t* b);

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // An argument with this value leaves the property unchanged.
 constexpr int32_t PictureKeepValue = -1000000;
@@ -28,8 +31,13 @@ constexpr int64_t PictureRangeWarning = 10000;
 // that does not fit (or NaN) gives INT32_MIN, the "integer indefinite"
 // result, instead of undefined behaviour.
 inline int32_t TruncToInt32(double value) {
+#if defined(__SSE2__)
+  // The conversion instruction itself: one instruction, no range tests.
+  return _mm_cvttsd_si32(_mm_set_sd(value));
+#else
   if (!(value > -2147483649.0 && value < 2147483648.0)) return std::numeric_limits<int32_t>::min();
   return static_cast<int32_t>(value);
+#endif
 }
 
 // The offset of an anchor point from a cell's top-left corner, with the

@@ -16,6 +16,7 @@
 #include "presentation/picture_render.h"
 #include "presentation/picture_effects.h"
 #include "presentation/picture_values.h"
+#include "state/shell_values.h"
 #include "presentation/screen_mask.h"
 #include "world/game_map.h"
 
@@ -38,7 +39,7 @@ class PictureCullTest : public PictureTest {
  protected:
   void SetUp() override {
     PictureTest::SetUp();
-    saved_ = {gDataVersion, gPixelScale, gScreenWidth, gScreenHeight, gTileSize};
+    saved_ = {gDataVersion, gPixelScale, gScreenWidth, gScreenHeight, gTileSize, gSoftModeFlag};
     savedMap_ = {gMap.mapData.header.width, gMap.mapData.header.height, gMap.scrollX, gMap.scrollY};
     savedLoops_ = {gMap.loopHorizontal, gMap.loopVertical};
     savedFilter_ = PlatformGetDrawFilter();
@@ -74,6 +75,7 @@ class PictureCullTest : public PictureTest {
     gScreenWidth = saved_[2];
     gScreenHeight = saved_[3];
     gTileSize = saved_[4];
+    gSoftModeFlag = saved_[5];
     gMap.mapData.header.width = savedMap_[0];
     gMap.mapData.header.height = savedMap_[1];
     gMap.scrollX = savedMap_[2];
@@ -217,7 +219,7 @@ class PictureCullTest : public PictureTest {
   }
 
  private:
-  std::array<int32_t, 5> saved_{};
+  std::array<int32_t, 6> saved_{};
   std::array<int32_t, 4> savedMap_{};
   std::array<uint8_t, 2> savedLoops_{};
   int32_t savedFilter_ = 0;
@@ -322,6 +324,150 @@ TEST_F(PictureCullTest, TurnedPicturesLeftOutDrawNothing) {
   EXPECT_GT(drawn, 60);
   EXPECT_GT(missed, 60);
   EXPECT_TRUE(TakeReports().empty());
+}
+
+// What a picture's draw can leave behind, by name: the record's fields that
+// placing and drawing write, the platform's draw settings and the pixels of
+// the draw target.
+std::vector<std::pair<const char*, uint64_t>> Observed(const Game_Picture& p) {
+  std::vector<std::pair<const char*, uint64_t>> seen;
+  auto put = [&seen](const char* name, auto value) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof value);
+    seen.emplace_back(name, bits);
+  };
+  put("targetX", p.targetX), put("startX", p.startX), put("targetY", p.targetY), put("startY", p.startY);
+  put("zoomX", p.zoomX), put("startZoomX", p.startZoomX), put("zoomY", p.zoomY), put("startZoomY", p.startZoomY);
+  put("angle", p.angle), put("startAngle", p.startAngle), put("opacity", p.opacity);
+  put("moveFrames", p.moveFrames), put("moveFramesLeft", p.moveFramesLeft);
+  for (size_t i = 0; i < 4; ++i) {
+    put("startCornerX", p.startCornerX[i]), put("startCornerY", p.startCornerY[i]);
+    put("drawCornerX", p.drawCornerX[i]), put("drawCornerY", p.drawCornerY[i]);
+  }
+  put("drawLeft", p.drawLeft), put("drawTop", p.drawTop), put("drawRight", p.drawRight);
+  put("drawBottom", p.drawBottom);
+  put("effectOffsetX", p.effectOffsetX), put("effectOffsetY", p.effectOffsetY);
+  put("textOriginX", p.textBlock.originX), put("textOriginY", p.textBlock.originY);
+  put("drawnOpacity", p.drawnOpacity);
+  const RendererState& r = Renderer();
+  put("blendMode", r.blendMode), put("blendParam", r.blendParam), put("brightR", r.brightR);
+  put("brightG", r.brightG), put("brightB", r.brightB), put("filter", r.filter), put("mask", r.maskEnabled);
+  put("target", r.target);
+  const PixelStore& frame = r.target == kPlatformBackBuffer ? *BackBuffer() : *FindImage(r.target)->view.store;
+  put("pixels", Fnv(1469598103934665603ull, frame.pixels.data(), frame.pixels.size() * sizeof(uint32_t)));
+  return seen;
+}
+
+// Random pictures of every kind (images, cells, cut cells, text, corners,
+// turned, scaled, anchored, scroll-linked and wrapping, moving, fading out,
+// with each effect) near, across and far past the edges, in every mode, on
+// the screen and on a smaller image target: each is drawn as the layer draws
+// it (with the early cull) and through the full state and draw alone, from
+// the same record and the same non-default draw settings; the pixels, the
+// record and the settings after are the same. Both outcomes occur often.
+TEST_F(PictureCullTest, TheEarlyCullLeavesWhatTheFullDrawLeaves) {
+  std::mt19937 rng(11);
+  auto pick = [&rng](int32_t lo, int32_t hi) { return lo + static_cast<int32_t>(rng() % uint32_t(hi - lo + 1)); };
+  const int32_t smallTarget = PlatformMakeDrawTarget(100, 70, 1);
+  const int32_t effects[] = {PictureEffectShift,     PictureEffectShake,     PictureEffectPointZoom,
+                             PictureEffectZoomPulse, PictureEffectPivot,     PictureEffectExtraZoom,
+                             PictureEffectExtraAngle, PictureEffectExtraOpacity, PictureEffectAnimLoop,
+                             PictureEffectFlash,     PictureEffectMaskOn,    PictureEffectMaskOff};
+  int32_t culled = 0, turnedCulled = 0, movingCulled = 0, drawn = 0;
+  for (int32_t k = 0; k < 3000; ++k) {
+    if (k == 1500) gScreenMask.Load(20, 10, 0, 1, "round.png");
+    gDataVersion = pick(0, 4) == 0 ? 200 : 10000;
+    gPixelScale = pick(0, 5) == 0 ? 2 : 1;
+    gSoftModeFlag = pick(0, 5) == 0 ? 1 : 0;
+    const int32_t target = pick(0, 6) == 0 ? smallTarget : kPlatformBackBuffer;
+    gPictures.Clear(true);
+    PictureShowArgs a;
+    const int32_t reach = pick(0, 3) == 0 ? 3000 : 140;
+    a.x = pick(-reach, kWidth + reach);
+    a.y = pick(-reach, kHeight + reach);
+    a.anchor = pick(0, 7);
+    a.zoomX = pick(0, 2) == 0 ? 100 : pick(-300, 300);
+    a.zoomY = pick(0, 2) == 0 ? a.zoomX : pick(-300, 300);
+    const int32_t turn = pick(0, 3);
+    a.angle = turn == 0 ? 0 : turn == 1 ? 3600 * pick(-2, 2) : pick(-3599, 3599);
+    a.opacity = pick(0, 11) == 0 ? 0 : pick(1, 255);
+    const int32_t kind = pick(0, 9);
+    switch (kind) {
+      case 0:
+        a.divX = a.divY = 2;
+        a.pattern = pick(0, 5);
+        ShowPictures(1, 1, "cells.png", a, false);
+        break;
+      case 1:
+        a.divX = a.divY = 2;
+        a.pattern = pick(1, 4);
+        ShowPictures(1, 1, "<CUT/X3-27/Y5-29>cells.png", a, false);
+        break;
+      case 2: ShowStringPictures(1, 1, "Edge", a); break;
+      case 3:
+        for (size_t i = 0; i < 8; ++i) a.corners[i] = a.corners[i] + (i % 2 == 0 ? a.x : a.y) + pick(-40, 40);
+        ShowPicturesExtended(1, 1, "pic.png", a);
+        break;
+      case 4:
+        a.flags = PictureScrollLinkFlag;
+        ShowPictures(1, 1, "pic.png", a, false);
+        break;
+      default: ShowPictures(1, 1, "pic.png", a, false); break;
+    }
+    Game_Picture* shown = gPictures.FindExact(1);
+    ASSERT_NE(shown, nullptr) << k;
+    if (pick(0, 2) == 0) {
+      const int32_t effect = effects[pick(0, 11)];
+      ApplyPictureEffect(1, 1, effect, pick(-60, 60), pick(-60, 60), pick(0, 150), pick(0, 12));
+    }
+    const int32_t motion = pick(0, 4);
+    if (motion == 1) {
+      shown->Move(pick(-reach, kWidth + reach), pick(-reach, kHeight + reach), PictureKeepValue, pick(0, 255),
+                  PictureKeepValue, 12, pick(-200, 200), PictureKeepValue, pick(0, 3) == 0 ? 0 : pick(0, 900),
+                  PictureKeepValue, 0, 0);
+    } else if (motion == 2) {
+      shown->Erase(12, 0, PictureNoToneBit);
+    }
+    RunFrames(pick(0, 8));
+    const Game_Picture* live = gPictures.FindExact(1);
+    if (live == nullptr) continue;
+
+    auto settings = [&] {
+      PlatformSetDrawTarget(target);
+      PlatformClearDrawTarget();
+      PlatformSetBlendMode(3, 77);
+      PlatformSetDrawBrightness(10, 20, 30);
+      PlatformSetMaskEnabled(k % 2);
+    };
+    Game_Picture probe = *live, early = *live, full = *live;
+    const bool cut = CullPictureEarly(probe);
+    settings();
+    const auto blank = Observed(probe);
+    early.Render(1);
+    const auto byLayer = Observed(early);
+    settings();
+    PictureDrawState s;
+    if (ComputePictureDrawState(full, s, true)) DrawPictureState(full, s);
+    const auto byFullDraw = Observed(full);
+    ASSERT_EQ(byLayer.size(), byFullDraw.size());
+    for (size_t i = 0; i < byLayer.size(); ++i)
+      ASSERT_EQ(byLayer[i].second, byFullDraw[i].second)
+          << byLayer[i].first << " differs, picture " << k << " kind " << kind << " at " << a.x << "," << a.y
+          << " anchor " << a.anchor << " angle " << a.angle << " zoom " << a.zoomX << "," << a.zoomY
+          << (cut ? " (culled early)" : "");
+    if (cut) {
+      ++culled;
+      turnedCulled += s.rotated ? 1 : 0;
+      movingCulled += live->moveFramesLeft > 0 ? 1 : 0;
+    }
+    drawn += byLayer.back().second != blank.back().second ? 1 : 0;
+  }
+  EXPECT_GT(culled, 800);
+  EXPECT_GT(turnedCulled, 300);
+  EXPECT_GT(movingCulled, 250);
+  EXPECT_GT(drawn, 400);
+  PlatformSetDrawTarget(kPlatformBackBuffer);
+  PlatformDeleteHandle(smallTarget);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // worked out by hand.
 #include "presentation/picture_render.h"
 
+#include <limits>
+
 #include "data/game_basic_data.h"
 #include "picture_fixture.h"
 #include "platform/golden_compare.h"
@@ -62,6 +64,38 @@ class PictureRenderTest : public PictureTest {
   int16_t savedVersion_ = 10000;
   int32_t savedScale_ = 1, savedWidth_ = 640, savedHeight_ = 480;
 };
+
+// Every picture value passes through this conversion: truncation toward
+// zero, and INT32_MIN for whatever does not fit (NaN and infinities too).
+TEST(PictureValuesTest, TruncationTowardZeroGivesTheMinimumForWhatDoesNotFit) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double value;
+    int32_t expected;
+  } cases[] = {
+      {0.0, 0},
+      {-0.0, 0},
+      {2.9, 2},
+      {-2.9, -2},
+      {0.99999, 0},
+      {-0.99999, 0},
+      {2147483647.0, INT32_MAX},
+      {2147483647.9, INT32_MAX},
+      {2147483648.0, INT32_MIN},
+      {-2147483648.0, INT32_MIN},
+      {-2147483648.9, INT32_MIN},
+      {-2147483647.5, -2147483647},
+      {-2147483649.0, INT32_MIN},
+      {1e300, INT32_MIN},
+      {-1e300, INT32_MIN},
+      {inf, INT32_MIN},
+      {-inf, INT32_MIN},
+      {nan, INT32_MIN},
+      {-nan, INT32_MIN},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TruncToInt32(c.value), c.expected) << c.value;
+}
 
 TEST_F(PictureRenderTest, AnchorsPlaceTheRectangle) {
   // Anchor 4 (bottom right), 64 x 32 at zoom 200, at (300, 200).
