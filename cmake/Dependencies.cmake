@@ -4,9 +4,15 @@ set(VARN_DEPENDENCY_LIBS)
 
 # Platform layer: window and devices, images, fonts.
 find_package(PkgConfig REQUIRED)
+# The window back end loads SDL when it first needs the display
+# (platform/sdl_library.cpp), and the Xlib under SDL's X11 driver with it
+# (the player answers a lost X connection itself): a headless run loads
+# neither, so the player compiles against their headers only.
 pkg_check_modules(VARN_SDL2 REQUIRED IMPORTED_TARGET sdl2)
-# Xlib under SDL's X11 driver: the player answers a lost X connection itself.
 pkg_check_modules(VARN_X11 REQUIRED IMPORTED_TARGET x11>=1.7)
+add_library(varn_sdl_headers INTERFACE)
+target_include_directories(varn_sdl_headers INTERFACE ${VARN_SDL2_INCLUDE_DIRS} ${VARN_X11_INCLUDE_DIRS})
+target_compile_options(varn_sdl_headers INTERFACE ${VARN_SDL2_CFLAGS_OTHER})
 pkg_check_modules(VARN_FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(VARN_FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(VARN_PNG REQUIRED IMPORTED_TARGET libpng)
@@ -14,7 +20,7 @@ pkg_check_modules(VARN_JPEG REQUIRED IMPORTED_TARGET libjpeg)
 pkg_check_modules(VARN_TIFF REQUIRED IMPORTED_TARGET libtiff-4)
 pkg_check_modules(VARN_ZLIB REQUIRED IMPORTED_TARGET zlib)
 list(APPEND VARN_DEPENDENCY_LIBS
-     PkgConfig::VARN_SDL2 PkgConfig::VARN_X11 PkgConfig::VARN_FREETYPE PkgConfig::VARN_FONTCONFIG
+     varn_sdl_headers PkgConfig::VARN_FREETYPE PkgConfig::VARN_FONTCONFIG
      PkgConfig::VARN_PNG PkgConfig::VARN_JPEG PkgConfig::VARN_TIFF PkgConfig::VARN_ZLIB)
 # The internet download: the player loads libcurl when the first download
 # starts (platform/curl_library.cpp), so it compiles against the header only.

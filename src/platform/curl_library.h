@@ -6,15 +6,15 @@
 
 #include <curl/curl.h>
 
+#include "platform/shared_library.h"
+
 #define VARN_CURL_FUNCTIONS(X)                                                                                \
   X(curl_global_init) X(curl_easy_init) X(curl_easy_setopt) X(curl_easy_perform) X(curl_easy_getinfo)        \
   X(curl_easy_cleanup) X(curl_slist_append) X(curl_slist_free_all) X(curl_url) X(curl_url_set) X(curl_url_get) \
   X(curl_url_cleanup) X(curl_free)
 
 struct CurlLibrary {
-#define VARN_CURL_MEMBER(name) decltype(&::name) name = nullptr;
-  VARN_CURL_FUNCTIONS(VARN_CURL_MEMBER)
-#undef VARN_CURL_MEMBER
+  VARN_CURL_FUNCTIONS(VARN_LIBRARY_MEMBER)
 };
 
 // Loads the library on the first call, from any thread (later calls give the

@@ -12,6 +12,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "platform/shared_library.h"
+
 #define VARN_FFMPEG_FUNCTIONS(X)                                                                        \
   X(av_malloc) X(av_free) X(av_freep) X(av_channel_layout_default) X(av_frame_alloc) X(av_frame_free)    \
   X(av_packet_alloc) X(av_packet_free) X(av_packet_unref) X(avcodec_alloc_context3)                      \
@@ -22,9 +24,7 @@ extern "C" {
   X(sws_freeContext) X(swr_alloc_set_opts2) X(swr_init) X(swr_free) X(swr_get_out_samples) X(swr_convert)
 
 struct FfmpegLibrary {
-#define VARN_FFMPEG_MEMBER(name) decltype(&::name) name = nullptr;
-  VARN_FFMPEG_FUNCTIONS(VARN_FFMPEG_MEMBER)
-#undef VARN_FFMPEG_MEMBER
+  VARN_FFMPEG_FUNCTIONS(VARN_LIBRARY_MEMBER)
 };
 
 // Loads the libraries on the first call (later calls give the same answer);

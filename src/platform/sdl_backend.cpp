@@ -2,8 +2,6 @@
 // and is presented without vsync (the frame loop keeps its own time); events
 // become the device state. Message boxes use SDL, or standard error when no
 // display can show them.
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -18,6 +16,7 @@
 #include "platform/graphics.h"
 #include "platform/window.h"
 #include "platform/renderer.h"
+#include "platform/sdl_library.h"
 #include "platform/x11_display.h"
 
 namespace {
@@ -30,12 +29,7 @@ bool DisplayAvailable() {
 
 class SdlBackend final : public PlatformBackend {
  public:
-  SdlBackend() : start_(std::chrono::steady_clock::now()) {
-    // SIGTERM and SIGINT are the program's own (PlatformCatchQuitSignals):
-    // SDL's handlers would turn them into a quit event that nobody reads
-    // while no window pumps events.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  }
+  SdlBackend() : start_(std::chrono::steady_clock::now()) {}
   ~SdlBackend() override { Close(); }
 
   const char* Name() const override { return "sdl"; }
@@ -68,7 +62,7 @@ class SdlBackend final : public PlatformBackend {
       }
       SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, window_, c.c_str(), t.c_str(), count, data, nullptr};
       int pressed = -1;
-      if (SDL_ShowMessageBox(&box, &pressed) == 0 && pressed >= 0) return static_cast<PlatformMessageBoxAnswer>(pressed);
+      if (Sdl().SDL_ShowMessageBox(&box, &pressed) == 0 && pressed >= 0) return static_cast<PlatformMessageBoxAnswer>(pressed);
     }
     std::string line = PlatformMessageBoxLine(text, caption);
     std::fprintf(stderr, "%s\n", line.c_str());
@@ -101,12 +95,12 @@ class SdlBackend final : public PlatformBackend {
   int32_t Init() override {
     if (window_) return 0;
     if (!EnsureVideo()) return -1;
-    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    Sdl().SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     int32_t w, h;
     PlatformGetScreenSize(&w, &h);
     const DeviceState& d = Devices();
     Uint32 flags = SDL_WINDOW_HIDDEN;
-    window_ = SDL_CreateWindow(d.title.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(DisplayIndex()),
+    window_ = Sdl().SDL_CreateWindow(d.title.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(DisplayIndex()),
                                SDL_WINDOWPOS_CENTERED_DISPLAY(DisplayIndex()), WindowWidth(w), WindowHeight(h), flags);
     if (!LiveWindow()) return -1;
     // A GL rasteriser on the CPU (a virtual display, a machine without a
@@ -115,21 +109,21 @@ class SdlBackend final : public PlatformBackend {
     // server without direct rendering can only give the former, and setting
     // GL up there (loading the rasteriser and its compiler) would cost more
     // than the rest of the start together.
-    if (X11DisplayMayRenderOnGpu(window_)) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (X11DisplayMayRenderOnGpu(window_)) renderer_ = Sdl().SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (renderer_ && IsSoftwareRasteriser(renderer_)) {
-      SDL_DestroyRenderer(renderer_);
+      Sdl().SDL_DestroyRenderer(renderer_);
       renderer_ = nullptr;
     }
     if (!renderer_) {
-      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+      Sdl().SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      renderer_ = Sdl().SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer_) {
       Close();
       return -1;
     }
     ApplySettingsNow();
-    SDL_ShowWindow(window_);
+    Sdl().SDL_ShowWindow(window_);
     WatchX11DisplayOf(window_);
     return 0;
   }
@@ -142,23 +136,23 @@ class SdlBackend final : public PlatformBackend {
     if (!LiveWindow() || !renderer_) return;
     if (!texture_ || textureWidth_ != frame.width || textureHeight_ != frame.height ||
         textureScaling_ != Devices().scalingMode) {
-      if (texture_) SDL_DestroyTexture(texture_);
-      SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, Devices().scalingMode == 0 ? "nearest" : "linear");
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, frame.width,
+      if (texture_) Sdl().SDL_DestroyTexture(texture_);
+      Sdl().SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, Devices().scalingMode == 0 ? "nearest" : "linear");
+      texture_ = Sdl().SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, frame.width,
                                    frame.height);
       if (!texture_) return;
-      SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-      SDL_RenderSetLogicalSize(renderer_, frame.width, frame.height);
+      Sdl().SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+      Sdl().SDL_RenderSetLogicalSize(renderer_, frame.width, frame.height);
       textureWidth_ = frame.width;
       textureHeight_ = frame.height;
       textureScaling_ = Devices().scalingMode;
     }
     // The pixel layout (R, G, B, A bytes) is the texture's RGBA32.
-    SDL_UpdateTexture(texture_, nullptr, frame.pixels.data(), frame.width * 4);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    Sdl().SDL_UpdateTexture(texture_, nullptr, frame.pixels.data(), frame.width * 4);
+    Sdl().SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    Sdl().SDL_RenderClear(renderer_);
+    Sdl().SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    Sdl().SDL_RenderPresent(renderer_);
     DisplayLost();
   }
 
@@ -169,11 +163,11 @@ class SdlBackend final : public PlatformBackend {
     clipWidth_ = width;
     clipHeight_ = height;
     const SDL_Rect rect{0, 0, width, height};
-    SDL_SetWindowMouseRect(window_, clip ? &rect : nullptr);
+    Sdl().SDL_SetWindowMouseRect(window_, clip ? &rect : nullptr);
   }
 
   void SetClipboardText(std::string_view textUtf8) override {
-    if (!EnsureVideo() || SDL_SetClipboardText(std::string(textUtf8).c_str()) != 0) {
+    if (!EnsureVideo() || Sdl().SDL_SetClipboardText(std::string(textUtf8).c_str()) != 0) {
       PlatformBackend::SetClipboardText(textUtf8);
     }
   }
@@ -181,18 +175,18 @@ class SdlBackend final : public PlatformBackend {
   void SetTextInputActive(bool active) override {
     if (DisplayLost() || !videoReady_) return;
     if (active) {
-      SDL_StartTextInput();
+      Sdl().SDL_StartTextInput();
     } else {
-      SDL_StopTextInput();
+      Sdl().SDL_StopTextInput();
       Devices().composition.clear();
     }
   }
 
   std::string ClipboardText() override {
-    if (!EnsureVideo() || !SDL_HasClipboardText()) return PlatformBackend::ClipboardText();
-    char* text = SDL_GetClipboardText();
+    if (!EnsureVideo() || !Sdl().SDL_HasClipboardText()) return PlatformBackend::ClipboardText();
+    char* text = Sdl().SDL_GetClipboardText();
     std::string result = text ? text : "";
-    SDL_free(text);
+    Sdl().SDL_free(text);
     return result;
   }
 
@@ -200,7 +194,7 @@ class SdlBackend final : public PlatformBackend {
     if (DisplayLost() || !videoReady_) return;
     DeviceState& d = Devices();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (Sdl().SDL_PollEvent(&e)) {
       switch (e.type) {
         case SDL_QUIT:
           d.closeRequested = true;
@@ -214,7 +208,7 @@ class SdlBackend final : public PlatformBackend {
           PlatformRunRestoreCallback();
           break;
         case SDL_WINDOWEVENT:
-          if (toolWindow_ && e.window.windowID == SDL_GetWindowID(toolWindow_)) {
+          if (toolWindow_ && e.window.windowID == Sdl().SDL_GetWindowID(toolWindow_)) {
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) PlatformDeliverToolEvent(kPlatformToolClose, 0, 0);
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED) PresentToolWindow();
             break;
@@ -310,12 +304,12 @@ class SdlBackend final : public PlatformBackend {
 
   int32_t DisplayCount() override {
     if (!DisplayAvailable() || !EnsureVideo()) return 1;
-    return std::max(1, SDL_GetNumVideoDisplays());
+    return std::max(1, Sdl().SDL_GetNumVideoDisplays());
   }
 
   int32_t RefreshRate() override {
     SDL_DisplayMode mode;
-    if (!DisplayAvailable() || !EnsureVideo() || SDL_GetCurrentDisplayMode(DisplayIndex(), &mode) != 0 ||
+    if (!DisplayAvailable() || !EnsureVideo() || Sdl().SDL_GetCurrentDisplayMode(DisplayIndex(), &mode) != 0 ||
         mode.refresh_rate <= 0)
       return 60;
     return mode.refresh_rate;
@@ -327,14 +321,14 @@ class SdlBackend final : public PlatformBackend {
       // The frame is scaled into the window with letterbox bars; the
       // renderer maps a frame position to the window.
       int wx = 0, wy = 0;
-      SDL_RenderLogicalToWindow(renderer_, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
-      SDL_WarpMouseInWindow(window_, wx, wy);
+      Sdl().SDL_RenderLogicalToWindow(renderer_, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
+      Sdl().SDL_WarpMouseInWindow(window_, wx, wy);
       return;
     }
     int32_t w, h, ww, wh;
     PlatformGetScreenSize(&w, &h);
-    SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_WarpMouseInWindow(window_, w > 0 ? x * ww / w : x, h > 0 ? y * wh / h : y);
+    Sdl().SDL_GetWindowSize(window_, &ww, &wh);
+    Sdl().SDL_WarpMouseInWindow(window_, w > 0 ? x * ww / w : x, h > 0 ? y * wh / h : y);
   }
 
   void* WindowHandle() override { return window_; }
@@ -342,25 +336,25 @@ class SdlBackend final : public PlatformBackend {
   void SetMaximized(bool maximized) override {
     if (!LiveWindow()) return;
     if (maximized)
-      SDL_MaximizeWindow(window_);
+      Sdl().SDL_MaximizeWindow(window_);
     else
-      SDL_RestoreWindow(window_);
+      Sdl().SDL_RestoreWindow(window_);
   }
 
   bool DisplayRect(int32_t index, int32_t rect[4]) override {
     if (!DisplayAvailable() || !EnsureVideo()) return false;
     if (index < 0) {
       int mx = 0, my = 0;
-      SDL_GetGlobalMouseState(&mx, &my);
+      Sdl().SDL_GetGlobalMouseState(&mx, &my);
       index = 0;
-      for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+      for (int i = 0; i < Sdl().SDL_GetNumVideoDisplays(); ++i) {
         SDL_Rect r;
         const SDL_Point p{mx, my};
-        if (SDL_GetDisplayBounds(i, &r) == 0 && SDL_PointInRect(&p, &r)) index = i;
+        if (Sdl().SDL_GetDisplayBounds(i, &r) == 0 && SDL_PointInRect(&p, &r)) index = i;
       }
     }
     SDL_Rect r;
-    if (SDL_GetDisplayBounds(index, &r) != 0) return false;
+    if (Sdl().SDL_GetDisplayBounds(index, &r) != 0) return false;
     rect[0] = r.x;
     rect[1] = r.y;
     rect[2] = r.x + r.w;
@@ -370,9 +364,9 @@ class SdlBackend final : public PlatformBackend {
 
   bool UsableSize(int32_t* width, int32_t* height) override {
     if (!DisplayAvailable() || !EnsureVideo()) return false;
-    const int index = window_ ? SDL_GetWindowDisplayIndex(window_) : DisplayIndex();
+    const int index = window_ ? Sdl().SDL_GetWindowDisplayIndex(window_) : DisplayIndex();
     SDL_Rect r;
-    if (SDL_GetDisplayUsableBounds(index < 0 ? 0 : index, &r) != 0) return false;
+    if (Sdl().SDL_GetDisplayUsableBounds(index < 0 ? 0 : index, &r) != 0) return false;
     *width = r.w;
     *height = r.h;
     return true;
@@ -381,9 +375,9 @@ class SdlBackend final : public PlatformBackend {
   bool WindowRect(int32_t rect[4]) override {
     if (!LiveWindow()) return false;
     int x = 0, y = 0, w = 0, h = 0, top = 0, left = 0, bottom = 0, right = 0;
-    SDL_GetWindowPosition(window_, &x, &y);
-    SDL_GetWindowSize(window_, &w, &h);
-    SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
+    Sdl().SDL_GetWindowPosition(window_, &x, &y);
+    Sdl().SDL_GetWindowSize(window_, &w, &h);
+    Sdl().SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
     rect[0] = x - left;
     rect[1] = y - top;
     rect[2] = x + w + right;
@@ -392,13 +386,13 @@ class SdlBackend final : public PlatformBackend {
   }
 
   void MoveWindow(int32_t x, int32_t y) override {
-    if (LiveWindow()) SDL_SetWindowPosition(window_, x, y);
+    if (LiveWindow()) Sdl().SDL_SetWindowPosition(window_, x, y);
   }
 
   bool OpenToolWindow() override {
     if (!DisplayAvailable() || !EnsureVideo()) return false;
     const DeviceState& d = Devices();
-    toolWindow_ = SDL_CreateWindow(d.toolTitle.c_str(), d.toolX, d.toolY, d.toolWidth, d.toolHeight,
+    toolWindow_ = Sdl().SDL_CreateWindow(d.toolTitle.c_str(), d.toolX, d.toolY, d.toolWidth, d.toolHeight,
                                    SDL_WINDOW_SHOWN | SDL_WINDOW_UTILITY);
     if (!toolWindow_) return false;
     PresentToolWindow();
@@ -408,24 +402,24 @@ class SdlBackend final : public PlatformBackend {
   void PresentToolWindow() override {
     if (DisplayLost() || !toolWindow_) return;
     const PixelStore& frame = Devices().toolFrame;
-    SDL_Surface* surface = SDL_GetWindowSurface(toolWindow_);
+    SDL_Surface* surface = Sdl().SDL_GetWindowSurface(toolWindow_);
     if (!surface || frame.width <= 0 || frame.height <= 0) return;
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(frame.pixels.data()), frame.width,
+    SDL_Surface* source = Sdl().SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(frame.pixels.data()), frame.width,
                                                              frame.height, 32, frame.width * 4,
                                                              SDL_PIXELFORMAT_RGBA32);
     if (!source) return;
-    SDL_BlitSurface(source, nullptr, surface, nullptr);
-    SDL_FreeSurface(source);
-    SDL_UpdateWindowSurface(toolWindow_);
+    Sdl().SDL_UpperBlit(source, nullptr, surface, nullptr);
+    Sdl().SDL_FreeSurface(source);
+    Sdl().SDL_UpdateWindowSurface(toolWindow_);
   }
 
   void CloseToolWindow() override {
-    if (!DisplayLost() && toolWindow_) SDL_DestroyWindow(toolWindow_);
+    if (!DisplayLost() && toolWindow_) Sdl().SDL_DestroyWindow(toolWindow_);
     toolWindow_ = nullptr;
   }
 
   void FocusMainWindow() override {
-    if (LiveWindow()) SDL_RaiseWindow(window_);
+    if (LiveWindow()) Sdl().SDL_RaiseWindow(window_);
   }
 
  private:
@@ -454,32 +448,32 @@ class SdlBackend final : public PlatformBackend {
   // taken out (outside the frame it reads below 0 or beyond its size).
   void ReadPointer() {
     int wx = 0, wy = 0;
-    SDL_GetMouseState(&wx, &wy);
+    Sdl().SDL_GetMouseState(&wx, &wy);
     DeviceState& d = Devices();
     if (renderer_ && texture_) {
       float lx = 0, ly = 0;
-      SDL_RenderWindowToLogical(renderer_, wx, wy, &lx, &ly);
+      Sdl().SDL_RenderWindowToLogical(renderer_, wx, wy, &lx, &ly);
       d.mouseX = static_cast<int32_t>(std::floor(lx));
       d.mouseY = static_cast<int32_t>(std::floor(ly));
       return;
     }
     int32_t w, h, ww, wh;
     PlatformGetScreenSize(&w, &h);
-    SDL_GetWindowSize(window_, &ww, &wh);
+    Sdl().SDL_GetWindowSize(window_, &ww, &wh);
     d.mouseX = ww > 0 ? wx * w / ww : wx;
     d.mouseY = wh > 0 ? wy * h / wh : wy;
   }
 
-  bool InToolWindow(Uint32 windowId) const { return toolWindow_ && windowId == SDL_GetWindowID(toolWindow_); }
+  bool InToolWindow(Uint32 windowId) const { return toolWindow_ && windowId == Sdl().SDL_GetWindowID(toolWindow_); }
 
   // True when the accelerated renderer runs GL on a CPU rasteriser.
   static bool IsSoftwareRasteriser(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return false;
+    if (Sdl().SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return false;
     std::string name = info.name;
     if (name.rfind("opengl", 0) != 0) return false;
     using GetStringFn = const unsigned char* (*)(unsigned int);
-    auto getString = reinterpret_cast<GetStringFn>(SDL_GL_GetProcAddress("glGetString"));
+    auto getString = reinterpret_cast<GetStringFn>(Sdl().SDL_GL_GetProcAddress("glGetString"));
     if (getString == nullptr) return false;
     constexpr unsigned int kGlRenderer = 0x1F01;
     const unsigned char* text = getString(kGlRenderer);
@@ -495,8 +489,15 @@ class SdlBackend final : public PlatformBackend {
     if (DisplayLost()) return false;
     if (videoReady_) return true;
     if (videoFailed_) return false;
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // SDL itself is loaded here, on the window back end's first use of the
+    // display.
+    if (LoadSdl() == nullptr) {
+      videoError_ = std::string(kSdlLibraryName) + " could not be loaded";
+      videoFailed_ = true;
+      return false;
+    }
+    Sdl().SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    Sdl().SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // Only the display systems the environment names (unless SDL_VIDEODRIVER
     // chooses): SDL would else fall back to its off-screen driver, and the
     // game would run on with no window to see.
@@ -504,23 +505,23 @@ class SdlBackend final : public PlatformBackend {
       std::string drivers;
       if (const char* x = std::getenv("DISPLAY"); x && *x) drivers = "x11";
       if (const char* w = std::getenv("WAYLAND_DISPLAY"); w && *w) drivers += drivers.empty() ? "wayland" : ",wayland";
-      SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.empty() ? "none" : drivers.c_str());
+      Sdl().SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.empty() ? "none" : drivers.c_str());
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      videoError_ = SDL_GetError();
+    if (Sdl().SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      videoError_ = Sdl().SDL_GetError();
       videoFailed_ = true;
       return false;
     }
     videoReady_ = true;
     // Text input (and the input method's windows) only while a text-input
     // field is active.
-    SDL_StopTextInput();
+    Sdl().SDL_StopTextInput();
     return true;
   }
 
   int DisplayIndex() const {
     int index = Devices().displayIndex;
-    int count = SDL_GetNumVideoDisplays();
+    int count = Sdl().SDL_GetNumVideoDisplays();
     return index >= 0 && index < count ? index : 0;
   }
 
@@ -529,18 +530,18 @@ class SdlBackend final : public PlatformBackend {
 
   void ApplySettingsNow() {
     const DeviceState& d = Devices();
-    SDL_SetWindowTitle(window_, d.title.c_str());
-    SDL_SetWindowResizable(window_, d.resizable ? SDL_TRUE : SDL_FALSE);
-    SDL_SetWindowBordered(window_, d.borderless ? SDL_FALSE : SDL_TRUE);
+    Sdl().SDL_SetWindowTitle(window_, d.title.c_str());
+    Sdl().SDL_SetWindowResizable(window_, d.resizable ? SDL_TRUE : SDL_FALSE);
+    Sdl().SDL_SetWindowBordered(window_, d.borderless ? SDL_FALSE : SDL_TRUE);
     int32_t w, h;
     PlatformGetScreenSize(&w, &h);
     if (d.windowed) {
-      SDL_SetWindowFullscreen(window_, 0);
-      if (!d.maximized) SDL_SetWindowSize(window_, WindowWidth(w), WindowHeight(h));
+      Sdl().SDL_SetWindowFullscreen(window_, 0);
+      if (!d.maximized) Sdl().SDL_SetWindowSize(window_, WindowWidth(w), WindowHeight(h));
     } else {
-      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+      Sdl().SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
-    SDL_ShowCursor(d.mouseVisible ? SDL_ENABLE : SDL_DISABLE);
+    Sdl().SDL_ShowCursor(d.mouseVisible ? SDL_ENABLE : SDL_DISABLE);
     if (d.iconImage != -1) SetIcon(d.iconImage);
   }
 
@@ -553,14 +554,14 @@ class SdlBackend final : public PlatformBackend {
     for (int32_t y = 0; y < v.height; ++y)
       for (int32_t x = 0; x < v.width; ++x) pixels[static_cast<size_t>(y) * v.width + x] = v.At(x, y);
     SDL_Surface* icon =
-        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), v.width, v.height, 32, v.width * 4, SDL_PIXELFORMAT_RGBA32);
+        Sdl().SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), v.width, v.height, 32, v.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!icon) return;
-    SDL_SetWindowIcon(window_, icon);
-    SDL_FreeSurface(icon);
+    Sdl().SDL_SetWindowIcon(window_, icon);
+    Sdl().SDL_FreeSurface(icon);
   }
 
   void OpenController(int deviceIndex) {
-    SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+    SDL_GameController* c = Sdl().SDL_GameControllerOpen(deviceIndex);
     if (!c) return;
     for (int slot = 0; slot < 4; ++slot) {
       if (controllers_[slot]) continue;
@@ -568,8 +569,8 @@ class SdlBackend final : public PlatformBackend {
       PadDevice& p = Devices().pads[slot];
       p = PadDevice{};
       p.connected = true;
-      if (const char* name = SDL_GameControllerName(c)) p.name = name;
-      switch (SDL_GameControllerGetType(c)) {
+      if (const char* name = Sdl().SDL_GameControllerName(c)) p.name = name;
+      switch (Sdl().SDL_GameControllerGetType(c)) {
         case SDL_CONTROLLER_TYPE_XBOX360: p.type = kPlatformPadXbox360; break;
         case SDL_CONTROLLER_TYPE_XBOXONE: p.type = kPlatformPadXboxOne; break;
         case SDL_CONTROLLER_TYPE_PS3: p.type = kPlatformPadDualShock3; break;
@@ -585,14 +586,14 @@ class SdlBackend final : public PlatformBackend {
       }
       return;
     }
-    SDL_GameControllerClose(c);  // four pads at most
+    Sdl().SDL_GameControllerClose(c);  // four pads at most
   }
 
   void CloseController(SDL_JoystickID id) {
     for (int slot = 0; slot < 4; ++slot) {
-      if (!controllers_[slot] || SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controllers_[slot])) != id)
+      if (!controllers_[slot] || Sdl().SDL_JoystickInstanceID(Sdl().SDL_GameControllerGetJoystick(controllers_[slot])) != id)
         continue;
-      SDL_GameControllerClose(controllers_[slot]);
+      Sdl().SDL_GameControllerClose(controllers_[slot]);
       controllers_[slot] = nullptr;
       Devices().pads[slot] = PadDevice{};
     }
@@ -600,7 +601,7 @@ class SdlBackend final : public PlatformBackend {
 
   PadDevice* PadOf(SDL_JoystickID id) {
     for (int slot = 0; slot < 4; ++slot)
-      if (controllers_[slot] && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controllers_[slot])) == id)
+      if (controllers_[slot] && Sdl().SDL_JoystickInstanceID(Sdl().SDL_GameControllerGetJoystick(controllers_[slot])) == id)
         return &Devices().pads[slot];
     return nullptr;
   }
@@ -624,13 +625,13 @@ class SdlBackend final : public PlatformBackend {
     if (DisplayLost()) return;
     for (auto& c : controllers_)
       if (c) {
-        SDL_GameControllerClose(c);
+        Sdl().SDL_GameControllerClose(c);
         c = nullptr;
       }
     CloseToolWindow();
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
+    if (texture_) Sdl().SDL_DestroyTexture(texture_);
+    if (renderer_) Sdl().SDL_DestroyRenderer(renderer_);
+    if (window_) Sdl().SDL_DestroyWindow(window_);
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;

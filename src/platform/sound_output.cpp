@@ -1,7 +1,6 @@
 // Where the mixed sound goes: the audio device of the window back end (SDL's
 // audio thread pulls from the mixer), or, headless, a pull by the virtual
 // clock that also writes VARN_AUDIO_OUT.
-#include <SDL.h>
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 
 #include "platform/backend.h"
 #include "platform/desktop.h"
+#include "platform/sdl_library.h"
 #include "platform/sound.h"
 #include "platform/sound_mixer.h"
 
@@ -97,9 +97,14 @@ void EnsureSoundOutput() {
   static std::once_flag once;
   if (PlatformBackendName() != "sdl") return;
   std::call_once(once, [] {
+    if (LoadSdl() == nullptr) {
+      SoundOutputProblem() = std::string(kSdlLibraryName) + " could not be loaded";
+      PlatformWriteLog("sound: no audio device: " + SoundOutputProblem());
+      return;
+    }
     QuietAlsaLibrary();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      SoundOutputProblem() = SDL_GetError();
+    if (Sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      SoundOutputProblem() = Sdl().SDL_GetError();
       PlatformWriteLog("sound: no audio device: " + SoundOutputProblem());
       return;
     }
@@ -109,13 +114,13 @@ void EnsureSoundOutput() {
     want.channels = 2;
     want.samples = 1024;
     want.callback = DeviceCallback;
-    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    SDL_AudioDeviceID device = Sdl().SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
-      SoundOutputProblem() = SDL_GetError();
+      SoundOutputProblem() = Sdl().SDL_GetError();
       PlatformWriteLog("sound: no audio device: " + SoundOutputProblem());
       return;
     }
-    SDL_PauseAudioDevice(device, 0);
+    Sdl().SDL_PauseAudioDevice(device, 0);
   });
 }
 

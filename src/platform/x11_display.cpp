@@ -5,9 +5,43 @@
 
 #include <atomic>
 
+#include "platform/sdl_library.h"
+
 namespace {
 
 std::atomic<bool> gLost{false};
+
+// The few Xlib calls of the player's own, from the Xlib that SDL's display
+// driver loaded (SDL is loaded at run time, so the player links neither).
+#define VARN_XLIB_FUNCTIONS(X) X(XSetIOErrorHandler) X(XSetIOErrorExitHandler) X(XQueryExtension)
+
+struct XlibLibrary {
+  VARN_XLIB_FUNCTIONS(VARN_LIBRARY_MEMBER)
+};
+
+bool LoadXlib(XlibLibrary& table) {
+  SharedLibraries libraries;
+  if (!libraries.OpenFirstOf({"libX11.so.6"})) return false;
+  bool complete = true;
+  VARN_XLIB_FUNCTIONS(VARN_LIBRARY_FIND)
+  return complete;
+}
+
+// Xlib's functions, loaded on the first call; null when they cannot be.
+const XlibLibrary* Xlib() {
+  static XlibLibrary table;
+  static const bool loaded = LoadXlib(table);
+  return loaded ? &table : nullptr;
+}
+
+// The X display of `window` when it is an X window (else null).
+Display* X11DisplayOf(SDL_Window* window) {
+  if (!window || LoadSdl() == nullptr) return nullptr;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (Sdl().SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  return info.info.x11.display;
+}
 
 // Called for every connection of the process (a message box of SDL opens its
 // own); returning hands over to the connection's exit handler.
@@ -24,21 +58,20 @@ void OnIoErrorExit(Display*, void*) {}
 }  // namespace
 
 void WatchX11DisplayOf(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!window || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
-  XSetIOErrorHandler(OnIoError);
-  XSetIOErrorExitHandler(info.info.x11.display, OnIoErrorExit, nullptr);
+  Display* display = X11DisplayOf(window);
+  const XlibLibrary* xlib = display ? Xlib() : nullptr;
+  if (xlib == nullptr) return;
+  xlib->XSetIOErrorHandler(OnIoError);
+  xlib->XSetIOErrorExitHandler(display, OnIoErrorExit, nullptr);
 }
 
 bool X11DisplayMayRenderOnGpu(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!window || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return true;
-  Display* display = info.info.x11.display;
+  Display* display = X11DisplayOf(window);
+  const XlibLibrary* xlib = display ? Xlib() : nullptr;
+  if (xlib == nullptr) return true;
   for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
     int opcode = 0, event = 0, error = 0;
-    if (XQueryExtension(display, extension, &opcode, &event, &error)) return true;
+    if (xlib->XQueryExtension(display, extension, &opcode, &event, &error)) return true;
   }
   return false;
 }

@@ -6,6 +6,8 @@
 
 #include <fluidsynth.h>
 
+#include "platform/shared_library.h"
+
 #define VARN_FLUIDSYNTH_FUNCTIONS(X)                                                                             \
   X(fluid_set_log_function) X(new_fluid_settings) X(delete_fluid_settings) X(fluid_settings_setnum)               \
   X(fluid_settings_setstr) X(fluid_settings_setint) X(new_fluid_synth) X(delete_fluid_synth) X(fluid_synth_sfload) \
@@ -17,9 +19,7 @@
   X(fluid_midi_event_get_key) X(fluid_midi_event_set_key)
 
 struct FluidSynthLibrary {
-#define VARN_FLUIDSYNTH_MEMBER(name) decltype(&::name) name = nullptr;
-  VARN_FLUIDSYNTH_FUNCTIONS(VARN_FLUIDSYNTH_MEMBER)
-#undef VARN_FLUIDSYNTH_MEMBER
+  VARN_FLUIDSYNTH_FUNCTIONS(VARN_LIBRARY_MEMBER)
   // The thread count of the OpenMP runtime that the library's SoundFont
   // loader uses, when the library brings one (else null).
   void (*omp_set_num_threads)(int) = nullptr;

@@ -1,9 +1,10 @@
 // What the player loads before it shows a game's first frame. A game that
 // shows no movie, plays no MIDI and downloads nothing loads none of their
-// libraries, and a window on an X server without direct rendering sets no
-// OpenGL up (its rasteriser would run on the CPU, and loading it costs more
-// than the rest of the start). The dynamic loader names every library it
-// opens when LD_DEBUG=files asks it to.
+// libraries, a headless run loads none of the window back end's, and a
+// window on an X server without direct rendering sets no OpenGL up (its
+// rasteriser would run on the CPU, and loading it costs more than the rest
+// of the start). The dynamic loader names every library it opens when
+// LD_DEBUG=files asks it to.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -47,7 +48,8 @@ ProgramRun RunGameLoggingLibraries(const std::vector<std::string>& environment) 
 
 TEST(PlayerStartUp, LibrariesNoGameAskedForAreNotLoaded) {
   // Movies, the download and the MIDI synthesiser are loaded when a game
-  // first uses them; OpenGL only where a GPU may render.
+  // first uses them; OpenGL only where a GPU may render; the window back
+  // end's libraries when it is chosen.
   const std::vector<std::string> unasked = {"libavformat", "libavcodec", "libswscale", "libswresample",
                                             "libcurl", "libfluidsynth"};
   const std::vector<std::string> software = {"libGLX_mesa", "swrast_dri", "libLLVM"};
@@ -57,7 +59,10 @@ TEST(PlayerStartUp, LibrariesNoGameAskedForAreNotLoaded) {
     std::vector<std::string> environment;
     std::vector<std::string> notLoaded;
   };
-  std::vector<Case> cases = {{"headless", {"VARN_BACKEND=headless"}, unasked}};
+  // Headless, no window: the window back end's libraries stay unloaded too.
+  std::vector<std::string> headless = unasked;
+  headless.insert(headless.end(), {"libSDL2", "libX11", "libasound", "libpulse", "libwayland"});
+  std::vector<Case> cases = {{"headless", {"VARN_BACKEND=headless"}, headless}};
   if (display.Ready()) {
     std::vector<std::string> both = unasked;
     both.insert(both.end(), software.begin(), software.end());
