@@ -8,9 +8,11 @@
 // revision it was built from and knows it is stale when that differs. Such
 // a table can also start the layer's journal, which keeps the cells
 // written after that revision, so that a few writes (a tile rewrite) cost
-// it a few cells instead of a full rebuild.
+// it a few cells instead of a full rebuild. A table that reads several
+// layers on every query checks them at once with Changes().
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -31,7 +33,7 @@ class TileLayer {
       width_ = other.width_;
       height_ = other.height_;
       cells_ = other.cells_;
-      revision_ = 0;
+      Changed();
       EndJournal();
     }
     return *this;
@@ -41,12 +43,13 @@ class TileLayer {
       width_ = other.width_;
       height_ = other.height_;
       cells_ = std::move(other.cells_);
-      revision_ = 0;
+      Changed();
       EndJournal();
       other.Clear();
     }
     return *this;
   }
+  ~TileLayer() { BumpChanges(); }
 
   // Columns, as the outer size of a column-by-column table.
   size_t size() const { return width_; }
@@ -63,7 +66,7 @@ class TileLayer {
   // Writes the cell at `index` in storage order (index < CellCount()).
   void SetAt(size_t index, int32_t value) {
     cells_[index] = value;
-    revision_ = 0;
+    Changed();
     if (journalFrom_ != 0) NoteWritten(index);
   }
 
@@ -74,6 +77,15 @@ class TileLayer {
     if (revision_ == 0) revision_ = NextRevision();
     return revision_;
   }
+
+  // A count shared by all layers that moves on whenever a layer whose
+  // revision was read since its last change changes (a write, copy, move
+  // or assignment), and whenever a layer is moved from or destroyed. A
+  // reader that takes it after reading the revisions of the layers it uses
+  // knows, while it stays the same, that those layers kept their cells
+  // (unless the objects themselves were swapped round whole: compare
+  // their addresses as well). Never 0.
+  static uint64_t Changes() { return changes_.load(std::memory_order_relaxed); }
 
   // Starts the journal at the current revision: from now on the layer keeps
   // the storage indices it writes. The layer keeps one journal (starting
@@ -98,10 +110,19 @@ class TileLayer {
 
  private:
   static uint64_t NextRevision();
+  static void BumpChanges() { changes_.fetch_add(1, std::memory_order_relaxed); }
+  // Forgets the revision; the first change after a revision was read moves
+  // Changes() on (later ones need not: a reader draws a new revision, and
+  // takes Changes() again, before it trusts the layer again).
+  void Changed() {
+    if (revision_ != 0) BumpChanges();
+    revision_ = 0;
+  }
   void Clear() {
     width_ = height_ = 0;
     cells_.clear();
     revision_ = 0;
+    BumpChanges();
     EndJournal();
   }
   void EndJournal() const {
@@ -124,4 +145,5 @@ class TileLayer {
   mutable uint64_t revision_ = 0;  // 0: not drawn since the last change
   mutable uint64_t journalFrom_ = 0;  // the revision the journal started at; 0: none
   mutable std::vector<size_t> journal_;
+  static inline std::atomic<uint64_t> changes_{1};
 };

@@ -14,10 +14,34 @@ int32_t Wrap(int32_t v, int32_t n) {
   return r < 0 ? r + n : r;
 }
 
-bool SameModulo(int64_t a, int64_t b, int64_t n) {
-  if (n <= 0) return a == b;
-  int64_t d = (a - b) % n;
-  return d == 0;
+// Whether a map event in the three columns around the target (tx, ty) of
+// character c's step, in a row that can reach the target's row, blocks it.
+[[gnu::noinline]] bool AnEventBlocks(const Game_Character& c, int32_t tx, int32_t ty) {
+  const int32_t rows = 2 * gMap.Height();
+  const bool partyMember = c.isPlayer != 0 || c.isFollower != 0;
+  const bool reachUp = c.tall != 0 && c.moveUnit == 2;
+  // The rows that block: the target's, the one below it for tall events,
+  // and for tall whole-cell movers the one above it inside the map.
+  const int32_t row = Wrap(ty, rows);
+  const int32_t rowBelow = Wrap(ty + 1, rows);
+  const int32_t rowAbove = reachUp && ty - 1 >= 0 ? ty - 1 : -1;
+  return gMap.AnyEventAround(tx, ty, [&](size_t index) {
+    const Game_Event& e = gMap.events[index];
+    if (e.id == c.id || e.passThrough != 0) return false;
+    const int32_t ey = static_cast<uint32_t>(e.y) < static_cast<uint32_t>(rows) ? e.y : Wrap(e.y, rows);
+    if (ey != row && (e.tall == 0 || ey != rowBelow) && ey != rowAbove) return false;
+    return !partyMember || !e.IsInvisible();
+  });
+}
+
+// Whether the player blocks the target (tx, ty) of character c's step.
+[[gnu::always_inline]] inline bool PlayerBlocks(const Game_Character& c, int32_t tx, int32_t ty) {
+  if (c.isPlayer != 0 || gPlayer.passThrough != 0 || c.IsInvisible()) return false;
+  const int64_t gx = gPlayer.x;
+  const int64_t gy = gPlayer.y;
+  const bool inColumn = gx == int64_t{tx} - 1 || gx == tx || gx == int64_t{tx} + 1;
+  const bool inRow = gy == ty || (gPlayer.tall != 0 && gy == int64_t{ty} + 1);
+  return inColumn && inRow;
 }
 
 }  // namespace
@@ -30,7 +54,84 @@ void Game_Character::NotePositionChanged() {
   gMap.NoteEventMoved(static_cast<size_t>(self - first));
 }
 
+namespace {
+
+// By move unit 0 .. 2 and direction 0 .. 10: the step's deltas and its
+// two tile tests as steps bits (0: the steps do not hold them).
+struct ShortStep {
+  int8_t dx;
+  int8_t dy;
+  uint16_t bits;
+};
+struct ShortStepTable {
+  ShortStep steps[3][11];
+};
+constexpr ShortStepTable MakeShortSteps() {
+  ShortStepTable t{};
+  for (int32_t unit = 0; unit < 3; ++unit) {
+    for (int32_t d = 0; d < 11; ++d) {
+      t.steps[unit][d] = ShortStep{static_cast<int8_t>(d < 10 ? StepDeltaX(d, unit) : 0),
+                                   static_cast<int8_t>(d < 10 ? StepDeltaY(d, unit) : 0),
+                                   passage_detail::kStepBitTable.bits[unit][d]};
+    }
+  }
+  return t;
+}
+constexpr ShortStepTable kShortSteps = MakeShortSteps();
+
+}  // namespace
+
 bool Game_Character::IsPassableOnce(int32_t px, int32_t py, int32_t d) {
+  // The short path: the map's caches current as last found, and a step
+  // the passage table's steps bits hold. Every test as the general path
+  // below makes it.
+  Game_Map::StepView view;
+  if (static_cast<uint32_t>(moveUnit) < 3 && static_cast<uint32_t>(d) < 11 && gMap.CurrentStepView(view)) {
+    const ShortStep step = kShortSteps.steps[moveUnit][d];
+    if (step.bits != 0) {
+      const uint32_t columns = view.columns, rows = view.rows;  // 2 at least
+      // The target's edge test, and its wrap on a looping axis (a tall
+      // character may stand half a cell above the top row).
+      int32_t tx = px + step.dx;
+      int32_t ty = py + step.dy;
+      if (static_cast<uint32_t>(tx) >= columns - 1) {
+        if (gMap.loopHorizontal == 0) return false;
+        tx = Wrap(tx, static_cast<int32_t>(columns));
+      }
+      if (static_cast<uint32_t>(ty) >= rows - 1) {
+        if (gMap.loopVertical != 0) {
+          ty = Wrap(ty, static_cast<int32_t>(rows));
+        } else if (tall == 0 || ty != -1) {
+          return false;
+        }
+      }
+      if (passThrough != 0) return true;
+      // The start's edge test (the tile test's) and wrap.
+      uint32_t fx = static_cast<uint32_t>(px);
+      uint32_t fy = static_cast<uint32_t>(py);
+      if (fx >= columns - 1) {
+        if (gMap.loopHorizontal == 0) return false;
+        fx = static_cast<uint32_t>(Wrap(px, static_cast<int32_t>(columns)));
+      }
+      if (fy >= rows - 1) {
+        if (gMap.loopVertical != 0) {
+          fy = static_cast<uint32_t>(Wrap(py, static_cast<int32_t>(rows)));
+        } else if (tall == 0 || py != -1) {
+          return false;
+        } else {
+          fy = rows - 1;
+        }
+      }
+      const size_t from = size_t{fx} * rows + fy;
+      const size_t to = size_t{static_cast<uint32_t>(tx)} * rows + (ty < 0 ? rows - 1 : static_cast<uint32_t>(ty));
+      if (((view.steps[from] & step.bits) | (view.steps[to] & (step.bits >> 8))) != 0) return false;
+      // The near counts cover the target's row and the one below it.
+      const bool reachUp = tall != 0 && moveUnit == 2;
+      if ((view.near[to] != 0 || reachUp) && AnEventBlocks(*this, tx, ty)) return false;
+      return !PlayerBlocks(*this, tx, ty);
+    }
+  }
+
   const int32_t w = gMap.Width();
   const int32_t h = gMap.Height();
   const int32_t mu = moveUnit;
@@ -51,38 +152,15 @@ bool Game_Character::IsPassableOnce(int32_t px, int32_t py, int32_t d) {
     ty = Wrap(ty, 2 * h);
   }
   if (passThrough != 0) return true;
-  if (!gMap.CanPassStep(px, py, tx, ty, d, mu, tall != 0)) return false;
-
-  // Map events in the three columns around the target and the rows that
-  // can reach its row.
-  const int64_t rows = int64_t{2} * h;
-  const bool partyMember = isPlayer != 0 || isFollower != 0;
-  const bool reachUp = tall != 0 && mu == 2;
-  auto blocks = [&](size_t index) {
-    const Game_Event& e = gMap.events[index];
-    if (e.id == id || e.passThrough != 0) return false;
-    const int32_t ey = Wrap(e.y, static_cast<int32_t>(rows));
-    const bool inRow = SameModulo(ey, ty, rows) || (e.tall != 0 && SameModulo(ey, int64_t{ty} + 1, rows)) ||
-                       (reachUp && ty - 1 >= 0 && ey == ty - 1);
-    if (!inRow) return false;
-    return !partyMember || !e.IsInvisible();
-  };
-  if (gMap.AnyEventAround(tx, ty, blocks)) return false;
-
-  if (isPlayer == 0 && gPlayer.passThrough == 0 && !IsInvisible()) {
-    const int64_t gx = gPlayer.x;
-    const int64_t gy = gPlayer.y;
-    const bool inColumn = gx == int64_t{tx} - 1 || gx == tx || gx == int64_t{tx} + 1;
-    const bool inRow = gy == ty || (gPlayer.tall != 0 && gy == int64_t{ty} + 1);
-    if (inColumn && inRow) return false;
-  }
-  return true;
+  if (!gMap.CanPassStepRefreshing(px, py, tx, ty, d, mu, tall != 0)) return false;
+  if (AnEventBlocks(*this, tx, ty)) return false;
+  return !PlayerBlocks(*this, tx, ty);
 }
 
 bool Game_Character::IsPassable(int32_t px, int32_t py, int32_t d) {
-  if (!IsPassableOnce(px, py, d)) return false;
-  if (moveUnit == 1 && tall != 0) return IsPassableOnce(px, py - 1, d);
-  return true;
+  // A tall half-cell mover also needs the half cell above clear.
+  if (moveUnit != 1 || tall == 0) return IsPassableOnce(px, py, d);
+  return IsPassableOnce(px, py, d) && IsPassableOnce(px, py - 1, d);
 }
 
 bool IsCellClearOfMapEvents(int32_t cx, int32_t cy) {

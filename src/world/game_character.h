@@ -242,12 +242,12 @@ struct Game_Character {
 };
 
 // The displacement of a step of `unit` half cells in a numeric-pad direction.
-inline int32_t StepDeltaX(int32_t d, int32_t unit) {
+constexpr int32_t StepDeltaX(int32_t d, int32_t unit) {
   if (d == 3 || d == 6 || d == 9) return unit;
   if (d == 1 || d == 4 || d == 7) return -unit;
   return 0;
 }
-inline int32_t StepDeltaY(int32_t d, int32_t unit) {
+constexpr int32_t StepDeltaY(int32_t d, int32_t unit) {
   if (d == 1 || d == 2 || d == 3) return unit;
   if (d == 7 || d == 8 || d == 9) return -unit;
   return 0;

@@ -15,10 +15,9 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,18 +34,22 @@ constexpr int32_t kMapFrameCounterPeriod = 2400000;
 // The map events by the half cell they stand on (wrapped into the map), so
 // that a passability test looks at the few events near its target instead
 // of every event. Lists are chained through `next`; -1 ends a list. The
-// movement code keeps it current; any other change of the event list or
-// of positions invalidates it and the next query rebuilds it.
+// movement code keeps it current; any other change of positions
+// invalidates it and the next query rebuilds it (as does a change of the
+// event list that it sees: another length or another array).
 struct EventOccupancy {
   int32_t columns = 0;  // 2W when built
   int32_t rows = 0;     // 2H
   std::vector<int32_t> head;  // per half cell, column by column: first event index
   std::vector<int32_t> next;  // per event
   std::vector<int32_t> cell;  // per event: the half cell it is filed under
-  // One bit per half cell, in the order of `head`: set when its list is not
-  // empty, so a test reads three bits a column instead of three lists.
-  // One spare word at the end lets a window read past the last bit.
-  std::vector<uint64_t> occupied;
+  // Per half cell (x, y), in the order of `head`: how many events are
+  // filed in the half cells x - 1 .. x + 1 by y .. y + 1 (wrapped), so
+  // that a test with none near reads a byte or two. 255 stays 255: a
+  // count too large to keep, read as "look at the lists".
+  std::vector<uint8_t> near;
+  const Game_Event* eventsBegin = nullptr;  // the event array it was built for
+  const Game_Event* eventsEnd = nullptr;
   bool valid = false;
 };
 
@@ -129,17 +132,27 @@ struct Game_Map {
   // (toX, toY) from the opposite side (10 - direction).
   [[gnu::always_inline]] bool CanPassStep(int32_t x, int32_t y, int32_t toX, int32_t toY, int32_t direction,
                                           int32_t moveUnit, bool tall) const {
-    using passage_detail::BlockingTable;
-    using passage_detail::kBlockingTable;
     const PassageTable* table = CurrentPassage();
-    // direction and 10 - direction both lie in 0 .. 10, or neither does.
-    if (table == nullptr || static_cast<uint32_t>(moveUnit) >= static_cast<uint32_t>(BlockingTable::kUnits) ||
-        static_cast<uint32_t>(direction) >= static_cast<uint32_t>(BlockingTable::kDirections)) {
-      return CanPassStepSlowly(x, y, toX, toY, direction, moveUnit, tall);
-    }
-    const TablePass pass(*table, loopHorizontal != 0, loopVertical != 0);
-    return pass(x, y, kBlockingTable.bits[direction][moveUnit], tall) &&
-           pass(toX, toY, kBlockingTable.bits[10 - direction][moveUnit], tall);
+    if (table == nullptr) return CanPassStepSlowly(x, y, toX, toY, direction, moveUnit, tall);
+    return PassStepOnTable(*table, x, y, toX, toY, direction, moveUnit, tall);
+  }
+  // What IsPassable's short path reads: the passage table's steps bits
+  // and the occupancy's near counts of the columns x rows (2W x 2H)
+  // precise positions, column by column (x * rows + y).
+  struct StepView {
+    const uint8_t* steps;
+    const uint8_t* near;
+    uint32_t columns;
+    uint32_t rows;
+  };
+  // The view when the passage table and the occupancy index are current
+  // as last found (a few compares, and a map with cells); otherwise false:
+  // take the general path, which brings them up to date.
+  [[gnu::always_inline]] bool CurrentStepView(StepView& view) const {
+    if (!CachesCurrent()) return false;
+    view = StepView{passage.steps.data(), occupancy.near.data(), 2 * static_cast<uint32_t>(cacheKey_.width),
+                    2 * static_cast<uint32_t>(cacheKey_.height)};
+    return true;
   }
   bool IsCellPassable(int32_t x, int32_t y) const;
   bool IsCounterAt(int32_t x, int32_t y) const;
@@ -151,7 +164,7 @@ struct Game_Map {
   const std::vector<int32_t>& ChipFlags() const { return chipFlags_; }
   void SetChipFlags(std::vector<int32_t> flags) {
     chipFlags_ = std::move(flags);
-    passage.valid = false;
+    ForgetPassage();
   }
   // Sets the flags of one chip; an index outside the table is ignored. A
   // change of bits that passability never reads (counter, row priority,
@@ -159,20 +172,23 @@ struct Game_Map {
   void SetChipFlag(size_t chip, int32_t flags) {
     if (chip >= chipFlags_.size() || chipFlags_[chip] == flags) return;
     constexpr int32_t kPassageBits = kChipWall | kChipAbove | kChipQuarterMode | kChipPassBelow;
-    if (((chipFlags_[chip] ^ flags) & kPassageBits) != 0) passage.valid = false;
+    if (((chipFlags_[chip] ^ flags) & kPassageBits) != 0) ForgetPassage();
     chipFlags_[chip] = flags;
   }
   // Grows the table to `count` chips (new chips get no flags).
   void GrowChipFlags(size_t count) {
     if (chipFlags_.size() >= count) return;
     chipFlags_.resize(count, 0);
-    passage.valid = false;
+    ForgetPassage();
   }
   // The tag of a chip; 0 for an index outside chipTags.
   uint8_t ChipTagOf(int32_t chip) const;
 
   // The occupancy index of the events: rebuilt at the next query.
-  void InvalidateOccupancy() const { occupancy.valid = false; }
+  void InvalidateOccupancy() const {
+    occupancy.valid = false;
+    cacheKey_.tileChanges = 0;
+  }
   // Refiles event `index` after its position changed.
   void NoteEventMoved(size_t index) const;
 
@@ -185,42 +201,9 @@ struct Game_Map {
     EnsureOccupancy();
     const int32_t columns = occupancy.columns, rows = occupancy.rows;
     if (columns <= 0 || rows <= 0) return false;
-    int32_t cy[3];
-    size_t start[3];
-    if (x >= 1 && x < columns - 1 && y >= 1 && y < rows - 1) {
-      // Away from the edges nothing wraps: three windows of three bits.
-      const size_t stride = static_cast<size_t>(rows);
-      const size_t corner = static_cast<size_t>(x - 1) * stride + static_cast<size_t>(y - 1);
-      static_assert(std::endian::native == std::endian::little, "OccupiedFrom reads the words as bytes");
-      const auto* bytes = reinterpret_cast<const unsigned char*>(occupancy.occupied.data());
-      if (((OccupiedFrom(bytes, corner) | OccupiedFrom(bytes, corner + stride) |
-            OccupiedFrom(bytes, corner + 2 * stride)) & 7) == 0) {
-        return false;
-      }
-      for (int32_t d = 0; d < 3; ++d) {
-        cy[d] = y - 1 + d;
-        start[d] = static_cast<size_t>(x - 1 + d) * stride;
-      }
-    } else {
-      cy[0] = WrapIndex(y - 1, rows);
-      cy[1] = WrapIndex(y, rows);
-      cy[2] = WrapIndex(y + 1, rows);
-      uint64_t any = 0;
-      for (int32_t dx = -1; dx <= 1; ++dx) {
-        start[dx + 1] = static_cast<size_t>(WrapIndex(x + dx, columns)) * static_cast<size_t>(rows);
-        any |= OccupiedRows(start[dx + 1], cy);
-      }
-      if (any == 0) return false;
-    }
-    for (size_t first : start) {
-      const int32_t* column = occupancy.head.data() + first;
-      for (int32_t row : cy) {
-        for (int32_t i = column[row]; i >= 0; i = occupancy.next[static_cast<size_t>(i)]) {
-          if (visit(static_cast<size_t>(i))) return true;
-        }
-      }
-    }
-    return false;
+    const uint8_t* column = occupancy.near.data() + static_cast<size_t>(WrapIndex(x, columns)) * static_cast<size_t>(rows);
+    if (column[WrapIndex(y - 1, rows)] == 0 && column[WrapIndex(y, rows)] == 0) return false;
+    return VisitEventsAround(x, y, visit);
   }
 
   // Requests a scroll by dx, dy quarter pixels at speed 0..8.
@@ -240,6 +223,48 @@ struct Game_Map {
   std::vector<int32_t> chipFlags_;
   mutable PassageTable passage;
 
+  friend struct Game_Character;
+
+  // IsPassable's tile tests of a step (CanPassStep) when its short path
+  // could not be taken: the passage table and the occupancy index are
+  // brought up to date and found current for the short path's next test.
+  bool CanPassStepRefreshing(int32_t x, int32_t y, int32_t toX, int32_t toY, int32_t direction, int32_t moveUnit,
+                             bool tall) const {
+    if (!RefreshCaches()) return CanPassStepSlowly(x, y, toX, toY, direction, moveUnit, tall);
+    return PassStepOnTable(passage, x, y, toX, toY, direction, moveUnit, tall);
+  }
+
+  // What the passage table and the occupancy index were last found
+  // current against; IsPassable's short path finds the same and trusts
+  // both. Any
+  // tile layer written, copied or destroyed since moves TileLayer::Changes
+  // on; the header's size, the layer array and the event array are
+  // compared as well; everything else that changes either (chip flags, an
+  // event list refilled in place) clears `tileChanges`.
+  struct CacheKey {
+    uint64_t tileChanges = 0;  // 0: not current (Changes() is never 0)
+    int32_t width = 0;
+    int32_t height = 0;
+    const TileLayer* layers = nullptr;
+    const Game_Event* eventsBegin = nullptr;
+    const Game_Event* eventsEnd = nullptr;
+  };
+  mutable CacheKey cacheKey_;
+
+  [[gnu::always_inline]] bool CachesCurrent() const {
+    const CacheKey& k = cacheKey_;
+    return k.tileChanges == TileLayer::Changes() && k.width == mapData.header.width &&
+           k.height == mapData.header.height && k.layers == mapData.tileLayers.data() &&
+           k.eventsBegin == events.data() && k.eventsEnd == std::to_address(events.end());
+  }
+  // Brings the passage table and the occupancy index up to date and
+  // records the key; false when the map has no passage table.
+  bool RefreshCaches() const;
+  void ForgetPassage() const {
+    passage.valid = false;
+    cacheKey_.tileChanges = 0;
+  }
+
   // The passage table, brought up to date first; nullptr when the map's
   // size has no cells or more cells than its layers hold (the tests then
   // read the layers directly).
@@ -255,6 +280,49 @@ struct Game_Map {
     }
     return RebuildPassage();
   }
+  // The steps bits of a move unit and direction (StepBitTable), 0 for the
+  // pairs the steps do not hold.
+  static uint32_t StepBitsOf(int32_t direction, int32_t moveUnit) {
+    using passage_detail::BlockingTable;
+    if (static_cast<uint32_t>(moveUnit) >= static_cast<uint32_t>(BlockingTable::kUnits) ||
+        static_cast<uint32_t>(direction) >= static_cast<uint32_t>(BlockingTable::kDirections)) {
+      return 0;
+    }
+    return passage_detail::kStepBitTable.bits[moveUnit][direction];
+  }
+  // The index of precise (x, y) in the table's steps and the occupancy's
+  // half cells (wrapped into the map), after the edge test of the tile
+  // test: false outside the map on an axis that does not loop.
+  [[gnu::always_inline]] bool PositionIndex(int32_t x, int32_t y, bool tall, int32_t columns, int32_t rows,
+                                            size_t& at) const {
+    using passage_detail::WrapHalf;
+    if (loopHorizontal == 0 && static_cast<uint32_t>(x) >= static_cast<uint32_t>(columns - 1)) return false;
+    if (loopVertical == 0 && (y < (tall ? -1 : 0) || y >= rows - 1)) return false;
+    at = size_t{WrapHalf(x, columns)} * static_cast<uint32_t>(rows) + WrapHalf(y, rows);
+    return true;
+  }
+  // Both tile tests of a step on a current passage table.
+  [[gnu::always_inline]] bool PassStepOnTable(const PassageTable& table, int32_t x, int32_t y, int32_t toX, int32_t toY,
+                                              int32_t direction, int32_t moveUnit, bool tall) const {
+    using passage_detail::kBlockingTable;
+    const uint32_t bits = StepBitsOf(direction, moveUnit);
+    if (bits != 0) {
+      const int32_t columns = 2 * table.width, rows = 2 * table.height;
+      size_t from = 0, to = 0;
+      if (!PositionIndex(x, y, tall, columns, rows, from) || !PositionIndex(toX, toY, tall, columns, rows, to)) {
+        return false;
+      }
+      return ((table.steps[from] & bits) | (table.steps[to] & (bits >> 8))) == 0;
+    }
+    // direction and 10 - direction both lie in 0 .. 10, or neither does.
+    if (static_cast<uint32_t>(moveUnit) >= static_cast<uint32_t>(passage_detail::BlockingTable::kUnits) ||
+        static_cast<uint32_t>(direction) >= static_cast<uint32_t>(passage_detail::BlockingTable::kDirections)) {
+      return CanPassStepSlowly(x, y, toX, toY, direction, moveUnit, tall);
+    }
+    const TablePass pass(table, loopHorizontal != 0, loopVertical != 0);
+    return pass(x, y, kBlockingTable.bits[direction][moveUnit], tall) &&
+           pass(toX, toY, kBlockingTable.bits[10 - direction][moveUnit], tall);
+  }
   // CanPassStep on a map without a passage table, or for a direction or
   // move unit past the table of blocking masks.
   bool CanPassStepSlowly(int32_t x, int32_t y, int32_t toX, int32_t toY, int32_t direction, int32_t moveUnit,
@@ -269,37 +337,28 @@ struct Game_Map {
     const int32_t r = v % n;
     return r < 0 ? r + n : r;
   }
-  // The bits of half cells at .. at + 2 (and more above them), read as
-  // eight bytes from the byte that holds bit `at`: the words are little
-  // endian, so byte k holds bits 8k .. 8k + 7, and the spare word at the
-  // end covers a read that starts in the last word.
-  static uint64_t OccupiedFrom(const unsigned char* bytes, size_t at) {
-    uint64_t v;
-    std::memcpy(&v, bytes + (at >> 3), sizeof v);
-    return v >> (at & 7);
-  }
-  // Non-zero when a list of the column starting at half cell `first` is
-  // not empty in one of the rows `cy` (wrapped, consecutive unless the
-  // window wraps round the map's edge).
-  uint64_t OccupiedRows(size_t first, const int32_t (&cy)[3]) const {
-    const uint64_t* bits = occupancy.occupied.data();
-    if (cy[0] + 2 == cy[2]) {
-      const size_t at = first + static_cast<size_t>(cy[0]);
-      const unsigned shift = static_cast<unsigned>(at & 63);
-      uint64_t window = bits[at >> 6] >> shift;
-      if (shift > 61) window |= bits[(at >> 6) + 1] << (64 - shift);
-      return window & 7;
+  // AnyEventAround on a current occupancy index of a map with cells.
+  template <typename Visit>
+  bool VisitEventsAround(int32_t x, int32_t y, Visit&& visit) const {
+    const int32_t columns = occupancy.columns, rows = occupancy.rows;
+    const int32_t cy[3] = {WrapIndex(y - 1, rows), WrapIndex(y, rows), WrapIndex(y + 1, rows)};
+    for (int32_t dx = -1; dx <= 1; ++dx) {
+      const int32_t* column = occupancy.head.data() + static_cast<size_t>(WrapIndex(x + dx, columns)) * static_cast<size_t>(rows);
+      for (int32_t row : cy) {
+        for (int32_t i = column[row]; i >= 0; i = occupancy.next[static_cast<size_t>(i)]) {
+          if (visit(static_cast<size_t>(i))) return true;
+        }
+      }
     }
-    uint64_t found = 0;
-    for (int32_t row : cy) {
-      const size_t at = first + static_cast<size_t>(row);
-      found |= (bits[at >> 6] >> (at & 63)) & 1;
-    }
-    return found;
+    return false;
   }
+  // Adds `delta` to the near counts of the half cells whose windows hold
+  // half cell `at` (a count at 255 stays there).
+  void CountNear(int32_t at, int32_t delta) const;
   void EnsureOccupancy() const {
     const EventOccupancy& o = occupancy;
-    if (!o.valid || o.columns != 2 * Width() || o.rows != 2 * Height() || o.next.size() != events.size()) {
+    if (!o.valid || o.columns != 2 * Width() || o.rows != 2 * Height() || o.eventsBegin != events.data() ||
+        o.eventsEnd != std::to_address(events.end())) {
       RebuildOccupancy();
     }
   }

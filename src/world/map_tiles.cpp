@@ -162,11 +162,65 @@ bool PassTileLayers(const Game_Map& map, int32_t x, int32_t y, int32_t direction
   return ((left & block.left) | (right & block.right)) == 0;
 }
 
+// The steps bytes of precise column x (all 2H rows) from the passage
+// words. The feet of (x, y) stand on cell row (y + 1) / 2 (the bottom
+// row's on row 0): row k for y = 2k, row k + 1 for y = 2k + 1; in cell
+// column x / 2 and, for an odd x, in the next column as well (the first
+// past the last).
+void FoldStepsColumn(PassageTable& table, uint32_t x) {
+  const uint32_t columns = 2 * static_cast<uint32_t>(table.width);
+  const size_t h = static_cast<size_t>(table.height);
+  const uint8_t* left = table.words.data() + size_t{x >> 1} * h;
+  const uint8_t* right = (x & 1) == 0 ? left : table.words.data() + size_t{(x + 1 == columns ? 0 : x + 1) >> 1} * h;
+  const uint32_t parity = (x & 1) * 2;
+  const uint8_t* evenLeft = kStepsFromWords.left[parity];
+  const uint8_t* evenRight = kStepsFromWords.right[parity];
+  const uint8_t* oddLeft = kStepsFromWords.left[parity + 1];
+  const uint8_t* oddRight = kStepsFromWords.right[parity + 1];
+  uint8_t* out = table.steps.data() + size_t{x} * 2 * h;
+  for (size_t k = 0; k < h; ++k) {
+    const size_t below = k + 1 == h ? 0 : k + 1;
+    out[2 * k] = static_cast<uint8_t>(evenLeft[left[k]] | evenRight[right[k]]);
+    out[2 * k + 1] = static_cast<uint8_t>(oddLeft[left[below]] | oddRight[right[below]]);
+  }
+}
+
+// Refolds the steps bytes that read cell (column, row): those of the
+// positions whose feet stand on it (rows 2 row - 1 and 2 row, the first
+// odd, the second even), in its two columns and the odd one left of it.
+void RefoldStepsAround(PassageTable& table, size_t column, size_t row) {
+  const uint32_t columns = 2 * static_cast<uint32_t>(table.width);
+  const uint32_t rows = 2 * static_cast<uint32_t>(table.height);
+  const size_t h = static_cast<size_t>(table.height);
+  const uint32_t x0 = 2 * static_cast<uint32_t>(column);
+  const uint32_t y0 = 2 * static_cast<uint32_t>(row);
+  const uint32_t above = y0 == 0 ? rows - 1 : y0 - 1;
+  for (uint32_t x : {x0 == 0 ? columns - 1 : x0 - 1, x0, x0 + 1}) {
+    const uint8_t left = table.words[size_t{x >> 1} * h + row];
+    const uint8_t right = (x & 1) == 0 ? left : table.words[size_t{(x + 1 == columns ? 0 : x + 1) >> 1} * h + row];
+    const uint32_t parity = (x & 1) * 2;
+    uint8_t* out = table.steps.data() + size_t{x} * rows;
+    out[above] = static_cast<uint8_t>(kStepsFromWords.left[parity + 1][left] | kStepsFromWords.right[parity + 1][right]);
+    out[y0] = static_cast<uint8_t>(kStepsFromWords.left[parity][left] | kStepsFromWords.right[parity][right]);
+  }
+}
+
 }  // namespace
+
+bool Game_Map::RefreshCaches() const {
+  cacheKey_.tileChanges = 0;
+  EnsureOccupancy();
+  const PassageTable* table = CurrentPassage();
+  if (table == nullptr) return false;
+  // Taken after the layers' revisions were read (see TileLayer::Changes).
+  cacheKey_ = CacheKey{TileLayer::Changes(),    Width(),       Height(), mapData.tileLayers.data(),
+                       events.data(), std::to_address(events.end())};
+  return true;
+}
 
 const PassageTable* Game_Map::RebuildPassage() const {
   PassageTable& table = passage;
-  table.valid = false;
+  ForgetPassage();
   const int32_t w = Width();
   const int32_t h = Height();
   if (w <= 0 || h <= 0) return nullptr;
@@ -205,6 +259,10 @@ const PassageTable* Game_Map::RebuildPassage() const {
   }
   table.width = w;
   table.height = h;
+  const uint32_t columns = 2 * static_cast<uint32_t>(w);
+  const uint32_t rows = 2 * static_cast<uint32_t>(h);
+  table.steps.resize(size_t{columns} * rows);
+  for (uint32_t x = 0; x < columns; ++x) FoldStepsColumn(table, x);
   for (size_t i = 0; i < count; ++i) {
     table.layers[i] = layers[i].Revision();
     layers[i].StartJournal();
@@ -237,6 +295,7 @@ const PassageTable* Game_Map::UpdatePassage() const {
       const CellChips chips = ChipsOfCell(*this, column, row);
       table.words[column * h + row] = static_cast<uint8_t>(PassageOf(*this, chips));
       table.quarters[column * h + row] = static_cast<uint8_t>(QuartersOf(*this, chips));
+      RefoldStepsAround(table, column, row);
     }
   }
   for (size_t i = 0; i < static_cast<size_t>(kLayerCount); ++i) {

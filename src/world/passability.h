@@ -24,11 +24,12 @@ constexpr int32_t kChipPassBelow = 0x200;  // the layer below decides as well
 // What a passability test needs of each map cell, folded into one word
 // (see map_tiles.cpp), for the header's width x height cells column by
 // column, and beside it the quarters of each cell that the cell test
-// (IsCellPassable) finds blocked. It records what it was built from (the
-// map's size, the layers' revisions; the chip flags clear `valid` when a
-// change matters to passability). The next test brings it up to date: the
-// cells the layers' journals name when only a few were written, otherwise
-// every cell.
+// (IsCellPassable) finds blocked. From the words, the answers of the
+// common tile tests for every precise position (see `steps`). It records
+// what it was built from (the map's size, the layers' revisions; the chip
+// flags clear `valid` when a change matters to passability). The next
+// test brings it up to date: the cells the layers' journals name when
+// only a few were written, otherwise every cell.
 struct PassageTable {
   bool valid = false;
   int32_t width = 0;
@@ -36,6 +37,10 @@ struct PassageTable {
   std::array<uint64_t, 3> layers{};  // the layers' revisions
   std::vector<uint8_t> words;
   std::vector<uint8_t> quarters;  // per cell: the blocked quarter bits (kChipBlock*)
+  // Per precise position (x, y) of the 2W x 2H, column by column
+  // (x * 2H + y): the tile tests there that fail, one bit per move unit 1
+  // or 2 and direction 2, 4, 6 or 8 (passage_detail::StepBit).
+  std::vector<uint8_t> steps;
 };
 
 namespace passage_detail {
@@ -126,6 +131,59 @@ constexpr BlockingTable MakeBlockingTable() {
 }
 
 inline constexpr BlockingTable kBlockingTable = MakeBlockingTable();
+
+// The bit of PassageTable::steps for a move unit and direction; 0 for the
+// pairs it does not hold (those tests read the words).
+constexpr uint32_t StepBit(int32_t direction, int32_t moveUnit) {
+  if ((moveUnit != 1 && moveUnit != 2) || direction < 2 || direction > 8 || direction % 2 != 0) return 0;
+  return 1u << ((moveUnit - 1) * 4 + direction / 2 - 1);
+}
+
+// Both tile tests of a step as bits of PassageTable::steps, by move unit
+// 0 .. 2 and direction 0 .. 10: leaving bit | entering bit (the opposite
+// direction) << 8; 0 when the steps do not hold them.
+struct StepBitTable {
+  uint16_t bits[BlockingTable::kUnits][BlockingTable::kDirections];
+};
+
+constexpr StepBitTable MakeStepBitTable() {
+  StepBitTable t{};
+  for (int32_t unit = 0; unit < BlockingTable::kUnits; ++unit) {
+    for (int32_t direction = 0; direction < BlockingTable::kDirections; ++direction) {
+      t.bits[unit][direction] = static_cast<uint16_t>(StepBit(direction, unit) | StepBit(10 - direction, unit) << 8);
+    }
+  }
+  return t;
+}
+
+inline constexpr StepBitTable kStepBitTable = MakeStepBitTable();
+
+// The steps byte of a position from the passage words of the feet's left
+// and right half cells: by parity (x & 1) * 2 + (y & 1) and word, the
+// steps bits that the left (right) word blocks, ORed.
+struct StepsFromWords {
+  uint8_t left[4][256];
+  uint8_t right[4][256];
+};
+
+constexpr StepsFromWords MakeStepsFromWords() {
+  StepsFromWords t{};
+  for (int32_t parity = 0; parity < 4; ++parity) {
+    for (uint32_t word = 0; word < 256; ++word) {
+      for (int32_t unit = 1; unit <= 2; ++unit) {
+        for (int32_t direction = 2; direction <= 8; direction += 2) {
+          const uint32_t masks = kBlockingTable.bits[direction][unit][parity];
+          const uint32_t bit = StepBit(direction, unit);
+          if ((word & masks & 0xFF) != 0) t.left[parity][word] = static_cast<uint8_t>(t.left[parity][word] | bit);
+          if ((word & masks >> 8) != 0) t.right[parity][word] = static_cast<uint8_t>(t.right[parity][word] | bit);
+        }
+      }
+    }
+  }
+  return t;
+}
+
+inline constexpr StepsFromWords kStepsFromWords = MakeStepsFromWords();
 
 // v wrapped into 0 .. period - 1 (period > 0), one unsigned test when it
 // lies there already.

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -395,6 +397,11 @@ TEST_F(MovementTest, EventsAroundAHalfCellMatchAScanOfTheList) {
 // invisible or passing through. Events stand inside and outside the map,
 // share cells, are tall, invisible or pass through, one has the
 // character's id, and some move between rounds (refiled one by one).
+// Between rounds the map changes one way or another as well: tiles
+// written (a few, or more than a layer's journal keeps), a chip flag, a
+// layer replaced, the layer array or the event array swapped for an
+// edited copy, events added or removed, loop flags, the header shrunk,
+// a copy of the map restored over edits.
 TEST_F(MovementTest, PassabilityAmongEventsMatchesAScanOfEveryEvent) {
   struct MapCase {
     int32_t width, height;
@@ -406,7 +413,9 @@ TEST_F(MovementTest, PassabilityAmongEventsMatchesAScanOfEveryEvent) {
   std::mt19937 rng(23);
   auto pick = [&rng](int32_t lo, int32_t hi) { return lo + static_cast<int32_t>(rng() % uint32_t(hi - lo + 1)); };
   int64_t open = 0, blockedByEvent = 0, compared = 0;
+  int32_t mapIndex = 0;
   for (const MapCase& m : maps) {
+    ++mapIndex;
     gMap.mapData = MakeTestMap(m.width, m.height, {});
     gMap.loopHorizontal = m.loopH;
     gMap.loopVertical = m.loopV;
@@ -430,7 +439,69 @@ TEST_F(MovementTest, PassabilityAmongEventsMatchesAScanOfEveryEvent) {
       e.passThrough = static_cast<uint8_t>(pick(0, 7) == 0);
     }
     gMap.InvalidateOccupancy();
+    // A cell value of chip 32 (open), 33 (a wall), 34 (a quarter) or none.
+    auto tile = [&] {
+      const int32_t k = pick(0, 3);
+      return k == 3 ? kEmptyTileValue : k;
+    };
+    auto writeTiles = [&](std::vector<TileLayer>& layers, int32_t writes) {
+      for (int32_t i = 0; i < writes; ++i) {
+        TileLayer& layer = layers[static_cast<size_t>(pick(0, 2))];
+        layer.Set(size_t(pick(0, m.width - 1)), size_t(pick(0, m.height - 1)), tile());
+      }
+    };
+    auto newEvent = [&](int32_t id) {
+      gMap.events.emplace_back(1, MakeTestEvent(id, "e", 0, 0, {MakeTestPage(0)}));
+      gMap.events.back().x = pick(-3, columns + 2);
+      gMap.events.back().y = pick(-3, rows + 2);
+    };
+    const std::function<void()> changes[] = {
+        [&] { writeTiles(gMap.mapData.tileLayers, pick(1, 4)); },
+        [&] { writeTiles(gMap.mapData.tileLayers, 70 + m.width * m.height); },
+        [&] {
+          gMap.SetChipFlag(33, gMap.ChipFlagsOf(33) == 0 ? kChipWall : 0);
+          gMap.SetChipFlag(34, kChipQuarterMode | (kChipBlockLeft << pick(0, 3)));
+        },
+        [&] {
+          TileLayer fresh(size_t(m.width), size_t(m.height), kEmptyTileValue);
+          for (size_t at = 0; at < fresh.CellCount(); ++at) fresh.SetAt(at, tile());
+          gMap.mapData.tileLayers[size_t(pick(0, 2))] = std::move(fresh);
+        },
+        [&] {
+          std::vector<TileLayer> edited = gMap.mapData.tileLayers;
+          writeTiles(edited, 1 + m.width * m.height);
+          gMap.mapData.tileLayers.swap(edited);
+        },
+        [&] {
+          std::vector<Game_Event> edited = gMap.events;
+          for (Game_Event& e : edited) e.y = pick(-3, rows + 2);
+          gMap.events.swap(edited);
+        },
+        [&] {
+          newEvent(m.events);
+          newEvent(m.events + 1);
+          gMap.events.erase(gMap.events.begin() + pick(0, 4));
+        },
+        [&] {
+          gMap.loopHorizontal ^= 1;
+          gMap.loopVertical = static_cast<uint8_t>(pick(0, 1));
+          writeTiles(gMap.mapData.tileLayers, 1);
+        },
+        [&] {
+          // The layers stay as large as they were.
+          if (m.width > 1) gMap.mapData.header.width = m.width - 1;
+          if (m.height > 1) gMap.mapData.header.height = m.height - 1;
+        },
+        [&] {
+          const Game_Map kept = gMap;
+          writeTiles(gMap.mapData.tileLayers, pick(1, 4));
+          gMap.SetChipFlag(33, 0);
+          gMap = kept;
+        },
+    };
+    constexpr int32_t kChanges = static_cast<int32_t>(std::size(changes));
     for (int32_t round = 0; round < 6; ++round) {
+      if (round > 0) changes[(round - 1 + 5 * mapIndex) % kChanges]();
       // Some events move; each is refiled as movement refiles it.
       for (size_t i = 0; i < gMap.events.size(); i += static_cast<size_t>(pick(1, 4))) {
         gMap.events[i].x = pick(-3, columns + 2);
@@ -454,9 +525,12 @@ TEST_F(MovementTest, PassabilityAmongEventsMatchesAScanOfEveryEvent) {
       for (int32_t y = -3; y <= rows + 2; ++y) ys.push_back(y);
       for (int32_t far : {-5 * columns - 1, 7 * columns + 2}) xs.push_back(far);
       for (int32_t far : {-5 * rows - 1, 7 * rows + 2}) ys.push_back(far);
-      for (int32_t x : xs) {
-        for (int32_t y : ys) {
-          for (int32_t d = 0; d <= 10; ++d) {
+      // The directions IsPassable's short path takes first: a change its
+      // cache check missed is not then hidden by the general path, which
+      // brings the caches up to date.
+      for (int32_t d : {2, 4, 6, 8, 0, 1, 3, 5, 7, 9, 10}) {
+        for (int32_t x : xs) {
+          for (int32_t y : ys) {
             const bool expected = IsPassableByScan(c, x, y, d);
             ASSERT_EQ(c.IsPassable(x, y, d), expected)
                 << m.width << "x" << m.height << " loop " << int(m.loopH) << int(m.loopV) << " round " << round
