@@ -133,16 +133,7 @@ bool CullPictureEarly(Game_Picture& p) {
       p.startPointZoomPercent != 100)
     return false;
 
-  if (p.moveFrames < 1) p.moveFrames = 1;
-  if (p.fadingOut != 0) {
-    p.startX = p.targetX;
-    p.startY = p.targetY;
-    p.startZoomX = p.zoomX;
-    p.startZoomY = p.zoomY;
-    p.startAngle = p.angle;
-    p.startCornerX = p.cornerX;
-    p.startCornerY = p.cornerY;
-  }
+  PinPictureMove(p);
   const int32_t r = std::max(0, p.moveFramesLeft), d = p.moveFrames;
   int32_t pattern = p.animStepFrames > 0 ? p.animPattern : p.pattern;
   if (static_cast<uint32_t>(pattern) >= p.cells.size()) pattern = static_cast<int32_t>(p.cells.size());

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "presentation/game_picture.h"
+
 // target + (start - target) x r / d in doubles.
 inline double PictureLerp(double target, double start, int32_t r, int32_t d) {
   return target + (start - target) * r / d;
@@ -42,5 +44,21 @@ inline void PictureSideCentre(int32_t x, int32_t y, int32_t anchor, double w, do
   if (oldPivots && (anchor == 5 || anchor == 6)) {
     *cx += w / 2;
     *cy -= h / 2;
+  }
+}
+
+// What a draw does to a picture's move before it reads it, whether the
+// picture is then drawn or culled: at least one move frame, and a picture
+// fading out stays where its move was going.
+inline void PinPictureMove(Game_Picture& p) {
+  if (p.moveFrames < 1) p.moveFrames = 1;
+  if (p.fadingOut != 0) {
+    p.startX = p.targetX;
+    p.startY = p.targetY;
+    p.startZoomX = p.zoomX;
+    p.startZoomY = p.zoomY;
+    p.startAngle = p.angle;
+    p.startCornerX = p.cornerX;
+    p.startCornerY = p.cornerY;
   }
 }

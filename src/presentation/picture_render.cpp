@@ -42,18 +42,9 @@ class StateBuilder {
   StateBuilder(Game_Picture& p, PictureDrawState& s) : p_(p), s_(s) {}
 
   bool Build(bool draw) {
-    if (p_.moveFrames < 1) p_.moveFrames = 1;
+    PinPictureMove(p_);
     s_.r = std::max(0, p_.moveFramesLeft);
     s_.d = p_.moveFrames;
-    if (p_.fadingOut != 0) {
-      p_.startX = p_.targetX;
-      p_.startY = p_.targetY;
-      p_.startZoomX = p_.zoomX;
-      p_.startZoomY = p_.zoomY;
-      p_.startAngle = p_.angle;
-      p_.startCornerX = p_.cornerX;
-      p_.startCornerY = p_.cornerY;
-    }
     if (p_.isStringPicture != 0) {
       s_.placement = PicturePlacement::kString;
     } else if (p_.isShapePicture != 0) {
