@@ -92,25 +92,32 @@ void Game_Interpreter::Start(uint8_t isMain) {
   Reset();
 }
 
-void Game_Interpreter::Reset() {
-  mapId = 0;
-  mapEvent = -1;
-  commonEvent = -1;
-  messageWait = 0;
-  moveWait = 0;
-  keyWait = 0;
-  keyWaitMode = 0;
-  waitFrames = 0;
-  commandList = nullptr;
-  childInterpreters.clear();
-  ClearBranchStates();
-  loopIndentStack.clear();
-  lastKeyCode = 0;
-  lastPadCode = 0;
-  lastCalledCommonEvent = 0;
-  returnTarget = 0;
-  returnSource = 0;
+namespace {
+
+// Reset's work, spelled out where a record is made anew as well.
+[[gnu::always_inline]] inline void ResetFields(Game_Interpreter& in) {
+  in.mapId = 0;
+  in.mapEvent = -1;
+  in.commonEvent = -1;
+  in.messageWait = 0;
+  in.moveWait = 0;
+  in.keyWait = 0;
+  in.keyWaitMode = 0;
+  in.waitFrames = 0;
+  in.commandList = nullptr;
+  in.childInterpreters.clear();
+  in.ClearBranchStates();
+  in.loopIndentStack.clear();
+  in.lastKeyCode = 0;
+  in.lastPadCode = 0;
+  in.lastCalledCommonEvent = 0;
+  in.returnTarget = 0;
+  in.returnSource = 0;
 }
+
+}  // namespace
+
+void Game_Interpreter::Reset() { ResetFields(*this); }
 
 void Game_Interpreter::EndEvent() {
   commandList = nullptr;
@@ -206,39 +213,26 @@ static_assert(sizeof(Game_InterpreterRecord) == 2296, "a new field of the record
 
 void Game_Interpreter::MakeAnew() {
   // As the destructor ends it: the string input, the run state's pointers
-  // to this record, then the children.
+  // to this record, then the children (in Reset, with the fields it sets).
   CloseStringInput();
   gGameRunState.ForgetInterpreter(this);
-  childInterpreters.clear();
+  ResetFields(*this);
 
+  // The fields Reset keeps or leaves alone.
   isMainInterpreter = 0;
   callDepth = 0;
   line = 0;
-  messageWait = 0;
-  moveWait = 0;
-  keyWait = 0;
-  mapId = 0;
-  mapEvent = -1;
-  commonEvent = -1;
-  keyWaitMode = 0;
-  waitFrames = 0;
   callerInterpreter = nullptr;
   // Levels from 50 on are all 0 unless one was written (SetBranchState);
   // clearing only what may be set spares a 2 KB fill on every call.
-  ClearBranchStates();
   if (deepBranchStatesWritten != 0) {
     std::fill(branchStates.begin() + kClearedBranchStates, branchStates.end(), 0);
     deepBranchStatesWritten = 0;
   }
-  commandList = nullptr;
   // A copied list and the auto-start events may be large: their storage goes.
   if (commandCopy.capacity() != 0) std::vector<EventCommand>().swap(commandCopy);
   if (autoStartEvents.capacity() != 0) std::vector<CommonEvent>().swap(autoStartEvents);
-  lastCalledCommonEvent = 0;
-  loopIndentStack.clear();
   loopCountStack.clear();
-  lastKeyCode = 0;
-  lastPadCode = 0;
   stringInputHandle = 0;
   stringInputTarget = 0;
   stringInputMaxLength = 0;
@@ -249,8 +243,6 @@ void Game_Interpreter::MakeAnew() {
   moveRouteWait = -1000;
   isParallel = 0;
   currentCommand = nullptr;
-  returnTarget = 0;
-  returnSource = 0;
   scrollWait = 0;
 }
 

@@ -120,15 +120,4 @@ void Game_RunState::ClipCursorToWindow(int32_t mode) {
   PlatformClipCursor(1, static_cast<int32_t>(gScreenWidth * scale), static_cast<int32_t>(gScreenHeight * scale));
 }
 
-void Game_RunState::ForgetInterpreter(const Game_Interpreter* interpreter) {
-  ReplaceInterpreter(interpreter, nullptr);
-}
-
-void Game_RunState::ReplaceInterpreter(const Game_Interpreter* from, Game_Interpreter* to) {
-  if (from == nullptr) return;
-  if (currentInterpreter == from) currentInterpreter = to;
-  if (messageWaiter == from) messageWaiter = to;
-  if (choiceWaiter == from) choiceWaiter = to;
-}
-
 void ResetRunState() { gGameRunState = Game_RunState(); }

@@ -239,10 +239,15 @@ struct Game_RunState {
 
   // Clears every pointer that names `interpreter` (the current interpreter,
   // the message and choice waiters). Called when an interpreter is destroyed.
-  void ForgetInterpreter(const Game_Interpreter* interpreter);
+  void ForgetInterpreter(const Game_Interpreter* interpreter) { ReplaceInterpreter(interpreter, nullptr); }
   // Points every pointer that names `from` at `to` instead. Called when an
   // interpreter's content moves to another object.
-  void ReplaceInterpreter(const Game_Interpreter* from, Game_Interpreter* to);
+  void ReplaceInterpreter(const Game_Interpreter* from, Game_Interpreter* to) {
+    if (from == nullptr) return;
+    if (currentInterpreter == from) currentInterpreter = to;
+    if (messageWaiter == from) messageWaiter = to;
+    if (choiceWaiter == from) choiceWaiter = to;
+  }
 };
 
 extern Game_RunState gGameRunState;

@@ -1,6 +1,7 @@
 // Event calls: a page of a map event or a common event run as a subroutine
 // in a child interpreter, with number and string arguments and a return
 // value; and the end of the game.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -168,23 +169,33 @@ void CallCommonEvent(Game_Interpreter& in, int32_t n, bool fromCommonFile) {
     return;
   }
   // The operands as Arg reads them (a missing one reads 0); no argument
-  // read changes the command.
+  // read changes the command. A command that holds every operand the
+  // option word names is read in place; a shorter one through a copy
+  // padded with zeros.
   const EventCommand* command = in.currentCommand;
-  const int32_t* args = command != nullptr ? command->args.data() : nullptr;
   const size_t argCount = command != nullptr ? command->args.size() : 0;
-  auto arg = [&](size_t i) { return i < argCount ? args[i] : 0; };
-  const uint32_t option = static_cast<uint32_t>(arg(2));
+  const int32_t* args = command != nullptr ? command->args.data() : nullptr;
+  const uint32_t option = argCount > 2 ? static_cast<uint32_t>(args[2]) : 0u;
   const int32_t numbers = static_cast<int32_t>(option & kNumberCountMask);
   const int32_t strings = static_cast<int32_t>((option >> kStringCountShift) & kNumberCountMask);
+  const size_t operandCount = static_cast<size_t>(3 + numbers + strings + 1);
+  std::array<int32_t, 3 + 2 * kNumberCountMask + 1> padded;
+  if (argCount < operandCount) {
+    padded.fill(0);
+    for (size_t i = 0; i < argCount; ++i) padded[i] = args[i];
+    args = padded.data();
+  }
+  const int32_t* numberOperands = args + 3;
+  const int32_t* stringOperands = numberOperands + numbers;
 
   // The arguments reach the callee's self variables before the child
   // exists, so its first command sees them. Cells the store holds are
   // written straight, as SetVariable and SetStringVariable write them
   // (resetting the map override); the rest take those general forms.
   Game_Variables& store = gGameVariables;
-  std::vector<int32_t>* selfNumbers = store.CommonSelfNumbersOf(n);
+  std::vector<int32_t>* selfNumbers = numbers != 0 ? store.CommonSelfNumbersOf(n) : nullptr;
   for (int32_t i = 0; i < numbers; ++i) {
-    const int32_t value = in.ReadValue(arg(static_cast<size_t>(3 + i)));
+    const int32_t value = in.ReadValue(numberOperands[i]);
     const bool numberSlot = i < kFirstStringSlot || i >= kFirstStringSlot + kCommonSelfStringCount;
     if (numberSlot && selfNumbers != nullptr && static_cast<size_t>(i) < selfNumbers->size()) {
       store.mapOverride = -1;
@@ -202,7 +213,7 @@ void CallCommonEvent(Game_Interpreter& in, int32_t n, bool fromCommonFile) {
       SetStringVariable(id(), nullptr, ExpandForEvent(in, literal));
       continue;
     }
-    const int32_t operand = arg(static_cast<size_t>(3 + numbers + j));
+    const int32_t operand = stringOperands[j];
     // Only slots 5..9 hold strings; reading a text neither adds nor removes
     // self-string cells, so the cell stays where it is, and a text read
     // from the cell itself stays as it is.
@@ -220,12 +231,13 @@ void CallCommonEvent(Game_Interpreter& in, int32_t n, bool fromCommonFile) {
   child->mapId = gMap.mapId;
   child->commonEvent = n;
   child->mapEvent = in.mapEvent;
-  child->BeginCommands(&event.commands);
+  // A pushed child already stands at line 0 with its branch states cleared.
+  child->commandList = &event.commands;
 
   const int32_t slot = event.returnSlot;
   if ((option & kWantsReturn) == 0 || slot < 0 || slot >= kCommonSelfSlotCount) return;
   int32_t target = 0;
-  if (!MapReturnTarget(in, arg(static_cast<size_t>(3 + numbers + strings)), target)) return;
+  if (!MapReturnTarget(in, stringOperands[strings], target)) return;
   in.returnTarget = target;
   in.returnSource = CommonSelfId(n, slot);
 }
