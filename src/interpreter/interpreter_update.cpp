@@ -104,6 +104,17 @@ bool ServeStringInput(Game_Interpreter& in) {
 
 void Publish(const Game_Interpreter& in) { PublishEventLocation(EventLocation{in.mapEvent, in.commonEvent, in.line}); }
 
+// Whether the pass that follows the end of `in`'s event in this frame would
+// only count itself and return: it runs no child, serves no string input or
+// download, finds no other wait to serve, starts no next event (only the
+// main interpreter at depth 0 does) and stays within the cap.
+bool EndedPassOnlyCounts(const Game_Interpreter& in) {
+  return gGameRunState.frameCommandCount < kFrameCommandLimit && in.childInterpreters.empty() &&
+         in.stringInputHandle == 0 && in.downloadWait == 0 && in.moveRouteWait == -1000 && in.moveWait == 0 &&
+         in.scrollWait == 0 && in.keyWait == 0 && in.keyWaitMode <= 0 && in.waitFrames <= 0 &&
+         !(in.isMainInterpreter == 1 && in.callDepth == 0);
+}
+
 }  // namespace
 
 void RunInterpreterFrame(Game_Interpreter& in) {
@@ -194,5 +205,11 @@ void RunInterpreterFrame(Game_Interpreter& in) {
     }
     if (gLoadAbort != 0) return;
     in.line += 1;
+    // An event that has just ended (every call's callee does this once)
+    // takes that last pass's count here instead of a trip round the loop.
+    if (in.commandList == nullptr && EndedPassOnlyCounts(in)) {
+      gGameRunState.frameCommandCount += 1;
+      return;
+    }
   }
 }

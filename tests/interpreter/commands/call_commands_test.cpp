@@ -275,6 +275,119 @@ TEST_F(CallCommandsTest, AnEventThatCallsItselfStopsAtTheLimitWithOneReportAndUn
   EXPECT_TRUE(in_.childInterpreters.empty());
 }
 
+// The pass after an event's end ------------------------------------------
+//
+// Once an event ends, its interpreter's next pass in the frame only counts
+// itself and returns, unless something waits or it is the main interpreter
+// at depth 0, which looks for the next event. The cap may fall on any pass.
+
+constexpr int32_t kFrameCap = 5000000;
+
+struct FrameOutcome {
+  int32_t count = 0;
+  std::vector<ReportTexts> reports;
+  int32_t line = 0;
+  int32_t waitFrames = 0;
+  size_t children = 0;
+};
+
+TEST_F(CallCommandsTest, AnEndedEventsLastPassCountsAsTheMainInterpretersGeneralPass) {
+  // The main interpreter at depth 0 always takes the general pass (it looks
+  // for a next event, and here finds none); any other interpreter may skip
+  // it. Both must count, report and pause alike wherever the cap falls.
+  const std::vector<EventCommand> list = CommandBuilder().Add(kProbe).Add(kProbe).Build();
+  auto run = [&](uint8_t isMain, int32_t start) {
+    Begin(list, 1);
+    in_.isMainInterpreter = isMain;
+    gGameRunState.frameCommandCount = start;
+    RunInterpreterFrame(in_);
+    return FrameOutcome{gGameRunState.frameCommandCount, TakeReports(), in_.line, in_.waitFrames,
+                        in_.childInterpreters.size()};
+  };
+  int32_t capped = 0;
+  for (int32_t start = kFrameCap - 8; start <= kFrameCap + 1; ++start) {
+    SCOPED_TRACE(start);
+    const FrameOutcome general = run(1, start);
+    const FrameOutcome other = run(0, start);
+    EXPECT_EQ(other.count, general.count);
+    EXPECT_EQ(other.reports, general.reports);
+    EXPECT_EQ(other.line, general.line);
+    EXPECT_EQ(other.waitFrames, general.waitFrames);
+    EXPECT_EQ(other.children, general.children);
+    capped += general.waitFrames > 0 ? 1 : 0;
+  }
+  EXPECT_GT(capped, 3);  // the cap fell on the last pass, and earlier
+}
+
+TEST_F(CallCommandsTest, TheCapFallsOnTheSameCommandOfNestedCallsWhereverItComes) {
+  // Common event 1 calls 2 and probes; 2 probes, calls 3 and probes; 3
+  // probes. For each start of the count, the frame's outcome: the count it
+  // ends with, the reports (probes and the cap's report, in order), the
+  // caller's line, pause and children. The cap pauses the interpreter whose
+  // pass passes it; a callee paused on its last pass still returns.
+  gCommonEvents[1].commands = CommandBuilder().Add(210, {500002, 0}).Add(kProbe).Build();
+  gCommonEvents[2].commands = CommandBuilder().Add(kProbe).Add(210, {500003, 0}).Add(kProbe).Build();
+  gCommonEvents[3].commands = CommandBuilder().Add(kProbe).Build();
+  const std::vector<EventCommand> list = CommandBuilder().Add(210, {500001, 0}).Add(kProbe).Build();
+  const std::string probe = GetMessageText(
+      "【合成音声】＜エラー＞ VARN RPGエディターVer2.00より、合成音声機能は使用できなくなりました。");
+  auto run = [&](int32_t start) {
+    Begin(list, 0);
+    in_.isMainInterpreter = 0;
+    gGameRunState.frameCommandCount = start;
+    RunInterpreterFrame(in_);
+    FrameOutcome outcome{gGameRunState.frameCommandCount, TakeReports(), in_.line, in_.waitFrames,
+                         in_.childInterpreters.size()};
+    std::string trace;
+    for (const ReportTexts& report : outcome.reports) trace += report[0] == probe ? 'p' : 'C';
+    return std::make_pair(outcome, trace);
+  };
+  struct Case {
+    int32_t room;     // the count starts this far below the cap
+    const char* reports;
+    int32_t count;    // what the frame counted, or after the cap's report the count it restarted
+    int32_t line;
+    int32_t waitFrames;
+    size_t children;
+  };
+  // A frame without the cap counts 16 passes and commands; with it, the
+  // paused interpreter (the caller, or a callee still holding the caller)
+  // ends the frame at once after the report.
+  const Case cases[] = {
+      {1000, "ppppp", 16, 0, 0, 0},
+      {0, "C", 0, 0, 2, 0},
+      {1, "C", 0, 0, 2, 0},
+      {2, "C", 0, 1, 0, 1},
+      {3, "C", 0, 1, 0, 1},
+      {4, "C", 0, 1, 0, 1},
+      {5, "C", 0, 1, 0, 1},
+      {6, "pC", 0, 1, 0, 1},
+      {7, "pC", 0, 1, 0, 1},
+      {8, "pC", 0, 1, 0, 1},
+      {9, "ppC", 0, 1, 0, 1},
+      {10, "ppC", 0, 1, 0, 1},
+      {11, "pppC", 0, 1, 0, 1},
+      {12, "pppC", 0, 1, 0, 1},
+      {13, "ppppC", 0, 1, 0, 1},
+      {14, "ppppC", 0, 1, 2, 0},
+      {15, "pppppC", 0, 2, 2, 0},
+      {16, "ppppp", 16, 0, 0, 0},
+      {17, "ppppp", 16, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.room);
+    const int32_t start = kFrameCap - c.room;
+    const auto [outcome, trace] = run(start);
+    const bool capped = trace.find('C') != std::string::npos;
+    const int32_t count = capped ? outcome.count : outcome.count - start;
+    EXPECT_EQ(trace, c.reports);
+    EXPECT_EQ(count, c.count);
+    EXPECT_EQ(outcome.line, c.line);
+    EXPECT_EQ(outcome.waitFrames, c.waitFrames);
+    EXPECT_EQ(outcome.children, c.children);
+  }
+}
+
 // Calls against their general form ---------------------------------------
 //
 // A call stores its arguments straight into the callee's self-variable
