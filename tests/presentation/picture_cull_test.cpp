@@ -554,8 +554,13 @@ TEST_F(PictureCullTest, AKeptCullFollowsEachOfItsInputs) {
        }},
       {"cell count", [&] { show("pic.png", 40, 40).cells.clear(); },
        [&](Game_Picture& p) { p.cells.push_back(image(png32)), ownImages.push_back(p.cells.back()); }},
-      {"cell image", turnedOwnImage,
-       [&](Game_Picture& p) { p.cells[0] = image(png64), ownImages.push_back(p.cells[0]); }},
+      // The larger image is made first: making one moves no change count.
+      {"cell image",
+       [&] {
+         ownImages.push_back(image(png64));
+         turnedOwnImage();
+       },
+       [&](Game_Picture& p) { p.cells[0] = ownImages[ownImages.size() - 2]; }},
       {"image reloaded", turnedOwnImage,
        [&](Game_Picture& p) {
          EXPECT_EQ(PlatformReloadImageFromMemory(png64.data(), static_cast<int64_t>(png64.size()), p.cells[0]), 0);
