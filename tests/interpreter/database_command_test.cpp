@@ -530,11 +530,18 @@ TEST_F(DbOperationTest, TheDispatchersShortReadMatchesTheHandler) {
   struct Cell {
     int32_t selector, type, data, item;
   };
+  // Cells past the fields a cell ID can hold, which exist all the same.
+  std::vector<int32_t> hundredItems;
+  for (int32_t k = 0; k < 101; ++k) hundredItems.push_back(1000 + k);
+  FillType(gSystemDatabase, 2, {1000}, 10001);
+  FillType(gUserDatabase, 3, hundredItems, 1);
+  FillType(gUserDatabase, 100, {1000}, 1);
   // Number cells that exist, and cells just past them or of another kind.
   const std::vector<Cell> cells[2] = {
-      {{0, 0, 4, 2}, {0, 0, 0, 0}, {0, 1, 2, 0}, {1, 1, 13, 0}, {1, 5, 3, 0}, {2, 0, 2, 1}, {2, 1, 3, 1}, {2, 1, 0, 0}},
-      {{0, 0, 5, 0}, {0, 0, 1, 1}, {0, 0, 0, 3}, {0, 2, 0, 0}, {1, 1, 14, 0}, {2, 0, 0, 0}, {0, 100, 0, 0},
-       {0, 0, 10000, 0}, {0, 0, 0, 100}, {0, -1, 0, 0}, {0, 0, -1, 0}, {0, 0, -3, 0}, {0, 0, 0, -1}, {0, 0, 0, -3},
+      {{0, 0, 4, 2}, {0, 0, 0, 0}, {0, 1, 2, 0}, {1, 1, 13, 0}, {1, 5, 3, 0}, {2, 0, 2, 1}, {2, 1, 3, 1}, {2, 1, 0, 0},
+       {1, 2, 9999, 0}, {2, 3, 0, 99}},
+      {{0, 0, 5, 0}, {0, 0, 1, 1}, {0, 0, 0, 3}, {0, 2, 0, 0}, {1, 1, 14, 0}, {2, 0, 0, 0}, {2, 100, 0, 0},
+       {1, 2, 10000, 0}, {2, 3, 0, 100}, {0, -1, 0, 0}, {0, 0, -1, 0}, {0, 0, -3, 0}, {0, 0, 0, -1}, {0, 0, 0, -3},
        {1, 5, 9999, 0}, {3, 0, 0, 0}, {15, 0, 0, 0}}};
   // Each part is drawn from what the short path takes seven times in eight,
   // else from what lies just past it.
