@@ -542,7 +542,13 @@ TEST_F(DbOperationTest, TheDispatchersShortReadMatchesTheHandler) {
        {1, 2, 9999, 0}, {2, 3, 0, 99}},
       {{0, 0, 5, 0}, {0, 0, 1, 1}, {0, 0, 0, 3}, {0, 2, 0, 0}, {1, 1, 14, 0}, {2, 0, 0, 0}, {2, 100, 0, 0},
        {1, 2, 10000, 0}, {2, 3, 0, 100}, {0, -1, 0, 0}, {0, 0, -1, 0}, {0, 0, -3, 0}, {0, 0, 0, -1}, {0, 0, 0, -3},
-       {1, 5, 9999, 0}, {3, 0, 0, 0}, {15, 0, 0, 0}}};
+       {1, 5, 9999, 0}, {3, 0, 0, 0}, {15, 0, 0, 0}, {2, 100, 0, 0}, {1, 2, 10000, 0}, {2, 3, 0, 100}}};
+  // Cells of the same numbers in different Databases hold different values.
+  for (size_t k = 0; k < cells[0].size(); ++k) {
+    const Cell& c = cells[0][k];
+    *DbBySelector(c.selector)->GetNumberPointer(c.type, c.data, c.item) = 5000 + static_cast<int32_t>(k);
+  }
+  const std::vector<std::string> typeNames = {"VarType0", "VarType1", "SysType1", "SysType5", "UserType1", "None"};
   // Each part is drawn from what the short path takes seven times in eight,
   // else from what lies just past it.
   using Choices = std::vector<int32_t>[2];
@@ -613,7 +619,7 @@ TEST_F(DbOperationTest, TheDispatchersShortReadMatchesTheHandler) {
   in_.commonEvent = 0;
   int32_t shortPathTaken = 0;
   for (uint32_t n = 0; n < 1000; ++n) {
-    const std::vector<Cell>& cellList = cells[side()];
+    const std::vector<Cell>& cellList = cells[pick() % 4 == 0 ? 1 : 0];
     const Cell cell = cellList[pick() % cellList.size()];
     const int32_t form = any(forms);
     const int32_t options = form | (any(ops) << 4) | (cell.selector << 8) | (any(directions) << 12) | any(flags);
@@ -625,11 +631,14 @@ TEST_F(DbOperationTest, TheDispatchersShortReadMatchesTheHandler) {
     EventCommand command = MakeCommand(250, {operand(0, cell.type), operand(1, cell.data), operand(2, cell.item),
                                              options, form == 1 && side() == 0 ? kTargetVar : target});
     if (pick() % 16 == 0) command.args.resize(5);
+    // Names, used only with a name flag.
+    if (pick() % 2 == 0) command.strings = {"", typeNames[pick() % typeNames.size()], "Data1", "Item0"};
     const bool debugWindow = pick() % 8 == 0;
     SCOPED_TRACE(testing::Message() << "case " << n << ": " << ArgOf(command, 1) << " " << ArgOf(command, 2) << " "
                                     << ArgOf(command, 3) << " options " << std::hex << options << std::dec
                                     << " operand " << ArgOf(command, 5) << " cell " << cell.type << "/" << cell.data
-                                    << "/" << cell.item << " target " << target << " debug " << debugWindow);
+                                    << "/" << cell.item << " target " << target << " names "
+                                    << command.strings.size() << " debug " << debugWindow);
     std::vector<EventCommand> list = {command, MakeCommand(kEndOfEventCode)};
 
     prepare(cell, target, debugWindow);
