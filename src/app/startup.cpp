@@ -23,6 +23,7 @@
 #include "data/path_resolver.h"
 #include "data/stream_functions.h"
 #include "platform/desktop.h"
+#include "platform/fonts.h"
 #include "platform/platform.h"
 #include "state/game_system.h"
 #include "state/shell_values.h"
@@ -233,6 +234,11 @@ bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Sce
                              {problem}));
   }
   SetStartupTitle(0);
+  // fontconfig reads its configuration and font caches during the waits,
+  // before the first font is looked up. Not earlier: the window's set-up
+  // runs dearer (locked reads of the input method's files) while a second
+  // thread runs.
+  PlatformStartFontSetUp();
   for (int32_t i = 0; i < 11; ++i) PlatformWait(16);
 
   // Fonts, archives, the error log.

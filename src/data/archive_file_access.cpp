@@ -68,13 +68,21 @@ int32_t AcquireArchive(std::u16string_view path, int32_t hint, int32_t inMemory,
     ++d.archives[hint]->referenceCount;
     return hint;
   }
+  // The table fills from its top, and no two open archives have the same
+  // path: scanning down, the scan ends once every open archive has been
+  // compared and the highest free slot is known (every file open probes
+  // each folder of its path, mostly with no archive open at all).
   int32_t lastEmpty = -1;
-  for (int32_t i = 0; i < kArchiveTableSize; ++i) {
+  int32_t compared = 0;
+  for (int32_t i = kArchiveTableSize - 1; i >= 0 && (compared < d.archiveCount || lastEmpty < 0); --i) {
     if (!d.archives[i]) {
-      lastEmpty = i;
-    } else if (EqualIgnoringAsciiCase(d.archives[i]->path, path)) {
-      ++d.archives[i]->referenceCount;
-      return i;
+      if (lastEmpty < 0) lastEmpty = i;
+    } else {
+      ++compared;
+      if (EqualIgnoringAsciiCase(d.archives[i]->path, path)) {
+        ++d.archives[i]->referenceCount;
+        return i;
+      }
     }
   }
   if (d.archiveCount >= kArchiveTableSize) {

@@ -1,11 +1,9 @@
 // TIFF through libtiff's RGBA interface, reading from memory.
-#include <tiffio.h>
-
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 
 #include "platform/image_codec.h"
+#include "platform/tiff_library.h"
 
 namespace {
 
@@ -37,51 +35,48 @@ toff_t TiffSize(thandle_t h) { return static_cast<TiffMemory*>(h)->size; }
 int TiffMap(thandle_t, tdata_t*, toff_t*) { return 0; }
 void TiffUnmap(thandle_t, tdata_t, toff_t) {}
 
-void SilenceLibtiff() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    TIFFSetErrorHandler(nullptr);
-    TIFFSetWarningHandler(nullptr);
-  });
-}
-
 }  // namespace
 
 bool DecodeTiff(const uint8_t* data, size_t size, PixelStore& out, std::string& error) {
-  SilenceLibtiff();
+  const TiffLibrary* library = LoadTiff();
+  if (!library) {
+    error = std::string("TIFF images cannot be read: ") + kTiffLibraryName + " could not be loaded";
+    return false;
+  }
+  const TiffLibrary& lib = *library;
   TiffMemory mem{data, size, 0};
-  TIFF* tif = TIFFClientOpen("memory", "rm", &mem, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap,
-                             TiffUnmap);
+  TIFF* tif = lib.TIFFClientOpen("memory", "rm", &mem, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap,
+                                 TiffUnmap);
   if (!tif) {
     error = "damaged TIFF file: unreadable header";
     return false;
   }
   uint32_t width = 0, height = 0;
-  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
-  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+  lib.TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
+  lib.TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
   if (!PlatformImageSizeAllowed(width, height)) {
-    TIFFClose(tif);
+    lib.TIFFClose(tif);
     error = "damaged TIFF file: bad image size";
     return false;
   }
   char message[1024] = {0};
-  if (!TIFFRGBAImageOK(tif, message)) {
-    TIFFClose(tif);
+  if (!lib.TIFFRGBAImageOK(tif, message)) {
+    lib.TIFFClose(tif);
     error = std::string("unsupported TIFF format: ") + message;
     return false;
   }
   // Unassociated alpha comes back multiplied in; undo it below.
   uint16_t extraCount = 0;
   uint16_t* extraTypes = nullptr;
-  bool unassociated = TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extraTypes) && extraCount > 0 &&
+  bool unassociated = lib.TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extraTypes) && extraCount > 0 &&
                       extraTypes[0] == EXTRASAMPLE_UNASSALPHA;
   std::vector<uint32_t> raster(static_cast<size_t>(width) * height);
-  if (!TIFFReadRGBAImageOriented(tif, width, height, raster.data(), ORIENTATION_TOPLEFT, 0)) {
-    TIFFClose(tif);
+  if (!lib.TIFFReadRGBAImageOriented(tif, width, height, raster.data(), ORIENTATION_TOPLEFT, 0)) {
+    lib.TIFFClose(tif);
     error = "damaged TIFF file: unreadable pixel data";
     return false;
   }
-  TIFFClose(tif);
+  lib.TIFFClose(tif);
   PixelStore result(static_cast<int32_t>(width), static_cast<int32_t>(height), true);
   for (size_t i = 0; i < raster.size(); ++i) {
     uint32_t p = raster[i];

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/font_internal.h"
@@ -100,8 +102,16 @@ std::vector<std::string> Split(const char* list) {
 struct FaceState {
   std::mutex mutex;
   bool initialised = false;
+  // fontconfig's set-up (its configuration files and font caches), begun
+  // ahead of the first look-up by PlatformStartFontSetUp.
+  std::thread setUp;
   std::vector<std::string> privateFonts;
   std::map<std::string, FontFaceFile> cache;  // folded name -> file ("" when none)
+
+  // A program that ends before its first look-up waits for the set-up.
+  ~FaceState() {
+    if (setUp.joinable()) setUp.join();
+  }
 };
 
 FaceState& Faces() {
@@ -109,9 +119,16 @@ FaceState& Faces() {
   return state;
 }
 
+// With the state's mutex held: no fontconfig call comes before the set-up
+// has ended (joining the thread orders everything it did before what
+// follows).
 void EnsureInit(FaceState& f) {
   if (f.initialised) return;
-  FcInit();
+  if (f.setUp.joinable()) {
+    f.setUp.join();
+  } else {
+    FcInit();
+  }
   f.initialised = true;
 }
 
@@ -171,6 +188,17 @@ FontFaceFile ResolveLocked(FaceState& f, std::string_view face) {
 }
 
 }  // namespace
+
+void PlatformStartFontSetUp() {
+  auto& f = Faces();
+  std::lock_guard lock(f.mutex);
+  if (f.initialised || f.setUp.joinable()) return;
+  try {
+    f.setUp = std::thread([] { FcInit(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: the first look-up sets fontconfig up itself.
+  }
+}
 
 FontFaceFile ResolveFontFace(std::string_view face) {
   auto& f = Faces();

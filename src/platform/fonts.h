@@ -21,6 +21,11 @@
 
 constexpr int32_t kPlatformFontKind = 5;
 
+// Begins reading fontconfig's configuration and font caches on a thread of
+// its own, so that the first font look-up need not wait for it; later calls
+// do nothing. Every font operation works without it.
+void PlatformStartFontSetUp();
+
 // 1 when the face (a family name, or a Windows name that maps to an installed
 // face) can be used, else 0. `charSet` is accepted and not used.
 int32_t PlatformIsFontInstalled(std::string_view faceUtf8, int32_t charSet = -1);

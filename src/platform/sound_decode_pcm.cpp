@@ -1,13 +1,13 @@
 // MP3 through libmpg123 and WAV (with the variants libsndfile reads) from
 // the shared bytes in memory.
 #include <mpg123.h>
-#include <sndfile.h>
 
 #include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <vector>
 
+#include "platform/sndfile_library.h"
 #include "platform/sound_decoder.h"
 
 namespace {
@@ -106,14 +106,19 @@ sf_count_t WaveTell(void* source) { return static_cast<MemoryReader*>(source)->a
 class WaveDecoder final : public SoundDecoder {
  public:
   ~WaveDecoder() override {
-    if (file_) sf_close(file_);
+    if (file_) library_->sf_close(file_);
   }
 
   bool Open(const SoundBytes& bytes, std::string* error) {
+    library_ = LoadSndfile();
+    if (!library_) {
+      if (error) *error = std::string("WAV sounds cannot be played: ") + kSndfileLibraryName + " could not be loaded";
+      return false;
+    }
     reader_.bytes = bytes;
     SF_VIRTUAL_IO io{WaveLength, WaveSeek, WaveRead, WaveWrite, WaveTell};
     SF_INFO info{};
-    file_ = sf_open_virtual(&io, SFM_READ, &info, &reader_);
+    file_ = library_->sf_open_virtual(&io, SFM_READ, &info, &reader_);
     if (!file_ || info.samplerate <= 0 || info.channels <= 0 || info.channels > 64) {
       if (error) *error = "damaged WAV data";
       return false;
@@ -125,12 +130,12 @@ class WaveDecoder final : public SoundDecoder {
   }
 
   int64_t Read(float* stereo, int64_t count) override {
-    if (channels_ == 2) return sf_readf_float(file_, stereo, count);
+    if (channels_ == 2) return library_->sf_readf_float(file_, stereo, count);
     scratch_.resize(static_cast<size_t>(std::min<int64_t>(count, 4096)) * channels_);
     int64_t done = 0;
     while (done < count) {
       sf_count_t want = std::min<int64_t>(count - done, 4096);
-      sf_count_t got = sf_readf_float(file_, scratch_.data(), want);
+      sf_count_t got = library_->sf_readf_float(file_, scratch_.data(), want);
       if (got <= 0) break;
       for (sf_count_t i = 0; i < got; ++i) {
         const float* f = &scratch_[static_cast<size_t>(i * channels_)];
@@ -142,9 +147,10 @@ class WaveDecoder final : public SoundDecoder {
     return done;
   }
 
-  bool Seek(int64_t frame) override { return sf_seek(file_, frame, SEEK_SET) >= 0; }
+  bool Seek(int64_t frame) override { return library_->sf_seek(file_, frame, SEEK_SET) >= 0; }
 
  private:
+  const SndfileLibrary* library_ = nullptr;
   MemoryReader reader_;
   SNDFILE* file_ = nullptr;
   int channels_ = 1;

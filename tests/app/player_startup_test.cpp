@@ -47,11 +47,11 @@ ProgramRun RunGameLoggingLibraries(const std::vector<std::string>& environment) 
 }  // namespace
 
 TEST(PlayerStartUp, LibrariesNoGameAskedForAreNotLoaded) {
-  // Movies, the download and the MIDI synthesiser are loaded when a game
-  // first uses them; OpenGL only where a GPU may render; the window back
-  // end's libraries when it is chosen.
+  // Movies, the download, the MIDI synthesiser and TIFF images are loaded
+  // when a game first uses them; OpenGL only where a GPU may render; the
+  // window back end's libraries when it is chosen.
   const std::vector<std::string> unasked = {"libavformat", "libavcodec", "libswscale", "libswresample",
-                                            "libcurl", "libfluidsynth"};
+                                            "libcurl", "libfluidsynth", "libtiff"};
   const std::vector<std::string> software = {"libGLX_mesa", "swrast_dri", "libLLVM"};
   VirtualDisplay display(VirtualDisplay::Private{});
   struct Case {
@@ -59,9 +59,11 @@ TEST(PlayerStartUp, LibrariesNoGameAskedForAreNotLoaded) {
     std::vector<std::string> environment;
     std::vector<std::string> notLoaded;
   };
-  // Headless, no window: the window back end's libraries stay unloaded too.
+  // Headless, no window: the window back end's libraries stay unloaded too,
+  // and WAV sound's (the sound server's client library brings it with a
+  // window).
   std::vector<std::string> headless = unasked;
-  headless.insert(headless.end(), {"libSDL2", "libX11", "libasound", "libpulse", "libwayland"});
+  headless.insert(headless.end(), {"libSDL2", "libX11", "libasound", "libpulse", "libwayland", "libsndfile"});
   std::vector<Case> cases = {{"headless", {"VARN_BACKEND=headless"}, headless}};
   if (display.Ready()) {
     std::vector<std::string> both = unasked;

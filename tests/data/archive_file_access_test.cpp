@@ -221,6 +221,34 @@ TEST_F(ArchiveFileAccessTest, ArchivesStayOpenAndPreloadedOnesUntilReleased) {
   EXPECT_EQ(PreloadArchive(Path("G/Nothing.varn"), 0), -1);
 }
 
+TEST_F(ArchiveFileAccessTest, AnOpenArchiveIsFoundWhereverFreedSlotsLeaveIt) {
+  // Archives opened and released in turn leave free slots between and
+  // around the open ones; each open archive is still found (its count
+  // raised, not opened twice) and serves its own files.
+  const std::vector<std::string> names = {"A", "B", "C", "D", "E"};
+  for (const std::string& name : names) WriteArchive("G/" + name + ".varn", {{"n.dat", "in " + name}});
+  auto archive = [&](const std::string& name) { return Path("G/" + name + ".varn"); };
+  auto count = [&](const std::string& name) { return ArchiveReferenceCount(PlatformUtf8ToUtf16(archive(name))); };
+  for (const std::string& name : {"A", "B", "C"}) ASSERT_EQ(PreloadArchive(archive(name), 0), 0) << name;
+  ASSERT_EQ(ReleaseArchive(archive("A")), 0);
+  ASSERT_EQ(ReleaseArchive(archive("B")), 0);
+  ASSERT_EQ(ArchiveOpenCount(), 1);
+  struct Step {
+    const char* name;
+    int32_t openArchives;  // after the step
+    int32_t references;    // of the archive named
+  };
+  const Step steps[] = {{"C", 1, 2}, {"D", 2, 1}, {"C", 2, 3}, {"E", 3, 1}, {"D", 3, 2}, {"C", 3, 4}, {"A", 4, 1}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    ASSERT_EQ(PreloadArchive(archive(step.name), 0), 0);
+    EXPECT_EQ(ArchiveOpenCount(), step.openArchives);
+    EXPECT_EQ(count(step.name), step.references);
+  }
+  for (const std::string& name : {"A", "C", "D", "E"}) EXPECT_EQ(ReadFile("G/" + name + "/n.dat"), "in " + name);
+  EXPECT_EQ(count("B"), -1);
+}
+
 TEST_F(ArchiveFileAccessTest, OpenFileLimit) {
   WriteArchive("G/Data.varn", {{"a.dat", "aaa"}});
   ASSERT_EQ(PreloadArchive(Path("G/Data.varn"), 0), 0);
