@@ -55,10 +55,15 @@ void BuildMovingMap(int32_t walkers, int32_t routed) {
 void BM_MovementFrame(benchmark::State& state) {
   const int32_t total = static_cast<int32_t>(state.range(0));
   BuildMovingMap(total * 7 / 10, total - total * 7 / 10);
-  for (auto _ : state) {
+  const auto frame = [] {
     for (Game_Event& e : gMap.events) e.Update();
     gPlayer.Update(0, 1);
-  }
+  };
+  // The first passability test builds the passage table and the occupancy
+  // index: untimed, so that the figure does not depend on the iteration
+  // count (no walker steps in the first frames, so a frame would not do).
+  benchmark::DoNotOptimize(gPlayer.IsPassable(gPlayer.x, gPlayer.y, 2));
+  for (auto _ : state) frame();
   state.SetItemsProcessed(state.iterations() * total);
   RebuildMap();
 }
@@ -109,13 +114,16 @@ void BM_PassageAfterTileRewrite(benchmark::State& state) {
   BuildMovingMap(0, 0);
   TileLayer& layer = gMap.mapData.tileLayers[1];
   int32_t value = 0;
-  for (auto _ : state) {
+  const auto rewrite = [&] {
     value ^= 1;
     for (size_t x = 250; x < 252; ++x) {
       for (size_t y = 250; y < 252; ++y) layer.Set(x, y, value);
     }
     benchmark::DoNotOptimize(gMap.CanPassTile(10, 10, 2, 0, 1, false));
-  }
+  };
+  // The first test builds the passage table whole: untimed (see above).
+  rewrite();
+  for (auto _ : state) rewrite();
   RebuildMap();
 }
 BENCHMARK(BM_PassageAfterTileRewrite)->Unit(benchmark::kMicrosecond);

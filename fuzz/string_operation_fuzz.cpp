@@ -52,9 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   command.args = {122, kTarget, option, kSource};
   command.strings = {source, target};
   {
+    // The command's steps without its file, folder and query operations
+    // (the operations above never name one).
     Game_Interpreter in;
     in.currentCommand = &command;
-    StringOperation(in);
+    string_operation::Run run{in, command};
+    if (string_operation::ReadTexts(run) && string_operation::RunVariableTextOperation(run)) {
+      string_operation::Store(run);
+    }
   }
   TextCodesToEscapes(source);
   StringInputInitialText(target, data[0]);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "presentation/picture_cull_memo.h"
 #include "presentation/text_block.h"
 
 // Kinds of the delayed picture commands a picture's queue holds.
@@ -112,6 +113,7 @@ struct Game_Picture {
   int32_t imageWidth = 0, imageHeight = 0;
   int32_t isMovie = 0;
   int32_t drawnOpacity = -1;
+  PictureCullMemo cullMemo;  // the draw's own: what its early cull last found
 
   Game_Picture() = default;
 

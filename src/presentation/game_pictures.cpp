@@ -1,22 +1,12 @@
+// The picture list and its search. Its save section and its clear (which
+// may empty the picture image cache) live apart, beside the code they call,
+// so that what only searches the list, such as the picture-name escape,
+// links no picture loading, drawing or movie code.
 #include "presentation/game_pictures.h"
 
 #include <algorithm>
 
-#include "catalogue/message_catalogue.h"
-#include "data/error_report.h"
-#include "presentation/picture_image_cache.h"
-#include "presentation/picture_messages.h"
-#include "presentation/picture_shell.h"
-#include "data/save_buffer.h"
-
 Game_Pictures gPictures;
-
-namespace {
-
-// The save section's count is a signed 16-bit field.
-constexpr size_t kMaxSavedPictures = 32767;
-
-}  // namespace
 
 Game_Pictures& Game_Pictures::operator=(const Game_Pictures& other) {
   if (this == &other) return *this;
@@ -47,14 +37,6 @@ void Game_Pictures::Erase(size_t first, size_t last) {
   numbersCurrent_ = false;
   pictures.erase(pictures.begin() + static_cast<std::ptrdiff_t>(first),
                  pictures.begin() + static_cast<std::ptrdiff_t>(last));
-}
-
-void Game_Pictures::Clear(bool alsoImages) {
-  pictures.clear();
-  numbersCurrent_ = false;
-  count = 0;
-  bucketNumbers.fill(0);
-  if (alsoImages) ClearPictureImageCache();
 }
 
 void Game_Pictures::Reindex() {
@@ -123,42 +105,6 @@ Game_Picture* Game_Pictures::FindExact(int32_t number) {
     return pictures[static_cast<size_t>(i)].get();
   }
   return nullptr;
-}
-
-bool Game_Pictures::WriteSave() const {
-  size_t n = std::min(pictures.size(), kMaxSavedPictures);
-  if (pictures.size() > kMaxSavedPictures && gSaveCountOnly == 0 && PictureTestPlay()) {
-    // The catalogue's warning on too many pictures, with the count kept.
-    ReportError(0, GetMessageText(kPictureRangeWarning), std::to_string(kMaxSavedPictures) + " / " + std::to_string(pictures.size()),
-                ErrorLocationText());
-  }
-  SaveWriteInt16(static_cast<int16_t>(n));
-  for (size_t i = 0; i < n; ++i) pictures[i]->WriteSave();
-  return true;
-}
-
-bool Game_Pictures::ReadSave(bool live) {
-  int16_t n = 0;
-  if (!SaveReadInt16(n)) return false;
-  if (n < 0) return false;
-  numbersCurrent_ = false;
-  pictures.resize(static_cast<size_t>(n));
-  for (auto& record : pictures) {
-    if (record) {
-      *record = Game_Picture();
-    } else {
-      record = std::make_unique<Game_Picture>();
-    }
-  }
-  for (auto& record : pictures) {
-    // A record that runs past the end sets the overflow flag; the rest stay fresh.
-    if (gSaveReadOverflow != 0) break;
-    record->ReadSave(live ? 1 : 0);
-  }
-  pictures.erase(std::remove_if(pictures.begin(), pictures.end(), [](const auto& p) { return p->erased != 0; }),
-                 pictures.end());
-  Reindex();
-  return true;
 }
 
 void FindPictureSlot(const int32_t* wantedNumber, int32_t* outIndex) { *outIndex = gPictures.Find(*wantedNumber); }

@@ -110,6 +110,15 @@ void ClearPictureImageCache() {
   gPictureImages.clear();
 }
 
+// The picture list's clear, here beside the cache it may empty.
+void Game_Pictures::Clear(bool alsoImages) {
+  pictures.clear();
+  numbersCurrent_ = false;
+  count = 0;
+  bucketNumbers.fill(0);
+  if (alsoImages) ClearPictureImageCache();
+}
+
 bool Game_Picture::LoadImage(int32_t divX, int32_t divY, const std::string& name) {
   std::string path = gDataFolder + name;
   size_t entry = gPictureImages.size();

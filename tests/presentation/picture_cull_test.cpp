@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -468,6 +470,213 @@ TEST_F(PictureCullTest, TheEarlyCullLeavesWhatTheFullDrawLeaves) {
   EXPECT_GT(drawn, 400);
   PlatformSetDrawTarget(kPlatformBackBuffer);
   PlatformDeleteHandle(smallTarget);
+}
+
+// A picture standing still keeps what its early cull found, with the inputs
+// it was found from. Each case shows a still picture that the cull leaves
+// out (just past an edge, unseen, or on a target it misses), draws it from a
+// new finding and then from the kept one, and changes one input: the
+// change shows in what the full draw leaves, and the layer's draw leaves
+// the same, then and on the draw after.
+TEST_F(PictureCullTest, AKeptCullFollowsEachOfItsInputs) {
+  const int32_t smallTarget = PlatformMakeDrawTarget(100, 70, 1);
+  const std::vector<uint8_t> png32 = WritePngFile(MakeTestPicture(32, 32, true), 6);
+  const std::vector<uint8_t> png64 = WritePngFile(MakeTestPicture(64, 64, true), 6);
+  // Images of the test's own, for the cases that swap or reload a cell.
+  auto image = [](const std::vector<uint8_t>& png) {
+    const int32_t handle = PlatformMakeImage(4, 4, 1);
+    EXPECT_EQ(PlatformReloadImageFromMemory(png.data(), static_cast<int64_t>(png.size()), handle), 0);
+    return handle;
+  };
+  std::vector<int32_t> ownImages;
+  int32_t target = kPlatformBackBuffer;
+  auto show = [](const char* file, int32_t x, int32_t y, int32_t anchor = 0, int32_t angle = 0, int32_t zoomX = 100,
+                 int32_t zoomY = 100, int32_t divisions = 1, int32_t pattern = 1) -> Game_Picture& {
+    PictureShowArgs a;
+    a.x = x;
+    a.y = y;
+    a.anchor = anchor;
+    a.angle = angle;
+    a.zoomX = zoomX;
+    a.zoomY = zoomY;
+    a.divX = a.divY = divisions;
+    a.pattern = pattern;
+    ShowPictures(1, 1, file, a, false);
+    return *gPictures.FindExact(1);
+  };
+  // Just past the right edge (the screen is 160 x 120).
+  auto pastRight = [&] { show("pic.png", 161, 40); };
+  // Turned a quarter and a half about its centre, its corner 12 pixels
+  // past the right edge.
+  auto turnedPastRight = [&] { show("pic.png", 160 + 23 + 12, 60, 1, 450); };
+  // The same with an image of the test's own.
+  auto turnedOwnImage = [&] {
+    Game_Picture& p = show("pic.png", 160 + 23 + 12, 60, 1, 450);
+    ownImages.push_back(image(png32));
+    p.cells[0] = ownImages.back();
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+
+  struct Case {
+    const char* input;
+    std::function<void()> setUp;
+    std::function<void(Game_Picture&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"place x", pastRight, [](Game_Picture& p) { p.targetX = 150; }},
+      {"place y", [&] { show("pic.png", 40, 121); }, [](Game_Picture& p) { p.targetY = 110; }},
+      {"zoom x", pastRight, [](Game_Picture& p) { p.zoomX = -100; }},
+      {"zoom y", [&] { show("pic.png", 40, 121); }, [](Game_Picture& p) { p.zoomY = -100; }},
+      {"start zoom", [&] { show("pic.png", -40, 40); }, [inf](Game_Picture& p) { p.startZoomX = inf; }},
+      {"turned start place", turnedPastRight, [inf](Game_Picture& p) { p.startY = inf; }},
+      {"anchor", pastRight, [](Game_Picture& p) { p.anchor = 4; }},
+      {"angle", [&] { show("pic.png", 180, 60, 1); }, [](Game_Picture& p) { p.angle = p.startAngle = 450; }},
+      {"start angle", [&] { show("pic.png", 180, 60, 1); }, [](Game_Picture& p) { p.startAngle = 450; }},
+      {"turned angle", turnedPastRight, [](Game_Picture& p) { p.angle = p.startAngle = 0; }},
+      {"cell width", pastRight, [](Game_Picture& p) { p.cellWidth = 64; }},
+      {"cell height", pastRight, [](Game_Picture& p) { p.cellHeight = 64; }},
+      {"turned cell size", turnedPastRight, [](Game_Picture& p) { p.cellWidth = p.cellHeight = 96; }},
+      {"move frames left", pastRight,
+       [](Game_Picture& p) {
+         p.startX = 100;
+         p.moveFrames = 10;
+         p.moveFramesLeft = 5;
+       }},
+      {"move frames", [&] { show("pic.png", 161, 40).moveFrames = 7; }, [](Game_Picture& p) { p.moveFrames = 0; }},
+      {"fading out", turnedPastRight, [](Game_Picture& p) { p.fadingOut = 1; }},
+      {"opacity", [&] { show("pic.png", 40, 40).opacity = 0; }, [](Game_Picture& p) { p.opacity = 255; }},
+      {"turned opacity", turnedPastRight, [](Game_Picture& p) { p.opacity = 100; }},
+      {"pattern", [&] { show("cells.png", 40, 40, 0, 0, 100, 100, 2, 0); }, [](Game_Picture& p) { p.pattern = 2; }},
+      {"animated pattern", [&] { show("cells.png", 40, 40, 0, 0, 100, 100, 2, 0); },
+       [](Game_Picture& p) {
+         p.animStepFrames = 4;
+         p.animPattern = 3;
+       }},
+      {"cell count", [&] { show("pic.png", 40, 40).cells.clear(); },
+       [&](Game_Picture& p) { p.cells.push_back(image(png32)), ownImages.push_back(p.cells.back()); }},
+      // The larger image is made first: making one moves no change count.
+      {"cell image",
+       [&] {
+         ownImages.push_back(image(png64));
+         turnedOwnImage();
+       },
+       [&](Game_Picture& p) { p.cells[0] = ownImages[ownImages.size() - 2]; }},
+      {"image reloaded", turnedOwnImage,
+       [&](Game_Picture& p) {
+         EXPECT_EQ(PlatformReloadImageFromMemory(png64.data(), static_cast<int64_t>(png64.size()), p.cells[0]), 0);
+       }},
+      {"cut part", [&] { show("<CUT/X12-20/Y12-20>cells.png", 160 + 12 + 30, 60, 1, 450, 300, 300, 2); },
+       [](Game_Picture& p) { p.cutEnabled = 0; }},
+      {"shift", pastRight, [](Game_Picture& p) { p.shiftX = -10; }},
+      {"shift running", pastRight,
+       [](Game_Picture& p) {
+         p.startShiftX = -40;
+         p.shiftDuration = 10;
+         p.shiftFramesLeft = 5;
+       }},
+      {"shake", pastRight,
+       [](Game_Picture& p) {
+         p.shakeX = -20;
+         p.shakePeriod = 2;
+         p.shakeCounter = 2;
+         p.shakeSwingsLeft = 3;
+       }},
+      {"point zoom", pastRight, [](Game_Picture& p) { p.pointZoomPercent = 50; }},
+      {"zoom pulse", pastRight,
+       [](Game_Picture& p) {
+         p.zoomPulseX = -150;
+         p.zoomPulsePeriod = 10;
+         p.zoomPulseCounter = 10;
+       }},
+      {"extra zoom", pastRight,
+       [](Game_Picture& p) {
+         p.extraZoomX = -100;
+         p.extraZoomActive = 1;
+       }},
+      {"pivot", pastRight,
+       [](Game_Picture& p) {
+         p.pivotX = -30;
+         p.pivotActive = 1;
+       }},
+      {"extra angle", [&] { show("pic.png", 180, 60, 1); },
+       [](Game_Picture& p) {
+         p.extraAngle = 450;
+         p.extraAngleOpacityActive = 1;
+       }},
+      {"corners", pastRight,
+       [](Game_Picture& p) {
+         p.cornerX = p.startCornerX = {10, 40, 10, 40};
+         p.cornerY = p.startCornerY = {10, 10, 40, 40};
+         p.cornerMode = 1;
+       }},
+      {"scroll link", pastRight, [](Game_Picture& p) { p.scrollLinked = 1; }},
+      {"shape", pastRight, [](Game_Picture& p) { p.isShapePicture = 1; }},
+      {"screen width", [&] { gScreenWidth = 140, show("pic.png", 150, 40); }, [](Game_Picture&) { gScreenWidth = 160; }},
+      {"screen height", [&] { gScreenHeight = 100, show("pic.png", 40, 110); },
+       [](Game_Picture&) { gScreenHeight = 120; }},
+      {"pixel scale", [&] { gPixelScale = 2, show("pic.png", 81, 20); }, [](Game_Picture&) { gPixelScale = 1; }},
+      {"soft mode",
+       [&] {
+         Game_Picture& p = show("pic.png", 30500, 60, 1, 450);
+         p.zoomX = p.startZoomX = p.zoomY = p.startZoomY = 130000;
+       },
+       [](Game_Picture&) { gSoftModeFlag = 1; }},
+      {"data version", [&] { show("pic.png", 225, 60, 1, 450, 100, 300); }, [](Game_Picture&) { gDataVersion = 200; }},
+      {"draw target", [&] { target = smallTarget, show("pic.png", 100 + 23 + 12, 35, 1, 450); },
+       [&](Game_Picture&) { target = kPlatformBackBuffer; }},
+  };
+
+  // What drawing the record leaves, from the layer's draw or the full one.
+  auto draw = [&](Game_Picture& p, bool byLayer) {
+    PlatformSetDrawTarget(target);
+    PlatformClearDrawTarget();
+    PlatformSetBlendMode(3, 77);
+    PlatformSetDrawBrightness(10, 20, 30);
+    p.drawnOpacity = -7;
+    if (byLayer) {
+      p.Render(1);
+    } else {
+      PictureDrawState s;
+      if (ComputePictureDrawState(p, s, true)) DrawPictureState(p, s);
+    }
+    return Observed(p);
+  };
+  auto differs = [](const auto& a, const auto& b) -> std::string {
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i].second != b[i].second) return a[i].first;
+    return "";
+  };
+  for (const Case& c : cases) {
+    gPictures.Clear(true);
+    gDataVersion = 10000;
+    gPixelScale = 1;
+    gSoftModeFlag = 0;
+    gScreenWidth = kWidth;
+    gScreenHeight = kHeight;
+    target = kPlatformBackBuffer;
+    c.setUp();
+    Game_Picture& p = *gPictures.FindExact(1);
+    PlatformSetDrawTarget(target);
+    Game_Picture probe = p;
+    ASSERT_TRUE(CullPictureEarly(probe)) << c.input << ": the cull does not leave the picture out";
+    draw(p, true);
+    Game_Picture full = p;
+    const auto before = draw(full, false);
+    ASSERT_EQ(differs(draw(p, true), before), "") << c.input << ", unchanged";
+
+    c.change(p);
+    full = p;
+    const auto after = draw(full, false);
+    EXPECT_NE(differs(after, before), "") << c.input << ": the change does not show";
+    EXPECT_EQ(differs(draw(p, true), after), "") << c.input << ", changed";
+    full = p;
+    EXPECT_EQ(differs(draw(p, true), draw(full, false)), "") << c.input << ", drawn again";
+  }
+  PlatformSetDrawTarget(kPlatformBackBuffer);
+  gPictures.Clear(true);
+  for (int32_t handle : ownImages) PlatformDeleteHandle(handle);
+  PlatformDeleteHandle(smallTarget);
+  EXPECT_TRUE(TakeReports().empty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/devices.h"
+#include "platform/graphics.h"
 #include "platform/platform.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
@@ -16,7 +17,13 @@ namespace {
 class RunStateTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetRunState(); }
-  void TearDown() override { ResetRunState(); }
+  void TearDown() override {
+    ResetRunState();
+    // A transition draws with alpha blending and leaves it set, as a frame
+    // does (the next draw sets its own): put the drawing state back for
+    // the tests that follow.
+    PlatformResetBlendAndBrightness();
+  }
   ShellValuesGuard shell_;
 };
 

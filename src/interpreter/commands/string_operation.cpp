@@ -1,5 +1,6 @@
 // The string operation command (code 122): source text, target text, the
-// operations that work inside the variables, and the store.
+// operations that work inside the variables, and the store. The command's
+// order of steps is in string_command.cpp.
 #include "interpreter/commands/string_operation.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include "catalogue/message_catalogue.h"
 #include "data/event_command.h"
 #include "data/text_utils.h"
-#include "interpreter/commands/command_families.h"
 #include "interpreter/commands/string_input.h"
 #include "platform/fonts.h"
 #include "state/game_interpreter.h"
@@ -187,41 +187,30 @@ bool StartStringInput(Run& run) {
   return true;
 }
 
-void Store(Run& run) {
-  std::string result = run.cur + ExpandForEvent(run.in, run.src);
-  int32_t target = TargetId(run.in, run.option);
-  if (IsNumberVariableId(target)) {
-    run.in.SetNumber(target, LeadingDecimalInteger(result));
-  } else {
-    run.in.SetString(target, result);
-  }
-}
-
 }  // namespace
 
-uint8_t StringOperation(Game_Interpreter& in) {
-  if (in.currentCommand == nullptr) return 1;
-  const EventCommand& command = *in.currentCommand;
-  Run run{in, command, 0, 0, {}, {}};
+bool string_operation::ReadTexts(Run& run) {
+  Game_Interpreter& in = run.in;
   run.option = in.Arg(2);
-  run.encodingMode = command.args.size() >= 5 ? in.Arg(4) : 0;
+  run.encodingMode = run.command.args.size() >= 5 ? in.Arg(4) : 0;
   const int32_t kind = SourceKind(run.option);
-
   // 1. The target's text.
   if (ReadsTargetFirst(run.option)) run.cur = in.ReadString(TargetId(in, run.option));
   // 2. The source text.
   switch (kind) {
-    case 0: run.src = ExpandForEvent(in, StringArg(command, 0)); break;
+    case 0: run.src = ExpandForEvent(in, StringArg(run.command, 0)); break;
     case 1:
     case 2: run.src = in.ReadString(SourceVariable(in, kind)); break;
-    case 3:
-      if (!StartStringInput(run)) return 0;
-      break;
+    case 3: return StartStringInput(run);
     default: break;
   }
+  return true;
+}
 
-  // 3. The operation.
-  Next next = Next::Store;
+int32_t string_operation::OperationCodeOf(const Run& run) { return OperationCode(run.option); }
+
+bool string_operation::RunVariableTextOperation(Run& run) {
+  const int32_t kind = SourceKind(run.option);
   const int32_t op = OperationCode(run.option);
   if (run.option & kBitVariant) {
     if (op == 0) {
@@ -229,27 +218,31 @@ uint8_t StringOperation(Game_Interpreter& in) {
     } else if (op == 1) {
       LastCharacter(run, kind);
     }
-  } else {
-    switch (op) {
-      case 2: FirstLine(run, kind, false); break;
-      case 3: FirstLine(run, kind, true); break;
-      case 4: FirstCharacter(run, kind); break;
-      case 5: next = QueryOrReadTextFile(run); break;
-      case 6: next = WriteTextFile(run); break;
-      case 7: next = ListFolder(run); break;
-      case 8: DeleteAll(run); break;
-      case 9: ReplaceAllOccurrences(run); break;
-      case 10: SplitAtSource(run, false); break;
-      case 11: SplitAtSource(run, true); break;
-      case 14: next = ReadFileAsBase64(run); break;
-      default: break;  // 0, 1, 12, 13, 15: the texts as built
-    }
+    return true;
   }
-  // 4. The store.
-  if (next == Next::Store) Store(run);
-  return 1;
+  switch (op) {
+    case 2: FirstLine(run, kind, false); break;
+    case 3: FirstLine(run, kind, true); break;
+    case 4: FirstCharacter(run, kind); break;
+    case 5:
+    case 6:
+    case 7:
+    case 14: return false;
+    case 8: DeleteAll(run); break;
+    case 9: ReplaceAllOccurrences(run); break;
+    case 10: SplitAtSource(run, false); break;
+    case 11: SplitAtSource(run, true); break;
+    default: break;  // 0, 1, 12, 13, 15: the texts as built
+  }
+  return true;
 }
 
-CommandResult RunStringCommand(Game_Interpreter& in, int32_t /*code*/, CommandResult /*kind*/) {
-  return StringOperation(in) ? CommandResult::Done : CommandResult::NotDone;
+void string_operation::Store(Run& run) {
+  std::string result = run.cur + ExpandForEvent(run.in, run.src);
+  int32_t target = TargetId(run.in, run.option);
+  if (IsNumberVariableId(target)) {
+    run.in.SetNumber(target, LeadingDecimalInteger(result));
+  } else {
+    run.in.SetString(target, result);
+  }
 }

@@ -36,6 +36,22 @@ struct Run {
 // ends with the target unchanged).
 enum class Next : uint8_t { Store, End };
 
+// The command's steps, which StringOperation runs in order.
+// 1 and 2: the option from the command, then the target's text (for the
+// operations that start from it) and the source text. False when the source
+// is typed input and another input is open (the command runs again next
+// frame); with typed input opened both texts are left empty.
+bool ReadTexts(Run& run);
+// 3: an operation that works inside the variables. False, with the run
+// unchanged, for the file, folder and query operations (5, 6, 7 and 14
+// without the variant bit), which StringOperation runs itself.
+bool RunVariableTextOperation(Run& run);
+// The operation's code (0..15) of the run's option.
+int32_t OperationCodeOf(const Run& run);
+// 4: cur + the expanded src into the target (a number variable takes the
+// text's leading decimal integer).
+void Store(Run& run);
+
 // Operation 5: a special query, or a text file read into src.
 Next QueryOrReadTextFile(Run& run);
 // The text-file read of operation 5.
