@@ -212,7 +212,16 @@ class Database {
   // Cell access and counts.
   int32_t GetDataCount(int32_t t) const;
   int32_t GetItemCount(int32_t t) const;
-  int32_t* GetNumberPointer(int32_t t, int32_t d, int32_t i);
+  // The number cell (t, d, i); null when any of them is out of range or the
+  // item is no number item. Inline: the interpreter's short paths read
+  // through it on every database read.
+  int32_t* GetNumberPointer(int32_t t, int32_t d, int32_t i) {
+    if (static_cast<uint32_t>(t) >= typeData.size()) return nullptr;
+    DbTypeData& type = typeData[static_cast<size_t>(t)];
+    if (static_cast<uint32_t>(i) >= type.itemKinds.size()) return nullptr;
+    const int32_t kind = type.itemKinds[static_cast<size_t>(i)];
+    return IsDbNumberKind(kind) ? type.NumberCell(d, kind - kDbNumberKindFirst) : nullptr;
+  }
   int32_t GetNumber(int32_t t, int32_t d, int32_t i);
   std::string GetString(int32_t t, int32_t d, int32_t i, std::string* copyTo = nullptr);
   bool SetNumber(int32_t t, int32_t d, int32_t i, int32_t value);

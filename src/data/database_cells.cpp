@@ -67,13 +67,6 @@ int32_t Database::GetItemCount(int32_t t) const {
   return static_cast<int32_t>(typeData[static_cast<size_t>(t)].itemKinds.size());
 }
 
-int32_t* Database::GetNumberPointer(int32_t t, int32_t d, int32_t i) {
-  if (!InRange(t, typeData.size())) return nullptr;
-  DbTypeData& type = typeData[static_cast<size_t>(t)];
-  if (!InRange(d, type.RowCount()) || !InRange(i, type.itemKinds.size())) return nullptr;
-  return NumberCell(type, d, type.itemKinds[static_cast<size_t>(i)]);
-}
-
 namespace {
 
 // The outcome of the checks that GetNumber and GetString share.

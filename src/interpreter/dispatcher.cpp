@@ -1,5 +1,7 @@
 // The dispatcher: runs the commands of one interpreter until one of them
 // hands control back to the frame update, and the one-line handlers.
+#include <cstddef>
+#include <memory>
 #include <string>
 
 #include "interpreter/event_end.h"
@@ -7,7 +9,9 @@
 #include "data/error_report.h"
 #include "interpreter/commands/command_families.h"
 #include "interpreter/commands/database_command.h"
+#include "interpreter/commands/database_read_plain.h"
 #include "interpreter/commands/variable_operation.h"
+#include "interpreter/commands/variable_operation_plain.h"
 #include "interpreter/interpreter_run.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
@@ -73,8 +77,9 @@ CommandResult RunSourceCommand(Game_Interpreter& in, int32_t code) {
     case 499:
       return RunBranchCommand(in, code);
     case 121:
-      // The two most common commands skip their family's switch.
-      VariableOperation(in);
+      // The two most common commands skip their family's switch, and their
+      // commonest forms take a short path inlined here.
+      if (!RunPlainVariableOperation(*in.currentCommand)) VariableOperation(in);
       return kContinue;
     case 124:
       return RunVariableCommand(in, code, kContinue);
@@ -137,7 +142,7 @@ CommandResult RunSourceCommand(Game_Interpreter& in, int32_t code) {
       gGameSystem.moveDuringEvents = 0;
       return kDone;
     case 250:
-      DbOperation(in);
+      if (!RunPlainDbNumberRead(*in.currentCommand)) DbOperation(in);
       return kContinue;
     case 251:
     case 252:
@@ -183,13 +188,17 @@ uint8_t DispatchCommands(Game_Interpreter& in) {
     in.line += 1;
     PublishEventLocation(EventLocation{in.mapEvent, in.commonEvent, in.line});
     // A list without its closing command, or a jump outside it, ends the
-    // event instead of reading past the list.
-    if (in.line < 0 || static_cast<size_t>(in.line) >= in.commandList->size()) {
+    // event instead of reading past the list. The bounds are compared in
+    // bytes: a negative line wraps to an offset past any list.
+    const EventCommand* const first = in.commandList->data();
+    const EventCommand* const end = std::to_address(in.commandList->cend());
+    const size_t offset = static_cast<size_t>(static_cast<ptrdiff_t>(in.line)) * sizeof(EventCommand);
+    if (offset >= static_cast<size_t>(reinterpret_cast<const char*>(end) - reinterpret_cast<const char*>(first))) {
       in.currentCommand = nullptr;
       FinishEvent(in);
       return 1;
     }
-    in.currentCommand = &(*in.commandList)[static_cast<size_t>(in.line)];
+    in.currentCommand = reinterpret_cast<const EventCommand*>(reinterpret_cast<const char*>(first) + offset);
     CommandResult result = RunCommand(in, in.currentCommand->Code());
     if (result != kContinue) return static_cast<uint8_t>(result);
     gGameRunState.frameCommandCount += 1;

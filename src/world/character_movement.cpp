@@ -47,7 +47,8 @@ int32_t Wrap(int32_t v, int32_t n) {
 }  // namespace
 
 void Game_Character::NotePositionChanged() {
-  if (id < 0 || isPlayer != 0 || isFollower != 0 || gMap.events.empty()) return;
+  // Not by id: a map file can give a map event a negative one.
+  if (isPlayer != 0 || isFollower != 0 || gMap.events.empty()) return;
   const auto* self = dynamic_cast<const Game_Event*>(this);
   const Game_Event* first = gMap.events.data();
   if (self == nullptr || self < first || self >= first + gMap.events.size()) return;

@@ -7,12 +7,19 @@
 
 #include <limits>
 #include <optional>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
+#include "data/error_report.h"
+#include "interpreter/commands/database_read_plain.h"
 #include "interpreter/database_command_fixture.h"
 #include "interpreter/interpreter_run.h"
 #include "state/random_source.h"
+#include "state/shell_values.h"
+#include "state/value_watch.h"
 
 namespace {
 
@@ -509,6 +516,157 @@ TEST_F(DbOperationTest, CodesRunInOneFrameThroughTheDispatcher) {
   EXPECT_EQ(VarCell(1, 2, 0), 11);
   EXPECT_EQ(GetVariable(kVar0), 5);
   EXPECT_TRUE(folder_.Exists("rows.csv"));
+}
+
+TEST_F(DbOperationTest, TheDispatchersShortReadMatchesTheHandler) {
+  // The dispatcher runs reads of existing number cells into normal variables,
+  // addressed by literals or normal variables, on a short path of its own.
+  // Generated commands on it and just past each of its edges (cells, operand
+  // kinds, option bits, targets, a short command, the debug window's watch
+  // log) must end through the dispatcher as the handler ends them.
+  constexpr int32_t kFieldVars = kVar0 + 10;  // type, data and item read through normal variables
+  constexpr int32_t kTargetVar = kVar0 + 13;  // holds the target's ID for operand form 1
+  constexpr int32_t kSelf = 15000001;
+  struct Cell {
+    int32_t selector, type, data, item;
+  };
+  // Cells past the fields a cell ID can hold, which exist all the same.
+  std::vector<int32_t> hundredItems;
+  for (int32_t k = 0; k < 101; ++k) hundredItems.push_back(1000 + k);
+  FillType(gSystemDatabase, 2, {1000}, 10001);
+  FillType(gUserDatabase, 3, hundredItems, 1);
+  FillType(gUserDatabase, 100, {1000}, 1);
+  // Number cells that exist, and cells just past them or of another kind.
+  const std::vector<Cell> cells[2] = {
+      {{0, 0, 4, 2}, {0, 0, 0, 0}, {0, 1, 2, 0}, {1, 1, 13, 0}, {1, 5, 3, 0}, {2, 0, 2, 1}, {2, 1, 3, 1}, {2, 1, 0, 0},
+       {1, 2, 9999, 0}, {2, 3, 0, 99}, {1, 1, 2, 0}},
+      {{0, 0, 5, 0}, {0, 0, 1, 1}, {0, 0, 0, 3}, {0, 2, 0, 0}, {1, 1, 14, 0}, {2, 0, 0, 0}, {2, 100, 0, 0},
+       {1, 2, 10000, 0}, {2, 3, 0, 100}, {0, -1, 0, 0}, {0, 0, -1, 0}, {0, 0, -3, 0}, {0, 0, 0, -1}, {0, 0, 0, -3},
+       {1, 5, 9999, 0}, {3, 0, 0, 0}, {15, 0, 0, 0}, {2, 100, 0, 0}, {1, 2, 10000, 0}, {2, 3, 0, 100}}};
+  // Cells of the same numbers in different Databases hold different values.
+  for (size_t k = 0; k < cells[0].size(); ++k) {
+    const Cell& c = cells[0][k];
+    *DbBySelector(c.selector)->GetNumberPointer(c.type, c.data, c.item) = 5000 + static_cast<int32_t>(k);
+  }
+  const std::vector<std::string> typeNames = {"VarType0", "VarType1", "SysType1", "SysType5", "UserType1", "None"};
+  // Each part is drawn from what the short path takes seven times in eight,
+  // else from what lies just past it.
+  using Choices = std::vector<int32_t>[2];
+  const Choices forms = {{0, 1}, {2, 15}};
+  const Choices ops = {{0, 1, 2, 3, 4, 5, 6, 7}, {8, 15}};
+  const Choices directions = {{1}, {0, 2}};
+  const Choices flags = {{0}, {kByType, kByData, kByItem, 0x80000}};
+  const Choices targets = {{kVar0, kVar0 + 99}, {kVar0 + 100, kSelf, kStr0, 1600001, 42}};
+  // A field's operand: a literal or a normal variable holding it, else an
+  // ID the short path does not read (the self variable holds the field too).
+  const Choices operandKinds = {{0, 1}, {kVar0 + 100, kSelf, 1000000}};
+  struct Outcome {
+    std::vector<int32_t> normal;
+    std::vector<int32_t> commonSelf;
+    std::string text;
+    std::vector<std::vector<int32_t>> variableDb;
+    int32_t mapOverride = 0;
+    std::vector<ReportTexts> reports;
+    std::string watchLog;
+  };
+  const Database initialDb = gVariableDatabase;
+  std::mt19937 pick(250);
+  auto side = [&] { return pick() % 8 == 0 ? 1 : 0; };
+  auto any = [&](const Choices& lists) {
+    const std::vector<int32_t>& list = lists[side()];
+    return list[pick() % list.size()];
+  };
+  auto prepare = [&](const Cell& cell, int32_t target, bool debugWindow) {
+    gVariableDatabase = initialDb;
+    for (int32_t i = 0; i < 100; ++i) SetVariable(kVar0 + i, 1000 + i);
+    SetVariable(kFieldVars, cell.type);
+    SetVariable(kFieldVars + 1, cell.data);
+    SetVariable(kFieldVars + 2, cell.item);
+    SetVariable(kTargetVar, target);
+    SetVariable(kSelf, cell.data);
+    SetStringVariable(kStr0, nullptr, "text");
+    gGameVariables.mapOverride = 5;  // a read or a write resets it
+    gDebugWindowOpen = debugWindow ? 1 : 0;
+    gDebugText.clear();
+    PublishEventLocation(EventLocation{in_.mapEvent, in_.commonEvent, 0});
+    TakeReports();
+  };
+  auto outcome = [&] {
+    Outcome o;
+    o.normal = gGameVariables.variableSets[0];
+    o.commonSelf = gGameVariables.commonSelfNumbers[0];
+    o.text = GetStringVariable(kStr0);
+    for (int32_t t = 0; t < 2; ++t) {
+      for (int32_t d = 0; d < VarRows(t); ++d) {
+        o.variableDb.push_back(gVariableDatabase.typeData[static_cast<size_t>(t)].Row(static_cast<size_t>(d)).numbers);
+      }
+    }
+    o.mapOverride = gGameVariables.mapOverride;
+    o.reports = TakeReports();
+    o.watchLog = gDebugText;
+    return o;
+  };
+  auto expectSame = [](const Outcome& a, const Outcome& b) {
+    EXPECT_EQ(a.normal, b.normal);
+    EXPECT_EQ(a.commonSelf, b.commonSelf);
+    EXPECT_EQ(a.text, b.text);
+    EXPECT_EQ(a.variableDb, b.variableDb);
+    EXPECT_EQ(a.mapOverride, b.mapOverride);
+    EXPECT_EQ(a.reports, b.reports);
+    EXPECT_EQ(a.watchLog, b.watchLog);
+  };
+  gValWatchIds = {kVar0, kVar0 + 99};
+  in_.commonEvent = 0;
+  int32_t shortPathTaken = 0;
+  for (uint32_t n = 0; n < 1000; ++n) {
+    const std::vector<Cell>& cellList = cells[pick() % 4 == 0 ? 1 : 0];
+    const Cell cell = cellList[pick() % cellList.size()];
+    const int32_t form = any(forms);
+    const int32_t options = form | (any(ops) << 4) | (cell.selector << 8) | (any(directions) << 12) | any(flags);
+    const int32_t target = any(targets);
+    auto operand = [&](int32_t field, int32_t value) {
+      const int32_t kind = any(operandKinds);
+      return kind == 0 ? value : kind == 1 ? kFieldVars + field : kind;
+    };
+    EventCommand command = MakeCommand(250, {operand(0, cell.type), operand(1, cell.data), operand(2, cell.item),
+                                             options, form == 1 && side() == 0 ? kTargetVar : target});
+    if (pick() % 16 == 0) command.args.resize(5);
+    // Names, used only with a name flag.
+    if (pick() % 2 == 0) command.strings = {"", typeNames[pick() % typeNames.size()], "Data1", "Item0"};
+    const bool debugWindow = pick() % 8 == 0;
+    SCOPED_TRACE(testing::Message() << "case " << n << ": " << ArgOf(command, 1) << " " << ArgOf(command, 2) << " "
+                                    << ArgOf(command, 3) << " options " << std::hex << options << std::dec
+                                    << " operand " << ArgOf(command, 5) << " cell " << cell.type << "/" << cell.data
+                                    << "/" << cell.item << " target " << target << " names "
+                                    << command.strings.size() << " debug " << debugWindow);
+    std::vector<EventCommand> list = {command, MakeCommand(kEndOfEventCode)};
+
+    prepare(cell, target, debugWindow);
+    in_.BeginCommands(&list);
+    gGameRunState.frameCommandCount = 4999999;  // the cap stops the run after the command
+    EXPECT_EQ(DispatchCommands(in_), 1);
+    EXPECT_EQ(in_.line, 0);
+    const Outcome dispatched = outcome();
+
+    prepare(cell, target, debugWindow);
+    in_.currentCommand = &list[0];
+    DbOperation(in_);
+    const Outcome handled = outcome();
+    expectSame(dispatched, handled);
+
+    prepare(cell, target, debugWindow);
+    if (RunPlainDbNumberRead(command)) {
+      shortPathTaken += 1;
+      expectSame(outcome(), handled);
+    }
+    if (HasFailure()) break;
+  }
+  gValWatchIds.clear();
+  gDebugWindowOpen = 0;
+  gDebugText.clear();
+  in_.currentCommand = nullptr;
+  EXPECT_GT(shortPathTaken, 150);  // the short path did run, not only its refusals
+  EXPECT_LT(shortPathTaken, 700);  // and so did the commands just past it
 }
 
 // The exposed core ------------------------------------------------------------

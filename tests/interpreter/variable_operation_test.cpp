@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <iterator>
 #include <random>
@@ -14,11 +15,15 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
+#include "data/error_report.h"
+#include "interpreter/commands/variable_operation_plain.h"
 #include "interpreter/interpreter_run.h"
 #include "interpreter/speedup.h"
 #include "state/game_interpreter.h"
 #include "state/game_variables.h"
 #include "state/random_source.h"
+#include "state/shell_values.h"
+#include "state/value_watch.h"
 #include "state/variables_fixture.h"
 #include "support/command_builder.h"
 #include "world/game_map.h"
@@ -567,6 +572,133 @@ TEST_F(VariableOperationTest, TheHandlerMatchesTheGeneralFormOnEveryOperandKind)
     EXPECT_EQ(handled.mapOverride, general.mapOverride);
     EXPECT_EQ(handled.reports, general.reports);
   }
+}
+
+TEST_F(VariableOperationTest, TheDispatchersShortPathMatchesTheGeneralForm) {
+  // The dispatcher runs := += -= *= with + - * into a normal variable, on
+  // literal or normal-variable operands, on a short path of its own. Commands
+  // on it and just past each of its edges (operators, option bits, the first
+  // and last normal variable and the IDs beside them, the literal limit, a
+  // prepared form, the debug window's watch log) must end through the
+  // dispatcher as the general form ends them.
+  // Each part of a command is drawn from what the short path takes three
+  // times in four, else from what lies just past it.
+  const int32_t values[] = {0, 7, -3, 1999999999, -2000000000, INT_MAX, INT_MIN, 46341};
+  const std::vector<int32_t> targets[] = {{kVar, kVar + 2, kVar + 99}, {kVar + 100, kVar - 1, 1600001, kStr}};
+  const std::vector<int32_t> operands[] = {{0, -5, 46341, INT_MIN, 999999, kVar + 1, kVar + 99},
+                                           {1000000, kVar - 1, kVar + 100, 1600001, kStr, 2999999, 15000203}};
+  const std::vector<int32_t> bits[] = {{0, kLitY, kVarOpLiteralZ, kLitYZ},
+                                       {kVarOpNarrowClamp, kVarOpDecimal, kVarOpIndirectY, 0x80}};
+  const std::vector<int32_t> assignments[] = {{kVarAssign, kVarAdd, kVarSubtract, kVarMultiply},
+                                              {kVarDivide, kVarRemainder, kVarAngle}};
+  const std::vector<int32_t> calculations[] = {{kCalcAdd, kCalcSubtract, kCalcMultiply},
+                                               {kCalcDivide, kCalcRemainder, kCalcAnd}};
+  struct Outcome {
+    std::vector<int32_t> normal;
+    std::vector<int32_t> commonSelf;
+    std::string text;
+    uint32_t random = 0;
+    uint8_t refresh = 0;
+    int32_t mapOverride = 0;
+    std::vector<ReportTexts> reports;
+    std::string watchLog;
+    std::array<int32_t, 3> preparedCells{};
+  };
+  auto expectSame = [](const Outcome& a, const Outcome& b) {
+    EXPECT_EQ(a.normal, b.normal);
+    EXPECT_EQ(a.commonSelf, b.commonSelf);
+    EXPECT_EQ(a.text, b.text);
+    EXPECT_EQ(a.random, b.random);
+    EXPECT_EQ(a.refresh, b.refresh);
+    EXPECT_EQ(a.mapOverride, b.mapOverride);
+    EXPECT_EQ(a.reports, b.reports);
+    EXPECT_EQ(a.watchLog, b.watchLog);
+    EXPECT_EQ(a.preparedCells, b.preparedCells);
+  };
+  std::array<int32_t, 3> preparedCells{};
+  const int32_t location = 0;  // the line the dispatcher publishes for the command
+  auto prepare = [&](uint32_t seed, bool debugWindow) {
+    for (int32_t i : {0, 1, 2, 99}) SetVariable(kVar + i, values[(seed + static_cast<uint32_t>(i) * 3) % 8]);
+    SetVariable(15000201, values[(seed + 1) % 8]);
+    SetVariable(15000203, values[(seed + 5) % 8]);
+    SetStringVariable(kStr, nullptr, "12abc");
+    gRandomState = seed + 1;
+    gMap.refreshEventsRequest = 0;
+    gGameVariables.mapOverride = 5;  // a read or a write resets it
+    gDebugWindowOpen = debugWindow ? 1 : 0;
+    gDebugText.clear();
+    preparedCells = {values[seed % 8], values[(seed + 2) % 8], values[(seed + 4) % 8]};
+    PublishEventLocation(EventLocation{in_.mapEvent, in_.commonEvent, location});
+    TakeReports();
+  };
+  auto outcome = [&] {
+    Outcome o;
+    o.normal = gGameVariables.variableSets[0];
+    o.commonSelf = gGameVariables.commonSelfNumbers[2];
+    o.text = GetStringVariable(kStr);
+    o.random = gRandomState;
+    o.refresh = gMap.refreshEventsRequest;
+    o.mapOverride = gGameVariables.mapOverride;
+    o.reports = TakeReports();
+    o.watchLog = gDebugText;
+    o.preparedCells = preparedCells;
+    return o;
+  };
+  gValWatchIds = {kVar, kVar + 99};
+  in_.commonEvent = 2;
+  std::mt19937 pick(121);
+  auto any = [&](const std::vector<int32_t>(&lists)[2]) {
+    const std::vector<int32_t>& list = lists[pick() % 4 == 0 ? 1 : 0];
+    return list[pick() % list.size()];
+  };
+  int32_t shortPathTaken = 0;
+  for (uint32_t n = 0; n < 1500; ++n) {
+    const int32_t options = any(bits) | Opt(any(assignments), any(calculations));
+    EventCommand command = MakeCommand(121, {any(targets), any(operands), any(operands), options});
+    // A prepared form runs instead (it wraps and requests no refresh), one
+    // the handler cannot use runs the general form.
+    const uint32_t prepared = pick() % 16;
+    if (prepared == 0) command.jumpTargets = {0};
+    if (prepared == 1) {
+      command.jumpTargets = {1, VarOpAssignmentOf(options), VarOpCalculationOf(options), 0, 0, 0, 0, Epoch()};
+      command.resolvedOperands = {&preparedCells[0], &preparedCells[1], &preparedCells[2]};
+    }
+    if (pick() % 16 == 0) command.args.resize(4);
+    const bool debugWindow = pick() % 8 == 0;
+    SCOPED_TRACE(testing::Message() << "case " << n << ": " << ArgOf(command, 1) << " " << ArgOf(command, 2) << " "
+                                    << ArgOf(command, 3) << " options " << ArgOf(command, 4) << " prepared "
+                                    << command.jumpTargets.size() << " debug " << debugWindow);
+    list_ = {command, MakeCommand(kEndOfEventCode)};
+
+    prepare(n, debugWindow);
+    in_.BeginCommands(&list_);
+    gGameRunState.frameCommandCount = 4999999;  // the cap stops the run after the command
+    EXPECT_EQ(DispatchCommands(in_), 1);
+    EXPECT_EQ(in_.line, 0);
+    const Outcome dispatched = outcome();
+
+    prepare(n, debugWindow);
+    in_.currentCommand = &list_[0];
+    if (command.jumpTargets.empty()) {
+      RunVariableOperation(in_, ReadVariableOperationArgs(command));
+    } else {
+      VariableOperation(in_);
+    }
+    const Outcome general = outcome();
+    expectSame(dispatched, general);
+
+    prepare(n, debugWindow);
+    if (RunPlainVariableOperation(command)) {
+      shortPathTaken += 1;
+      expectSame(outcome(), general);
+    }
+    if (HasFailure()) break;
+  }
+  gValWatchIds.clear();
+  gDebugWindowOpen = 0;
+  gDebugText.clear();
+  EXPECT_GT(shortPathTaken, 150);  // the short path did run, not only its refusals
+  EXPECT_LT(shortPathTaken, 1000);  // and so did the commands just past it
 }
 
 // String targets ------------------------------------------------------------------

@@ -343,6 +343,32 @@ TEST_F(MovementTest, RandomWalkersNeverEnterWalls) {
   }
 }
 
+// A map file can give an event a negative id (a damaged or hand-made one):
+// its steps keep the occupancy index current like any other event's, so
+// the cell it entered blocks a step into it.
+TEST_F(MovementTest, AnEventOfAnyIdBlocksTheCellItSteppedInto) {
+  for (int32_t id : {3, -1, -9}) {
+    gMap.events.clear();
+    gMap.events.emplace_back(1, MakeTestEvent(id, "e", 6, 5, {MakeTestPage(0)}));
+    gMap.InvalidateOccupancy();  // the list refilled in place
+    Game_Event& e = gMap.events.back();
+    e.passThrough = 0;
+    e.moveUnit = 2;
+    e.SetGraphic("npc.png");
+    Game_Character c = At(5, 5, 2);
+    EXPECT_FALSE(c.IsPassable(c.x, c.y, 6)) << id;  // builds the index
+    e.MoveDown(1);
+    ASSERT_EQ(e.y, 12) << id;
+    // From the cell it left, one step down is into it.
+    Game_Character above = At(6, 5, 2);
+    EXPECT_FALSE(above.IsPassable(above.x, above.y, 2)) << id;
+    const EventOccupancy kept = gMap.occupancy;
+    gMap.InvalidateOccupancy();
+    gMap.AnyEventAround(0, 0, [](size_t) { return false; });
+    EXPECT_EQ(kept.head, gMap.occupancy.head) << id;
+  }
+}
+
 // The events filed around a half cell, at the map's edges and wrapped round
 // them as well as inside, are those a scan of the whole list finds: column
 // by column, row by row, each cell's events in list order; an early stop
