@@ -7,12 +7,12 @@
 // so that what this leaves out the platform would leave out too.
 //
 // A picture standing still keeps what its cull found (PictureCullMemo) with
-// every input the cull read: runs of its record's bytes, the game settings,
-// its cell count and, for a turned image tested against the target, the
-// cell's image, the images' change count and the target's size. While all
-// are equal the cull would find the same again, so it only writes back what
-// it wrote then. A moving, fading or shifting picture keeps nothing and is
-// worked out anew every frame.
+// every input the cull read: the record's block of cull inputs, the game
+// settings (through their stamp), its cell count and, for a turned image
+// tested against the target, the cell's image, the images' change count and
+// the target's size. While all are equal the cull would find the same
+// again, so it only writes back what it wrote then. A moving, fading or
+// shifting picture keeps nothing and is worked out anew every frame.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -209,123 +209,85 @@ bool CullAnew(Game_Picture& p, Found* found) {
   return CullTurned(p, r, d, pattern, shown, offX, offY, zx, zy, wT, hT, xT, yT, found);
 }
 
-// A run of the record's bytes that the cull reads: every field declared
-// from `first` to `last` (members lie in the order they are declared).
-struct Run {
-  size_t at, size;
+// The record's block of cull inputs: every field the cull reads but the
+// cell list lies within it, and the block has no gap (padding would be
+// compared too, and a copy need not copy it).
+constexpr size_t kBlockAt = offsetof(Game_Picture, targetX);
+constexpr size_t kBlockSize = offsetof(Game_Picture, pivotActive) + sizeof(Game_Picture::pivotActive) - kBlockAt;
+#define VARN_CULL_INPUT(field)                                                                          \
+  static_assert(offsetof(Game_Picture, field) >= kBlockAt &&                                            \
+                offsetof(Game_Picture, field) + sizeof(Game_Picture::field) <= kBlockAt + kBlockSize, \
+                #field " is read by the cull: keep it in the block");
+#define VARN_CULL_INPUTS(X)                                                                                           \
+  X(targetX) X(startX) X(targetY) X(startY) X(zoomX) X(startZoomX) X(zoomY) X(startZoomY) X(pattern) X(opacity)     \
+  X(startOpacity) X(moveFramesLeft) X(moveFrames) X(angle) X(startAngle) X(cellWidth) X(previousCellWidth)           \
+  X(cellHeight) X(previousCellHeight) X(shiftX) X(startShiftX) X(shiftY) X(startShiftY) X(shiftDuration)             \
+  X(shiftFramesLeft) X(animStepFrames) X(animPattern) X(shakeSwingsLeft) X(zoomPulseCounter) X(zoomPulsePeriod)      \
+  X(pointZoomPercent) X(startPointZoomPercent) X(cutEnabled) X(cutWidth) X(cutHeight) X(anchor) X(startAnchor)       \
+  X(isStringPicture) X(isShapePicture) X(scrollLinked) X(cornerMode) X(fadingOut) X(extraZoomActive)                 \
+  X(extraAngleOpacityActive) X(pivotActive)
+VARN_CULL_INPUTS(VARN_CULL_INPUT)
+#define VARN_CULL_SIZE(field) +sizeof(Game_Picture::field)
+static_assert(kBlockSize == 0 VARN_CULL_INPUTS(VARN_CULL_SIZE), "the block of cull inputs has a gap or a stranger");
+#undef VARN_CULL_SIZE
+#undef VARN_CULL_INPUTS
+#undef VARN_CULL_INPUT
+static_assert(kBlockSize >= 16 && kBlockSize <= sizeof(PictureCullMemo::fields));
+
+// The game settings the cull reads, under a stamp that moves whenever one of
+// them does. A layer pass notes them once at its start (nothing a picture's
+// draw does sets them); a picture drawn outside a pass notes them itself.
+struct Settings {
+  int32_t dataVersion, pixelScale, softMode, screenWidth, screenHeight;
 };
-#define VARN_CULL_RUN(first, last)                                                                  \
-  Run {                                                                                             \
-    offsetof(Game_Picture, first),                                                                  \
-        offsetof(Game_Picture, last) + sizeof(Game_Picture::last) - offsetof(Game_Picture, first) \
+Settings gSeen{};
+uint64_t gSettingsStamp = 1;
+bool gInPass = false;
+
+void NoteSettings() {
+  const Settings now{gDataVersion, gPixelScale, gSoftModeFlag, gScreenWidth, gScreenHeight};
+  if (std::memcmp(&now, &gSeen, sizeof now) != 0) {
+    gSeen = now;
+    ++gSettingsStamp;
   }
-// The fields of the effects that turn the cull away (shake, point zoom,
-// zoom pulse, the extra zoom, angle and pivot, the corners) are not kept:
-// while they are clear the cull reads nothing else of theirs, and a memo is
-// kept only with them clear (MemoHolds tests them as the cull does).
-constexpr Run kRuns[] = {
-    // Place, pattern, opacity, move frames, angle, cell sizes and zoom.
-    VARN_CULL_RUN(targetX, startZoomY),
-    // The text, shape and scroll-link flags, the anchors, the fade-out.
-    VARN_CULL_RUN(isStringPicture, fadingOut),
-    VARN_CULL_RUN(shiftX, shiftFramesLeft),
-    // The animated pattern.
-    VARN_CULL_RUN(animStepFrames, animPattern),
-    // The part of a cell a cut picture draws: read by the turned test only.
-    VARN_CULL_RUN(cutEnabled, cutHeight),
-};
-#undef VARN_CULL_RUN
-constexpr size_t kRunCount = std::size(kRuns);
-constexpr size_t kCutRun = kRunCount - 1;
-
-// Where each run's copy starts in the memo: at a multiple of 16, so that
-// its whole pieces are read from the memo aligned.
-constexpr std::array<size_t, kRunCount + 1> MemoOffsets() {
-  std::array<size_t, kRunCount + 1> at{};
-  for (size_t i = 0; i < kRunCount; ++i) at[i + 1] = (at[i] + kRuns[i].size + 15) / 16 * 16;
-  return at;
 }
-constexpr std::array<size_t, kRunCount + 1> kMemoAt = MemoOffsets();
-static_assert(kMemoAt[kRunCount] <= sizeof(PictureCullMemo::fields));
 
-// Byte-wise equality of runs, gathered without a branch a piece.
+// Byte-wise equality of the block with its copy, gathered without a branch
+// a piece: whole pieces of 16 bytes, the last overlapping the one before
+// where the size is not a multiple.
 #if defined(__SSE2__)
-using Sameness = __m128i;
-inline Sameness AllSame() { return _mm_set1_epi8(-1); }
-inline bool StillSame(Sameness s) { return _mm_movemask_epi8(s) == 0xFFFF; }
 inline __m128i Load16(const uint8_t* a) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(a)); }
-inline void Compare16(Sameness& s, const uint8_t* a, const uint8_t* b) {
-  s = _mm_and_si128(s, _mm_cmpeq_epi8(Load16(a), Load16(b)));
-}
 // `b` is 16-byte aligned.
-inline void Compare16Aligned(Sameness& s, const uint8_t* a, const uint8_t* b) {
-  s = _mm_and_si128(s, _mm_cmpeq_epi8(Load16(a), _mm_load_si128(reinterpret_cast<const __m128i*>(b))));
+inline __m128i Same16(const uint8_t* a, const uint8_t* b) {
+  return _mm_cmpeq_epi8(Load16(a), _mm_load_si128(reinterpret_cast<const __m128i*>(b)));
 }
-inline void Compare8(Sameness& s, const uint8_t* a, const uint8_t* b) {
-  s = _mm_and_si128(s, _mm_cmpeq_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
-                                      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b))));
+template <size_t... C>
+inline bool BlockSame(const uint8_t* a, const uint8_t* b, std::index_sequence<C...>) {
+  __m128i s = _mm_set1_epi8(-1);
+  ((s = _mm_and_si128(s, Same16(a + 16 * C, b + 16 * C))), ...);
+  if constexpr (kBlockSize % 16 != 0)
+    s = _mm_and_si128(s, _mm_cmpeq_epi8(Load16(a + kBlockSize - 16), Load16(b + kBlockSize - 16)));
+  return _mm_movemask_epi8(s) == 0xFFFF;
 }
 #else
-using Sameness = bool;
-inline Sameness AllSame() { return true; }
-inline bool StillSame(Sameness s) { return s; }
-inline void Compare16(Sameness& s, const uint8_t* a, const uint8_t* b) { s = s && std::memcmp(a, b, 16) == 0; }
-inline void Compare16Aligned(Sameness& s, const uint8_t* a, const uint8_t* b) { Compare16(s, a, b); }
-inline void Compare8(Sameness& s, const uint8_t* a, const uint8_t* b) { s = s && std::memcmp(a, b, 8) == 0; }
-#endif
-
 template <size_t... C>
-inline void ComparePieces(Sameness& s, const uint8_t* a, const uint8_t* b, std::index_sequence<C...>) {
-  (Compare16Aligned(s, a + 16 * C, b + 16 * C), ...);
+inline bool BlockSame(const uint8_t* a, const uint8_t* b, std::index_sequence<C...>) {
+  return std::memcmp(a, b, kBlockSize) == 0;
 }
-
-// Compares run R of the record with its copy, in pieces of 16 (or 8) bytes,
-// the last piece overlapping the one before where the size is not a
-// multiple.
-template <size_t R>
-inline void CompareRun(Sameness& s, const uint8_t* record, const PictureCullMemo& m) {
-  constexpr size_t n = kRuns[R].size;
-  static_assert(n >= 8);
-  const uint8_t* a = record + kRuns[R].at;
-  const uint8_t* b = m.fields + kMemoAt[R];
-  if constexpr (n >= 16) {
-    ComparePieces(s, a, b, std::make_index_sequence<n / 16>());
-    if constexpr (n % 16 != 0) Compare16(s, a + n - 16, b + n - 16);
-  } else {
-    Compare8(s, a, b);
-    if constexpr (n > 8) Compare8(s, a + n - 8, b + n - 8);
-  }
-}
-
-template <size_t... R>
-inline void CopyRuns(PictureCullMemo& m, const uint8_t* record, std::index_sequence<R...>) {
-  (std::memcpy(m.fields + kMemoAt[R], record + kRuns[R].at, kRuns[R].size), ...);
-}
+#endif
 
 // True when every input the memo's finding was made from is as it was then.
 inline bool MemoHolds(const Game_Picture& p, const PictureCullMemo& m) {
-  const auto* record = reinterpret_cast<const uint8_t*>(&p);
-  Sameness s = AllSame();
-  CompareRun<0>(s, record, m);
-  CompareRun<1>(s, record, m);
-  CompareRun<2>(s, record, m);
-  CompareRun<3>(s, record, m);
-  static_assert(kRunCount == 5);
-  // The effects that turn the cull away are clear, as they were.
-  const bool clear = (p.cornerMode | p.extraAngleOpacityActive | p.pivotActive | p.extraZoomActive) == 0 &&
-                     p.shakeSwingsLeft < 1 && !(p.zoomPulsePeriod != 0 && p.zoomPulseCounter >= 0) &&
-                     p.pointZoomPercent == 100 && p.startPointZoomPercent == 100;
-  const int32_t settings = (m.settings[0] ^ gDataVersion) | (m.settings[1] ^ gPixelScale) |
-                           (m.settings[2] ^ gSoftModeFlag) | (m.settings[3] ^ gScreenWidth) |
-                           (m.settings[4] ^ gScreenHeight);
-  if (!StillSame(s) || !clear || settings != 0 || m.cellCount != p.cells.size()) return false;
+  const auto* block = reinterpret_cast<const uint8_t*>(&p) + kBlockAt;
+  // The effects that turn the cull away are in the block, clear as they
+  // were when the memo was kept.
+  if (!BlockSame(block, m.fields, std::make_index_sequence<kBlockSize / 16>()) || m.settings != gSettingsStamp ||
+      m.cellCount != p.cells.size())
+    return false;
   if (m.turnedTest == 0) return true;
-  Sameness cut = AllSame();
-  CompareRun<kCutRun>(cut, record, m);
   int32_t width = 0, height = 0;
-  return StillSame(cut) && PlatformImageChangeCount() == m.imageChanges &&
-         p.cells[static_cast<size_t>(m.cellIndex)] == m.cellImage && PlatformGetDrawTargetSize(&width, &height) &&
-         width == m.targetWidth && height == m.targetHeight;
+  return PlatformImageChangeCount() == m.imageChanges && p.cells[static_cast<size_t>(m.cellIndex)] == m.cellImage &&
+         PlatformGetDrawTargetSize(&width, &height) && width == m.targetWidth && height == m.targetHeight;
 }
 
 // Keeps what the cull found for a picture standing still. `changes` is the
@@ -342,13 +304,8 @@ void KeepFinding(Game_Picture& p, bool culled, const Found& found, uint64_t chan
     m.cellIndex = found.cellIndex;
     m.cellImage = p.cells[static_cast<size_t>(found.cellIndex)];
   }
-  const auto* bytes = reinterpret_cast<const uint8_t*>(&p);
-  CopyRuns(m, bytes, std::make_index_sequence<kRunCount>());
-  m.settings[0] = gDataVersion;
-  m.settings[1] = gPixelScale;
-  m.settings[2] = gSoftModeFlag;
-  m.settings[3] = gScreenWidth;
-  m.settings[4] = gScreenHeight;
+  std::memcpy(m.fields, reinterpret_cast<const uint8_t*>(&p) + kBlockAt, kBlockSize);
+  m.settings = gSettingsStamp;
   m.cellCount = p.cells.size();
   m.box[0] = p.drawLeft;
   m.box[1] = p.drawTop;
@@ -361,7 +318,15 @@ void KeepFinding(Game_Picture& p, bool culled, const Found& found, uint64_t chan
 
 }  // namespace
 
+void BeginPictureCullPass() {
+  NoteSettings();
+  gInPass = true;
+}
+
+void EndPictureCullPass() { gInPass = false; }
+
 bool CullPictureEarly(Game_Picture& p) {
+  if (!gInPass) NoteSettings();
   PictureCullMemo& m = p.cullMemo;
   if (m.state != PictureCullMemo::kNone && MemoHolds(p, m)) {
     // The same finding: a picture that draws takes the full way; one that
