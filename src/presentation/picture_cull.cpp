@@ -19,15 +19,12 @@
 #include <cstddef>
 #include <cstring>
 #include <iterator>
-#include <utility>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "data/game_basic_data.h"
 #include "platform/graphics.h"
 #include "presentation/game_picture.h"
 #include "presentation/picture_cull_memo.h"
+#include "presentation/picture_kept_cull.h"
 #include "presentation/picture_geometry.h"
 #include "presentation/picture_render.h"
 #include "presentation/picture_values.h"
@@ -209,86 +206,11 @@ bool CullAnew(Game_Picture& p, Found* found) {
   return CullTurned(p, r, d, pattern, shown, offX, offY, zx, zy, wT, hT, xT, yT, found);
 }
 
-// The record's block of cull inputs: every field the cull reads but the
-// cell list lies within it, and the block has no gap (padding would be
-// compared too, and a copy need not copy it).
-constexpr size_t kBlockAt = offsetof(Game_Picture, targetX);
-constexpr size_t kBlockSize = offsetof(Game_Picture, pivotActive) + sizeof(Game_Picture::pivotActive) - kBlockAt;
-#define VARN_CULL_INPUT(field)                                                                          \
-  static_assert(offsetof(Game_Picture, field) >= kBlockAt &&                                            \
-                offsetof(Game_Picture, field) + sizeof(Game_Picture::field) <= kBlockAt + kBlockSize, \
-                #field " is read by the cull: keep it in the block");
-#define VARN_CULL_INPUTS(X)                                                                                           \
-  X(targetX) X(startX) X(targetY) X(startY) X(zoomX) X(startZoomX) X(zoomY) X(startZoomY) X(pattern) X(opacity)     \
-  X(startOpacity) X(moveFramesLeft) X(moveFrames) X(angle) X(startAngle) X(cellWidth) X(previousCellWidth)           \
-  X(cellHeight) X(previousCellHeight) X(shiftX) X(startShiftX) X(shiftY) X(startShiftY) X(shiftDuration)             \
-  X(shiftFramesLeft) X(animStepFrames) X(animPattern) X(shakeSwingsLeft) X(zoomPulseCounter) X(zoomPulsePeriod)      \
-  X(pointZoomPercent) X(startPointZoomPercent) X(cutEnabled) X(cutWidth) X(cutHeight) X(anchor) X(startAnchor)       \
-  X(isStringPicture) X(isShapePicture) X(scrollLinked) X(cornerMode) X(fadingOut) X(extraZoomActive)                 \
-  X(extraAngleOpacityActive) X(pivotActive)
-VARN_CULL_INPUTS(VARN_CULL_INPUT)
-#define VARN_CULL_SIZE(field) +sizeof(Game_Picture::field)
-static_assert(kBlockSize == 0 VARN_CULL_INPUTS(VARN_CULL_SIZE), "the block of cull inputs has a gap or a stranger");
-#undef VARN_CULL_SIZE
-#undef VARN_CULL_INPUTS
-#undef VARN_CULL_INPUT
-static_assert(kBlockSize >= 16 && kBlockSize <= sizeof(PictureCullMemo::fields));
-
-// The game settings the cull reads, under a stamp that moves whenever one of
-// them does. A layer pass notes them once at its start (nothing a picture's
-// draw does sets them); a picture drawn outside a pass notes them itself.
+// The game settings the cull reads, as last noted.
 struct Settings {
   int32_t dataVersion, pixelScale, softMode, screenWidth, screenHeight;
 };
 Settings gSeen{};
-uint64_t gSettingsStamp = 1;
-bool gInPass = false;
-
-void NoteSettings() {
-  const Settings now{gDataVersion, gPixelScale, gSoftModeFlag, gScreenWidth, gScreenHeight};
-  if (std::memcmp(&now, &gSeen, sizeof now) != 0) {
-    gSeen = now;
-    ++gSettingsStamp;
-  }
-}
-
-// Byte-wise equality of the block with its copy, gathered without a branch
-// a piece: whole pieces of 16 bytes, the last overlapping the one before
-// where the size is not a multiple.
-#if defined(__SSE2__)
-inline __m128i Load16(const uint8_t* a) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(a)); }
-// `b` is 16-byte aligned.
-inline __m128i Same16(const uint8_t* a, const uint8_t* b) {
-  return _mm_cmpeq_epi8(Load16(a), _mm_load_si128(reinterpret_cast<const __m128i*>(b)));
-}
-template <size_t... C>
-inline bool BlockSame(const uint8_t* a, const uint8_t* b, std::index_sequence<C...>) {
-  __m128i s = _mm_set1_epi8(-1);
-  ((s = _mm_and_si128(s, Same16(a + 16 * C, b + 16 * C))), ...);
-  if constexpr (kBlockSize % 16 != 0)
-    s = _mm_and_si128(s, _mm_cmpeq_epi8(Load16(a + kBlockSize - 16), Load16(b + kBlockSize - 16)));
-  return _mm_movemask_epi8(s) == 0xFFFF;
-}
-#else
-template <size_t... C>
-inline bool BlockSame(const uint8_t* a, const uint8_t* b, std::index_sequence<C...>) {
-  return std::memcmp(a, b, kBlockSize) == 0;
-}
-#endif
-
-// True when every input the memo's finding was made from is as it was then.
-inline bool MemoHolds(const Game_Picture& p, const PictureCullMemo& m) {
-  const auto* block = reinterpret_cast<const uint8_t*>(&p) + kBlockAt;
-  // The effects that turn the cull away are in the block, clear as they
-  // were when the memo was kept.
-  if (!BlockSame(block, m.fields, std::make_index_sequence<kBlockSize / 16>()) || m.settings != gSettingsStamp ||
-      m.cellCount != p.cells.size())
-    return false;
-  if (m.turnedTest == 0) return true;
-  int32_t width = 0, height = 0;
-  return PlatformImageChangeCount() == m.imageChanges && p.cells[static_cast<size_t>(m.cellIndex)] == m.cellImage &&
-         PlatformGetDrawTargetSize(&width, &height) && width == m.targetWidth && height == m.targetHeight;
-}
 
 // Keeps what the cull found for a picture standing still. `changes` is the
 // images' change count read before the cull, so that an image changed
@@ -304,8 +226,8 @@ void KeepFinding(Game_Picture& p, bool culled, const Found& found, uint64_t chan
     m.cellIndex = found.cellIndex;
     m.cellImage = p.cells[static_cast<size_t>(found.cellIndex)];
   }
-  std::memcpy(m.fields, reinterpret_cast<const uint8_t*>(&p) + kBlockAt, kBlockSize);
-  m.settings = gSettingsStamp;
+  std::memcpy(m.fields, reinterpret_cast<const uint8_t*>(&p) + kPictureCullBlockAt, kPictureCullBlockSize);
+  m.settings = gPictureCullSettingsStamp;
   m.cellCount = p.cells.size();
   m.box[0] = p.drawLeft;
   m.box[1] = p.drawTop;
@@ -318,27 +240,26 @@ void KeepFinding(Game_Picture& p, bool culled, const Found& found, uint64_t chan
 
 }  // namespace
 
-void BeginPictureCullPass() {
-  NoteSettings();
-  gInPass = true;
+uint64_t gPictureCullSettingsStamp = 1;
+bool gPictureCullPass = false;
+
+void NotePictureCullSettings() {
+  const Settings now{gDataVersion, gPixelScale, gSoftModeFlag, gScreenWidth, gScreenHeight};
+  if (std::memcmp(&now, &gSeen, sizeof now) != 0) {
+    gSeen = now;
+    ++gPictureCullSettingsStamp;
+  }
 }
 
-void EndPictureCullPass() { gInPass = false; }
+void BeginPictureCullPass() {
+  NotePictureCullSettings();
+  gPictureCullPass = true;
+}
 
-bool CullPictureEarly(Game_Picture& p) {
-  if (!gInPass) NoteSettings();
-  PictureCullMemo& m = p.cullMemo;
-  if (m.state != PictureCullMemo::kNone && MemoHolds(p, m)) {
-    // The same finding: a picture that draws takes the full way; one that
-    // does not gets back what its cull wrote.
-    if (m.state == PictureCullMemo::kDrawn) return false;
-    p.drawLeft = m.box[0];
-    p.drawTop = m.box[1];
-    p.drawRight = m.box[2];
-    p.drawBottom = m.box[3];
-    if (m.leftUndrawn != 0) LeavePictureUndrawn(p, m.drawnOpacity);
-    return true;
-  }
+void EndPictureCullPass() { gPictureCullPass = false; }
+
+bool CullPictureAnew(Game_Picture& p) {
+  if (!gPictureCullPass) NotePictureCullSettings();
   const uint64_t changes = PlatformImageChangeCount();
   Found found;
   const bool culled = CullAnew(p, &found);
@@ -346,3 +267,8 @@ bool CullPictureEarly(Game_Picture& p) {
   return culled;
 }
 
+bool CullPictureEarly(Game_Picture& p) {
+  const KeptCull kept = KeptCullOf(p);
+  if (kept != KeptCull::kNone) return kept == KeptCull::kLeftOut;
+  return CullPictureAnew(p);
+}
