@@ -568,6 +568,7 @@ TEST_F(PictureCullTest, AKeptCullFollowsEachOfItsInputs) {
       {"cut part", [&] { show("<CUT/X12-20/Y12-20>cells.png", 160 + 12 + 30, 60, 1, 450, 300, 300, 2); },
        [](Game_Picture& p) { p.cutEnabled = 0; }},
       {"shift", pastRight, [](Game_Picture& p) { p.shiftX = -10; }},
+      {"shift y", [&] { show("pic.png", 40, 121); }, [](Game_Picture& p) { p.shiftY = -10; }},
       {"shift running", pastRight,
        [](Game_Picture& p) {
          p.startShiftX = -40;
