@@ -71,6 +71,44 @@ class VariableOperationTest : public VariablesTest {
     RunInterpreterFrame(in_);
   }
   void Op(std::vector<int32_t> args) { Run(CommandBuilder().Add(121, std::move(args))); }
+  // What a variable command may change: compared between a short path and
+  // the general form run on the same starting state.
+  struct Outcome {
+    std::vector<int32_t> normal;
+    std::vector<int32_t> commonSelf;
+    std::string text;
+    uint32_t random = 0;
+    uint8_t refresh = 0;
+    int32_t mapOverride = 0;
+    std::vector<ReportTexts> reports;
+    std::string watchLog;
+    std::array<int32_t, 3> preparedCells{};
+  };
+  Outcome TakeOutcome(const std::array<int32_t, 3>& preparedCells = {}) {
+    Outcome o;
+    o.normal = gGameVariables.variableSets[0];
+    o.commonSelf = gGameVariables.commonSelfNumbers[2];
+    o.text = GetStringVariable(kStr);
+    o.random = gRandomState;
+    o.refresh = gMap.refreshEventsRequest;
+    o.mapOverride = gGameVariables.mapOverride;
+    o.reports = TakeReports();
+    o.watchLog = gDebugText;
+    o.preparedCells = preparedCells;
+    return o;
+  }
+  static void ExpectSameOutcome(const Outcome& a, const Outcome& b) {
+    EXPECT_EQ(a.normal, b.normal);
+    EXPECT_EQ(a.commonSelf, b.commonSelf);
+    EXPECT_EQ(a.text, b.text);
+    EXPECT_EQ(a.random, b.random);
+    EXPECT_EQ(a.refresh, b.refresh);
+    EXPECT_EQ(a.mapOverride, b.mapOverride);
+    EXPECT_EQ(a.reports, b.reports);
+    EXPECT_EQ(a.watchLog, b.watchLog);
+    EXPECT_EQ(a.preparedCells, b.preparedCells);
+  }
+
   // Calls the handler alone (the frame update itself requests an event
   // refresh on every pass, which would hide the handler's own request).
   void Handle(const EventCommand& command) {
@@ -519,15 +557,6 @@ TEST_F(VariableOperationTest, TheHandlerMatchesTheGeneralFormOnEveryOperandKind)
   const int32_t operands[] = {0,        -5,       3,     999999,  INT_MAX,  INT_MIN, kVar + 1, kVar + 2,
                               kVar + 150, kStr, 8000009, 1600001, 15000203, 1600006, 9000000};
   const int32_t bits[] = {0, kLitY, kVarOpLiteralZ, kLitYZ, kVarOpNarrowClamp, kVarOpDecimal};
-  struct Outcome {
-    std::vector<int32_t> normal;
-    std::vector<int32_t> commonSelf;
-    std::string text;
-    uint32_t random = 0;
-    uint8_t refresh = 0;
-    int32_t mapOverride = 0;
-    std::vector<ReportTexts> reports;
-  };
   auto prepare = [&](uint32_t seed) {
     for (int32_t i = 0; i < 3; ++i) SetVariable(kVar + i, values[(seed + static_cast<uint32_t>(i) * 3) % 8]);
     SetVariable(15000201, values[(seed + 1) % 8]);
@@ -536,18 +565,8 @@ TEST_F(VariableOperationTest, TheHandlerMatchesTheGeneralFormOnEveryOperandKind)
     gRandomState = seed + 1;  // never 0, which would seed from the clock
     gMap.refreshEventsRequest = 0;
     gGameVariables.mapOverride = -1;
+    gDebugText.clear();
     TakeReports();
-  };
-  auto outcome = [&] {
-    Outcome o;
-    o.normal = gGameVariables.variableSets[0];
-    o.commonSelf = gGameVariables.commonSelfNumbers[2];
-    o.text = GetStringVariable(kStr);
-    o.random = gRandomState;
-    o.refresh = gMap.refreshEventsRequest;
-    o.mapOverride = gGameVariables.mapOverride;
-    o.reports = TakeReports();
-    return o;
   };
   in_.commonEvent = 2;
   std::mt19937 pick(36);
@@ -559,19 +578,13 @@ TEST_F(VariableOperationTest, TheHandlerMatchesTheGeneralFormOnEveryOperandKind)
                                     << command.args[3] << " options " << options);
     prepare(n);
     Handle(command);
-    const Outcome handled = outcome();
+    const Outcome handled = TakeOutcome();
     prepare(n);
     in_.currentCommand = &list_[0];
     RunVariableOperation(in_, ReadVariableOperationArgs(command));
-    const Outcome general = outcome();
-    EXPECT_EQ(handled.normal, general.normal);
-    EXPECT_EQ(handled.commonSelf, general.commonSelf);
-    EXPECT_EQ(handled.text, general.text);
-    EXPECT_EQ(handled.random, general.random);
-    EXPECT_EQ(handled.refresh, general.refresh);
-    EXPECT_EQ(handled.mapOverride, general.mapOverride);
-    EXPECT_EQ(handled.reports, general.reports);
+    ExpectSameOutcome(handled, TakeOutcome());
   }
+  gDebugText.clear();
 }
 
 TEST_F(VariableOperationTest, TheDispatchersShortPathMatchesTheGeneralForm) {
@@ -593,28 +606,6 @@ TEST_F(VariableOperationTest, TheDispatchersShortPathMatchesTheGeneralForm) {
                                               {kVarDivide, kVarRemainder, kVarAngle}};
   const std::vector<int32_t> calculations[] = {{kCalcAdd, kCalcSubtract, kCalcMultiply},
                                                {kCalcDivide, kCalcRemainder, kCalcAnd}};
-  struct Outcome {
-    std::vector<int32_t> normal;
-    std::vector<int32_t> commonSelf;
-    std::string text;
-    uint32_t random = 0;
-    uint8_t refresh = 0;
-    int32_t mapOverride = 0;
-    std::vector<ReportTexts> reports;
-    std::string watchLog;
-    std::array<int32_t, 3> preparedCells{};
-  };
-  auto expectSame = [](const Outcome& a, const Outcome& b) {
-    EXPECT_EQ(a.normal, b.normal);
-    EXPECT_EQ(a.commonSelf, b.commonSelf);
-    EXPECT_EQ(a.text, b.text);
-    EXPECT_EQ(a.random, b.random);
-    EXPECT_EQ(a.refresh, b.refresh);
-    EXPECT_EQ(a.mapOverride, b.mapOverride);
-    EXPECT_EQ(a.reports, b.reports);
-    EXPECT_EQ(a.watchLog, b.watchLog);
-    EXPECT_EQ(a.preparedCells, b.preparedCells);
-  };
   std::array<int32_t, 3> preparedCells{};
   const int32_t location = 0;  // the line the dispatcher publishes for the command
   auto prepare = [&](uint32_t seed, bool debugWindow) {
@@ -630,19 +621,6 @@ TEST_F(VariableOperationTest, TheDispatchersShortPathMatchesTheGeneralForm) {
     preparedCells = {values[seed % 8], values[(seed + 2) % 8], values[(seed + 4) % 8]};
     PublishEventLocation(EventLocation{in_.mapEvent, in_.commonEvent, location});
     TakeReports();
-  };
-  auto outcome = [&] {
-    Outcome o;
-    o.normal = gGameVariables.variableSets[0];
-    o.commonSelf = gGameVariables.commonSelfNumbers[2];
-    o.text = GetStringVariable(kStr);
-    o.random = gRandomState;
-    o.refresh = gMap.refreshEventsRequest;
-    o.mapOverride = gGameVariables.mapOverride;
-    o.reports = TakeReports();
-    o.watchLog = gDebugText;
-    o.preparedCells = preparedCells;
-    return o;
   };
   gValWatchIds = {kVar, kVar + 99};
   in_.commonEvent = 2;
@@ -675,7 +653,7 @@ TEST_F(VariableOperationTest, TheDispatchersShortPathMatchesTheGeneralForm) {
     gGameRunState.frameCommandCount = 4999999;  // the cap stops the run after the command
     EXPECT_EQ(DispatchCommands(in_), 1);
     EXPECT_EQ(in_.line, 0);
-    const Outcome dispatched = outcome();
+    const Outcome dispatched = TakeOutcome(preparedCells);
 
     prepare(n, debugWindow);
     in_.currentCommand = &list_[0];
@@ -684,13 +662,13 @@ TEST_F(VariableOperationTest, TheDispatchersShortPathMatchesTheGeneralForm) {
     } else {
       VariableOperation(in_);
     }
-    const Outcome general = outcome();
-    expectSame(dispatched, general);
+    const Outcome general = TakeOutcome(preparedCells);
+    ExpectSameOutcome(dispatched, general);
 
     prepare(n, debugWindow);
     if (RunPlainVariableOperation(command)) {
       shortPathTaken += 1;
-      expectSame(outcome(), general);
+      ExpectSameOutcome(TakeOutcome(preparedCells), general);
     }
     if (HasFailure()) break;
   }

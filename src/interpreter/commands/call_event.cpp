@@ -133,6 +133,89 @@ void CallMapEvent(Game_Interpreter& in, int32_t read) {
   child->BeginCommands(&child->commandCopy);
 }
 
+// The general passing of a call's arguments into the callee's self
+// variables. Cells the store holds are written straight, as SetVariable and
+// SetStringVariable write them (resetting the map override); the rest take
+// those general forms.
+void PassArguments(Game_Interpreter& in, int32_t n, const EventCommand* command, uint32_t option,
+                   const int32_t* numberOperands, int32_t numbers, const int32_t* stringOperands, int32_t strings) {
+  Game_Variables& store = gGameVariables;
+  std::vector<int32_t>* selfNumbers = numbers != 0 ? store.CommonSelfNumbersOf(n) : nullptr;
+  for (int32_t i = 0; i < numbers; ++i) {
+    const int32_t value = in.ReadValue(numberOperands[i]);
+    const bool numberSlot = i < kFirstStringSlot || i >= kFirstStringSlot + kCommonSelfStringCount;
+    if (numberSlot && selfNumbers != nullptr && static_cast<size_t>(i) < selfNumbers->size()) {
+      store.mapOverride = -1;
+      (*selfNumbers)[static_cast<size_t>(i)] = value;
+    } else {
+      SetVariable(CommonSelfId(n, i), value);
+    }
+  }
+  for (int32_t j = 0; j < strings; ++j) {
+    auto id = [&] { return CommonSelfId(n, kFirstStringSlot + j); };
+    if (j < kLiteralStringBits && (option >> (kLiteralStringShift + static_cast<uint32_t>(j)) & 1u) != 0) {
+      const size_t s = static_cast<size_t>(j) + 1;
+      static const std::string kNoLiteral;
+      const std::string& literal = command != nullptr && s < command->strings.size() ? command->strings[s] : kNoLiteral;
+      SetStringVariable(id(), nullptr, ExpandForEvent(in, literal));
+      continue;
+    }
+    const int32_t operand = stringOperands[j];
+    // Only slots 5..9 hold strings; reading a text neither adds nor removes
+    // self-string cells, so the cell stays where it is, and a text read
+    // from the cell itself stays as it is.
+    std::vector<std::string>* selfStrings = j < kCommonSelfStringCount ? store.CommonSelfStringsOf(n) : nullptr;
+    if (selfStrings != nullptr && static_cast<size_t>(j) < selfStrings->size()) {
+      in.ReadStringInto(operand, (*selfStrings)[static_cast<size_t>(j)]);
+      store.mapOverride = -1;
+    } else {
+      SetStringVariable(id(), nullptr, in.ReadString(operand));
+    }
+  }
+}
+
+// The common call: at most five numbers and five strings, no literal text,
+// and the callee's cells all held by the store. Each number is read as
+// ReadValue reads it, each string variable's text copied straight into its
+// cell; any other string operand is read as ReadStringInto reads it. Every
+// cell is written as the general form writes it, map override included.
+// False, having done nothing, for any other call.
+bool PassPlainArguments(Game_Interpreter& in, int32_t n, uint32_t option, const int32_t* numberOperands,
+                        int32_t numbers, const int32_t* stringOperands, int32_t strings) {
+  constexpr uint32_t kLiteralBits = ((1u << kLiteralStringBits) - 1u) << kLiteralStringShift;
+  if (numbers > kFirstStringSlot || strings > kCommonSelfStringCount) return false;
+  if ((option & kLiteralBits & (((1u << strings) - 1u) << kLiteralStringShift)) != 0) return false;
+  Game_Variables& store = gGameVariables;
+  const uint32_t event = static_cast<uint32_t>(n);
+  if (event >= kCommonEventsWithSelfIds) return false;
+  if (numbers != 0 && (event >= store.commonSelfNumbers.size() ||
+                       store.commonSelfNumbers[event].size() < static_cast<size_t>(numbers))) {
+    return false;
+  }
+  if (strings != 0 && (event >= store.commonSelfStrings.size() ||
+                       store.commonSelfStrings[event].size() < static_cast<size_t>(strings))) {
+    return false;
+  }
+  for (int32_t i = 0; i < numbers; ++i) {
+    const int32_t value = in.ReadValue(numberOperands[i]);
+    store.mapOverride = -1;
+    store.commonSelfNumbers[event][static_cast<size_t>(i)] = value;
+  }
+  for (int32_t j = 0; j < strings; ++j) {
+    std::string& cell = store.commonSelfStrings[event][static_cast<size_t>(j)];
+    const int32_t operand = stringOperands[j];
+    const uint32_t index = static_cast<uint32_t>(operand) - static_cast<uint32_t>(StringVariableIds.first);
+    if (index < store.stringVariables.size() &&
+        index <= static_cast<uint32_t>(StringVariableIds.last - StringVariableIds.first)) {
+      cell = store.stringVariables[index];
+    } else {
+      in.ReadStringInto(operand, cell);
+    }
+    store.mapOverride = -1;
+  }
+  return true;
+}
+
 }  // namespace
 
 uint8_t CallEvent(Game_Interpreter& in) {
@@ -149,7 +232,7 @@ uint8_t CallEvent(Game_Interpreter& in) {
     if (t < 0) t = 0;
     n = t;
   } else {
-    n = v % kCommonEventBase;
+    n = v - kCommonEventBase;  // v % kCommonEventBase, as v < kRelativeBase
   }
   if (n >= count) {
     if (TestPlay()) {
@@ -189,41 +272,9 @@ void CallCommonEvent(Game_Interpreter& in, int32_t n, bool fromCommonFile) {
   const int32_t* stringOperands = numberOperands + numbers;
 
   // The arguments reach the callee's self variables before the child
-  // exists, so its first command sees them. Cells the store holds are
-  // written straight, as SetVariable and SetStringVariable write them
-  // (resetting the map override); the rest take those general forms.
-  Game_Variables& store = gGameVariables;
-  std::vector<int32_t>* selfNumbers = numbers != 0 ? store.CommonSelfNumbersOf(n) : nullptr;
-  for (int32_t i = 0; i < numbers; ++i) {
-    const int32_t value = in.ReadValue(numberOperands[i]);
-    const bool numberSlot = i < kFirstStringSlot || i >= kFirstStringSlot + kCommonSelfStringCount;
-    if (numberSlot && selfNumbers != nullptr && static_cast<size_t>(i) < selfNumbers->size()) {
-      store.mapOverride = -1;
-      (*selfNumbers)[static_cast<size_t>(i)] = value;
-    } else {
-      SetVariable(CommonSelfId(n, i), value);
-    }
-  }
-  for (int32_t j = 0; j < strings; ++j) {
-    auto id = [&] { return CommonSelfId(n, kFirstStringSlot + j); };
-    if (j < kLiteralStringBits && (option >> (kLiteralStringShift + static_cast<uint32_t>(j)) & 1u) != 0) {
-      const size_t s = static_cast<size_t>(j) + 1;
-      static const std::string kNoLiteral;
-      const std::string& literal = command != nullptr && s < command->strings.size() ? command->strings[s] : kNoLiteral;
-      SetStringVariable(id(), nullptr, ExpandForEvent(in, literal));
-      continue;
-    }
-    const int32_t operand = stringOperands[j];
-    // Only slots 5..9 hold strings; reading a text neither adds nor removes
-    // self-string cells, so the cell stays where it is, and a text read
-    // from the cell itself stays as it is.
-    std::vector<std::string>* selfStrings = j < kCommonSelfStringCount ? store.CommonSelfStringsOf(n) : nullptr;
-    if (selfStrings != nullptr && static_cast<size_t>(j) < selfStrings->size()) {
-      in.ReadStringInto(operand, (*selfStrings)[static_cast<size_t>(j)]);
-      store.mapOverride = -1;
-    } else {
-      SetStringVariable(id(), nullptr, in.ReadString(operand));
-    }
+  // exists, so its first command sees them.
+  if (!PassPlainArguments(in, n, option, numberOperands, numbers, stringOperands, strings)) {
+    PassArguments(in, n, command, option, numberOperands, numbers, stringOperands, strings);
   }
 
   in.lastCalledCommonEvent = n;

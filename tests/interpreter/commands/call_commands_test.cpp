@@ -590,6 +590,86 @@ TEST_F(CallDifferentialTest, ArgumentsAndReturnsMatchTheGeneralFormOnEveryOperan
   EXPECT_GT(missingCells, 100);
 }
 
+TEST_F(CallDifferentialTest, CallsAtTheEdgesOfTheirShortFormMatchTheGeneralForm) {
+  // Calls with up to five numbers and five strings, none of them literal,
+  // into cells the store holds, take a short form; every call just inside
+  // and just outside those bounds must leave what the general form leaves.
+  UseCommonEvents(kEvents);
+  const int32_t n = 3;
+  gCommonEvents[n].commands.clear();
+  gCommonEvents[n].returnSlot = 1;
+  struct Case {
+    int32_t numbers;
+    int32_t strings;
+    int32_t literalBits;
+    int32_t numberCells;  // the callee's number cells the store holds (-1 all)
+    int32_t stringCells;  // its string cells (-1 all)
+  };
+  const Case cases[] = {
+      {5, 5, 0, -1, -1},  {6, 0, 0, -1, -1},   {0, 6, 0, -1, -1},  {10, 5, 0, -1, -1}, {11, 2, 0, -1, -1},
+      {5, 5, 1 << 5, -1, -1}, {5, 5, 1 << 4, -1, -1}, {2, 3, 1 << 3, -1, -1}, {2, 3, 1 << 2, -1, -1},
+      {5, 5, 0, 5, -1},   {5, 5, 0, 4, -1},    {5, 5, 0, -1, 5},   {5, 5, 0, -1, 4},   {1, 0, 0, 0, -1},
+      {0, 1, 0, -1, 0},   {0, 0, 0, 0, 0},     {4, 4, 0, -1, -1},
+  };
+  for (const Case& c : cases) {
+    for (int32_t variant = 0; variant < 3; ++variant) {
+      SCOPED_TRACE(std::to_string(c.numbers) + " numbers, " + std::to_string(c.strings) + " strings, bits " +
+                   std::to_string(c.literalBits) + ", cells " + std::to_string(c.numberCells) + "/" +
+                   std::to_string(c.stringCells) + ", variant " + std::to_string(variant));
+      gDataVersion = variant == 2 ? 300 : 320;
+      RebuildGameVariables();
+      for (int32_t k = 0; k < 10; ++k) SetVariable(kVar0 + k, 10 + k);
+      for (int32_t k = 0; k < 4; ++k) SetStringVariable(kStr0 + k, nullptr, "text " + std::to_string(k));
+      for (int32_t slot = 0; slot < 20; ++slot) {
+        if (slot >= 5 && slot <= 9) {
+          SetStringVariable(Self(n, slot), nullptr, "self " + std::to_string(slot));
+        } else {
+          SetVariable(Self(n, slot), 100 + slot);
+        }
+      }
+      if (c.numberCells >= 0) gGameVariables.commonSelfNumbers[n].resize(static_cast<size_t>(c.numberCells));
+      if (c.stringCells >= 0) gGameVariables.commonSelfStrings[n].resize(static_cast<size_t>(c.stringCells));
+      // Literals, normal variables, string variables (and the first past the
+      // stored ones), and in the other variants the caller's and callee's
+      // own cells.
+      // The store's last string variable, given a long text and then dropped,
+      // is the first past the stored ones.
+      gGameVariables.stringVariables.back() = std::string(40, 'z');
+      gGameVariables.stringVariables.pop_back();
+      const int32_t pastStrings = kStr0 + static_cast<int32_t>(gGameVariables.stringVariables.size());
+      std::vector<int32_t> args{500000 + n, Option(c.numbers, c.strings, c.literalBits, true)};
+      for (int32_t i = 0; i < c.numbers; ++i) {
+        const int32_t own[] = {7 * i, kVar0 + i, 1600000 + i, Self(n, 4 - i % 5)};
+        args.push_back(own[(i + variant) % (variant == 0 ? 2 : 4)]);
+      }
+      for (int32_t j = 0; j < c.strings; ++j) {
+        const int32_t own[] = {kStr0 + j % 4, pastStrings, 1600005 + j % 5, Self(n, 9 - j % 5)};
+        args.push_back(own[(j + variant) % (variant == 0 ? 2 : 4)]);
+      }
+      args.push_back(kVar0 + 9);
+      std::vector<std::string> texts{""};
+      for (int32_t j = 0; j < c.strings; ++j) texts.push_back("literal " + std::to_string(j));
+      const int32_t callerEvent = 1;
+
+      const Game_Variables start = gGameVariables;
+      TakeReports();
+      Begin(CommandBuilder().Add(210, args, texts).Build(), callerEvent);
+      RunFrames(1);
+      ASSERT_TRUE(in_.childInterpreters.empty());
+      const Outcome call = Snapshot();
+      gGameVariables = start;
+      GeneralCall(MakeCommand(210, args, texts), callerEvent, in_.mapId, n);
+      const Outcome general = Snapshot();
+      EXPECT_EQ(call.variableSets, general.variableSets);
+      EXPECT_EQ(call.stringVariables, general.stringVariables);
+      EXPECT_EQ(call.selfNumbers, general.selfNumbers);
+      EXPECT_EQ(call.selfStrings, general.selfStrings);
+      EXPECT_EQ(call.mapOverride, general.mapOverride);
+      EXPECT_EQ(call.reports, general.reports);
+    }
+  }
+}
+
 // Map-event calls -------------------------------------------------------
 
 class MapEventCallTest : public CallCommandsTest {
