@@ -5,6 +5,7 @@
 // that drew every picture through the platform.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -725,28 +726,51 @@ TEST_F(PictureCullTest, ASettingChangedBetweenLayerPassesShowsInTheNextPass) {
     Game_Picture& upper = *gPictures.FindExact(kUpper);
     Game_Picture probe = upper;
     ASSERT_TRUE(CullPictureEarly(probe)) << c.setting << ": the cull does not leave the picture out";
+    const std::array<int32_t, 5> setUp = {gDataVersion, gPixelScale, gSoftModeFlag, gScreenWidth, gScreenHeight};
+    // The upper picture drawn by its layer's pass, or alone, against the
+    // full draw of the same record.
+    auto drawsAsInFull = [&](bool byPass) {
+      Game_Picture full = upper;
+      PlatformSetDrawTarget(kPlatformBackBuffer);
+      PlatformClearDrawTarget();
+      upper.drawnOpacity = full.drawnOpacity = -7;
+      if (byPass) {
+        DrawPictureLayer(1);
+      } else {
+        upper.Render(1);
+      }
+      const auto drawn = Observed(upper);
+      PlatformClearDrawTarget();
+      PictureDrawState s;
+      if (ComputePictureDrawState(full, s, true)) DrawPictureState(full, s);
+      const auto byFullDraw = Observed(full);
+      ASSERT_EQ(drawn.size(), byFullDraw.size());
+      for (size_t i = 0; i < drawn.size(); ++i)
+        EXPECT_EQ(drawn[i].second, byFullDraw[i].second)
+            << c.setting << (byPass ? " (pass): " : " (alone): ") << drawn[i].first << " differs";
+      // The change shows: the full draw lights pixels now.
+      EXPECT_GT(LitPixels(), 0u) << c.setting;
+    };
     PlatformSetDrawTarget(kPlatformBackBuffer);
     // The frame before: both layers keep their findings.
     DrawPictureLayer(0);
     DrawPictureLayer(1);
     // This frame: the setting changes after the lower layer's pass.
-    PlatformClearDrawTarget();
     DrawPictureLayer(0);
     c.change();
-    Game_Picture full = upper;
-    PlatformClearDrawTarget();
-    upper.drawnOpacity = full.drawnOpacity = -7;
+    drawsAsInFull(true);
+    // Once the passes are over, a picture drawn alone reads the settings
+    // itself: the setting as set up, a frame that keeps the findings, and
+    // the change again.
+    gDataVersion = static_cast<int16_t>(setUp[0]);
+    gPixelScale = setUp[1];
+    gSoftModeFlag = setUp[2];
+    gScreenWidth = setUp[3];
+    gScreenHeight = setUp[4];
+    DrawPictureLayer(0);
     DrawPictureLayer(1);
-    const auto byLayer = Observed(upper);
-    PlatformClearDrawTarget();
-    PictureDrawState s;
-    if (ComputePictureDrawState(full, s, true)) DrawPictureState(full, s);
-    const auto byFullDraw = Observed(full);
-    ASSERT_EQ(byLayer.size(), byFullDraw.size());
-    for (size_t i = 0; i < byLayer.size(); ++i)
-      EXPECT_EQ(byLayer[i].second, byFullDraw[i].second) << c.setting << ": " << byLayer[i].first << " differs";
-    // The change shows: the full draw lights pixels now.
-    EXPECT_GT(LitPixels(), 0u) << c.setting;
+    c.change();
+    drawsAsInFull(false);
   }
   gPictures.Clear(true);
   EXPECT_TRUE(TakeReports().empty());
