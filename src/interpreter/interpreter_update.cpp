@@ -3,6 +3,7 @@
 // event and the run of commands.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "interpreter/character_operand.h"
 #include "catalogue/message_catalogue.h"
@@ -115,6 +116,40 @@ bool EndedPassOnlyCounts(const Game_Interpreter& in) {
          !(in.isMainInterpreter == 1 && in.callDepth == 0);
 }
 
+// The ended callee's return value into the caller's target: a string
+// from self slots 5..9, else a number, read as ReadString and ReadValue
+// read the source. The source is the callee's self variable (or 0 where
+// the callee has no self IDs); its slot and event come from one division.
+void StoreReturnValue(Game_Interpreter& in) {
+  const int32_t source = in.returnSource;
+  const uint32_t offset = static_cast<uint32_t>(source) - static_cast<uint32_t>(CommonSelfVariableIds.first);
+  bool text;
+  if (offset <= static_cast<uint32_t>(CommonSelfVariableIds.last - CommonSelfVariableIds.first)) {
+    const uint32_t event = offset / 100u;
+    const uint32_t slot = offset - event * 100u;
+    text = slot - static_cast<uint32_t>(kCommonSelfStringFirst) < static_cast<uint32_t>(kCommonSelfStringCount);
+    std::vector<std::vector<int32_t>>& numbers = gGameVariables.commonSelfNumbers;
+    if (!text && event < numbers.size() && slot < numbers[event].size()) {
+      // The callee's self variable, as ReadValue reads it.
+      gGameVariables.mapOverride = -1;
+      in.SetNumber(in.returnTarget, numbers[event][slot]);
+      in.returnTarget = 0;
+      in.returnSource = 0;
+      return;
+    }
+  } else {
+    const int32_t slot = source % 100;
+    text = slot >= kCommonSelfStringFirst && slot < kCommonSelfStringFirst + kCommonSelfStringCount;
+  }
+  if (text) {
+    in.SetString(in.returnTarget, in.ReadString(source));
+  } else {
+    in.SetNumber(in.returnTarget, in.ReadValue(source));
+  }
+  in.returnTarget = 0;
+  in.returnSource = 0;
+}
+
 }  // namespace
 
 void RunInterpreterFrame(Game_Interpreter& in) {
@@ -129,20 +164,7 @@ void RunInterpreterFrame(Game_Interpreter& in) {
       RunInterpreterFrame(child);
       if (gLoadAbort != 0 || gGameRunState.mainState < 1) return;
       if (in.childInterpreters.front().IsIdle()) {
-        if (in.returnTarget != 0) {
-          int32_t slot = in.returnSource % 100;
-          if (slot >= 5 && slot <= 9) {
-            in.SetString(in.returnTarget, in.ReadString(in.returnSource));
-          } else if (const int32_t* cell = gGameVariables.CommonSelfNumberCell(in.returnSource)) {
-            // The callee's self variable, as ReadValue reads it.
-            gGameVariables.mapOverride = -1;
-            in.SetNumber(in.returnTarget, *cell);
-          } else {
-            in.SetNumber(in.returnTarget, in.ReadValue(in.returnSource));
-          }
-          in.returnTarget = 0;
-          in.returnSource = 0;
-        }
+        if (in.returnTarget != 0) StoreReturnValue(in);
         in.RemoveFirstChild();
       }
       if (!in.childInterpreters.empty()) return;
