@@ -12,6 +12,7 @@
 #include "data/database.h"
 #include "data/game_basic_data.h"
 #include "download/download.h"
+#include "interpreter/dispatch_loop.h"
 #include "interpreter/interpreter_run.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
@@ -216,7 +217,7 @@ void RunInterpreterFrame(Game_Interpreter& in) {
     gMap.refreshEventsRequest = 1;
     gGameRunState.currentInterpreter = &in;
 
-    uint8_t r = DispatchCommands(in);
+    uint8_t r = RunDispatchLoop(in);
     if (r == 0 || gGameRunState.mainState < 1) return;
     if (gDbErrorFlag >= 1) {
       ReportError(1,
