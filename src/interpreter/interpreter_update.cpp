@@ -1,6 +1,8 @@
 // One frame of an interpreter: the shared per-frame command cap, the call
 // in progress, the waits a command may have started, the start of the next
 // event and the run of commands.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -153,86 +155,107 @@ void StoreReturnValue(Game_Interpreter& in) {
 
 }  // namespace
 
-void RunInterpreterFrame(Game_Interpreter& in) {
-  if (gLoadAbort != 0) return;
-  Publish(in);
+// How many callers' passes one frame holds in its own list while their
+// children run; deeper nesting takes a recursive frame call, which does
+// the same.
+constexpr size_t kHeldCallerPasses = 32;
+
+void RunInterpreterFrame(Game_Interpreter& top) {
+  // A caller's pass runs its first child's pass, then goes on where it left
+  // off. The child's pass runs in this loop: the caller is held in
+  // `callers`, and where the child's pass ends ("leave"), the caller's
+  // resumes. No variable is alive across the jumps.
+  std::array<Game_Interpreter*, kHeldCallerPasses> callers;
+  size_t held = 0;
+  Game_Interpreter* in = &top;
+enter:
+  if (gLoadAbort != 0) goto leave;
+  Publish(*in);
   for (;;) {
     gGameRunState.frameCommandCount += 1;
-    if (gGameRunState.frameCommandCount > kFrameCommandLimit) ReportCommandCap(in);
+    if (gGameRunState.frameCommandCount > kFrameCommandLimit) ReportCommandCap(*in);
 
-    if (!in.childInterpreters.empty()) {
-      Game_Interpreter& child = in.childInterpreters.front();
-      RunInterpreterFrame(child);
-      if (gLoadAbort != 0 || gGameRunState.mainState < 1) return;
-      if (in.childInterpreters.front().IsIdle()) {
-        if (in.returnTarget != 0) StoreReturnValue(in);
-        in.RemoveFirstChild();
+    if (!in->childInterpreters.empty()) {
+      if (held < callers.size()) {
+        callers[held++] = in;
+        in = &in->childInterpreters.front();
+        goto enter;
       }
-      if (!in.childInterpreters.empty()) return;
+      RunInterpreterFrame(in->childInterpreters.front());
+    resume:
+      if (gLoadAbort != 0 || gGameRunState.mainState < 1) goto leave;
+      if (in->childInterpreters.front().IsIdle()) {
+        if (in->returnTarget != 0) StoreReturnValue(*in);
+        in->RemoveFirstChild();
+      }
+      if (!in->childInterpreters.empty()) goto leave;
     }
 
-    if (!ServeStringInput(in)) return;
+    if (!ServeStringInput(*in)) goto leave;
     // A waiting event holds only its download's token: it goes on once that
     // download is no longer running, whatever happened to it.
-    if (in.downloadWait != 0) {
-      if (DownloadHoldsWait(in.downloadWait)) return;
-      in.downloadWait = 0;
+    if (in->downloadWait != 0) {
+      if (DownloadHoldsWait(in->downloadWait)) goto leave;
+      in->downloadWait = 0;
     }
-    if (in.messageWait) return;
+    if (in->messageWait) goto leave;
     if (gGameRunState.transitionRunning &&
         (gGameRunState.transitionWait || gGameRunState.transferTransition)) {
-      return;
+      goto leave;
     }
-    if (in.moveRouteWait != -1000) {
-      Game_Character* character = CharacterByNumber(in, in.Arg(1));
-      if (character != nullptr && character->forcedRoute) return;
-      in.moveRouteWait = -1000;
+    if (in->moveRouteWait != -1000) {
+      const Game_Character* character = CharacterByNumber(*in, in->Arg(1));
+      if (character != nullptr && character->forcedRoute) goto leave;
+      in->moveRouteWait = -1000;
     }
-    if (in.moveWait) {
-      if (AnyForcedMove()) return;
-      in.moveWait = 0;
+    if (in->moveWait) {
+      if (AnyForcedMove()) goto leave;
+      in->moveWait = 0;
     }
-    if (in.scrollWait) {
-      if (gMap.scrollRemainingX > 0 || gMap.scrollRemainingY > 0) return;
-      in.scrollWait = 0;
+    if (in->scrollWait) {
+      if (gMap.scrollRemainingX > 0 || gMap.scrollRemainingY > 0) goto leave;
+      in->scrollWait = 0;
     }
-    if (in.keyWait || in.keyWaitMode > 0) {
-      WaitForKeyInput(in);
-      return;
+    if (in->keyWait || in->keyWaitMode > 0) {
+      WaitForKeyInput(*in);
+      goto leave;
     }
-    if (in.waitFrames > 0) {
-      in.waitFrames -= gFrameSpeed;
-      return;
+    if (in->waitFrames > 0) {
+      in->waitFrames -= gFrameSpeed;
+      goto leave;
     }
     if ((gGameRunState.transferPending && gGameRunState.transferTarget[0] != gMap.mapId) ||
         gGameRunState.mainState == 0) {
-      return;
+      goto leave;
     }
-    if (in.commandList == nullptr) {
-      if (in.isMainInterpreter == 1 && in.callDepth == 0) StartNextEvent(in);
-      if (in.commandList == nullptr) return;
+    if (in->commandList == nullptr) {
+      if (in->isMainInterpreter == 1 && in->callDepth == 0) StartNextEvent(*in);
+      if (in->commandList == nullptr) goto leave;
     }
 
-    Publish(in);
+    Publish(*in);
     gMap.refreshEventsRequest = 1;
-    gGameRunState.currentInterpreter = &in;
+    gGameRunState.currentInterpreter = in;
 
-    uint8_t r = RunDispatchLoop(in);
-    if (r == 0 || gGameRunState.mainState < 1) return;
+    if (RunDispatchLoop(*in) == 0 || gGameRunState.mainState < 1) goto leave;
     if (gDbErrorFlag >= 1) {
       ReportError(1,
                   FormatText(GetMessageText("Ev%d Common%d Line%d DBの存在しない部分を読みに行こうとしました"),
-                             {FormatArg(in.mapEvent), FormatArg(in.commonEvent), FormatArg(in.line)}),
+                             {FormatArg(in->mapEvent), FormatArg(in->commonEvent), FormatArg(in->line)}),
                   "", "");
       gDbErrorFlag = 0;
     }
-    if (gLoadAbort != 0) return;
-    in.line += 1;
+    if (gLoadAbort != 0) goto leave;
+    in->line += 1;
     // An event that has just ended (every call's callee does this once)
     // takes that last pass's count here instead of a trip round the loop.
-    if (in.commandList == nullptr && EndedPassOnlyCounts(in)) {
+    if (in->commandList == nullptr && EndedPassOnlyCounts(*in)) {
       gGameRunState.frameCommandCount += 1;
-      return;
+      goto leave;
     }
   }
+leave:
+  if (held == 0) return;
+  in = callers[--held];
+  goto resume;
 }
