@@ -41,31 +41,44 @@ struct Game_Picture {
   std::vector<int32_t> previousCells;  // cells before the last image assignment
   std::string registeredName;          // the name the last show registered in the cache
   std::string fileName;                // file name, reserved name or shape tag; "" for text
+  // What the early cull reads of the record, declared together without a
+  // gap so that one comparison of bytes covers it (picture_cull.cpp; its
+  // order is free: the save names each field).
   double targetX = 0.0, startX = 0.0, targetY = 0.0, startY = 0.0;
-  int32_t pattern = 1, startPattern = 1;
+  double zoomX = 100.0, startZoomX = 100.0, zoomY = 100.0, startZoomY = 100.0;
+  int32_t pattern = 1;
   int32_t opacity = 0, startOpacity = 0;
-  int32_t blendMode = 0, startBlendMode = 0;
   int32_t moveFramesLeft = 0;  // -1 when no transition runs
   int32_t moveFrames = 0;
   int32_t angle = 0, startAngle = 0;  // tenths of a degree
   int32_t cellWidth = 0, previousCellWidth = 0, cellHeight = 0, previousCellHeight = 0;
-  double zoomX = 100.0, startZoomX = 100.0, zoomY = 100.0, startZoomY = 100.0;
+  int32_t shiftX = 0, startShiftX = 0, shiftY = 0, startShiftY = 0, shiftDuration = 0, shiftFramesLeft = 0;
+  int32_t animStepFrames = 0, animPattern = 0;  // the rest of the animation is below
+  // Of the shake, the zoom pulse and the point zoom (their other fields are
+  // with their effects below).
+  int32_t shakeSwingsLeft = 0, zoomPulseCounter = 0, zoomPulsePeriod = 0;
+  int32_t pointZoomPercent = 100, startPointZoomPercent = 100;
+  int32_t cutEnabled = 0, cutWidth = 0, cutHeight = 0;  // the part of a cell drawn, with cutX and cutY below
+  int16_t anchor = 0, startAnchor = 0;
+  uint8_t isStringPicture = 0;
+  uint8_t isShapePicture = 0;  // shape or window frame: sized by divisionsX x divisionsY
+  uint8_t scrollLinked = 0;
+  uint8_t cornerMode = 0;  // drawn through its four corners
+  uint8_t fadingOut = 0;
+  uint8_t extraZoomActive = 0, extraAngleOpacityActive = 0, pivotActive = 0;
+
+  int32_t startPattern = 1;
+  int32_t blendMode = 0, startBlendMode = 0;
   int32_t toneRed = 0, toneGreen = 0, toneBlue = 0;
   int32_t startToneRed = 0, startToneGreen = 0, startToneBlue = 0;
   int32_t effectOffsetX = 0, effectOffsetY = 0;
   // Corners top-left, top-right, bottom-left, bottom-right.
   std::array<double, 4> cornerX{}, startCornerX{}, cornerY{}, startCornerY{};
-  uint8_t cornerMode = 0;  // drawn through its four corners
   std::vector<std::vector<std::string>> queueTexts;
   std::vector<std::vector<int32_t>> queueValues;  // [frames to wait, kind, arguments...]
-  uint8_t isStringPicture = 0;
-  uint8_t isShapePicture = 0;  // shape or window frame: sized by divisionsX x divisionsY
-  uint8_t scrollLinked = 0;
   uint8_t altDraw = 0;
-  int16_t anchor = 0, startAnchor = 0;
   int32_t number = -1;
   int32_t divisionsX = 1, divisionsY = 1;
-  uint8_t fadingOut = 0;
   uint8_t erased = 0;
   uint8_t notReady = 1;  // nothing to draw
   double drawLeft = -100.0, drawRight = -100.0, drawTop = -100.0, drawBottom = -100.0;
@@ -75,14 +88,12 @@ struct Game_Picture {
   int32_t flashColor = 0, flashDuration = 0, flashFramesLeft = 0;
   int32_t pulseColor = 0, pulseDuration = 0, pulseFramesLeft = 0;
   int32_t toneColor = 0x646464, startToneColor = 0x646464, toneDuration = 0, toneFramesLeft = 0;
-  int32_t shiftX = 0, startShiftX = 0, shiftY = 0, startShiftY = 0, shiftDuration = 0, shiftFramesLeft = 0;
-  int32_t shakeX = 0, shakeY = 0, shakeSwingsLeft = 0, shakePeriod = 0, shakeCounter = 0;
+  int32_t shakeX = 0, shakeY = 0, shakePeriod = 0, shakeCounter = 0;
   int32_t pointZoomCenterX = 0, startPointZoomCenterX = 0, pointZoomCenterY = 0, startPointZoomCenterY = 0;
-  int32_t pointZoomPercent = 100, startPointZoomPercent = 100, pointZoomDuration = 0, pointZoomFramesLeft = 0;
+  int32_t pointZoomDuration = 0, pointZoomFramesLeft = 0;
   int32_t blinkColor = 0, blinkPeriod = 0, blinkCounter = 0, blinkMode = 0;
-  int32_t zoomPulseX = 0, zoomPulseY = 0, zoomPulseCounter = 0, zoomPulsePeriod = 0, zoomPulseRest = 0;
-  int32_t animFirstPattern = 0, animLastPattern = 0, animStepCounter = 0, animStepFrames = 0, animMode = 0,
-          animPattern = 0;
+  int32_t zoomPulseX = 0, zoomPulseY = 0, zoomPulseRest = 0;
+  int32_t animFirstPattern = 0, animLastPattern = 0, animStepCounter = 0, animMode = 0;
   int32_t pivotX = 0, startPivotX = 0, pivotY = 0, startPivotY = 0, pivotDuration = 0, pivotFramesLeft = 0;
   int32_t extraZoomX = 100, startExtraZoomX = 100, extraZoomY = 100, startExtraZoomY = 100, extraZoomDuration = 0,
           extraZoomFramesLeft = 0;
@@ -102,14 +113,13 @@ struct Game_Picture {
   int32_t movieVolume = 0;
   int32_t movieSpeed = 0;
   int32_t movieRestore = 0;  // the movie state is applied again on the next frame
-  uint8_t extraZoomActive = 0, extraAngleOpacityActive = 0, pivotActive = 0;
   std::vector<std::vector<int32_t>> filters;  // [kind, three values, time]
   int32_t effectScreen = -1;
   int32_t savedImage = -1;
   std::vector<int32_t> savedCells;
   int32_t maskUse = 0;
   int32_t captureKind = 0;  // 2 = shows the screen capture
-  int32_t cutEnabled = 0, cutX = 0, cutWidth = 0, cutY = 0, cutHeight = 0;
+  int32_t cutX = 0, cutY = 0;
   int32_t imageWidth = 0, imageHeight = 0;
   int32_t isMovie = 0;
   int32_t drawnOpacity = -1;

@@ -7,27 +7,24 @@
 // so that what this leaves out the platform would leave out too.
 //
 // A picture standing still keeps what its cull found (PictureCullMemo) with
-// every input the cull read: runs of its record's bytes, the game settings,
-// its cell count and, for a turned image tested against the target, the
-// cell's image, the images' change count and the target's size. While all
-// are equal the cull would find the same again, so it only writes back what
-// it wrote then. A moving, fading or shifting picture keeps nothing and is
-// worked out anew every frame.
+// every input the cull read: the record's block of cull inputs, the game
+// settings (through their stamp), its cell count and, for a turned image
+// tested against the target, the cell's image, the images' change count and
+// the target's size. While all are equal the cull would find the same
+// again, so it only writes back what it wrote then. A moving, fading or
+// shifting picture keeps nothing and is worked out anew every frame.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <iterator>
-#include <utility>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "data/game_basic_data.h"
 #include "platform/graphics.h"
 #include "presentation/game_picture.h"
 #include "presentation/picture_cull_memo.h"
+#include "presentation/picture_kept_cull.h"
 #include "presentation/picture_geometry.h"
 #include "presentation/picture_render.h"
 #include "presentation/picture_values.h"
@@ -209,124 +206,11 @@ bool CullAnew(Game_Picture& p, Found* found) {
   return CullTurned(p, r, d, pattern, shown, offX, offY, zx, zy, wT, hT, xT, yT, found);
 }
 
-// A run of the record's bytes that the cull reads: every field declared
-// from `first` to `last` (members lie in the order they are declared).
-struct Run {
-  size_t at, size;
+// The game settings the cull reads, as last noted.
+struct Settings {
+  int32_t dataVersion, pixelScale, softMode, screenWidth, screenHeight;
 };
-#define VARN_CULL_RUN(first, last)                                                                  \
-  Run {                                                                                             \
-    offsetof(Game_Picture, first),                                                                  \
-        offsetof(Game_Picture, last) + sizeof(Game_Picture::last) - offsetof(Game_Picture, first) \
-  }
-// The fields of the effects that turn the cull away (shake, point zoom,
-// zoom pulse, the extra zoom, angle and pivot, the corners) are not kept:
-// while they are clear the cull reads nothing else of theirs, and a memo is
-// kept only with them clear (MemoHolds tests them as the cull does).
-constexpr Run kRuns[] = {
-    // Place, pattern, opacity, move frames, angle, cell sizes and zoom.
-    VARN_CULL_RUN(targetX, startZoomY),
-    // The text, shape and scroll-link flags, the anchors, the fade-out.
-    VARN_CULL_RUN(isStringPicture, fadingOut),
-    VARN_CULL_RUN(shiftX, shiftFramesLeft),
-    // The animated pattern.
-    VARN_CULL_RUN(animStepFrames, animPattern),
-    // The part of a cell a cut picture draws: read by the turned test only.
-    VARN_CULL_RUN(cutEnabled, cutHeight),
-};
-#undef VARN_CULL_RUN
-constexpr size_t kRunCount = std::size(kRuns);
-constexpr size_t kCutRun = kRunCount - 1;
-
-// Where each run's copy starts in the memo: at a multiple of 16, so that
-// its whole pieces are read from the memo aligned.
-constexpr std::array<size_t, kRunCount + 1> MemoOffsets() {
-  std::array<size_t, kRunCount + 1> at{};
-  for (size_t i = 0; i < kRunCount; ++i) at[i + 1] = (at[i] + kRuns[i].size + 15) / 16 * 16;
-  return at;
-}
-constexpr std::array<size_t, kRunCount + 1> kMemoAt = MemoOffsets();
-static_assert(kMemoAt[kRunCount] <= sizeof(PictureCullMemo::fields));
-
-// Byte-wise equality of runs, gathered without a branch a piece.
-#if defined(__SSE2__)
-using Sameness = __m128i;
-inline Sameness AllSame() { return _mm_set1_epi8(-1); }
-inline bool StillSame(Sameness s) { return _mm_movemask_epi8(s) == 0xFFFF; }
-inline __m128i Load16(const uint8_t* a) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(a)); }
-inline void Compare16(Sameness& s, const uint8_t* a, const uint8_t* b) {
-  s = _mm_and_si128(s, _mm_cmpeq_epi8(Load16(a), Load16(b)));
-}
-// `b` is 16-byte aligned.
-inline void Compare16Aligned(Sameness& s, const uint8_t* a, const uint8_t* b) {
-  s = _mm_and_si128(s, _mm_cmpeq_epi8(Load16(a), _mm_load_si128(reinterpret_cast<const __m128i*>(b))));
-}
-inline void Compare8(Sameness& s, const uint8_t* a, const uint8_t* b) {
-  s = _mm_and_si128(s, _mm_cmpeq_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
-                                      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b))));
-}
-#else
-using Sameness = bool;
-inline Sameness AllSame() { return true; }
-inline bool StillSame(Sameness s) { return s; }
-inline void Compare16(Sameness& s, const uint8_t* a, const uint8_t* b) { s = s && std::memcmp(a, b, 16) == 0; }
-inline void Compare16Aligned(Sameness& s, const uint8_t* a, const uint8_t* b) { Compare16(s, a, b); }
-inline void Compare8(Sameness& s, const uint8_t* a, const uint8_t* b) { s = s && std::memcmp(a, b, 8) == 0; }
-#endif
-
-template <size_t... C>
-inline void ComparePieces(Sameness& s, const uint8_t* a, const uint8_t* b, std::index_sequence<C...>) {
-  (Compare16Aligned(s, a + 16 * C, b + 16 * C), ...);
-}
-
-// Compares run R of the record with its copy, in pieces of 16 (or 8) bytes,
-// the last piece overlapping the one before where the size is not a
-// multiple.
-template <size_t R>
-inline void CompareRun(Sameness& s, const uint8_t* record, const PictureCullMemo& m) {
-  constexpr size_t n = kRuns[R].size;
-  static_assert(n >= 8);
-  const uint8_t* a = record + kRuns[R].at;
-  const uint8_t* b = m.fields + kMemoAt[R];
-  if constexpr (n >= 16) {
-    ComparePieces(s, a, b, std::make_index_sequence<n / 16>());
-    if constexpr (n % 16 != 0) Compare16(s, a + n - 16, b + n - 16);
-  } else {
-    Compare8(s, a, b);
-    if constexpr (n > 8) Compare8(s, a + n - 8, b + n - 8);
-  }
-}
-
-template <size_t... R>
-inline void CopyRuns(PictureCullMemo& m, const uint8_t* record, std::index_sequence<R...>) {
-  (std::memcpy(m.fields + kMemoAt[R], record + kRuns[R].at, kRuns[R].size), ...);
-}
-
-// True when every input the memo's finding was made from is as it was then.
-inline bool MemoHolds(const Game_Picture& p, const PictureCullMemo& m) {
-  const auto* record = reinterpret_cast<const uint8_t*>(&p);
-  Sameness s = AllSame();
-  CompareRun<0>(s, record, m);
-  CompareRun<1>(s, record, m);
-  CompareRun<2>(s, record, m);
-  CompareRun<3>(s, record, m);
-  static_assert(kRunCount == 5);
-  // The effects that turn the cull away are clear, as they were.
-  const bool clear = (p.cornerMode | p.extraAngleOpacityActive | p.pivotActive | p.extraZoomActive) == 0 &&
-                     p.shakeSwingsLeft < 1 && !(p.zoomPulsePeriod != 0 && p.zoomPulseCounter >= 0) &&
-                     p.pointZoomPercent == 100 && p.startPointZoomPercent == 100;
-  const int32_t settings = (m.settings[0] ^ gDataVersion) | (m.settings[1] ^ gPixelScale) |
-                           (m.settings[2] ^ gSoftModeFlag) | (m.settings[3] ^ gScreenWidth) |
-                           (m.settings[4] ^ gScreenHeight);
-  if (!StillSame(s) || !clear || settings != 0 || m.cellCount != p.cells.size()) return false;
-  if (m.turnedTest == 0) return true;
-  Sameness cut = AllSame();
-  CompareRun<kCutRun>(cut, record, m);
-  int32_t width = 0, height = 0;
-  return StillSame(cut) && PlatformImageChangeCount() == m.imageChanges &&
-         p.cells[static_cast<size_t>(m.cellIndex)] == m.cellImage && PlatformGetDrawTargetSize(&width, &height) &&
-         width == m.targetWidth && height == m.targetHeight;
-}
+Settings gSeen{};
 
 // Keeps what the cull found for a picture standing still. `changes` is the
 // images' change count read before the cull, so that an image changed
@@ -342,13 +226,8 @@ void KeepFinding(Game_Picture& p, bool culled, const Found& found, uint64_t chan
     m.cellIndex = found.cellIndex;
     m.cellImage = p.cells[static_cast<size_t>(found.cellIndex)];
   }
-  const auto* bytes = reinterpret_cast<const uint8_t*>(&p);
-  CopyRuns(m, bytes, std::make_index_sequence<kRunCount>());
-  m.settings[0] = gDataVersion;
-  m.settings[1] = gPixelScale;
-  m.settings[2] = gSoftModeFlag;
-  m.settings[3] = gScreenWidth;
-  m.settings[4] = gScreenHeight;
+  std::memcpy(m.fields, reinterpret_cast<const uint8_t*>(&p) + kPictureCullBlockAt, kPictureCullBlockSize);
+  m.settings = gPictureCullSettingsStamp;
   m.cellCount = p.cells.size();
   m.box[0] = p.drawLeft;
   m.box[1] = p.drawTop;
@@ -361,19 +240,26 @@ void KeepFinding(Game_Picture& p, bool culled, const Found& found, uint64_t chan
 
 }  // namespace
 
-bool CullPictureEarly(Game_Picture& p) {
-  PictureCullMemo& m = p.cullMemo;
-  if (m.state != PictureCullMemo::kNone && MemoHolds(p, m)) {
-    // The same finding: a picture that draws takes the full way; one that
-    // does not gets back what its cull wrote.
-    if (m.state == PictureCullMemo::kDrawn) return false;
-    p.drawLeft = m.box[0];
-    p.drawTop = m.box[1];
-    p.drawRight = m.box[2];
-    p.drawBottom = m.box[3];
-    if (m.leftUndrawn != 0) LeavePictureUndrawn(p, m.drawnOpacity);
-    return true;
+uint64_t gPictureCullSettingsStamp = 1;
+bool gPictureCullPass = false;
+
+void NotePictureCullSettings() {
+  const Settings now{gDataVersion, gPixelScale, gSoftModeFlag, gScreenWidth, gScreenHeight};
+  if (std::memcmp(&now, &gSeen, sizeof now) != 0) {
+    gSeen = now;
+    ++gPictureCullSettingsStamp;
   }
+}
+
+void BeginPictureCullPass() {
+  NotePictureCullSettings();
+  gPictureCullPass = true;
+}
+
+void EndPictureCullPass() { gPictureCullPass = false; }
+
+bool CullPictureAnew(Game_Picture& p) {
+  if (!gPictureCullPass) NotePictureCullSettings();
   const uint64_t changes = PlatformImageChangeCount();
   Found found;
   const bool culled = CullAnew(p, &found);
@@ -381,3 +267,8 @@ bool CullPictureEarly(Game_Picture& p) {
   return culled;
 }
 
+bool CullPictureEarly(Game_Picture& p) {
+  const KeptCull kept = KeptCullOf(p);
+  if (kept != KeptCull::kNone) return kept == KeptCull::kLeftOut;
+  return CullPictureAnew(p);
+}

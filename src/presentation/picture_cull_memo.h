@@ -10,10 +10,10 @@
 struct PictureCullMemo {
   enum State : uint8_t { kNone = 0, kCulled = 1, kDrawn = 2 };
 
-  // Copies of runs of the record's own bytes, one after the other.
-  alignas(16) uint8_t fields[240] = {};
-  // Data version, pixel scale, soft mode, screen width and height.
-  int32_t settings[5] = {};
+  // A copy of the record's block of cull inputs.
+  alignas(16) uint8_t fields[192] = {};
+  // The game settings' stamp (picture_cull.cpp) when the cull ran.
+  uint64_t settings = 0;
   State state = kNone;
   // The turned test ran: it read these too.
   uint8_t turnedTest = 0;

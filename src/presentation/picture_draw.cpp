@@ -338,9 +338,15 @@ void DrawPictureLayer(int32_t layer) {
   held.clear();
   gHeldDraws = &held;
   const LayerNumbers numbers = NumbersOfLayer(layer);
-  for (size_t i = 0; i < gPictures.size(); ++i) {
-    Game_Picture& p = gPictures[i];
-    if (p.number >= numbers.first && p.number <= numbers.last) p.Render(1);
+  {
+    struct Pass {
+      Pass() { BeginPictureCullPass(); }
+      ~Pass() { EndPictureCullPass(); }
+    } pass;
+    for (size_t i = 0; i < gPictures.size(); ++i) {
+      Game_Picture& p = gPictures[i];
+      if (p.number >= numbers.first && p.number <= numbers.last) p.Render(1);
+    }
   }
   DrawHeldPictures();
   gHeldDraws = nullptr;

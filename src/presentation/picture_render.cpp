@@ -10,6 +10,7 @@
 #include "data/game_basic_data.h"
 #include "presentation/game_picture.h"
 #include "presentation/picture_geometry.h"
+#include "presentation/picture_kept_cull.h"
 #include "presentation/picture_values.h"
 #include "presentation/picture_world.h"
 #include "state/shell_values.h"
@@ -494,6 +495,10 @@ namespace {
 
 void Game_Picture::Render(uint8_t draw) {
   if (erased != 0 || notReady != 0) return;
-  if (draw != 0 && CullPictureEarly(*this)) return;
+  if (draw != 0) {
+    // CullPictureEarly, with its kept finding tested here.
+    const KeptCull kept = KeptCullOf(*this);
+    if (kept == KeptCull::kLeftOut || (kept == KeptCull::kNone && CullPictureAnew(*this))) return;
+  }
   RenderInFull(*this, draw != 0);
 }

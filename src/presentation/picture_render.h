@@ -73,5 +73,10 @@ inline int32_t PictureFadedOpacity(int32_t opacityT, int32_t r, int32_t d) {
 // nothing: the full state and draw must follow (they write again whatever
 // of theirs this wrote).
 bool CullPictureEarly(Game_Picture& p);
+// A layer pass's bounds: within them the early cull takes the game settings
+// it reads as they were at the start (nothing a picture's draw does changes
+// them); outside them it reads them for every picture.
+void BeginPictureCullPass();
+void EndPictureCullPass();
 // The colour offsets the flash, pulse, tone and blink effects add now.
 void PictureEffectColour(const Game_Picture& p, int32_t* r, int32_t* g, int32_t* b);

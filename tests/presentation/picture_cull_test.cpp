@@ -568,6 +568,7 @@ TEST_F(PictureCullTest, AKeptCullFollowsEachOfItsInputs) {
       {"cut part", [&] { show("<CUT/X12-20/Y12-20>cells.png", 160 + 12 + 30, 60, 1, 450, 300, 300, 2); },
        [](Game_Picture& p) { p.cutEnabled = 0; }},
       {"shift", pastRight, [](Game_Picture& p) { p.shiftX = -10; }},
+      {"shift y", [&] { show("pic.png", 40, 121); }, [](Game_Picture& p) { p.shiftY = -10; }},
       {"shift running", pastRight,
        [](Game_Picture& p) {
          p.startShiftX = -40;
@@ -676,6 +677,78 @@ TEST_F(PictureCullTest, AKeptCullFollowsEachOfItsInputs) {
   gPictures.Clear(true);
   for (int32_t handle : ownImages) PlatformDeleteHandle(handle);
   PlatformDeleteHandle(smallTarget);
+  EXPECT_TRUE(TakeReports().empty());
+}
+
+// A layer pass takes the game settings as they are at its start. A setting
+// changed after one layer's pass shows in the next layer's pass of the same
+// frame: a picture of the upper layer, left out from its kept finding on the
+// frame before, is drawn as the full draw draws it with the new setting.
+TEST_F(PictureCullTest, ASettingChangedBetweenLayerPassesShowsInTheNextPass) {
+  constexpr int32_t kUpper = 100000;
+  auto show = [](int32_t number, int32_t x, int32_t y, int32_t anchor = 0, int32_t angle = 0, int32_t zoomY = 100) {
+    PictureShowArgs a;
+    a.x = x;
+    a.y = y;
+    a.anchor = anchor;
+    a.angle = angle;
+    a.zoomY = zoomY;
+    ShowPictures(number, number, "pic.png", a, false);
+    return gPictures.FindExact(number);
+  };
+  struct Case {
+    const char* setting;
+    std::function<void()> setUp;  // sets the setting and shows the upper picture
+    std::function<void()> change;
+  };
+  const std::vector<Case> cases = {
+      {"screen width", [&] { gScreenWidth = 140, show(kUpper, 150, 40); }, [] { gScreenWidth = 160; }},
+      {"screen height", [&] { gScreenHeight = 100, show(kUpper, 40, 110); }, [] { gScreenHeight = 120; }},
+      {"pixel scale", [&] { gPixelScale = 2, show(kUpper, 81, 20); }, [] { gPixelScale = 1; }},
+      {"soft mode",
+       [&] {
+         Game_Picture* p = show(kUpper, 30500, 60, 1, 450);
+         p->zoomX = p->startZoomX = p->zoomY = p->startZoomY = 130000;
+       },
+       [] { gSoftModeFlag = 1; }},
+      {"data version", [&] { show(kUpper, 225, 60, 1, 450, 300); }, [] { gDataVersion = 200; }},
+  };
+  for (const Case& c : cases) {
+    gPictures.Clear(true);
+    gDataVersion = 10000;
+    gPixelScale = 1;
+    gSoftModeFlag = 0;
+    gScreenWidth = kWidth;
+    gScreenHeight = kHeight;
+    c.setUp();
+    show(1, -100, 40);  // the lower layer's picture, left out too
+    Game_Picture& upper = *gPictures.FindExact(kUpper);
+    Game_Picture probe = upper;
+    ASSERT_TRUE(CullPictureEarly(probe)) << c.setting << ": the cull does not leave the picture out";
+    PlatformSetDrawTarget(kPlatformBackBuffer);
+    // The frame before: both layers keep their findings.
+    DrawPictureLayer(0);
+    DrawPictureLayer(1);
+    // This frame: the setting changes after the lower layer's pass.
+    PlatformClearDrawTarget();
+    DrawPictureLayer(0);
+    c.change();
+    Game_Picture full = upper;
+    PlatformClearDrawTarget();
+    upper.drawnOpacity = full.drawnOpacity = -7;
+    DrawPictureLayer(1);
+    const auto byLayer = Observed(upper);
+    PlatformClearDrawTarget();
+    PictureDrawState s;
+    if (ComputePictureDrawState(full, s, true)) DrawPictureState(full, s);
+    const auto byFullDraw = Observed(full);
+    ASSERT_EQ(byLayer.size(), byFullDraw.size());
+    for (size_t i = 0; i < byLayer.size(); ++i)
+      EXPECT_EQ(byLayer[i].second, byFullDraw[i].second) << c.setting << ": " << byLayer[i].first << " differs";
+    // The change shows: the full draw lights pixels now.
+    EXPECT_GT(LitPixels(), 0u) << c.setting;
+  }
+  gPictures.Clear(true);
   EXPECT_TRUE(TakeReports().empty());
 }
 
