@@ -1,8 +1,11 @@
 // One frame of an interpreter: the shared per-frame command cap, the call
 // in progress, the waits a command may have started, the start of the next
 // event and the run of commands.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "interpreter/character_operand.h"
 #include "catalogue/message_catalogue.h"
@@ -11,6 +14,7 @@
 #include "data/database.h"
 #include "data/game_basic_data.h"
 #include "download/download.h"
+#include "interpreter/dispatch_loop.h"
 #include "interpreter/interpreter_run.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
@@ -115,101 +119,143 @@ bool EndedPassOnlyCounts(const Game_Interpreter& in) {
          !(in.isMainInterpreter == 1 && in.callDepth == 0);
 }
 
+// The ended callee's return value into the caller's target: a string
+// from self slots 5..9, else a number, read as ReadString and ReadValue
+// read the source. The source is the callee's self variable (or 0 where
+// the callee has no self IDs); its slot and event come from one division.
+void StoreReturnValue(Game_Interpreter& in) {
+  const int32_t source = in.returnSource;
+  const uint32_t offset = static_cast<uint32_t>(source) - static_cast<uint32_t>(CommonSelfVariableIds.first);
+  bool text;
+  if (offset <= static_cast<uint32_t>(CommonSelfVariableIds.last - CommonSelfVariableIds.first)) {
+    const uint32_t event = offset / 100u;
+    const uint32_t slot = offset - event * 100u;
+    text = slot - static_cast<uint32_t>(kCommonSelfStringFirst) < static_cast<uint32_t>(kCommonSelfStringCount);
+    std::vector<std::vector<int32_t>>& numbers = gGameVariables.commonSelfNumbers;
+    if (!text && event < numbers.size() && slot < numbers[event].size()) {
+      // The callee's self variable, as ReadValue reads it.
+      gGameVariables.mapOverride = -1;
+      in.SetNumber(in.returnTarget, numbers[event][slot]);
+      in.returnTarget = 0;
+      in.returnSource = 0;
+      return;
+    }
+  } else {
+    const int32_t slot = source % 100;
+    text = slot >= kCommonSelfStringFirst && slot < kCommonSelfStringFirst + kCommonSelfStringCount;
+  }
+  if (text) {
+    in.SetString(in.returnTarget, in.ReadString(source));
+  } else {
+    in.SetNumber(in.returnTarget, in.ReadValue(source));
+  }
+  in.returnTarget = 0;
+  in.returnSource = 0;
+}
+
 }  // namespace
 
-void RunInterpreterFrame(Game_Interpreter& in) {
-  if (gLoadAbort != 0) return;
-  Publish(in);
+// How many callers' passes one frame holds in its own list while their
+// children run; deeper nesting takes a recursive frame call, which does
+// the same.
+constexpr size_t kHeldCallerPasses = 32;
+
+void RunInterpreterFrame(Game_Interpreter& top) {
+  // A caller's pass runs its first child's pass, then goes on where it left
+  // off. The child's pass runs in this loop: the caller is held in
+  // `callers`, and where the child's pass ends ("leave"), the caller's
+  // resumes. No variable is alive across the jumps.
+  std::array<Game_Interpreter*, kHeldCallerPasses> callers;
+  size_t held = 0;
+  Game_Interpreter* in = &top;
+enter:
+  if (gLoadAbort != 0) goto leave;
+  Publish(*in);
   for (;;) {
     gGameRunState.frameCommandCount += 1;
-    if (gGameRunState.frameCommandCount > kFrameCommandLimit) ReportCommandCap(in);
+    if (gGameRunState.frameCommandCount > kFrameCommandLimit) ReportCommandCap(*in);
 
-    if (!in.childInterpreters.empty()) {
-      Game_Interpreter& child = in.childInterpreters.front();
-      RunInterpreterFrame(child);
-      if (gLoadAbort != 0 || gGameRunState.mainState < 1) return;
-      if (in.childInterpreters.front().IsIdle()) {
-        if (in.returnTarget != 0) {
-          int32_t slot = in.returnSource % 100;
-          if (slot >= 5 && slot <= 9) {
-            in.SetString(in.returnTarget, in.ReadString(in.returnSource));
-          } else if (const int32_t* cell = gGameVariables.CommonSelfNumberCell(in.returnSource)) {
-            // The callee's self variable, as ReadValue reads it.
-            gGameVariables.mapOverride = -1;
-            in.SetNumber(in.returnTarget, *cell);
-          } else {
-            in.SetNumber(in.returnTarget, in.ReadValue(in.returnSource));
-          }
-          in.returnTarget = 0;
-          in.returnSource = 0;
-        }
-        in.RemoveFirstChild();
+    if (!in->childInterpreters.empty()) {
+      if (held < callers.size()) {
+        callers[held++] = in;
+        in = &in->childInterpreters.front();
+        goto enter;
       }
-      if (!in.childInterpreters.empty()) return;
+      RunInterpreterFrame(in->childInterpreters.front());
+    resume:
+      if (gLoadAbort != 0 || gGameRunState.mainState < 1) goto leave;
+      if (in->childInterpreters.front().IsIdle()) {
+        if (in->returnTarget != 0) StoreReturnValue(*in);
+        in->RemoveFirstChild();
+      }
+      if (!in->childInterpreters.empty()) goto leave;
     }
 
-    if (!ServeStringInput(in)) return;
+    if (!ServeStringInput(*in)) goto leave;
     // A waiting event holds only its download's token: it goes on once that
     // download is no longer running, whatever happened to it.
-    if (in.downloadWait != 0) {
-      if (DownloadHoldsWait(in.downloadWait)) return;
-      in.downloadWait = 0;
+    if (in->downloadWait != 0) {
+      if (DownloadHoldsWait(in->downloadWait)) goto leave;
+      in->downloadWait = 0;
     }
-    if (in.messageWait) return;
+    if (in->messageWait) goto leave;
     if (gGameRunState.transitionRunning &&
         (gGameRunState.transitionWait || gGameRunState.transferTransition)) {
-      return;
+      goto leave;
     }
-    if (in.moveRouteWait != -1000) {
-      Game_Character* character = CharacterByNumber(in, in.Arg(1));
-      if (character != nullptr && character->forcedRoute) return;
-      in.moveRouteWait = -1000;
+    if (in->moveRouteWait != -1000) {
+      const Game_Character* character = CharacterByNumber(*in, in->Arg(1));
+      if (character != nullptr && character->forcedRoute) goto leave;
+      in->moveRouteWait = -1000;
     }
-    if (in.moveWait) {
-      if (AnyForcedMove()) return;
-      in.moveWait = 0;
+    if (in->moveWait) {
+      if (AnyForcedMove()) goto leave;
+      in->moveWait = 0;
     }
-    if (in.scrollWait) {
-      if (gMap.scrollRemainingX > 0 || gMap.scrollRemainingY > 0) return;
-      in.scrollWait = 0;
+    if (in->scrollWait) {
+      if (gMap.scrollRemainingX > 0 || gMap.scrollRemainingY > 0) goto leave;
+      in->scrollWait = 0;
     }
-    if (in.keyWait || in.keyWaitMode > 0) {
-      WaitForKeyInput(in);
-      return;
+    if (in->keyWait || in->keyWaitMode > 0) {
+      WaitForKeyInput(*in);
+      goto leave;
     }
-    if (in.waitFrames > 0) {
-      in.waitFrames -= gFrameSpeed;
-      return;
+    if (in->waitFrames > 0) {
+      in->waitFrames -= gFrameSpeed;
+      goto leave;
     }
     if ((gGameRunState.transferPending && gGameRunState.transferTarget[0] != gMap.mapId) ||
         gGameRunState.mainState == 0) {
-      return;
+      goto leave;
     }
-    if (in.commandList == nullptr) {
-      if (in.isMainInterpreter == 1 && in.callDepth == 0) StartNextEvent(in);
-      if (in.commandList == nullptr) return;
+    if (in->commandList == nullptr) {
+      if (in->isMainInterpreter == 1 && in->callDepth == 0) StartNextEvent(*in);
+      if (in->commandList == nullptr) goto leave;
     }
 
-    Publish(in);
+    Publish(*in);
     gMap.refreshEventsRequest = 1;
-    gGameRunState.currentInterpreter = &in;
+    gGameRunState.currentInterpreter = in;
 
-    uint8_t r = DispatchCommands(in);
-    if (r == 0 || gGameRunState.mainState < 1) return;
+    if (RunDispatchLoop(*in) == 0 || gGameRunState.mainState < 1) goto leave;
     if (gDbErrorFlag >= 1) {
       ReportError(1,
                   FormatText(GetMessageText("Ev%d Common%d Line%d DBの存在しない部分を読みに行こうとしました"),
-                             {FormatArg(in.mapEvent), FormatArg(in.commonEvent), FormatArg(in.line)}),
+                             {FormatArg(in->mapEvent), FormatArg(in->commonEvent), FormatArg(in->line)}),
                   "", "");
       gDbErrorFlag = 0;
     }
-    if (gLoadAbort != 0) return;
-    in.line += 1;
+    if (gLoadAbort != 0) goto leave;
+    in->line += 1;
     // An event that has just ended (every call's callee does this once)
     // takes that last pass's count here instead of a trip round the loop.
-    if (in.commandList == nullptr && EndedPassOnlyCounts(in)) {
+    if (in->commandList == nullptr && EndedPassOnlyCounts(*in)) {
       gGameRunState.frameCommandCount += 1;
-      return;
+      goto leave;
     }
   }
+leave:
+  if (held == 0) return;
+  in = callers[--held];
+  goto resume;
 }

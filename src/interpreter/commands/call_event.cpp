@@ -88,8 +88,9 @@ void ReportTooDeep(bool fromCommonFile, const std::string& detail) {
   }
 }
 
-// `read` is the event operand's value (-1 = this event).
-void CallMapEvent(Game_Interpreter& in, int32_t read) {
+// `read` is the event operand's value (-1 = this event). Kept out of
+// CallEvent, whose common-event calls then need no saved registers.
+[[gnu::noinline]] void CallMapEvent(Game_Interpreter& in, int32_t read) {
   const int32_t v = read == -1 ? in.mapEvent : read;
   // The page operand is read once: a random operand must not pass the
   // check with one value and choose the page with another.
@@ -216,6 +217,11 @@ bool PassPlainArguments(Game_Interpreter& in, int32_t n, uint32_t option, const 
   return true;
 }
 
+[[gnu::noinline, gnu::cold]] void ReportMissingCommonEvent(int32_t v) {
+  ReportError(1, GetMessageText("【テストプレイ専用エラー】"),
+              FormatText(GetMessageText("存在しないコモンEv%dを呼び出そうとしました"), {v % kCommonEventBase}), "");
+}
+
 }  // namespace
 
 uint8_t CallEvent(Game_Interpreter& in) {
@@ -235,10 +241,7 @@ uint8_t CallEvent(Game_Interpreter& in) {
     n = v - kCommonEventBase;  // v % kCommonEventBase, as v < kRelativeBase
   }
   if (n >= count) {
-    if (TestPlay()) {
-      ReportError(1, GetMessageText("【テストプレイ専用エラー】"),
-                  FormatText(GetMessageText("存在しないコモンEv%dを呼び出そうとしました"), {v % kCommonEventBase}), "");
-    }
+    if (TestPlay()) ReportMissingCommonEvent(v);
     return 1;
   }
   CallCommonEvent(in, static_cast<int32_t>(n), false);

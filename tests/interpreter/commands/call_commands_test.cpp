@@ -275,6 +275,57 @@ TEST_F(CallCommandsTest, AnEventThatCallsItselfStopsAtTheLimitWithOneReportAndUn
   EXPECT_TRUE(in_.childInterpreters.empty());
 }
 
+TEST_F(CallCommandsTest, ACallersPassResumesOnlyWhileTheGameRunsAndTheLastPassNamesItsEvent) {
+  // A chain of nested calls, each event calling the next, at depths that
+  // the frame runs in one loop and deeper ones it runs by recursion.
+  UseCommonEvents(50);
+  const int32_t target = kVar0 + 7;
+  const int32_t savedState = gGameRunState.mainState;
+  const int32_t savedReason = gResetReason;
+  for (const int32_t depth : {1, 2, 3, 31, 32, 33, 34, 40}) {
+    SCOPED_TRACE(depth);
+    auto chain = [&](const std::vector<EventCommand>& innermost) {
+      for (int32_t e = 1; e < depth; ++e) {
+        gCommonEvents[static_cast<size_t>(e)].commands =
+            CommandBuilder().Add(210, {500000 + e + 1, Option(0, 0, 0, true), target}).Build();
+      }
+      gCommonEvents[static_cast<size_t>(depth)].commands = innermost;
+      gCommonEvents[static_cast<size_t>(depth)].returnSlot = 0;
+      SetVariable(Self(depth, 0), 55);
+      SetVariable(target, -1);
+      Begin(CommandBuilder().Add(210, {500001, Option(0, 0, 0, true), target}).Build(), 0);
+    };
+    auto innermostCaller = [&]() -> Game_Interpreter& {
+      Game_Interpreter* caller = &in_;
+      for (int32_t level = 1; level < depth; ++level) caller = &caller->childInterpreters.front();
+      return *caller;
+    };
+
+    // The innermost callee waits: on the next frame every caller's pass
+    // runs down to it, and the last pass, the waiting one, names it.
+    chain(CommandBuilder().Add(180, {3}).Add(kProbe).Build());
+    RunFrames(1);
+    PublishEventLocation(EventLocation{-5, -5, -5});
+    RunFrames(1);
+    const EventLocation location = GetEventLocation();
+    EXPECT_EQ(location.commonEvent, depth);
+    EXPECT_EQ(location.line, 1);
+    EXPECT_EQ(innermostCaller().childInterpreters.size(), 1u);
+    EXPECT_TRUE(TakeReports().empty());
+
+    // The innermost callee returns to the title: its caller stops there,
+    // keeping the ended child and taking no return value.
+    chain(CommandBuilder().Add(174).Build());
+    RunFrames(1);
+    EXPECT_EQ(gGameRunState.mainState, 0);
+    ASSERT_EQ(innermostCaller().childInterpreters.size(), 1u);
+    EXPECT_TRUE(innermostCaller().childInterpreters.front().IsIdle());
+    EXPECT_EQ(GetVariable(target), -1);
+    gGameRunState.mainState = savedState;
+    gResetReason = savedReason;
+  }
+}
+
 // The pass after an event's end ------------------------------------------
 //
 // Once an event ends, its interpreter's next pass in the frame only counts
