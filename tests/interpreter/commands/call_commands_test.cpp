@@ -6,6 +6,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
@@ -475,6 +476,30 @@ class CallDifferentialTest : public CallCommandsTest {
             gGameVariables.commonSelfStrings, gGameVariables.mapOverride, TakeReports()};
   }
 
+  // One call run by the dispatcher, then by the general form from the same
+  // variables: what each left.
+  std::pair<Outcome, Outcome> CallBothWays(const std::vector<int32_t>& args, const std::vector<std::string>& texts,
+                                           int32_t callerEvent, int32_t n) {
+    const Game_Variables start = gGameVariables;
+    TakeReports();
+    Begin(CommandBuilder().Add(210, args, texts).Build(), callerEvent);
+    RunFrames(1);
+    EXPECT_TRUE(in_.childInterpreters.empty());
+    Outcome call = Snapshot();
+    gGameVariables = start;
+    GeneralCall(MakeCommand(210, args, texts), callerEvent, in_.mapId, n);
+    return {std::move(call), Snapshot()};
+  }
+
+  static void ExpectSameOutcome(const Outcome& call, const Outcome& general) {
+    EXPECT_EQ(call.variableSets, general.variableSets);
+    EXPECT_EQ(call.stringVariables, general.stringVariables);
+    EXPECT_EQ(call.selfNumbers, general.selfNumbers);
+    EXPECT_EQ(call.selfStrings, general.selfStrings);
+    EXPECT_EQ(call.mapOverride, general.mapOverride);
+    EXPECT_EQ(call.reports, general.reports);
+  }
+
   // The general form of one call from `caller` (common event `callerEvent`,
   // map `mapId`) to common event `n`, including its return.
   void GeneralCall(const EventCommand& command, int32_t callerEvent, int32_t mapId, int32_t n) {
@@ -617,24 +642,10 @@ TEST_F(CallDifferentialTest, ArgumentsAndReturnsMatchTheGeneralFormOnEveryOperan
     args.push_back(returnTarget());
     std::vector<std::string> texts{""};
     for (int32_t j = 0; j < strings; ++j) texts.push_back("literal \\cself[" + std::to_string(between(0, 3)) + "]");
-    const EventCommand command = MakeCommand(210, args, texts);
 
-    const Game_Variables start = gGameVariables;
-    TakeReports();
-    Begin(CommandBuilder().Add(210, args, texts).Build(), callerEvent);
-    RunFrames(1);
-    ASSERT_TRUE(in_.childInterpreters.empty());
-    const Outcome call = Snapshot();
-
-    gGameVariables = start;
-    GeneralCall(command, callerEvent, in_.mapId, n);
-    const Outcome general = Snapshot();
-    ASSERT_EQ(call.variableSets, general.variableSets);
-    ASSERT_EQ(call.stringVariables, general.stringVariables);
-    ASSERT_EQ(call.selfNumbers, general.selfNumbers);
-    ASSERT_EQ(call.selfStrings, general.selfStrings);
-    ASSERT_EQ(call.mapOverride, general.mapOverride);
-    ASSERT_EQ(call.reports, general.reports);
+    const auto [call, general] = CallBothWays(args, texts, callerEvent, n);
+    ExpectSameOutcome(call, general);
+    if (HasFailure()) return;  // one case's trace is enough
     reportsSeen += static_cast<int32_t>(call.reports.size());
   }
   EXPECT_GT(reportsSeen, 30);  // the reporting operands did run
@@ -702,21 +713,8 @@ TEST_F(CallDifferentialTest, CallsAtTheEdgesOfTheirShortFormMatchTheGeneralForm)
       for (int32_t j = 0; j < c.strings; ++j) texts.push_back("literal " + std::to_string(j));
       const int32_t callerEvent = 1;
 
-      const Game_Variables start = gGameVariables;
-      TakeReports();
-      Begin(CommandBuilder().Add(210, args, texts).Build(), callerEvent);
-      RunFrames(1);
-      ASSERT_TRUE(in_.childInterpreters.empty());
-      const Outcome call = Snapshot();
-      gGameVariables = start;
-      GeneralCall(MakeCommand(210, args, texts), callerEvent, in_.mapId, n);
-      const Outcome general = Snapshot();
-      EXPECT_EQ(call.variableSets, general.variableSets);
-      EXPECT_EQ(call.stringVariables, general.stringVariables);
-      EXPECT_EQ(call.selfNumbers, general.selfNumbers);
-      EXPECT_EQ(call.selfStrings, general.selfStrings);
-      EXPECT_EQ(call.mapOverride, general.mapOverride);
-      EXPECT_EQ(call.reports, general.reports);
+      const auto [call, general] = CallBothWays(args, texts, callerEvent, n);
+      ExpectSameOutcome(call, general);
     }
   }
 }
