@@ -5,6 +5,7 @@
 #include "app/game_scene.h"
 #include "data/char_codes.h"
 #include "data/error_report.h"
+#include "interpreter/interpreter_run.h"
 #include "state/value_watch.h"
 #include "platform/platform.h"
 #include "state/event_location.h"
@@ -12,9 +13,6 @@
 
 namespace {
 
-// The frame's command cap: a game that ends during a report runs no further
-// command in this frame.
-constexpr int32_t kFrameCommandCap = 5000000;
 // The default font size the error screen leaves behind (the platform's
 // initial size); screens that draw with the default font set theirs first.
 constexpr int32_t kDefaultFontSizeAfterReport = 16;
@@ -32,8 +30,9 @@ void AppendReportToDebugText(const std::string& text1, const std::string& text2,
   gDebugText += ToGameCodePage(marker) + "\r\n";
 }
 
+// A game that ends during a report runs no further command in this frame.
 void EndTheGame() {
-  gGameRunState.frameCommandCount = kFrameCommandCap;
+  gGameRunState.frameCommandCount = kFrameCommandLimit;
   gGameRunState.mainState = -1;
 }
 

@@ -11,6 +11,7 @@
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/error_report.h"
+#include "interpreter/interpreter_run.h"
 #include "data/game_paths.h"
 #include "platform/backend.h"
 #include "platform/platform.h"
@@ -92,7 +93,7 @@ void WaitForConfirmation() {
     }
     PlatformWait(16);
     if (PlatformProcessMessages() != 0) {
-      gGameRunState.frameCommandCount = 5000000;
+      gGameRunState.frameCommandCount = kFrameCommandLimit;
       gGameRunState.mainState = -1;
       return;
     }

@@ -25,7 +25,6 @@
 
 namespace dispatch_loop {
 
-inline constexpr int32_t kFrameCommandLimit = 5000000;
 inline constexpr CommandResult kContinue = CommandResult::Continue;
 inline constexpr CommandResult kDone = CommandResult::Done;
 // The reset reason of a return to the title by an event.

@@ -8,6 +8,10 @@
 
 struct Game_Interpreter;
 
+// Commands (and frame passes) one frame may run, counted across every
+// interpreter; past it the frame stops and the runaway is reported.
+inline constexpr int32_t kFrameCommandLimit = 5000000;
+
 // One frame of the interpreter.
 void RunInterpreterFrame(Game_Interpreter& in);
 // Runs commands until one hands back: 1 = the current command finished,

@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr int32_t kFrameCommandLimit = 5000000;
 constexpr int32_t kCapPauseFrames = 3;
 
 // The shared counter passed the limit: report once and pause this

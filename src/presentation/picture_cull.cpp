@@ -266,9 +266,3 @@ bool CullPictureAnew(Game_Picture& p) {
   KeepFinding(p, culled, found, changes);
   return culled;
 }
-
-bool CullPictureEarly(Game_Picture& p) {
-  const KeptCull kept = KeptCullOf(p);
-  if (kept != KeptCull::kNone) return kept == KeptCull::kLeftOut;
-  return CullPictureAnew(p);
-}

@@ -115,3 +115,17 @@ enum class KeptCull : uint8_t { kNone, kLeftOut, kDrawn };
   if (m.leftUndrawn != 0) LeavePictureUndrawn(p, m.drawnOpacity);
   return KeptCull::kLeftOut;
 }
+
+// Render's short way out for a plain image picture (no text, shape,
+// corners, scroll link, or effect that the state folds in other than the
+// shift) that surely draws nothing this frame. True only where the full
+// state and draw would draw nothing either; the record and the platform's
+// settings are then left exactly as those leave them. False decides
+// nothing: the full state and draw must follow (they write again whatever
+// of theirs this wrote). The kept finding, if it still holds, answers
+// without the cull's work.
+[[gnu::always_inline]] inline bool CullPictureEarly(Game_Picture& p) {
+  const KeptCull kept = KeptCullOf(p);
+  if (kept != KeptCull::kNone) return kept == KeptCull::kLeftOut;
+  return CullPictureAnew(p);
+}

@@ -495,10 +495,6 @@ namespace {
 
 void Game_Picture::Render(uint8_t draw) {
   if (erased != 0 || notReady != 0) return;
-  if (draw != 0) {
-    // CullPictureEarly, with its kept finding tested here.
-    const KeptCull kept = KeptCullOf(*this);
-    if (kept == KeptCull::kLeftOut || (kept == KeptCull::kNone && CullPictureAnew(*this))) return;
-  }
+  if (draw != 0 && CullPictureEarly(*this)) return;
   RenderInFull(*this, draw != 0);
 }

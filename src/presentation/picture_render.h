@@ -65,14 +65,6 @@ inline int32_t PictureOpacityNow(int32_t opacityT, int32_t opacityS, int32_t r, 
 inline int32_t PictureFadedOpacity(int32_t opacityT, int32_t r, int32_t d) {
   return TruncToInt32(static_cast<double>(r) * opacityT / d);
 }
-// Render's short way out for a plain image picture (no text, shape,
-// corners, scroll link, or effect that the state folds in other than the
-// shift) that surely draws nothing this frame. True only where the full
-// state and draw would draw nothing either; the record and the platform's
-// settings are then left exactly as those leave them. False decides
-// nothing: the full state and draw must follow (they write again whatever
-// of theirs this wrote).
-bool CullPictureEarly(Game_Picture& p);
 // A layer pass's bounds: within them the early cull takes the game settings
 // it reads as they were at the start (nothing a picture's draw does changes
 // them); outside them it reads them for every picture.

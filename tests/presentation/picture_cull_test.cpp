@@ -18,6 +18,7 @@
 #include "presentation/picture_draw.h"
 #include "presentation/picture_render.h"
 #include "presentation/picture_effects.h"
+#include "presentation/picture_kept_cull.h"
 #include "presentation/picture_values.h"
 #include "state/shell_values.h"
 #include "presentation/screen_mask.h"

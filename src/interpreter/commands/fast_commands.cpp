@@ -10,6 +10,7 @@
 #include "catalogue/message_format.h"
 #include "data/database.h"
 #include "interpreter/commands/command_families.h"
+#include "interpreter/interpreter_run.h"
 #include "interpreter/prepared_steps.h"
 #include "interpreter/speedup.h"
 #include "interpreter/speedup_internal.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr int32_t kCaseTaken = -100;
-constexpr int32_t kFrameCommandLimit = 5000000;
 
 void PublishLocation(const Game_Interpreter& in) {
   PublishEventLocation(EventLocation{in.mapEvent, in.commonEvent, in.line});
