@@ -389,16 +389,18 @@ TEST(RunGame, AGameWordNamingNoGameIsNamedInItsOwnMessage) {
 TEST(RunGame, TheGameIsNamedByItsFolderOrItsArchiveRelativeOrAbsolute) {
   const struct {
     const char* name;
-    bool archive;
+    const char* archive;                  // the archive's name in Games/Hero, or nullptr for a folder
     std::vector<std::string> arguments;  // "<root>" stands for the temporary folder
     const char* from;                     // the current folder, under the temporary folder
   } cases[] = {
-      {"a relative folder", false, {"Games/Hero"}, ""},
-      {"a relative folder from within", false, {".."}, "Games/Hero/Out"},
-      {"an absolute folder", false, {"<root>Games/Hero"}, "Games"},
-      {"a relative archive", true, {"Hero/Data.varn"}, "Games"},
-      {"an absolute archive in test play", true, {"Test_Of_Main", "<root>Games/Hero/Data.varn"}, ""},
-      {"an archive and the same data folder", true, {"Hero/Data.varn", "-f", "Data"}, "Games"},
+      {"a relative folder", nullptr, {"Games/Hero"}, ""},
+      {"a relative folder from within", nullptr, {".."}, "Games/Hero/Out"},
+      {"an absolute folder", nullptr, {"<root>Games/Hero"}, "Games"},
+      {"a relative archive", "Data.varn", {"Hero/Data.varn"}, "Games"},
+      {"an absolute archive in test play", "Data.varn", {"Test_Of_Main", "<root>Games/Hero/Data.varn"}, ""},
+      {"an archive and the same data folder", "Data.varn", {"Hero/Data.varn", "-f", "Data"}, "Games"},
+      {"an archive of another name", "Story.varn", {"Hero/Story.varn"}, "Games"},
+      {"an archive named from within its folder", "Data.varn", {"Data.varn"}, "Games/Hero"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -407,7 +409,7 @@ TEST(RunGame, TheGameIsNamedByItsFolderOrItsArchiveRelativeOrAbsolute) {
     if (c.archive) {
       ArchiveWriter writer;
       for (const GameFile& file : files) writer.AddFile(file.first, file.second);
-      folder.Write("Games/Hero/Data.varn", writer.Build());
+      folder.Write(std::string("Games/Hero/") + c.archive, writer.Build());
     } else {
       WriteGameFiles(folder.Utf8() + "Games/Hero/", files);
     }
