@@ -202,10 +202,11 @@ TEST_F(ArchiveFileAccessTest, OnlyTheGameFoldersOwnFoldersHaveArchives) {
   WriteArchive("G.varn", {{"Data/x.dat", "beside"}});
   folder_.Write("G/Data/x.dat", "inside");
   folder_.Write("G/Data/y.dat", "inside-y");
+  ASSERT_EQ(PreloadArchive(Path("G.varn"), 0), 0);
   EXPECT_EQ(ReadFile("G/Data/x.dat"), "beside");  // a folder of this game folder
 
-  // The archive is still open and remembered as the last match, but it is
-  // no longer below the game folder: the folder's files are read.
+  // The archive is still in memory and remembered as the last match, but it
+  // is no longer below the game folder: the folder's files are read.
   GameFolderGuard deeper(Path("G"));
   EXPECT_EQ(ReadFile("G/Data/x.dat"), "inside");
   EXPECT_EQ(ReadFile("G/Data/y.dat"), "inside-y");
