@@ -22,6 +22,9 @@ class PlatformBackend {
                                                   PlatformMessageBoxButtons buttons) = 0;
   virtual int64_t NowUs() = 0;
   virtual void Wait(int32_t milliseconds) = 0;
+  // The tick count (PlatformGetTickCount); the default reads the system's
+  // boot clock.
+  virtual uint32_t TickCount();
   // The back buffer changed size (PlatformSetScreenMode).
   virtual void ScreenModeChanged(int32_t width, int32_t height) {}
   // Shows a finished frame (PlatformFlipScreen).

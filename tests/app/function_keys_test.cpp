@@ -22,6 +22,7 @@
 #include "presentation/picture_range.h"
 #include "state/system_variables.h"
 #include "state/variables_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -269,6 +270,33 @@ TEST_F(FunctionKeysTest, ScreenshotsHoldTheBackBufferAndNeverOverwriteEachOther)
     for (int32_t x = 0; x < 640; x += 5) {
       ASSERT_EQ(saved.At(x, y) & 0xFFFFFFu, shown.At(x, y) & 0xFFFFFFu) << x << "," << y;
     }
+  }
+  EXPECT_TRUE(TakeReports().empty());
+}
+
+TEST_F(FunctionKeysTest, AScreenshotNeverWritesThroughWhatIsUnderItsName) {
+  // Links planted under the shot's next names, leading out of the game
+  // folder: to a file that does not exist yet, and to one that does.
+  TempFolder outside;
+  outside.Write("kept.png", "kept");
+  std::filesystem::create_symlink(outside.path() / "planted.png", folder_.path() / "ScreenShot_2024_0305_10_20_30.png");
+  std::filesystem::create_symlink(outside.path() / "kept.png", folder_.path() / "ScreenShot_2024_0305_10_20_30_2.png");
+  // A file under the next name in another letter case is that name too.
+  folder_.Write("screenshot_2024_0305_10_20_30_3.PNG", "mine");
+  const std::string shot = TakeScreenshot(LocalTime(2024, 3, 5, 10, 20, 30));
+  EXPECT_EQ(shot, folder_.Utf8() + "ScreenShot_2024_0305_10_20_30_4.png");
+  EXPECT_FALSE(outside.Exists("planted.png"));
+  EXPECT_EQ(outside.Read("kept.png"), std::vector<uint8_t>({'k', 'e', 'p', 't'}));
+  EXPECT_EQ(folder_.Read("screenshot_2024_0305_10_20_30_3.PNG"), std::vector<uint8_t>({'m', 'i', 'n', 'e'}));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder_.path() / "ScreenShot_2024_0305_10_20_30.png"));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder_.path() / "ScreenShot_2024_0305_10_20_30_2.png"));
+  const std::vector<uint8_t> bytes = folder_.Read("ScreenShot_2024_0305_10_20_30_4.png");
+  PixelStore saved;
+  std::string error;
+  EXPECT_TRUE(DecodePng(bytes.data(), bytes.size(), saved, error)) << error;
+  // No temporary file is left.
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".writing"), std::string::npos) << entry.path();
   }
   EXPECT_TRUE(TakeReports().empty());
 }
