@@ -78,10 +78,9 @@ void PlayBgm(int32_t id, int32_t fade, int32_t position) {
     const int32_t old = sys.currentBgm;
     if (fade == 0 && old >= 0) {
       if (old < gSoundSpareStart[0] && s.bgmHandle != 0) {
-        PlatformDeleteHandle(s.bgmHandle, 0);
-        ForgetHandle(s.bgmHandle);
-      } else {
-        s.frequencies.erase(s.bgmHandle);
+        ReleaseSound(s.bgmHandle);
+      } else if (auto kept = s.sounds.find(s.bgmHandle); kept != s.sounds.end()) {
+        kept->second.frequency = 0;  // a sound by name stays loaded
       }
       s.cache[0][old] = 0;
     }
@@ -205,10 +204,7 @@ void PlayBgs(int32_t id, int32_t fade, int32_t position) {
     s.bgsVolume = 0;
     const int32_t old = sys.currentBgs;
     if (fade == 0 && old >= 0) {
-      if (old < gSoundSpareStart[1] && s.bgsHandle != 0) {
-        PlatformDeleteHandle(s.bgsHandle, 0);
-        ForgetHandle(s.bgsHandle);
-      }
+      if (old < gSoundSpareStart[1] && s.bgsHandle != 0) ReleaseSound(s.bgsHandle);
       s.cache[1][old] = 0;
     }
     sys.currentBgs = -1;
@@ -277,6 +273,7 @@ void PlaySe(int32_t id, int32_t delay, int32_t tag) {
     // A sound that is not loaded has nothing to duplicate: the request is
     // skipped rather than turned into a stop of its tag.
     if (h == -1) return;
+    KeepSound(h);  // a tagged SE plays a copy of its own, released when it ends
   }
   s.seHandles.push_back(h);
   s.seDelays.push_back(delay);
@@ -313,7 +310,7 @@ void StopSe(int32_t tag) {
       continue;
     }
     PlatformStopSound(s.seHandles[i], 0);
-    if (s.seTags[i] != 0) PlatformDeleteHandle(s.seHandles[i], 0);
+    if (s.seTags[i] != 0) ReleaseSound(s.seHandles[i]);
     s.seHandles.erase(s.seHandles.begin() + static_cast<std::ptrdiff_t>(i));
     s.seDelays.erase(s.seDelays.begin() + static_cast<std::ptrdiff_t>(i));
     s.seTags.erase(s.seTags.begin() + static_cast<std::ptrdiff_t>(i));
