@@ -93,8 +93,9 @@ void LoadNamedSound(int32_t kind, int32_t slot, const std::string& name) {
   const int32_t h = PlatformLoadSoundFromMemory(bytes.data(), static_cast<int64_t>(bytes.size()), 3, -1);
   if (h == -1) return;
   gSoundFileHandles[static_cast<size_t>(kind / 2)][path] = h;
-  gSound.frequencies[h] = PlatformGetSoundFrequency(h);
-  if (kind == 0) ReadLoopTags(h, bytes.data(), bytes.size());
+  LoadedSound& sound = KeepSound(h);
+  sound.frequency = PlatformGetSoundFrequency(h);
+  if (kind == 0) ReadLoopTags(sound, bytes.data(), bytes.size());
 }
 
 int32_t PlaySoundFile(int32_t kind, int32_t fade, int32_t item3, int32_t volume, int32_t tempo, int32_t position,
@@ -143,8 +144,7 @@ int32_t PlaySoundFile(int32_t kind, int32_t fade, int32_t item3, int32_t volume,
     for (auto& files : gSoundFileHandles) {
       auto it = files.find(path);
       if (it == files.end()) continue;
-      PlatformDeleteHandle(it->second, 0);
-      ForgetHandle(it->second);
+      ReleaseSound(it->second);
       files.erase(it);
     }
   }
@@ -206,9 +206,7 @@ void SettleMapVolume(int32_t kind, int32_t appliedVolume) {
 }
 
 int32_t SoundFileLengthMs(const std::string& path) {
-  const int32_t h = PlatformLoadMusic(path);
-  if (h == -1) return -1;
-  const int32_t length = PlatformGetSoundLength(h);
-  PlatformDeleteHandle(h, 0);
-  return length;
+  const OwnedHandle sound(PlatformLoadMusic(path));
+  if (!sound) return -1;
+  return PlatformGetSoundLength(sound.get());
 }

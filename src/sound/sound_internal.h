@@ -34,7 +34,11 @@ int32_t PlatformVolume(double percent);
 int32_t OwnFrequency(int32_t handle);
 int32_t LoopStartOf(int32_t handle);
 int32_t LoopEndOf(int32_t handle);
-void ForgetHandle(int32_t handle);
+// The manager takes a sound it made: it owns it from here on.
+LoadedSound& KeepSound(int32_t handle);
+// Deletes a sound the manager owns and what it knows of it; nothing for a
+// handle it does not own (any more).
+void ReleaseSound(int32_t handle);
 // MIDI master volumes of a fade.
 int32_t MidiFadeOutVolume(int32_t c, int32_t length);
 int32_t MidiFadeInVolume(int32_t c, int32_t length);

@@ -70,10 +70,7 @@ void FadeToSilence(const BackgroundSound& b, int32_t fade) {
 void Stop(const BackgroundSound& b, int32_t fade) {
   const int32_t old = b.current;
   if (fade == 0 && old >= 0) {
-    if (old < gSoundSpareStart[static_cast<size_t>(b.kind)] && b.handle != 0) {
-      PlatformDeleteHandle(b.handle, 0);
-      ForgetHandle(b.handle);
-    }
+    if (old < gSoundSpareStart[static_cast<size_t>(b.kind)] && b.handle != 0) ReleaseSound(b.handle);
     gSound.cache[static_cast<size_t>(b.kind)][old] = 0;
   }
   FadeToSilence(b, fade);
@@ -174,7 +171,9 @@ void PlayBgm(int32_t id, int32_t fade, int32_t position) {
     s.bgmIsMidi = 0;
     // With no fade the BGM's own rate goes too, also where its sound stays
     // (a sound by file name).
-    if (fade == 0 && b.current >= 0) s.frequencies.erase(b.handle);
+    if (fade == 0 && b.current >= 0) {
+      if (auto kept = s.sounds.find(b.handle); kept != s.sounds.end()) kept->second.frequency = 0;
+    }
     return Stop(b, fade);
   }
   b.current = id;
@@ -270,6 +269,7 @@ void PlaySe(int32_t id, int32_t delay, int32_t tag) {
     // A sound that is not loaded has nothing to duplicate: the request is
     // skipped rather than turned into a stop of its tag.
     if (h == -1) return;
+    KeepSound(h);  // a tagged SE plays a copy of its own, released when it ends
   }
   s.seHandles.push_back(h);
   s.seDelays.push_back(delay);
@@ -306,7 +306,7 @@ void StopSe(int32_t tag) {
       continue;
     }
     PlatformStopSound(s.seHandles[i], 0);
-    if (s.seTags[i] != 0) PlatformDeleteHandle(s.seHandles[i], 0);
+    if (s.seTags[i] != 0) ReleaseSound(s.seHandles[i]);
     s.seHandles.erase(s.seHandles.begin() + static_cast<std::ptrdiff_t>(i));
     s.seDelays.erase(s.seDelays.begin() + static_cast<std::ptrdiff_t>(i));
     s.seTags.erase(s.seTags.begin() + static_cast<std::ptrdiff_t>(i));

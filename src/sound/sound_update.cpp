@@ -151,7 +151,7 @@ void CleanUpSe() {
       s.seTags.erase(s.seTags.begin() + at);
       if (tag != 0) {
         PlatformStopSound(h, 0);
-        PlatformDeleteHandle(h, 0);
+        ReleaseSound(h);
       }
       ReleaseOldSound(2, h);
       continue;

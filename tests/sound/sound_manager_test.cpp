@@ -234,8 +234,8 @@ TEST_F(SoundManagerTest, ARequestByFileNameFillsTheSpareRow) {
   const int32_t h = gSound.cache[0][spare];
   ASSERT_GT(h, 0);
   EXPECT_EQ(gSoundFileHandles[0].at("Data/a.ogg"), h);
-  EXPECT_EQ(gSound.loopStarts[h], 100);  // the file's loop tag
-  EXPECT_EQ(gSound.frequencies[h], 22050);
+  EXPECT_EQ(gSound.sounds.at(h).loopStart, 100);  // the file's loop tag
+  EXPECT_EQ(gSound.sounds.at(h).frequency, 22050);
 
   PlaySound(0, spare, 10, 0, -1);
   EXPECT_EQ(gSound.bgmHandle, h);
@@ -289,14 +289,14 @@ TEST_F(SoundManagerTest, LoadingByIdRefusesWhatItCannotPlay) {
   const std::string start = "LOOPSTART=441";
   const std::string length = "LOOPLENGTH=882";
   std::copy(length.begin(), length.end(), bytes.begin() + 990);
-  gSound.loopStarts.clear();
-  gSound.loopEnds.clear();
-  ReadLoopTags(5, bytes.data(), bytes.size());
-  EXPECT_EQ(gSound.loopEnds[5], 882);
-  EXPECT_EQ(gSound.loopStarts.count(5), 0u);
+  LoadedSound tagged;
+  ReadLoopTags(tagged, bytes.data(), bytes.size());
+  EXPECT_EQ(tagged.loopEnd, 882);
+  EXPECT_EQ(tagged.loopStart, 0);
   std::copy(start.begin(), start.end(), bytes.begin() + 1001);
-  ReadLoopTags(6, bytes.data(), bytes.size());
-  EXPECT_EQ(gSound.loopStarts.count(6), 0u);
+  LoadedSound late;
+  ReadLoopTags(late, bytes.data(), bytes.size());
+  EXPECT_EQ(late.loopStart, 0);
 
   EXPECT_TRUE(LoadDbSound(0, -1));
   EXPECT_TRUE(LoadDbSound(0, 0));
@@ -336,9 +336,7 @@ TEST_F(SoundManagerTest, DroppedSoundsLeaveNothingInTheHandleTables) {
     ASSERT_TRUE(LoadDbSound(0, 0));
     ReleaseSoundCache(true);
   }
-  EXPECT_TRUE(gSound.frequencies.empty()) << gSound.frequencies.size();
-  EXPECT_TRUE(gSound.loopStarts.empty());
-  EXPECT_TRUE(gSound.loopEnds.empty());
+  EXPECT_TRUE(gSound.sounds.empty()) << gSound.sounds.size();
 }
 
 // What the variable operation+ command reads of the playing sounds.
