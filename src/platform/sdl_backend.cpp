@@ -230,7 +230,7 @@ class SdlBackend final : public PlatformBackend {
           if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) d.active = true;
           if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             d.active = false;
-            std::fill(std::begin(d.keys), std::end(d.keys), 0);  // keys held while leaving stay up
+            ReleaseAllKeys();  // keys held while leaving stay up
           }
           break;
         case SDL_TEXTINPUT:
@@ -243,7 +243,7 @@ class SdlBackend final : public PlatformBackend {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
           if (uint8_t code = DirectInputCodeOfScancode(e.key.keysym.scancode))
-            d.keys[code] = e.type == SDL_KEYDOWN ? 1 : 0;
+            PressKey(code, e.type == SDL_KEYDOWN);
           break;
         case SDL_MOUSEMOTION:
           if (InToolWindow(e.motion.windowID)) break;
@@ -260,10 +260,7 @@ class SdlBackend final : public PlatformBackend {
                         : e.button.button == SDL_BUTTON_RIGHT  ? kPlatformMouseRight
                         : e.button.button == SDL_BUTTON_MIDDLE ? kPlatformMouseMiddle
                                                                 : 0;
-          if (e.type == SDL_MOUSEBUTTONDOWN)
-            d.mouseButtons |= bit;
-          else
-            d.mouseButtons &= ~bit;
+          PressMouseButton(bit, e.type == SDL_MOUSEBUTTONDOWN);
           ReadPointer();
           break;
         }
@@ -283,8 +280,7 @@ class SdlBackend final : public PlatformBackend {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
           if (PadDevice* p = PadOf(e.cbutton.which))
-            if (e.cbutton.button < PadDevice::ButtonCount)
-              p->buttons[e.cbutton.button] = e.type == SDL_CONTROLLERBUTTONDOWN ? 1 : 0;
+            PressPadButton(*p, e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
           break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
