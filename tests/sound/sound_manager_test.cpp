@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -113,6 +114,43 @@ TEST_F(SoundManagerTest, AFadeOfTwentyFramesStepsTheVolumeEveryUpdate) {
   UpdateSounds();
   UpdateSounds();
   EXPECT_EQ(PlatformGetSoundVolume(gSound.bgmHandle), 80);
+}
+
+// One row, volume 0 and tempo -50, as BGM and as BGS: the BGM plays at
+// 100 % and its own rate, the BGS keeps the values as stored; under a
+// correction of 0 the BGS still plays at 1 %; asked for again with a
+// position, only the BGM starts over there.
+TEST_F(SoundManagerTest, BgmAndBgsKeepTheirOwnRules) {
+  InstallSoundTypes({{"BGM/b.wav", 0, -50}}, {{"BGM/b.wav", 0, -50}}, {});
+  RebuildSoundManager();
+  SizeSoundTables();
+  const struct {
+    int32_t kind;
+    int32_t tempo;
+    int32_t playedVolume;
+    int32_t volumeUnderNoCorrection;
+    bool restartsAtAPosition;
+  } cases[] = {
+      {0, 100, 100, 0, true},
+      {1, -50, 0, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind == 0 ? "BGM" : "BGS");
+    int32_t& percent = c.kind == 0 ? gGameSystem.bgmVolumePercent : gGameSystem.bgsVolumePercent;
+    PlaySound(c.kind, 0, 0, 0, -1);
+    const int32_t h = c.kind == 0 ? gSound.bgmHandle : gSound.bgsHandle;
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(c.kind == 0 ? gSound.bgmTempo : gSound.bgsTempo, c.tempo);
+    EXPECT_EQ(c.kind == 0 ? gGameSystem.bgmPlay : gGameSystem.bgsPlay,
+              (std::array<int32_t, 3>{c.playedVolume, c.tempo, 0}));
+    PlaySound(c.kind, 0, 0, 500, -1);
+    EXPECT_EQ(PlatformGetSoundPosition(h) == 500, c.restartsAtAPosition);
+    PlaySound(c.kind, -1, 0, 0, -1);
+    percent = 0;
+    PlaySound(c.kind, 0, 0, 0, -1);
+    EXPECT_EQ(c.kind == 0 ? gSound.bgmVolume : gSound.bgsVolume, c.volumeUnderNoCorrection);
+    percent = 100;
+  }
 }
 
 TEST_F(SoundManagerTest, SoundEffectDelaysTagsAndStops) {

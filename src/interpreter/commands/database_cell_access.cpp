@@ -54,7 +54,7 @@ std::optional<int32_t> ApplyDbNumberOperator(int32_t op, int32_t a, int32_t b) {
 }
 
 void WriteDbCell(Game_Interpreter& in, const DbCellWrite& w) {
-  if (!CheckWriteSigns(w.type, w.data, w.item)) return;
+  if (!CheckSigns(w.type, w.data, w.item, SignReport::WithNumber)) return;
   // Writes always address the variable Database.
   std::optional<int32_t> composed = ComposeDatabaseCellId(VariableDbIds.first, w.type, w.data, w.item);
   if (!composed) return;  // reported by the composer
@@ -155,7 +155,7 @@ bool ReadExistingNumberCell(Game_Interpreter& in, const DbCellRead& r) {
 
 void ReadDbCell(Game_Interpreter& in, const DbCellRead& r) {
   if (ReadExistingNumberCell(in, r)) return;
-  if (!CheckReadSigns(r.type, r.data, r.item)) return;
+  if (!CheckSigns(r.type, r.data, r.item, SignReport::WithLocation)) return;
   int32_t base = DbCellIdBase(r.selector);
   if (base == 0) return;
   std::optional<int32_t> composed = ComposeDatabaseCellId(base, r.type, r.data, r.item);
