@@ -45,7 +45,7 @@ class ShellErrorSink final : public ErrorSink {
   void Show(const std::string& line1, const std::string& line2, const std::string& line3) override {
     // A mask over the screen would hide the box.
     PlatformSetMaskEnabled(0);
-    if (PlatformIsDisplayModeLost() || gGameRunState.mainState == -1) {
+    if (gGameRunState.mainState == -1) {
       EndTheGame();
       return;
     }

@@ -1,5 +1,5 @@
-// The frame clock: measures the frames per second (gMeasuredFps, which
-// chooses the frame loop's timing method) and counts the play time of
+// The frame clock: measures the frames per second (gGameSystem.programFps,
+// which chooses the frame loop's timing method) and counts the play time of
 // gGameSystem.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include "state/shell_values.h"  // gSecondStartMs
 
 // Once per frame with true (counts the frame); the title bar calls it with
-// false to keep the play time and gMeasuredFps current between frames.
+// false to keep the play time and the measured rate current between frames.
 void TickFrameClock(bool countFrame);
 
 // Forgets the clock's state: the next call starts the half and whole

@@ -32,7 +32,6 @@ std::vector<std::string> gCommandArguments;
 std::string gSystemLanguageName;
 std::vector<std::string> gPrivateFonts;
 std::vector<std::string> gPreloadedArchives;
-std::string gDatabaseFolder;
 std::string gArchiveExtension = ".varn";
 
 int32_t gScreenShotFlag = 1;
@@ -67,7 +66,6 @@ void SetPlainSettings() {
   gTestOptions = 0;
   gResetReason = 0;
   gMidiLoaded = 0;
-  gMidiModule = nullptr;
   gProgramVersion = 0;
   gMonitorRect = {0, 0, 0, 0};
   gDebugWindowOpen = 0;
@@ -108,7 +106,6 @@ void ConstructProgramGlobals() {
   gDebugText.clear();
   ResetReplayLog();
   RebuildGameVariables();
-  gDatabaseFolder.clear();
   gDataFolderName = "Data/";
   gArchiveExtension = ".varn";
   ReleaseGraphicCache();

@@ -23,8 +23,6 @@ extern std::string gSystemLanguageName;  // the system's language in English ("J
 extern std::vector<std::string> gPrivateFonts;
 extern std::vector<std::string> gPreloadedArchives;
 
-
-extern std::string gDatabaseFolder;  // stays empty: databases are read from the data folder
 extern std::string gArchiveExtension;  // with its dot; ".varn" unless the key store names another
 
 // Settings of Game.ini (defaults as a missing key gives them).

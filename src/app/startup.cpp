@@ -32,10 +32,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The display's colour depth in bits: the frame is always drawn in 32-bit
-// colour here.
-constexpr int32_t kDisplayColourDepth = 32;
-
 void LogLine(std::string_view japanese) {
   if (gTestPlay) PlatformWriteLog(GetMessageText(japanese));
 }
@@ -61,7 +57,6 @@ bool FileExists(const std::string& path) {
 // The screen from the basic data (the cell size, the screen size and its
 // snapping, the window settings).
 void SetScreen() {
-  const int32_t colourBits = kDisplayColourDepth == 16 ? 16 : 32;
   const int32_t cell = static_cast<int8_t>(gGameBasicData.settings[0]);
   if (cell == 48 || cell == 40 || cell == 32 || cell == 16) gTileSize = cell;
   const ScreenSize size = ChooseScreenSize(gGameBasicData.shortValues[16], gGameBasicData.shortValues[17],
@@ -70,7 +65,7 @@ void SetScreen() {
   gScreenWidth = size.drawWidth;
   gScreenHeight = size.drawHeight;
   for (size_t i = 22; i <= 31 && i < gGameBasicData.settings.size(); ++i) gGameBasicData.settings[i] = 1;
-  PlatformSetScreenMode(gScreenWidth, gScreenHeight, colourBits, 60);
+  PlatformSetScreenMode(gScreenWidth, gScreenHeight, 32, 60);
   PlatformSetWindowResizable(1, 1);
   PlatformSetScreenScalingMode(gGameBasicData.settings[18] == 1 ? 0 : 1, 0);
 }
@@ -99,6 +94,11 @@ void SetStartupTitle(int32_t stage) {
 }
 
 bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Scene>& scene) {
+  // Start-up here skips the steps that have no meaning outside Windows: the
+  // character code, the input, graphics and Direct3D choices, alpha files,
+  // the transparent colour, the resource icon and the message hook's result,
+  // and the display count, window handle and refresh rate nothing reads.
+
   // The command line.
   gCommandLine = JoinCommandLine(arguments);
   gCommandArguments = arguments;
@@ -111,12 +111,8 @@ bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Sce
 
   // The platform's settings and the message language.
   PlatformSetLogEnabled(gTestPlay);
-  PlatformSetCharCode(65001);
   gMessageLanguage = SystemLanguageName() == "Japanese" ? 0 : 1;
   LogLine("Main 初期化開始\n");
-  PlatformSetUseDirectInput(1);
-  PlatformSetWindowIcon(100);
-  PlatformSetUseHardware(1);
 
   // The folders. A game word that names no game ends the start at
   // once, and nothing is written.
@@ -158,7 +154,6 @@ bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Sce
 
   // The basic data.
   gGameBasicData.Load(basicDataPath, 1);
-  PlatformSetUseAlphaFile(0);
   PlatformSetOldVolumeCurve(gDataVersion <= 210);
   // The basic data chose the message language, and it holds for the rest of
   // start-up; the outer loop's first pass turns a system whose language is
@@ -189,16 +184,9 @@ bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Sce
   ReadGameIni(&startFlag, &gSoftModeFlag, &gWindowModeFlag, &gSEandBGM, &gFrameSkipSetting);
 
   // Display and window.
-  if (kDisplayColourDepth == 24 && gWindowModeFlag == 1) {
-    gWindowModeFlag = 0;
-    ShowBox("24ビットカラーの画面モードでは、\r\nウィンドウモードでの起動ができません。\r\n強制的に全画面で起動します。",
-            "画面モード調整");
-  }
-  PlatformGetDisplayCount();
   PlatformSetDisplayIndex(gDisplayNumber > 0 ? gDisplayNumber - 1 : -1);
   RecordMonitorRect();
   PlatformSetWindowed(gWindowModeFlag == 1);
-  if (gOldDirectXUse == 1) PlatformSetGraphicsApi(1);
   if (startFlag == 1) {
     gWindowModeFlag = 1;
     PlatformSetWindowed(1);
@@ -208,13 +196,8 @@ bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Sce
         "は「Game.ini」を開き「SoftModeFlag」の行を「SoftModeFlag=1」に書き替える。",
         "起動中です、初期化処理を行っています");
   }
-  if (gSoftModeFlag == 1) {
-    PlatformSetUseHardware(0);
-    PlatformSetUseDirect3D11(0);
-  } else {
-    // Start=1 until start-up is through; the user's frame skip is kept.
-    WriteGameIni(1, gFrameSkipSetting);
-  }
+  // Start=1 until start-up is through; the user's frame skip is kept.
+  if (gSoftModeFlag != 1) WriteGameIni(1, gFrameSkipSetting);
   PlatformSetWindowStyle(7);
   SetStartupTitle(-1);
   PlatformSetWindowScale(1.0, -1.0);
@@ -244,12 +227,8 @@ bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Sce
   // Fonts, archives, the error log.
   RegisterPrivateFonts();
   PreloadArchives(PreloadBudget());
-  PlatformGetWindowHandle();
   PlatformSetWindowMessageHook(MainWindowHook);
-  PlatformSetUseTransColor(0);
   DeleteErrorLog();
-  PlatformGetRefreshRate();
-  PlatformSetHookResultUsed(0);
   SetStartupTitle(1);
 
   // Debug window, MIDI, start finished.

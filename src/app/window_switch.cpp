@@ -9,7 +9,6 @@ namespace {
 
 constexpr int32_t kFramedStyle = 7;
 constexpr int32_t kFramelessStyle = 2;
-constexpr int32_t kWindowIcon = 100;
 
 int32_t gRestoreAfterWindowsKey = 0;
 
@@ -85,12 +84,10 @@ void ChangeWindowSize() {
     PlatformSendSystemCommand(kPlatformSystemRestore);
     FramedAtScale(1.0);
     BackToKeptPlace();
-    PlatformSetWindowIcon(kWindowIcon);
     KeepTopOnScreen();
   } else if (usableWidth >= gScreenWidth * next && usableHeight >= gScreenHeight * next) {
     PlatformSendSystemCommand(kPlatformSystemRestore);
     FramedAtScale(k + 1.0);
-    PlatformSetWindowIcon(kWindowIcon);
     KeepTopOnScreen();
   } else {
     KeepPlace();
@@ -104,13 +101,11 @@ void SwitchFullScreen() {
     LeaveFullScreen();
     FramedAtScale(1.0);
     BackToKeptPlace();
-    PlatformSetWindowIcon(kWindowIcon);
   } else if (gWindowMaximized == 1) {
     PlatformSendSystemCommand(kPlatformSystemRestore);
     FramedAtScale(1.0);
     BackToKeptPlace();
     gWindowModeFlag = 1;
-    PlatformSetWindowIcon(kWindowIcon);
   } else {
     KeepPlace();
     Maximised();

@@ -203,8 +203,6 @@ bool OpenReadStream(const std::string& path) {
 
 bool ReadStreamFailed() { return gStream.failed; }
 
-size_t ReadStreamChunkSize() { return gChunkSize; }
-
 void SetReadStreamChunkSize(size_t bytes) { gChunkSize = bytes == 0 ? kDefaultChunkSize : bytes; }
 
 bool BeginDataFile(DataFileHeaderKind kind, char kindLetter, DataFileHeaderInfo& info) {

@@ -112,8 +112,8 @@ struct DataFileHeaderInfo {
 // to 0; false when it cannot be opened or read.
 bool LoadReadBuffer(const std::string& path);
 // Opens the file at `path` (UTF-8) to be read as a stream through a window of
-// about ReadStreamChunkSize() bytes (more when one value needs more); false
-// when it cannot be opened. A scrambled or checked file is read whole by
+// 256 KiB by default (more when one value needs more); false when it cannot
+// be opened. A scrambled or checked file is read whole by
 // BeginDataFile.
 bool OpenReadStream(const std::string& path);
 // True when a stream's file gave fewer bytes than its size promised (it was
@@ -121,7 +121,6 @@ bool OpenReadStream(const std::string& path);
 bool ReadStreamFailed();
 // The window size of streams; tests set small sizes to split values across
 // refills (0 restores the default).
-size_t ReadStreamChunkSize();
 void SetReadStreamChunkSize(size_t bytes);
 // Takes the header at offset 0: recognises a plain body or unscrambles it in
 // place, sets gReadTextIsUtf8, and leaves gReadPos after the header. A

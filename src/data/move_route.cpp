@@ -123,5 +123,3 @@ bool MoveRoute::WriteSave() const {
   }
   return true;
 }
-
-std::vector<MoveRoute> MakeDefaultMoveRoutes(size_t n) { return std::vector<MoveRoute>(n); }

@@ -40,6 +40,3 @@ struct MoveRoute {
 
   bool operator==(const MoveRoute&) const = default;
 };
-
-// A list of n default routes.
-std::vector<MoveRoute> MakeDefaultMoveRoutes(size_t n);

@@ -151,8 +151,6 @@ bool IsMovieFileName(std::string_view name) {
   return extension == "avi" || extension == "mp4" || extension == "mpg" || extension == "ogv";
 }
 
-std::u16string GetProgramFolderW() { return PlatformUtf8ToUtf16(GetProgramFolder()); }
-
 std::string GetProgramFolder() {
   std::error_code error;
   fs::path program = fs::read_symlink("/proc/self/exe", error);

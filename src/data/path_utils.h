@@ -24,7 +24,6 @@ std::string CreateDirectoryPath(std::string_view path, std::string_view base);
 bool IsMovieFileName(std::string_view name);
 
 // The program's folder with a trailing separator ("/").
-std::u16string GetProgramFolderW();
 std::string GetProgramFolder();
 
 // Creates a new, empty file for writing beside `realPath`: named realPath +

@@ -35,8 +35,6 @@ class PlatformBackend {
   virtual void PumpEvents() {}
   // The window settings of the device state changed.
   virtual void ApplyWindowSettings() {}
-  virtual int32_t DisplayCount() { return 1; }
-  virtual int32_t RefreshRate() { return 60; }
   virtual void WarpMouse(int32_t x, int32_t y) {}
   // Keeps the mouse inside the window's top-left width x height pixels, or
   // lets it go.

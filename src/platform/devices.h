@@ -129,7 +129,6 @@ struct DeviceState {
   int32_t scalingMode = 1;
   int32_t displayIndex = -1;
   bool runInBackground = false;
-  int32_t iconImage = -1;
   bool initialised = false;
   bool borderless = false;  // window style 2
   bool maximized = false;

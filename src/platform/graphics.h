@@ -268,5 +268,3 @@ int32_t PlatformEncodeImagePng(int32_t image, std::vector<uint8_t>& bytes, int32
 // `sampling2x1` non-zero for 2 x 1 chroma subsampling); 0 or -1.
 int32_t PlatformSaveScreenJpeg(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::string_view pathUtf8,
                                int32_t quality, int32_t sampling2x1);
-int32_t PlatformSaveScreenPng(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::string_view pathUtf8,
-                              int32_t compressionLevel = 6);

@@ -87,13 +87,6 @@ int32_t PlatformSaveImagePng(int32_t image, std::string_view pathUtf8, int32_t c
   return WriteFile(pathUtf8, bytes) ? 0 : -1;
 }
 
-int32_t PlatformSaveScreenPng(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::string_view pathUtf8,
-                              int32_t compressionLevel) {
-  std::vector<uint8_t> bytes;
-  if (!EncodePng(ScreenRect(x1, y1, x2, y2), compressionLevel, bytes)) return -1;
-  return WriteFile(pathUtf8, bytes) ? 0 : -1;
-}
-
 int32_t PlatformSaveScreenJpeg(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::string_view pathUtf8,
                                int32_t quality, int32_t sampling2x1) {
   std::vector<uint8_t> bytes;

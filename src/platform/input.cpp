@@ -276,12 +276,6 @@ int32_t PlatformSetJoypadDeadZone(int32_t, double zone) {
   return 0;
 }
 
-int32_t PlatformGetJoypadCount() {
-  int32_t n = 0;
-  for (const auto& p : Devices().pads) n += p.connected ? 1 : 0;
-  return n;
-}
-
 int32_t PlatformGetTouchCount() { return static_cast<int32_t>(Devices().touches.size()); }
 
 int32_t PlatformGetTouchPoint(int32_t index, int32_t* x, int32_t* y, int32_t* id, int32_t* device) {

@@ -335,8 +335,3 @@ int64_t PlatformGetMovieFrameTime(int32_t image) {
   return int64_t{m->totalMs} * 1000 / m->totalFrames;
 }
 
-int32_t PlatformGetMovieTotalTime(int32_t image) {
-  Movie* m = Find(image);
-  return m == nullptr ? -1 : m->totalMs;
-}
-

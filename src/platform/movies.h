@@ -29,5 +29,3 @@ int32_t PlatformSetMovieVolume(int32_t volume, int32_t image);
 int32_t PlatformGetMovieTotalFrames(int32_t image);
 // Microseconds per frame (0 without a movie or frames).
 int64_t PlatformGetMovieFrameTime(int32_t image);
-// The length in ms.
-int32_t PlatformGetMovieTotalTime(int32_t image);

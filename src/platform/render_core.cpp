@@ -227,7 +227,6 @@ struct NearestSpan {
 }  // namespace
 
 void SetRendererFastPaths(bool on) { gFastPaths = on; }
-bool RendererFastPaths() { return gFastPaths; }
 
 namespace {
 
@@ -693,10 +692,6 @@ void CoverageDraw::Draw(uint32_t color, const uint8_t* coverage, int32_t width, 
       BlendPixel(row[tx], src, setup_, cov);
     }
   }
-}
-
-void DrawCoverage(uint32_t color, const uint8_t* coverage, int32_t width, int32_t height, int32_t x, int32_t y) {
-  CoverageDraw().Draw(color, coverage, width, height, x, y);
 }
 
 void DrawCoverageMapped(uint32_t color, const uint8_t* coverage, int32_t width, int32_t height,

@@ -10,7 +10,6 @@
 
 // On by default; off draws every pixel through the general BlendPixel path.
 void SetRendererFastPaths(bool on);
-bool RendererFastPaths();
 
 // Coverage drawing with the target, mask and blend settings looked up once,
 // for the many glyphs of one text. Valid while the renderer's settings and
@@ -18,7 +17,8 @@ bool RendererFastPaths();
 class CoverageDraw {
  public:
   CoverageDraw();
-  // As DrawCoverage: width x height coverage bytes with their top left at (x, y).
+  // `coverage` is width x height bytes 0..255 that weigh the colour's alpha,
+  // placed with its top left at (x, y).
   void Draw(uint32_t color, const uint8_t* coverage, int32_t width, int32_t height, int32_t x, int32_t y) const;
 
  private:

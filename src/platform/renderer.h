@@ -128,9 +128,8 @@ void DrawImagesDirect(const DirectDraw* draws, int32_t count, bool transparent);
 void FillPolygon(uint32_t color, const double* px, const double* py, int32_t corners);
 void FillRect(uint32_t color, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
-// Coverage drawing for text: `coverage` is width x height bytes 0..255 that
-// weigh the colour's alpha, placed with its top left at (x, y).
-void DrawCoverage(uint32_t color, const uint8_t* coverage, int32_t width, int32_t height, int32_t x, int32_t y);
-// The same through an affine map (scaled or rotated text), bilinear.
+// Coverage drawing for text through an affine map (scaled or rotated text),
+// bilinear: `coverage` is width x height bytes 0..255 that weigh the
+// colour's alpha. Unmapped text draws through CoverageDraw.
 void DrawCoverageMapped(uint32_t color, const uint8_t* coverage, int32_t width, int32_t height,
                         const AffineMap& map);

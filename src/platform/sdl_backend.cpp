@@ -299,19 +299,6 @@ class SdlBackend final : public PlatformBackend {
     if (LiveWindow()) ApplySettingsNow();
   }
 
-  int32_t DisplayCount() override {
-    if (!DisplayAvailable() || !EnsureVideo()) return 1;
-    return std::max(1, Sdl().SDL_GetNumVideoDisplays());
-  }
-
-  int32_t RefreshRate() override {
-    SDL_DisplayMode mode;
-    if (!DisplayAvailable() || !EnsureVideo() || Sdl().SDL_GetCurrentDisplayMode(DisplayIndex(), &mode) != 0 ||
-        mode.refresh_rate <= 0)
-      return 60;
-    return mode.refresh_rate;
-  }
-
   void WarpMouse(int32_t x, int32_t y) override {
     if (!LiveWindow()) return;
     if (renderer_ && texture_) {
@@ -557,7 +544,6 @@ class SdlBackend final : public PlatformBackend {
     }
     if (!fullScreen && !d.maximized) Sdl().SDL_SetWindowSize(window_, WindowWidth(w), WindowHeight(h));
     Sdl().SDL_ShowCursor(d.mouseVisible ? SDL_ENABLE : SDL_DISABLE);
-    if (d.iconImage != -1) SetIcon(d.iconImage);
   }
 
   // Whether the window manager frames the window (as SDL last learnt it).
@@ -577,21 +563,6 @@ class SdlBackend final : public PlatformBackend {
       Sdl().SDL_PumpEvents();
       if (!Framed()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-  }
-
-  void SetIcon(int32_t image) {
-    ImageRecord* record = FindImage(image);
-    if (!record) return;
-    SurfaceView v = record->view.Clipped();
-    if (!v.Valid()) return;
-    std::vector<uint32_t> pixels(static_cast<size_t>(v.width) * v.height);
-    for (int32_t y = 0; y < v.height; ++y)
-      for (int32_t x = 0; x < v.width; ++x) pixels[static_cast<size_t>(y) * v.width + x] = v.At(x, y);
-    SDL_Surface* icon =
-        Sdl().SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), v.width, v.height, 32, v.width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!icon) return;
-    Sdl().SDL_SetWindowIcon(window_, icon);
-    Sdl().SDL_FreeSurface(icon);
   }
 
   void OpenController(int deviceIndex) {

@@ -99,5 +99,3 @@ void PlatformMixSoundInt16(int16_t* stereo, int32_t frames);
 // it to VARN_AUDIO_OUT when set). The headless back end calls it as its
 // clock moves.
 void PlatformSoundPullTo(int64_t nowUs);
-// Closes the VARN_AUDIO_OUT file (its header is kept current as it grows).
-void PlatformSoundCloseOutput();

@@ -175,13 +175,3 @@ void PlatformSoundPullTo(int64_t nowUs) {
     std::fflush(out.file);
   }
 }
-
-void PlatformSoundCloseOutput() {
-  HeadlessOutput& out = Output();
-  std::lock_guard lock(out.mutex);
-  if (out.file) {
-    WriteWaveHeader(out.file, out.dataBytes);
-    std::fclose(out.file);
-    out.file = nullptr;
-  }
-}

@@ -14,7 +14,6 @@
 // Opens the window with the settings made so far (headless: nothing to open).
 // 0, or -1 when no window can be made.
 int32_t PlatformInit();
-int32_t PlatformSetWindowTitle(std::u16string_view title);
 int32_t PlatformSetWindowTitleUtf8(std::string_view title);
 // 1 for a window, 0 for full screen (a desktop-sized window).
 int32_t PlatformSetWindowed(int32_t windowed);
@@ -24,16 +23,10 @@ int32_t PlatformSetWindowScale(double scaleX, double scaleY = -1.0);
 double PlatformGetWindowScale();
 int32_t PlatformSetWindowResizable(int32_t resizable, int32_t keepAspect = 1);
 int32_t PlatformSetWindowStyle(int32_t style);
-// The icon from a resource number (kept for start-up; there are no
-// resources here) or from an image handle.
-int32_t PlatformSetWindowIcon(int32_t resourceId);
-int32_t PlatformSetWindowIconImage(int32_t image);
 // 0 nearest-neighbour, 1 smooth scaling of the frame into the window.
 int32_t PlatformSetScreenScalingMode(int32_t mode, int32_t unused = 0);
-int32_t PlatformGetDisplayCount();
 // -1: the display under the mouse pointer.
 int32_t PlatformSetDisplayIndex(int32_t index);
-int32_t PlatformGetRefreshRate();
 // Handles the window's events; 0, or -1 once the program should end.
 int32_t PlatformProcessMessages();
 // From here on SIGTERM and SIGINT close the program as the window's close box
@@ -45,23 +38,7 @@ void PlatformCatchQuitSignals();
 int32_t PlatformIsCloseRequested(int32_t reset = 0);
 int32_t PlatformIsWindowActive();
 int32_t PlatformSetRunInBackground(int32_t run);
-int32_t PlatformIsDisplayModeLost();
-void* PlatformGetWindowHandle();
 
-// Start-up settings for a graphics back end this platform does not have
-// (input API, hardware drawing, Direct3D version); they change nothing here
-// and are accepted so that start-up makes its calls in one order.
-int32_t PlatformSetUseDirectInput(int32_t use);
-int32_t PlatformSetUseHardware(int32_t use);
-int32_t PlatformSetUseDirect3D11(int32_t use);
-int32_t PlatformSetGraphicsApi(int32_t api);
-int32_t PlatformSetUseAlphaFile(int32_t use);
-int32_t PlatformSetUseTransColor(int32_t use);
-int32_t PlatformSetCharCode(int32_t codePage);
-int32_t PlatformSetHookResultUsed(int32_t used);
-int32_t PlatformSetDialogWindow(void* dialog);
-// Called after the graphics were lost and made again; never happens with the
-// software renderer, kept for start-up.
 // The callback runs after the display device was lost and made again (the
 // window back end calls it when its renderer or its targets were reset).
 int32_t PlatformSetRestoreCallback(void (*callback)());
@@ -190,7 +167,6 @@ std::string PlatformGetJoypadName(int32_t pad);
 int32_t PlatformIsJoypadXInput(int32_t pad);
 // Stick travel below the zone (0..1) reads as 0.
 int32_t PlatformSetJoypadDeadZone(int32_t pad, double zone);
-int32_t PlatformGetJoypadCount();
 
 // ---------------------------------------------------------------------------
 // Touch points, in drawing-area pixels.

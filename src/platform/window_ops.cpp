@@ -26,8 +26,6 @@ int32_t PlatformInit() {
   return result;
 }
 
-int32_t PlatformSetWindowTitle(std::u16string_view title) { return PlatformSetWindowTitleUtf8(PlatformUtf16ToUtf8(title)); }
-
 int32_t PlatformSetWindowTitleUtf8(std::string_view title) {
   Devices().title = std::string(title);
   return Apply();
@@ -60,28 +58,16 @@ int32_t PlatformSetWindowStyle(int32_t style) {
   Devices().borderless = style == 2;
   return Apply();
 }
-int32_t PlatformSetWindowIcon(int32_t) { return 0; }
-
-int32_t PlatformSetWindowIconImage(int32_t image) {
-  int32_t w, h;
-  if (PlatformGetImageSize(image, &w, &h) != 0) return -1;
-  Devices().iconImage = image;
-  return Apply();
-}
 
 int32_t PlatformSetScreenScalingMode(int32_t mode, int32_t) {
   Devices().scalingMode = mode == 0 ? 0 : 1;
   return Apply();
 }
 
-int32_t PlatformGetDisplayCount() { return PlatformGetBackend().DisplayCount(); }
-
 int32_t PlatformSetDisplayIndex(int32_t index) {
   Devices().displayIndex = index;
   return Apply();
 }
-
-int32_t PlatformGetRefreshRate() { return PlatformGetBackend().RefreshRate(); }
 
 int32_t PlatformProcessMessages() {
   ShowWaitingInputChanges();
@@ -107,17 +93,6 @@ int32_t PlatformSetRunInBackground(int32_t run) {
   return 0;
 }
 
-int32_t PlatformIsDisplayModeLost() { return 0; }
-void* PlatformGetWindowHandle() { return PlatformGetBackend().WindowHandle(); }
-
-int32_t PlatformSetUseDirectInput(int32_t) { return 0; }
-int32_t PlatformSetUseHardware(int32_t) { return 0; }
-int32_t PlatformSetUseDirect3D11(int32_t) { return 0; }
-int32_t PlatformSetGraphicsApi(int32_t) { return 0; }
-int32_t PlatformSetUseAlphaFile(int32_t) { return 0; }
-int32_t PlatformSetUseTransColor(int32_t) { return 0; }
-int32_t PlatformSetCharCode(int32_t) { return 0; }
-int32_t PlatformSetHookResultUsed(int32_t) { return 0; }
 int32_t PlatformSetWindowMessageHook(PlatformWindowMessageHook hook) {
   Devices().messageHook = hook;
   return 0;
@@ -237,7 +212,6 @@ void PlatformDeliverToolEvent(int32_t event, int32_t x, int32_t y) {
   if (PlatformToolWindowHandler handler = Devices().toolHandler) handler(event, x, y);
 }
 
-int32_t PlatformSetDialogWindow(void*) { return 0; }
 int32_t PlatformSetRestoreCallback(void (*callback)()) {
   Devices().restoreCallback = callback;
   return 0;

@@ -118,5 +118,3 @@ uint32_t GetTextColor(const std::vector<uint32_t>& colourTable, int32_t index) {
   if (index < 0 || static_cast<size_t>(index) >= colourTable.size()) return PlatformGetColorCode(0, 0, 0);
   return colourTable[static_cast<size_t>(index)];
 }
-
-int32_t GetFontThickness() { return gGameSystem.fontThickness; }

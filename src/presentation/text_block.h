@@ -82,4 +82,3 @@ struct TextBlock {
 int32_t QuantizeFontSize(int32_t size);
 // The table's entry, or black for an index outside it.
 uint32_t GetTextColor(const std::vector<uint32_t>& colourTable, int32_t index);
-int32_t GetFontThickness();

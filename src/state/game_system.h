@@ -3,21 +3,6 @@
 // main interpreter. The live one is gGameSystem; every saved-game snapshot
 // holds one more.
 //
-// Program-wide names. Values that other parts of the program know by a
-// global name are fields of the live gGameSystem; callers write the field:
-//   gFrameSkip         gGameSystem.frameSkipLevel
-//   gMoveDuringEvents  gGameSystem.moveDuringEvents
-//   gSceneDraw         gGameSystem.mapSceneLive
-//   gStringInputState  gGameSystem.keyboardInputResult
-//   gLastSaveSlot      gGameSystem.currentSaveNumber
-//   gMeasuredFps       gGameSystem.programFps
-//   gFrameCounter      gGameSystem.frameCounter
-//   gTextFontSize      gGameSystem.rubyFontSize
-//   gFontThickness     gGameSystem.fontThickness
-//   gFontFaceRequests  gGameSystem.fontFaceRequests
-//   gFontSlot4Face     gGameSystem.fontFaceText
-//   gFontFaceFound     gGameSystem.fontSlotValues
-//
 // Copies (a snapshot of the live state, or the live state assigned from a
 // snapshot) are member-wise, except that the main interpreter and the kept
 // screenshot images, their graphs and the filter screen stay with the object
@@ -173,7 +158,8 @@ struct Game_System {
   int32_t rubyFontSize = 0;
   int32_t tileDrawMode = 0;
   // Map image settings, indexed by setting slot (not saved): file names,
-  // x and y offsets in pixels, the image handles the map drawing keeps.
+  // x and y offsets in pixels, and each loaded image's cell size (width x
+  // 10000 + height; 0 when not loaded).
   std::vector<std::string> tileImageNames;
   std::vector<int32_t> tileImageOffsetsX;
   std::vector<int32_t> tileImageOffsetsY;

@@ -368,62 +368,8 @@ void InstallPageConditionVariableReader() {
 // ---------------------------------------------------------------------------
 // IDs computed from game numbers.
 
-namespace {
-
-// `detail` builds the report's detail text; it runs only when the ID is
-// refused, so that a valid ID costs no text.
-template <class DetailText>
-std::optional<int32_t> CheckedId(int64_t value, bool partsInRange, VariableIdRange range, const DetailText& detail) {
-  if (partsInRange && value >= range.first && value <= range.last) [[likely]] return static_cast<int32_t>(value);
-  int32_t shown = value > std::numeric_limits<int32_t>::max()   ? std::numeric_limits<int32_t>::max()
-                  : value < std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::min()
-                                                                : static_cast<int32_t>(value);
-  ReportError(1, FormatText(GetMessageText("「変数」呼び出し時の呼び出しIDが不適切です => ID %d"), {shown}),
-              ErrorLocationText(), detail());
-  return std::nullopt;
-}
-
-bool Within(int64_t value, int64_t last) { return value >= 0 && value <= last; }
-
-// The parts as text, so that the report shows what was asked for even when
-// the sum does not fit 32 bits.
-std::string PartsText(int64_t base, int64_t a, int64_t aScale, int64_t b) {
-  return std::to_string(base) + " + " + std::to_string(a) + " x " + std::to_string(aScale) + " + " +
-         std::to_string(b);
-}
-
-}  // namespace
-
 int32_t ComposeDatabaseCellId(int32_t base, int32_t type, int32_t data, int32_t item) {
   const uint32_t id = static_cast<uint32_t>(base) + static_cast<uint32_t>(type) * 1000000u +
                       static_cast<uint32_t>(data) * 100u + static_cast<uint32_t>(item);
   return static_cast<int32_t>(id);
-}
-
-std::optional<int32_t> ComposeCommonSelfId(int64_t commonEvent, int64_t slot) {
-  bool parts = Within(commonEvent, 9999) && Within(slot, 99);
-  int64_t value = parts ? CommonSelfVariableIds.first + commonEvent * 100 + slot : int64_t{-1};
-  return CheckedId(value, parts, CommonSelfVariableIds,
-                   [&] { return PartsText(CommonSelfVariableIds.first, commonEvent, 100, slot); });
-}
-
-std::optional<int32_t> ComposeMapSelfId(int64_t event, int64_t slot) {
-  bool parts = Within(event, 9999) && Within(slot, 9);
-  int64_t value = parts ? MapSelfVariableIds.first + event * 10 + slot : int64_t{-1};
-  return CheckedId(value, parts, MapSelfVariableIds,
-                   [&] { return PartsText(MapSelfVariableIds.first, event, 10, slot); });
-}
-
-std::optional<int32_t> ComposeMapEventFieldId(int64_t event, int64_t field) {
-  bool parts = Within(event, 7999) && Within(field, 9);
-  int64_t value = parts ? MapEventFieldIds.first + event * 10 + field : int64_t{-1};
-  return CheckedId(value, parts, MapEventFieldIds,
-                   [&] { return PartsText(MapEventFieldIds.first, event, 10, field); });
-}
-
-std::optional<int32_t> ComposeIdInRange(VariableIdRange range, int64_t offset) {
-  bool parts = Within(offset, int64_t{range.last} - range.first);
-  int64_t value = parts ? range.first + offset : int64_t{-1};
-  return CheckedId(value, parts, range,
-                   [&] { return std::to_string(range.first) + " + " + std::to_string(offset); });
 }

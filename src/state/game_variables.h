@@ -240,18 +240,3 @@ void InstallPageConditionVariableReader();
 // data 0 of type 1, and a sum past the 32-bit range wraps around. The store
 // checks the ID it is then given like any other.
 int32_t ComposeDatabaseCellId(int32_t base, int32_t type, int32_t data, int32_t item);
-
-// IDs computed from game numbers. Each is computed in 64 bits and refused
-// (nullopt, with a report naming the computed value) when a part lies
-// outside its field or the sum leaves the 32-bit range, so that a large
-// number never lands in another range.
-//
-// 15,000,000 + commonEvent x 100 + slot; commonEvent 0..9,999, slot 0..99.
-std::optional<int32_t> ComposeCommonSelfId(int64_t commonEvent, int64_t slot);
-// 1,000,000 + event x 10 + slot; event 0..9,999, slot 0..9.
-std::optional<int32_t> ComposeMapSelfId(int64_t event, int64_t slot);
-// 9,100,000 + event x 10 + field; event 0..7,999, field 0..9.
-std::optional<int32_t> ComposeMapEventFieldId(int64_t event, int64_t field);
-// Any base + offset that must stay inside `range` (variables 2,000,000 + n,
-// string variables 3,000,000 + n, and the like).
-std::optional<int32_t> ComposeIdInRange(VariableIdRange range, int64_t offset);

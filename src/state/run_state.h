@@ -3,27 +3,6 @@
 // transfers, the frame loop, sound, the title bar and the map drawing, and
 // the screen transition. One instance, gGameRunState.
 //
-// Program-wide names. Several values that other parts of the program know
-// by a global name are fields of gGameRunState; callers write the field:
-//   gReservedCommonEvent     gGameRunState.reservedCommonEvent
-//   gTransferPending         gGameRunState.transferPending
-//   gTransferTarget          gGameRunState.transferTarget
-//   gReloadPending           gGameRunState.reloadPending
-//   gFrozenScreen            gGameRunState.frozenScreen
-//   gMessageCloseRequest     gGameRunState.messageCloseRequest
-//   gChoiceCloseRequest      gGameRunState.choiceCloseRequest
-//   gMapRedraw               gGameRunState.mapRedraw
-//   gFrameStartTimes         gGameRunState.frameStartTimes
-//   gCharacterGraphicsDirty  gGameRunState.characterGraphicsDirty
-//   gStringInputOpen         gGameRunState.stringInputOpen
-//   gPanoramaReloadPending   gGameRunState.panoramaReloadPending
-//   gFogReloadPending        gGameRunState.fogReloadPending
-//   gFrameCommandCount       gGameRunState.frameCommandCount
-//   gReloadTilesAfterLoad    gGameRunState.reloadTilesAfterLoad
-//   gCurrentInterpreter      gGameRunState.currentInterpreter
-//   gMapRenderer             gGameRunState.mapRenderer
-//   gTileDrawCursor          gGameRunState.tileDrawCursor
-//
 // The transition draws the captured old screen over the new scene: faded
 // out, or wiped away through a rule image (a plain fade when the rule image
 // is missing).
@@ -82,15 +61,15 @@ struct Game_RunState {
   int32_t choiceCancelCase = 0;
   int32_t choiceOptions = 0;
   int32_t choiceIndent = -1;
-  // gReservedCommonEvent: the common event the main interpreter runs next; -1 none.
+  // The common event the main interpreter runs next; -1 none.
   int32_t reservedCommonEvent = -1;
   // 1 while a message or choice window is shown; no transition is prepared then.
   uint8_t windowOpen = 0;
-  // gTransferPending.
+  // 1 while a transfer waits for the frame update to move the player.
   uint8_t transferPending = 0;
   // 1 while a transition is drawn.
   uint8_t transitionRunning = 0;
-  // gTransferTarget.
+  // The pending transfer's map, x and y.
   std::array<int32_t, 3> transferTarget = {0, 0, 0};
   // The transfer command's value.
   int32_t transferValue = 0;
@@ -116,29 +95,30 @@ struct Game_RunState {
   OwnedHandle transitionGraph;
   // Set by the transfer command when its transition has two phases.
   uint8_t transferTransition = 0;
-  // gReloadPending: a reload of the game data is pending.
+  // 1 while a reload of the game data is pending.
   uint8_t reloadPending = 0;
-  // gFrozenScreen: the second screen-sized image (CreateTransitionGraphs).
+  // The second screen-sized image (CreateTransitionGraphs): the captured
+  // screen drawn in place of the map while the map scene is frozen.
   OwnedHandle frozenScreen;
   // 1 while the message window is open (as of its last update); also read
   // as a system variable.
   int32_t messageWindowValue = 0;
   // 1 when the message window's last update found its text fully shown.
   uint8_t windowFlag = 0;
-  // gMessageCloseRequest.
+  // 1 when an event asked the open message window to close.
   uint8_t messageCloseRequest = 0;
   // The title bar's refresh mode.
   int32_t titleBarMode = 0;
   // The choice window's cursor (-1 while no choice takes input); also read
   // as a system variable.
   int32_t choiceWindowValue = -1;
-  // gChoiceCloseRequest.
+  // 1 when an event asked the open choice window to close.
   uint8_t choiceCloseRequest = 0;
   // Frame loop value.
   int32_t frameLoopValue = 0;
-  // gMapRedraw.
+  // 1 when the map's tiles are to be drawn anew in the next frame.
   uint8_t mapRedraw = 0;
-  // gFrameStartTimes (microseconds); the first is the start of this frame.
+  // When the last frames started (microseconds); the first is this frame.
   std::array<int64_t, 5> frameStartTimes = {0, 0, 0, 0, 0};
   // Frame timing.
   std::array<int64_t, 2> frameTimes = {0, 0};
@@ -146,11 +126,11 @@ struct Game_RunState {
   OsVersionInfo osVersion;
   // A second copy of the message text, also read as a system string.
   std::string messageTextCopy;
-  // gCharacterGraphicsDirty.
+  // 1 when the characters' images are to be loaded anew this frame.
   uint8_t characterGraphicsDirty = 0;
   // The ten choice-text slots, also read as system strings.
   std::array<std::string, 10> choiceTexts;
-  // gStringInputOpen.
+  // 1 while the string input command's input is open.
   int32_t stringInputOpen = 0;
   // Sound values.
   int32_t soundValue = -1;
@@ -160,12 +140,12 @@ struct Game_RunState {
   // Sound manager and map sound values; zero until the sound manager sets
   // them.
   std::array<int32_t, 6> soundMapValues = {0, 0, 0, 0, 0, 0};
-  // gPanoramaReloadPending, gFogReloadPending.
+  // 1 when the panorama, or the fog, is to be loaded anew.
   uint8_t panoramaReloadPending = 0;
   uint8_t fogReloadPending = 0;
   // Sound values, also written as system variables.
   std::array<int32_t, 2> soundSystemValues = {0, 0};
-  // gFrameCommandCount: commands run this frame by all interpreters.
+  // Commands run this frame by all interpreters.
   int32_t frameCommandCount = 0;
   // Text drawing compatibility value: 1 for game data of version 202 or less.
   int32_t textDrawCompat = 0;
@@ -177,19 +157,22 @@ struct Game_RunState {
   int32_t cursorClipEnabled = 0;
   // Download value, also read as a system variable.
   int32_t downloadValue = 0;
-  // gReloadTilesAfterLoad.
+  // 1 when a loaded save changed the map's tiles: the frame update reloads
+  // the tile layers.
   uint8_t reloadTilesAfterLoad = 0;
   // The last error text, also read as a system string.
   std::string lastErrorText;
   // A flag of the map drawing.
   uint8_t mapDrawFlag = 1;
-  // gCurrentInterpreter: the interpreter running a command, else null.
+  // The interpreter running a command, else null.
   Game_Interpreter* currentInterpreter = nullptr;
-  // gMapRenderer.
+  // The scene's map drawing (the one last drawing), else null.
   MapRenderer* mapRenderer = nullptr;
   // Frame loop value.
   int32_t frameLoopValue2 = 0;
-  // gTileDrawCursor.
+  // The tiles the frame's map drawing covers, worked out once per scene
+  // draw: first column, first row, last column, last row and the cache
+  // offsets x and y; -99999 until worked out.
   std::array<int32_t, 6> tileDrawCursor = {-99999, -99999, -99999, -99999, -99999, -99999};
   // Play-time value, also read as a system variable.
   int32_t playTimeValue = 0;

@@ -90,8 +90,6 @@ TEST(PlatformWindow, PresentsAKnownFrameThatTheXServerShows) {
   PlatformSetScreenScalingMode(0);
   PlatformSetWindowTitleUtf8("varn window test");
   ASSERT_EQ(PlatformInit(), 0);
-  void* window = PlatformGetWindowHandle();
-  ASSERT_NE(window, nullptr);
   // Left half red, right half blue, a green bar along the bottom.
   PlatformSetDrawTarget(kPlatformBackBuffer);
   PlatformSetBlendMode(0, 255);

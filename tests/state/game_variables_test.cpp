@@ -405,34 +405,6 @@ TEST_F(GameVariablesTest, DatabaseCellIdsPackTheirNumbersInDecimalFieldsUnchecke
   EXPECT_TRUE(TakeReports().empty());
 }
 
-TEST_F(GameVariablesTest, ComposedIdsNeverSpillIntoAnotherRange) {
-  struct Row {
-    const char* what;
-    std::optional<int32_t> got;
-    std::optional<int32_t> expected;
-  };
-  const Row rows[] = {
-      {"common", ComposeCommonSelfId(2, 7), 15000207},
-      {"common far", ComposeCommonSelfId(10000, 0), std::nullopt},
-      {"common wrap", ComposeCommonSelfId(int64_t{2147483647}, 0), std::nullopt},
-      {"map self", ComposeMapSelfId(3, 5), 1000035},
-      {"map self slot 10", ComposeMapSelfId(3, 10), std::nullopt},
-      {"field", ComposeMapEventFieldId(7999, 9), 9179999},
-      {"field into party", ComposeMapEventFieldId(8000, 0), std::nullopt},
-      {"in range", ComposeIdInRange(VariableSetIds, 999999), 2999999},
-      {"past range", ComposeIdInRange(VariableSetIds, 1000000), std::nullopt},
-      {"below range", ComposeIdInRange(StringVariableIds, -1), std::nullopt},
-  };
-  size_t refused = 0;
-  for (const Row& row : rows) {
-    EXPECT_EQ(row.got, row.expected) << row.what;
-    if (!row.expected) ++refused;
-  }
-  std::vector<ReportTexts> reports = TakeReports();
-  ASSERT_EQ(reports.size(), refused);
-  EXPECT_EQ(reports[0][2], "15000000 + 10000 x 100 + 0");
-}
-
 TEST_F(GameVariablesTest, PageConditionsReadThroughTheStore) {
   gGameVariables.variableSets[0][3] = 33;
   InstallPageConditionVariableReader();

@@ -122,11 +122,6 @@ int32_t ClampNarrowNumber(int32_t value);
 // remainder, as in the calculation).
 std::optional<int32_t> OperateInteger(int32_t assignment, int32_t calculation, int32_t x, int32_t y, int32_t z,
                                       VarArithmetic mode);
-// r := y calc z (the random calculation draws one NextRandom).
-int32_t CalculateInteger(int32_t calculation, int32_t y, int32_t z, VarArithmetic mode);
-// x op r; y and z only feed the angle.
-std::optional<int32_t> AssignInteger(int32_t assignment, int32_t x, int32_t r, int32_t y, int32_t z,
-                                     VarArithmetic mode);
 
 // The decimal form (option bit 1): d := y calc z in double precision, then
 // x op d truncated toward zero and clamped into +-2,000,000,000.

@@ -117,15 +117,6 @@ namespace {
 
 }  // namespace
 
-int32_t CalculateInteger(int32_t calculation, int32_t y, int32_t z, VarArithmetic mode) {
-  return Calculate(calculation, y, z, mode);
-}
-
-std::optional<int32_t> AssignInteger(int32_t assignment, int32_t x, int32_t r, int32_t y, int32_t z,
-                                     VarArithmetic mode) {
-  return Assign(assignment, x, r, y, z, mode);
-}
-
 std::optional<int32_t> OperateInteger(int32_t assignment, int32_t calculation, int32_t x, int32_t y, int32_t z,
                                       VarArithmetic mode) {
   int32_t r = Calculate(calculation, y, z, mode);
