@@ -59,14 +59,14 @@ BENCHMARK(BM_VorbisDecode)->Unit(benchmark::kMillisecond);
 void BM_MidiRender(benchmark::State& state) {
   gMidiLoaded = 1;
   LoadMidiLibrary();
-  if (!GGS4Play) {
+  if (!MidiLibraryLoaded()) {
     state.SkipWithError("no General MIDI SoundFont");
     return;
   }
   const std::vector<uint8_t> song = OneNoteMidiFile(60, 100, 480 * 1000);
-  GGS4AddListFromMemory(song.data(), static_cast<int32_t>(song.size()), 1, 1);
-  GGS4Play(1, 1, 0, 0, 0);
-  GGS4SetMasterVolume(0);
+  MidiAddSong(song.data(), static_cast<int32_t>(song.size()), 1);
+  MidiPlay(1, 0, 0);
+  MidiSetVolume(0);
   std::vector<float> out(1024 * 2);
   for (auto _ : state) {
     PlatformMixSound(out.data(), 1024);

@@ -37,8 +37,8 @@ void ShiftDurations(std::array<int32_t, 3>& durations, int32_t newest) {
 // Leaving the loop because the main state word changed.
 void LeaveFrames(Game_Scene& scene) {
   scene.CloseWindows();
-  NoteFrameStep("GGS4Stop");
-  if (GGS4Stop) GGS4Stop(0);
+  NoteFrameStep("MidiStop");
+  MidiStop();
   NoteFrameStep("StopSe");
   StopSe(0);
   NoteFrameStep("ReleaseSoundCache(1)");

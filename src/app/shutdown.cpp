@@ -35,7 +35,7 @@ void ReleaseForExit() {
   PlatformDeleteAllSoftImages();
   PlatformDeleteAllFonts();
   PlatformDeleteAllSounds(0);
-  if (gMidiLoaded == 1) MidiLibrary::Instance()->ClearList();
+  if (gMidiLoaded == 1) MidiClearSongs();
   // Game.ini is the found game's: a start that failed before reading it
   // (no game there, unusable data) writes nothing.
   if (gGameIniRead) WriteGameIni(0, FrameSkipToWrite());

@@ -1,9 +1,8 @@
-// The MIDI library over a General MIDI synthesiser: songs registered from
+// The MIDI player over a General MIDI synthesiser: songs registered from
 // memory by list number, one song playing at a time (looping), rendered
 // into one mixer voice. The synthesiser renders on the mixing thread; the
 // main thread's calls and the rendering share the player under one lock.
 #include "sound/midi_library.h"
-
 
 #include <algorithm>
 #include <atomic>
@@ -15,29 +14,14 @@
 #include <mutex>
 #include <vector>
 
-#include "state/shell_values.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
-#include "data/game_basic_data.h"
+#include "platform/owned_handle.h"
 #include "platform/platform.h"
 #include "sound/fluidsynth_library.h"
+#include "state/shell_values.h"
 
 int32_t gMidiLoaded = 0;
-void* gMidiModule = nullptr;
-
-Ggs4OpenDeviceFn GGS4OpenDevice = nullptr;
-Ggs4PlayFn GGS4Play = nullptr;
-Ggs4StopFn GGS4Stop = nullptr;
-Ggs4PauseFn GGS4Pause = nullptr;
-Ggs4RestartFn GGS4Restart = nullptr;
-Ggs4SetMasterTempoFn GGS4SetMasterTempo = nullptr;
-Ggs4SetMasterVolumeFn GGS4SetMasterVolume = nullptr;
-Ggs4GetPlayerStatusFn GGS4GetPlayerStatus = nullptr;
-Ggs4AddListFromMemoryFn GGS4AddListFromMemory = nullptr;
-Ggs4DeleteListItemFn GGS4DeleteListItem = nullptr;
-Ggs4ClearListFn GGS4ClearList = nullptr;
-Ggs4GetSmfInformationFn GGS4GetSmfInformation = nullptr;
-MidiLibrary* gMidiLibrary = nullptr;
 
 namespace {
 
@@ -51,9 +35,10 @@ struct MidiPlayer {
   int32_t keyShift = 0;
   double tempo = 1.0;
   bool paused = false;
+  int32_t volume = 0;  // the master volume last set
   std::atomic<float> gain{1.0f};
-  int32_t voice = -1;  // the mixer voice the synthesiser renders into
-  bool deviceOpen = false;
+  OwnedHandle voice;  // the mixer voice the synthesiser renders into
+  bool on = false;    // LoadMidiLibrary found a SoundFont
 };
 
 MidiPlayer& Midi() {
@@ -99,8 +84,8 @@ void Render(float* stereo, int32_t frames) {
 // releases every platform sound).
 void EnsureVoice() {
   MidiPlayer& m = Midi();
-  if (m.voice != -1 && PlatformIsSoundPlaying(m.voice) != -1) return;
-  m.voice = PlatformMakeGeneratedSound(Render);
+  if (m.voice && PlatformIsSoundPlaying(m.voice.get()) != -1) return;
+  m.voice.reset(PlatformMakeGeneratedSound(Render));
 }
 
 // Shifts notes of the melodic channels by the song's key shift.
@@ -137,22 +122,13 @@ void LoadSoundFontsOnOneThread() {
   if (auto set = FluidSynth().omp_set_num_threads) set(1);
 }
 
-// Opening the device only checks for a SoundFont: the synthesiser and the
-// SoundFont (a good part of a second to load) are made when the first song
-// plays, as most games play no MIDI.
-int32_t OpenDevice(int32_t, int32_t) {
-  MidiPlayer& m = Midi();
-  if (m.deviceOpen) return 0;
-  if (FindSoundFont().empty()) return -1;
-  m.deviceOpen = true;
-  return 0;
-}
-
-// Makes the synthesiser with its SoundFont, outside the lock so that the
-// mixer's other voices go on meanwhile; false when it cannot be made.
+// Makes the synthesiser with its SoundFont (a good part of a second to load,
+// so not before the first song plays: most games play no MIDI), outside the
+// lock so that the mixer's other voices go on meanwhile; false when it
+// cannot be made.
 bool MakeSynth(MidiPlayer& m) {
   if (m.synth) return true;
-  if (!m.deviceOpen) return false;
+  if (!m.on) return false;
   const std::string font = FindSoundFont();
   if (font.empty() || LoadFluidSynth() == nullptr) return false;
   FluidSynth().fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
@@ -175,7 +151,89 @@ bool MakeSynth(MidiPlayer& m) {
   return true;
 }
 
-int32_t Play(int32_t, int32_t listNumber, int32_t startMs, int32_t, int32_t keyShift) {
+std::string NoSoundFontText() {
+  std::string places;
+  if (const char* chosen = std::getenv("VARN_SOUNDFONT")) {
+    places = std::string("\r\n  VARN_SOUNDFONT=") + chosen;
+  } else {
+    for (const char* path : kSoundFontCandidates) places += std::string("\r\n  ") + path;
+  }
+  // The player's own message: MIDI here needs a SoundFont, not a library
+  // next to the program (the catalogue's text names a Windows DLL).
+  const char* format =
+      gMessageLanguage == 0
+          ? "MIDIの再生に使う General MIDI の SoundFont が見つかりませんでした。\r\n探した場所:%s\r\n\r\n"
+            "環境変数 VARN_SOUNDFONT で .sf2 ファイルを指定するか、Debian のパッケージ timgm6mb-soundfont"
+            "（または fluid-soundfont-gm）を入れてください。\r\nMIDI再生なしで起動します。"
+          : "No General MIDI SoundFont was found to play MIDI with.\r\nLooked for:%s\r\n\r\n"
+            "Name a .sf2 file with the environment variable VARN_SOUNDFONT, or install the Debian package "
+            "timgm6mb-soundfont (or fluid-soundfont-gm).\r\nThe game starts without MIDI.";
+  return FormatText(format, {places});
+}
+
+}  // namespace
+
+void LoadMidiLibrary() {
+  MidiPlayer& m = Midi();
+  if (m.on) return;
+  if (FindSoundFont().empty()) {
+    PlatformMessageBox(NoSoundFontText(), GetMessageText("初期化失敗"), PlatformMessageBoxButtons::OkCancel);
+    gMidiLoaded = 0;
+    return;
+  }
+  m.on = true;
+}
+
+void UnloadMidiLibrary() {
+  MidiPlayer& m = Midi();
+  {
+    std::lock_guard lock(m.mutex);
+    if (m.synth) DropPlayerLocked(m);
+    m.songs.clear();
+    m.on = false;
+  }
+  m.voice.reset();
+  {
+    std::lock_guard lock(m.mutex);
+    if (m.synth) FluidSynth().delete_fluid_synth(m.synth);
+    if (m.settings) FluidSynth().delete_fluid_settings(m.settings);
+    m.synth = nullptr;
+    m.settings = nullptr;
+    m.song = 0;
+    m.keyShift = 0;
+    m.tempo = 1.0;
+    m.paused = false;
+    m.volume = 0;
+    m.gain.store(1.0f);
+  }
+}
+
+bool MidiLibraryLoaded() { return Midi().on; }
+
+int32_t MidiAddSong(const void* bytes, int32_t size, int32_t listNumber) {
+  MidiPlayer& m = Midi();
+  if (!m.on || !bytes || size <= 0) return -1;
+  const auto* p = static_cast<const uint8_t*>(bytes);
+  std::lock_guard lock(m.mutex);
+  m.songs[listNumber].assign(p, p + size);
+  return 0;
+}
+
+void MidiDeleteSong(int32_t listNumber) {
+  MidiPlayer& m = Midi();
+  std::lock_guard lock(m.mutex);
+  if (m.song == listNumber) DropPlayerLocked(m);
+  m.songs.erase(listNumber);
+}
+
+void MidiClearSongs() {
+  MidiPlayer& m = Midi();
+  std::lock_guard lock(m.mutex);
+  if (m.synth) DropPlayerLocked(m);
+  m.songs.clear();
+}
+
+int32_t MidiPlay(int32_t listNumber, int32_t startMs, int32_t keyShift) {
   MidiPlayer& m = Midi();
   if (!MakeSynth(m)) return -1;
   EnsureVoice();
@@ -201,194 +259,54 @@ int32_t Play(int32_t, int32_t listNumber, int32_t startMs, int32_t, int32_t keyS
   return 0;
 }
 
-int32_t Stop(int32_t) {
+void MidiStop() {
   MidiPlayer& m = Midi();
   std::lock_guard lock(m.mutex);
   if (m.synth) DropPlayerLocked(m);
   m.paused = false;
-  return 0;
 }
 
-int32_t Pause() {
+void MidiPause() {
   MidiPlayer& m = Midi();
+  if (!m.on) return;
   std::lock_guard lock(m.mutex);
   m.paused = true;
-  return 0;
 }
 
-int32_t Restart() {
-  EnsureVoice();
+void MidiRestart() {
   MidiPlayer& m = Midi();
+  if (!m.on) return;
+  EnsureVoice();
   std::lock_guard lock(m.mutex);
   m.paused = false;
-  return 0;
 }
 
-void SetMasterTempo(float tempo) {
+void MidiSetTempo(double tempo) {
   MidiPlayer& m = Midi();
+  if (!m.on) return;
   std::lock_guard lock(m.mutex);
-  m.tempo = std::clamp(static_cast<double>(tempo), 0.01, 100.0);
+  m.tempo = std::clamp(tempo, 0.01, 100.0);
   if (m.player) FluidSynth().fluid_player_set_tempo(m.player, FLUID_PLAYER_TEMPO_INTERNAL, m.tempo);
 }
 
-// The master volume: 0 and above as recorded, each step below half a
-// decibel quieter, -127 and below silent.
-void SetMasterVolume(int32_t volume) {
+void MidiSetVolume(int32_t volume) {
+  MidiPlayer& m = Midi();
+  if (!m.on) return;
   const float gain = volume >= 0 ? 1.0f : volume <= -127 ? 0.0f : std::pow(10.0f, volume * 0.5f / 20.0f);
-  Midi().gain.store(gain);
+  std::lock_guard lock(m.mutex);
+  m.volume = volume;
+  m.gain.store(gain);
 }
 
-void PutInt(void* record, int32_t size, int32_t index, int32_t value) {
-  if ((index + 1) * 4 > size) return;
-  std::memcpy(static_cast<uint8_t*>(record) + index * 4, &value, 4);
-}
-
-// Status: state (0 stopped, 1 playing, 2 paused), tempo in microseconds a
-// quarter, current tick, list number, key shift.
-void GetPlayerStatus(void* status, int32_t size) {
-  if (!status || size <= 0) return;
-  std::memset(status, 0, static_cast<size_t>(size));
+MidiStatus GetMidiStatus() {
   MidiPlayer& m = Midi();
   std::lock_guard lock(m.mutex);
+  MidiStatus status;
   const bool playing = m.player && FluidSynth().fluid_player_get_status(m.player) == FLUID_PLAYER_PLAYING;
-  PutInt(status, size, 0, !playing ? 0 : m.paused ? 2 : 1);
-  PutInt(status, size, 1, m.player ? FluidSynth().fluid_player_get_midi_tempo(m.player) : 0);
-  PutInt(status, size, 2, m.player ? FluidSynth().fluid_player_get_current_tick(m.player) : 0);
-  PutInt(status, size, 3, m.player ? m.song : 0);
-  PutInt(status, size, 4, m.keyShift);
-}
-
-int32_t AddListFromMemory(const void* bytes, int32_t size, int32_t, int32_t listNumber) {
-  if (!bytes || size <= 0) return -1;
-  const auto* p = static_cast<const uint8_t*>(bytes);
-  MidiPlayer& m = Midi();
-  std::lock_guard lock(m.mutex);
-  m.songs[listNumber].assign(p, p + size);
-  return 0;
-}
-
-void DeleteListItem(int32_t listNumber) {
-  MidiPlayer& m = Midi();
-  std::lock_guard lock(m.mutex);
-  if (m.song == listNumber) DropPlayerLocked(m);
-  m.songs.erase(listNumber);
-}
-
-void ClearList() {
-  MidiPlayer& m = Midi();
-  std::lock_guard lock(m.mutex);
-  if (m.synth) DropPlayerLocked(m);
-  m.songs.clear();
-}
-
-// Information: format, track count, ticks a quarter, the song's length in
-// ticks; -1 when the list number holds no song.
-int32_t GetSmfInformation(void* info, int32_t size, int32_t listNumber) {
-  if (!info || size <= 0) return -1;
-  std::memset(info, 0, static_cast<size_t>(size));
-  MidiPlayer& m = Midi();
-  std::lock_guard lock(m.mutex);
-  auto song = m.songs.find(listNumber);
-  if (song == m.songs.end()) return -1;
-  const std::vector<uint8_t>& smf = song->second;
-  if (smf.size() < 14) return -1;
-  PutInt(info, size, 0, (smf[8] << 8) | smf[9]);
-  PutInt(info, size, 1, (smf[10] << 8) | smf[11]);
-  PutInt(info, size, 2, Division(smf));
-  return 0;
-}
-
-}  // namespace
-
-MidiLibrary* MidiLibrary::Instance() {
-  if (!gMidiLibrary) gMidiLibrary = new MidiLibrary;
-  return gMidiLibrary;
-}
-
-int32_t MidiLibrary::OpenDevice(int32_t device) { return GGS4OpenDevice ? GGS4OpenDevice(device, 0) : 15; }
-
-void MidiLibrary::ClearList() {
-  if (GGS4ClearList) GGS4ClearList();
-}
-
-namespace {
-
-std::string NoSoundFontText() {
-  std::string places;
-  if (const char* chosen = std::getenv("VARN_SOUNDFONT")) {
-    places = std::string("\r\n  VARN_SOUNDFONT=") + chosen;
-  } else {
-    for (const char* path : kSoundFontCandidates) places += std::string("\r\n  ") + path;
-  }
-  // The player's own message: MIDI here needs a SoundFont, not a library
-  // next to the program (the catalogue's text names a Windows DLL).
-  const char* format =
-      gMessageLanguage == 0
-          ? "MIDIの再生に使う General MIDI の SoundFont が見つかりませんでした。\r\n探した場所:%s\r\n\r\n"
-            "環境変数 VARN_SOUNDFONT で .sf2 ファイルを指定するか、Debian のパッケージ timgm6mb-soundfont"
-            "（または fluid-soundfont-gm）を入れてください。\r\nMIDI再生なしで起動します。"
-          : "No General MIDI SoundFont was found to play MIDI with.\r\nLooked for:%s\r\n\r\n"
-            "Name a .sf2 file with the environment variable VARN_SOUNDFONT, or install the Debian package "
-            "timgm6mb-soundfont (or fluid-soundfont-gm).\r\nThe game starts without MIDI.";
-  return FormatText(format, {places});
-}
-
-}  // namespace
-
-void LoadMidiLibrary() {
-  if (gMidiModule == nullptr) {
-    if (FindSoundFont().empty()) {
-      PlatformMessageBox(NoSoundFontText(), GetMessageText("初期化失敗"), PlatformMessageBoxButtons::OkCancel);
-      gMidiLoaded = 0;
-      return;
-    }
-    gMidiModule = &Midi();
-    GGS4OpenDevice = ::OpenDevice;
-    GGS4Play = Play;
-    GGS4Stop = Stop;
-    GGS4Pause = Pause;
-    GGS4Restart = Restart;
-    GGS4SetMasterTempo = SetMasterTempo;
-    GGS4SetMasterVolume = SetMasterVolume;
-    GGS4GetPlayerStatus = GetPlayerStatus;
-    GGS4AddListFromMemory = AddListFromMemory;
-    GGS4DeleteListItem = DeleteListItem;
-    GGS4ClearList = ::ClearList;
-    GGS4GetSmfInformation = GetSmfInformation;
-  }
-  MidiLibrary::Instance()->OpenDevice(gGameBasicData.settings[6] != 0 ? -1100 : -1);
-}
-
-void UnloadMidiLibrary() {
-  GGS4OpenDevice = nullptr;
-  GGS4Play = nullptr;
-  GGS4Stop = nullptr;
-  GGS4Pause = nullptr;
-  GGS4Restart = nullptr;
-  GGS4SetMasterTempo = nullptr;
-  GGS4SetMasterVolume = nullptr;
-  GGS4GetPlayerStatus = nullptr;
-  GGS4AddListFromMemory = nullptr;
-  GGS4DeleteListItem = nullptr;
-  GGS4ClearList = nullptr;
-  GGS4GetSmfInformation = nullptr;
-  MidiPlayer& m = Midi();
-  {
-    std::lock_guard lock(m.mutex);
-    if (m.synth) DropPlayerLocked(m);
-    m.songs.clear();
-  }
-  if (m.voice != -1) PlatformDeleteHandle(m.voice, 0);
-  m.voice = -1;
-  {
-    std::lock_guard lock(m.mutex);
-    if (m.synth) FluidSynth().delete_fluid_synth(m.synth);
-    if (m.settings) FluidSynth().delete_fluid_settings(m.settings);
-    m.synth = nullptr;
-    m.settings = nullptr;
-    m.deviceOpen = false;
-    m.tempo = 1.0;
-    m.gain.store(1.0f);
-  }
-  gMidiModule = nullptr;
+  status.state = !playing ? 0 : m.paused ? 2 : 1;
+  status.song = m.player ? m.song : 0;
+  status.keyShift = m.keyShift;
+  status.volume = m.volume;
+  status.tempo = m.tempo;
+  return status;
 }

@@ -1,56 +1,53 @@
-// The MIDI library: the twelve operations the sound manager, start-up and
-// shutdown call, reached through one global each (null while absent, and
-// every caller tests it first). LoadMidiLibrary fills them with our own
-// player: a General MIDI synthesiser with an installed SoundFont, rendered
-// into one mixer voice. Without a SoundFont they stay null and the game runs
-// without MIDI.
+// The MIDI player the sound manager, start-up and shutdown call: songs
+// registered from memory by list number, one song playing at a time
+// (looping), rendered by a General MIDI synthesiser with an installed
+// SoundFont into one mixer voice. LoadMidiLibrary turns it on when a
+// SoundFont is found; while it is off (no SoundFont, or MIDI not wanted)
+// every call does nothing and the game runs without MIDI.
 #pragma once
 
 #include <cstdint>
 
-// Cleared when the MIDI library cannot be loaded; the loaded module.
+// Cleared when the MIDI player cannot be loaded.
 extern int32_t gMidiLoaded;
-extern void* gMidiModule;
 
-using Ggs4OpenDeviceFn = int32_t (*)(int32_t device, int32_t unused);
-using Ggs4PlayFn = int32_t (*)(int32_t option, int32_t listNumber, int32_t startMs, int32_t fadeInMs, int32_t keyShift);
-using Ggs4StopFn = int32_t (*)(int32_t fadeOutMs);
-using Ggs4PauseFn = int32_t (*)();
-using Ggs4RestartFn = int32_t (*)();
-using Ggs4SetMasterTempoFn = void (*)(float tempo);
-using Ggs4SetMasterVolumeFn = void (*)(int32_t volume);
-using Ggs4GetPlayerStatusFn = void (*)(void* status, int32_t size);
-using Ggs4AddListFromMemoryFn = int32_t (*)(const void* bytes, int32_t size, int32_t option, int32_t listNumber);
-using Ggs4DeleteListItemFn = void (*)(int32_t listNumber);
-using Ggs4ClearListFn = void (*)();
-using Ggs4GetSmfInformationFn = int32_t (*)(void* info, int32_t size, int32_t listNumber);
-
-extern Ggs4OpenDeviceFn GGS4OpenDevice;
-extern Ggs4PlayFn GGS4Play;
-extern Ggs4StopFn GGS4Stop;
-extern Ggs4PauseFn GGS4Pause;
-extern Ggs4RestartFn GGS4Restart;
-extern Ggs4SetMasterTempoFn GGS4SetMasterTempo;
-extern Ggs4SetMasterVolumeFn GGS4SetMasterVolume;
-extern Ggs4GetPlayerStatusFn GGS4GetPlayerStatus;
-extern Ggs4AddListFromMemoryFn GGS4AddListFromMemory;
-extern Ggs4DeleteListItemFn GGS4DeleteListItem;
-extern Ggs4ClearListFn GGS4ClearList;
-extern Ggs4GetSmfInformationFn GGS4GetSmfInformation;
-
-class MidiLibrary {
- public:
-  static MidiLibrary* Instance();
-  // 15 when the device operation is absent, else its result.
-  int32_t OpenDevice(int32_t device);
-  void ClearList();
-};
-
-extern MidiLibrary* gMidiLibrary;
-
-// Start-up: fills the entry points when the synthesiser can be made (a
-// message box and gMidiLoaded = 0 when it cannot), then opens the device.
+// Start-up: turns the player on when a SoundFont is found (a message box and
+// gMidiLoaded = 0 when none is). The synthesiser itself is made when the
+// first song plays.
 void LoadMidiLibrary();
-// Every entry point back to null and the synthesiser released (tests,
-// shutdown).
+// Turns the player off and releases the songs, the synthesiser and its
+// voice (tests, shutdown).
 void UnloadMidiLibrary();
+// True while the player is on.
+bool MidiLibraryLoaded();
+
+// Registers a Standard MIDI File under `listNumber` (replacing the song
+// there); 0, or -1 when the player is off or there are no bytes.
+int32_t MidiAddSong(const void* bytes, int32_t size, int32_t listNumber);
+// Forgets the song of `listNumber` (stopping it when it plays).
+void MidiDeleteSong(int32_t listNumber);
+// Forgets every song (stopping the one that plays).
+void MidiClearSongs();
+
+// Plays the song of `listNumber` from `startMs` (milliseconds at 120 beats
+// a minute), its melodic notes shifted by `keyShift` semitones; 0, or -1
+// when the song or the synthesiser is missing.
+int32_t MidiPlay(int32_t listNumber, int32_t startMs, int32_t keyShift);
+void MidiStop();
+// Pausing silences the song where it is; restarting goes on from there.
+void MidiPause();
+void MidiRestart();
+// The tempo as a factor of the song's own (clamped to 0.01 .. 100).
+void MidiSetTempo(double tempo);
+// The master volume: 0 and above as recorded, each step below half a
+// decibel quieter, -127 and below silent.
+void MidiSetVolume(int32_t volume);
+
+struct MidiStatus {
+  int32_t state = 0;  // 0 stopped, 1 playing, 2 paused
+  int32_t song = 0;   // the list number playing (0 when stopped)
+  int32_t keyShift = 0;
+  int32_t volume = 0;  // the master volume last set
+  double tempo = 1.0;  // the tempo factor last set
+};
+MidiStatus GetMidiStatus();

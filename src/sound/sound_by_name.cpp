@@ -86,10 +86,10 @@ void LoadNamedSound(int32_t kind, int32_t slot, const std::string& name) {
   PlatformSetSoundIgnoreFileLoop(kind == 2 ? 1 : 0);
   PlatformSetSoundCreateType(kind == 2 ? 0 : 2);
   if (kind == 0 && *flag == 1) {
-    if (GGS4AddListFromMemory) GGS4AddListFromMemory(bytes.data(), static_cast<int32_t>(bytes.size()), 1, slot + 1);
+    MidiAddSong(bytes.data(), static_cast<int32_t>(bytes.size()), slot + 1);
     return;
   }
-  if (kind == 0 && GGS4DeleteListItem) GGS4DeleteListItem(slot + 1);
+  if (kind == 0) MidiDeleteSong(slot + 1);
   const int32_t h = PlatformLoadSoundFromMemory(bytes.data(), static_cast<int64_t>(bytes.size()), 3, -1);
   if (h == -1) return;
   gSoundFileHandles[static_cast<size_t>(kind / 2)][path] = h;
@@ -156,10 +156,10 @@ int32_t PlaySoundFile(int32_t kind, int32_t fade, int32_t item3, int32_t volume,
     const BackgroundSound b = Background(0);
     Retune(b, fade, volume, tempo);
     if (s.bgmIsMidi) {
-      if (GGS4SetMasterTempo) GGS4SetMasterTempo(static_cast<float>(tempo * 0.01));
+      MidiSetTempo(tempo * 0.01);
       if (position != 0) {
-        if (GGS4Stop) GGS4Stop(0);
-        if (GGS4Play) GGS4Play(1, s.midiSong, position, 0, 0);
+        MidiStop();
+        MidiPlay(s.midiSong, position, 0);
       }
     } else {
       if (position != 0) {

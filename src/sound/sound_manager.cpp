@@ -214,8 +214,7 @@ void RegisterMidiSongs() {
       *flag = -1;
       continue;
     }
-    if (gMidiLoaded && GGS4AddListFromMemory)
-      GGS4AddListFromMemory(bytes.data(), static_cast<int32_t>(bytes.size()), 1, row + 1);
+    if (gMidiLoaded) MidiAddSong(bytes.data(), static_cast<int32_t>(bytes.size()), row + 1);
     *flag = 1;
   }
   gSound.midiPrepared = 1;

@@ -45,7 +45,7 @@ void SetLoopStart(int32_t h, int32_t item3) {
 }
 
 void MidiTempo(int32_t percent) {
-  if (GGS4SetMasterTempo) GGS4SetMasterTempo(static_cast<float>(percent * 0.01));
+  MidiSetTempo(percent * 0.01);
 }
 
 // The sound still fading out is silenced and released.
@@ -119,8 +119,8 @@ void NowPlaying(const BackgroundSound& b, int32_t id, int32_t volume, int32_t it
 void RestartBgmAt(int32_t position) {
   SoundManager& s = gSound;
   if (s.bgmIsMidi) {
-    if (GGS4Stop) GGS4Stop(0);
-    if (GGS4Play) GGS4Play(1, s.midiSong, position, 0, 0);
+    MidiStop();
+    MidiPlay(s.midiSong, position, 0);
     return;
   }
   PlatformStopSound(s.bgmHandle, 0);
@@ -135,14 +135,14 @@ void PlayMidiBgm(const BackgroundSound& b, int32_t id, int32_t fade, int32_t pos
   s.bgmIsMidi = 1;
   const int32_t v = Or100(RowNumber(0, id, 1));
   FadeInNew(b, 0, fade, v, v * b.percent / 100);
-  if (GGS4SetMasterVolume) GGS4SetMasterVolume(-127);
+  MidiSetVolume(-127);
   s.bgmTempo = Or100(RowNumber(0, id, 2));
   MidiTempo(s.bgmTempo);
   const int32_t keyShift = std::clamp(RowNumber(0, id, 3), -24, 24);
   s.midiSong = id + 1;
-  if (GGS4Play) GGS4Play(1, id + 1, position, 0, keyShift);
+  MidiPlay(id + 1, position, keyShift);
   if (s.bgmVolume == 0) {
-    if (GGS4Pause) GGS4Pause();
+    MidiPause();
     gMidiPaused = 1;
   } else {
     gMidiPaused = 0;
@@ -162,7 +162,7 @@ void PlayBgm(int32_t id, int32_t fade, int32_t position) {
   const int32_t cachedNew = id >= 0 ? s.cache[0][id] : 0;
   if (b.prevHandle != 0 && b.prevHandle != cachedNew) DropFadingOut(b);
   if (s.prevBgmIsMidi && !s.bgmIsMidi) {
-    if (GGS4Stop) GGS4Stop(0);
+    MidiStop();
     PlatformWait(1);
   }
   s.prevBgmIsMidi = s.bgmIsMidi;

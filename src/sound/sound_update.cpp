@@ -48,8 +48,8 @@ int32_t FadeInVolume(int32_t c, int32_t length, int32_t target, int32_t from) {
 int32_t NextFade(int32_t c) { return c <= 0 ? -1 : std::max(c - gFrameSpeed, 0); }
 
 void FadeOutMidi(int32_t c, int32_t length) {
-  if (GGS4SetMasterVolume) GGS4SetMasterVolume(MidiFadeOutVolume(c, length));
-  if (c == 0 && GGS4Stop) GGS4Stop(0);
+  MidiSetVolume(MidiFadeOutVolume(c, length));
+  if (c == 0) MidiStop();
 }
 
 // The sound fading out steps down from where it started.
@@ -98,15 +98,15 @@ void UpdateBgm() {
     // volume until it is released.
     if ((b.volume == 0 || b.percent == 0) && c == 0) {
       if (!gMidiPaused) {
-        if (GGS4Pause) GGS4Pause();
+        MidiPause();
         gMidiPaused = 1;
       }
     } else {
       if (gMidiPaused && b.volume != 0) {
         gMidiPaused = 0;
-        if (GGS4Restart) GGS4Restart();
+        MidiRestart();
       }
-      if (GGS4SetMasterVolume) GGS4SetMasterVolume(MidiFadeInVolume(c, length));
+      MidiSetVolume(MidiFadeInVolume(c, length));
     }
   } else if (s.prevBgmIsMidi) {
     FadeOutMidi(c, length);

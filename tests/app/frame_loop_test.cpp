@@ -90,7 +90,7 @@ TEST_F(FrameLoopTest, TheFrameLimitEndsTheRunThroughTheLeavingSteps) {
   EXPECT_EQ(gGameRunState.mainState, -1);
   const auto names = FrameFixture::StepNames();
   const std::vector<std::string> tail(names.end() - 5, names.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"Game_MessageWindow::Close", "Game_ChoiceWindow::Close", "GGS4Stop",
+  EXPECT_EQ(tail, (std::vector<std::string>{"Game_MessageWindow::Close", "Game_ChoiceWindow::Close", "MidiStop",
                                             "StopSe", "ReleaseSoundCache(1)"}));
 }
 

@@ -32,11 +32,7 @@ double Peak(int32_t frames) {
   return peak;
 }
 
-int32_t StatusState() {
-  int32_t status[5] = {};
-  GGS4GetPlayerStatus(status, 20);
-  return status[0];
-}
+int32_t StatusState() { return GetMidiStatus().state; }
 
 class MidiLibraryTest : public ::testing::Test {
  protected:
@@ -59,42 +55,42 @@ class MidiLibraryTest : public ::testing::Test {
 
 TEST_F(MidiLibraryTest, AOneNoteSongSoundsPausesAndStops) {
   LoadMidiLibrary();
-  ASSERT_NE(GGS4Play, nullptr) << "no General MIDI SoundFont installed";
+  ASSERT_TRUE(MidiLibraryLoaded()) << "no General MIDI SoundFont installed";
   EXPECT_EQ(gMidiLoaded, 1);
   EXPECT_TRUE(PlatformHeadlessMessageBoxes().empty());
   const std::vector<uint8_t> song = OneNoteMidiFile(60, 110, 1920);
-  ASSERT_EQ(GGS4AddListFromMemory(song.data(), static_cast<int32_t>(song.size()), 1, 3), 0);
-  int32_t info[9] = {};
-  ASSERT_EQ(GGS4GetSmfInformation(info, 36, 3), 0);
-  EXPECT_EQ(info[2], 480);  // ticks a quarter
-  EXPECT_EQ(GGS4GetSmfInformation(info, 36, 4), -1);
+  ASSERT_EQ(MidiAddSong(song.data(), static_cast<int32_t>(song.size()), 3), 0);
+  EXPECT_EQ(MidiAddSong(song.data(), 0, 4), -1);
+  EXPECT_EQ(MidiPlay(4, 0, 0), -1);  // no song there
 
   EXPECT_EQ(StatusState(), 0);
-  ASSERT_EQ(GGS4Play(1, 3, 0, 0, 0), 0);
-  GGS4SetMasterVolume(0);
+  ASSERT_EQ(MidiPlay(3, 0, 0), 0);
+  MidiSetVolume(0);
   EXPECT_GT(Peak(22050), 0.01);  // the note sounds
   EXPECT_EQ(StatusState(), 1);
+  EXPECT_EQ(GetMidiStatus().song, 3);
 
-  GGS4Pause();
+  MidiPause();
   EXPECT_EQ(StatusState(), 2);
   EXPECT_EQ(Peak(4410), 0.0);
-  GGS4Restart();
+  MidiRestart();
   EXPECT_GT(Peak(4410), 0.01);
   // The master volume: -127 is silent.
-  GGS4SetMasterVolume(-127);
+  MidiSetVolume(-127);
   EXPECT_EQ(Peak(4410), 0.0);
-  GGS4SetMasterVolume(0);
+  MidiSetVolume(0);
 
   // A reset deletes every platform sound: the song's voice comes back.
   PlatformDeleteAllSounds(0);
-  GGS4Play(1, 3, 500, 0, 12);
+  MidiPlay(3, 500, 12);
   EXPECT_GT(Peak(4410), 0.01);
+  EXPECT_EQ(GetMidiStatus().keyShift, 12);
 
-  GGS4Stop(0);
+  MidiStop();
   EXPECT_EQ(StatusState(), 0);
   EXPECT_EQ(Peak(4410), 0.0);
-  GGS4DeleteListItem(3);
-  EXPECT_EQ(GGS4Play(1, 3, 0, 0, 0), -1);
+  MidiDeleteSong(3);
+  EXPECT_EQ(MidiPlay(3, 0, 0), -1);
 }
 
 // The test harness runs whole games in forked children after the
@@ -102,14 +98,14 @@ TEST_F(MidiLibraryTest, AOneNoteSongSoundsPausesAndStops) {
 // sounds (the loader's thread pool once left such a child waiting for ever).
 TEST_F(MidiLibraryTest, AForkedChildLoadsTheSynthesiserAgain) {
   LoadMidiLibrary();
-  ASSERT_NE(GGS4Play, nullptr) << "no General MIDI SoundFont installed";
+  ASSERT_TRUE(MidiLibraryLoaded()) << "no General MIDI SoundFont installed";
   UnloadMidiLibrary();
   const ChildRun run = RunInChild([](std::string&) {
     ::alarm(30);
     LoadMidiLibrary();
     const std::vector<uint8_t> song = OneNoteMidiFile(60, 110, 1920);
-    GGS4AddListFromMemory(song.data(), static_cast<int32_t>(song.size()), 1, 1);
-    GGS4Play(1, 1, 0, 0, 0);
+    MidiAddSong(song.data(), static_cast<int32_t>(song.size()), 1);
+    MidiPlay(1, 0, 0);
     return Peak(22050) > 0.01 ? 0 : 1;
   });
   ASSERT_TRUE(run.exited) << run.errors;
@@ -134,7 +130,7 @@ TEST_F(MidiLibraryTest, WithoutASoundFontTheGameGoesOnWithoutMidi) {
     ::setenv("VARN_SOUNDFONT", "/nonexistent/none.sf2", 1);
     LoadMidiLibrary();
     EXPECT_EQ(gMidiLoaded, 0);
-    EXPECT_EQ(GGS4Play, nullptr);
+    EXPECT_FALSE(MidiLibraryLoaded());
     ASSERT_EQ(PlatformHeadlessMessageBoxes().size(), 1u);
     const HeadlessMessageBox box = PlatformHeadlessMessageBoxes()[0];
     EXPECT_EQ(box.buttons, PlatformMessageBoxButtons::OkCancel);
@@ -145,41 +141,51 @@ TEST_F(MidiLibraryTest, WithoutASoundFontTheGameGoesOnWithoutMidi) {
     EXPECT_EQ(box.text.find(".dll"), std::string::npos) << box.text;
   }
   gMessageLanguage = savedLanguage;
-  EXPECT_EQ(MidiLibrary::Instance()->OpenDevice(-1), 15);
-  MidiLibrary::Instance()->ClearList();  // nothing to do, nothing fails
+  // Every call of the player that is off does nothing, and nothing fails.
+  const std::vector<uint8_t> song = OneNoteMidiFile();
+  EXPECT_EQ(MidiAddSong(song.data(), static_cast<int32_t>(song.size()), 1), -1);
+  EXPECT_EQ(MidiPlay(1, 0, 0), -1);
+  MidiSetVolume(-50);
+  MidiSetTempo(2.0);
+  MidiPause();
+  MidiRestart();
+  MidiStop();
+  MidiClearSongs();
+  const MidiStatus status = GetMidiStatus();
+  EXPECT_EQ(status.state, 0);
+  EXPECT_EQ(status.volume, 0);
+  EXPECT_EQ(status.tempo, 1.0);
 }
 
 namespace {
 
-std::vector<std::string> gLog;
+// The player as the sound manager left it: state, song, key shift, tempo
+// (percent) and master volume.
+std::string Shown() {
+  const MidiStatus m = GetMidiStatus();
+  const char* states[] = {"stopped", "playing", "paused"};
+  return std::string(states[m.state]) + " song " + std::to_string(m.song) + " shift " + std::to_string(m.keyShift) +
+         " tempo " + std::to_string(std::lround(m.tempo * 100)) + " volume " + std::to_string(m.volume);
+}
 
-void LogCall(std::string line) { gLog.push_back(std::move(line)); }
-
-void InstallLoggingLibrary() {
-  GGS4OpenDevice = [](int32_t d, int32_t) { LogCall("open " + std::to_string(d)); return 0; };
-  GGS4Play = [](int32_t o, int32_t l, int32_t s, int32_t f, int32_t k) {
-    LogCall("play " + std::to_string(o) + " " + std::to_string(l) + " " + std::to_string(s) + " " +
-            std::to_string(f) + " " + std::to_string(k));
-    return 0;
-  };
-  GGS4Stop = [](int32_t f) { LogCall("stop " + std::to_string(f)); return 0; };
-  GGS4Pause = [] { LogCall("pause"); return 0; };
-  GGS4Restart = [] { LogCall("restart"); return 0; };
-  GGS4SetMasterTempo = [](float t) { LogCall("tempo " + std::to_string(static_cast<int>(std::lround(t * 100)))); };
-  GGS4SetMasterVolume = [](int32_t v) { LogCall("volume " + std::to_string(v)); };
-  GGS4AddListFromMemory = [](const void*, int32_t size, int32_t o, int32_t l) {
-    LogCall("add " + std::to_string(size > 0) + " " + std::to_string(o) + " " + std::to_string(l));
-    return 0;
-  };
-  GGS4DeleteListItem = [](int32_t l) { LogCall("delete " + std::to_string(l)); };
-  GGS4ClearList = [] { LogCall("clear"); };
+// Runs `frames` sound updates and gives what the player shows after each.
+std::vector<std::string> UpdatesShown(int frames) {
+  std::vector<std::string> shown;
+  for (int i = 0; i < frames; ++i) {
+    UpdateSounds();
+    shown.push_back(Shown());
+  }
+  return shown;
 }
 
 }  // namespace
 
 // The sound manager's calls for a MIDI BGM: registration, start, the fade's
-// master volumes, the pause at volume 0 and the restart.
+// master volumes, the pause at volume 0 and the restart, as the player shows
+// them after each step.
 TEST_F(MidiLibraryTest, TheSoundManagerDrivesTheLibraryInItsOrder) {
+  LoadMidiLibrary();
+  ASSERT_TRUE(MidiLibraryLoaded()) << "no General MIDI SoundFont installed";
   TempFolder folder;
   const std::string savedFolder = gGameFolder, savedDataFolder = gDataFolder, savedName = gDataFolderName;
   const int32_t savedSetting = gSEandBGM;
@@ -192,35 +198,31 @@ TEST_F(MidiLibraryTest, TheSoundManagerDrivesTheLibraryInItsOrder) {
   SizeSoundTables();
   gGameSystem.currentBgm = -1;
   gGameSystem.bgmVolumePercent = 100;
-  InstallLoggingLibrary();
-  gLog.clear();
 
   PlaySound(0, 0, 0, 0, -1);
   EXPECT_EQ(gSound.midiFlags[0], 1);
   EXPECT_EQ(gSound.midiFlags[1], -1);  // its file is missing: reported, ignored
-  EXPECT_EQ(gLog, (std::vector<std::string>{"add 1 1 1", "volume -127", "tempo 150", "play 1 1 0 0 24"}));
-  gLog.clear();
-  for (int i = 0; i < 3; ++i) UpdateSounds();
-  EXPECT_EQ(gLog, (std::vector<std::string>{"volume -125", "volume -76"}));
+  EXPECT_EQ(Shown(), "playing song 1 shift 24 tempo 150 volume -127");
+  EXPECT_EQ(UpdatesShown(3), (std::vector<std::string>{"playing song 1 shift 24 tempo 150 volume -125",
+                                                        "playing song 1 shift 24 tempo 150 volume -76",
+                                                        "playing song 1 shift 24 tempo 150 volume -76"}));
 
-  gLog.clear();
   SetBgmVolume(0);
-  for (int i = 0; i < 5; ++i) UpdateSounds();
-  EXPECT_EQ(gLog, (std::vector<std::string>{"volume -76", "volume -97", "volume -115", "pause"}));
+  EXPECT_EQ(UpdatesShown(5), (std::vector<std::string>{"playing song 1 shift 24 tempo 150 volume -76",
+                                                        "playing song 1 shift 24 tempo 150 volume -97",
+                                                        "playing song 1 shift 24 tempo 150 volume -115",
+                                                        "paused song 1 shift 24 tempo 150 volume -115",
+                                                        "paused song 1 shift 24 tempo 150 volume -115"}));
   EXPECT_EQ(gMidiPaused, 1);
-  gLog.clear();
   SetBgmVolume(60);
-  UpdateSounds();
-  EXPECT_EQ(gLog, (std::vector<std::string>{"restart", "volume -125"}));
+  EXPECT_EQ(UpdatesShown(1), (std::vector<std::string>{"playing song 1 shift 24 tempo 150 volume -125"}));
   EXPECT_EQ(gMidiPaused, 0);
 
   // Stopping the song fades its master volume out, then stops it.
   PlaySound(0, -1, 0, 0, -1);
   EXPECT_EQ(gGameSystem.currentBgm, -1);
-  gLog.clear();
-  UpdateSounds();
-  UpdateSounds();
-  EXPECT_EQ(gLog, (std::vector<std::string>{"volume -63", "volume -150", "stop 0"}));
+  EXPECT_EQ(UpdatesShown(2), (std::vector<std::string>{"playing song 1 shift 24 tempo 150 volume -63",
+                                                        "stopped song 0 shift 24 tempo 150 volume -150"}));
 
   RebuildSoundManager();
   gSystemDatabase = Database();
