@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <deque>
 #include <mutex>
 
@@ -37,9 +36,6 @@ class HeadlessBackend final : public PlatformBackend {
 
   PlatformMessageBoxAnswer ShowMessageBox(std::string_view text, std::string_view caption,
                                           PlatformMessageBoxButtons buttons) override {
-    std::string line = PlatformMessageBoxLine(text, caption);
-    std::fprintf(stderr, "%s\n", line.c_str());
-    std::fflush(stderr);
     auto& s = State();
     std::lock_guard lock(s.mutex);
     s.boxes.push_back({std::string(text), std::string(caption), buttons});
