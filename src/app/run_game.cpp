@@ -270,6 +270,10 @@ int32_t RunProgram(const std::vector<std::string>& arguments) {
     // A start that a loader ended at once (not through ShutdownGame) leaves
     // the game folder as it found it, too.
     if (StartFailed(end.exitCode)) PutBackGameIniAsFound();
+    // Every handle goes while the platform still stands (a failure that ends
+    // the program skips the orderly shutdown); the records that still name
+    // some release nothing more when they go.
+    PlatformEnd();
     return end.exitCode;
   }
 }

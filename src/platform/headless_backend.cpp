@@ -36,6 +36,7 @@ class HeadlessBackend final : public PlatformBackend {
 
   PlatformMessageBoxAnswer ShowMessageBox(std::string_view text, std::string_view caption,
                                           PlatformMessageBoxButtons buttons) override {
+    PlatformSayMessageBox(text, caption);
     auto& s = State();
     std::lock_guard lock(s.mutex);
     s.boxes.push_back({std::string(text), std::string(caption), buttons});
@@ -50,6 +51,9 @@ class HeadlessBackend final : public PlatformBackend {
     std::lock_guard lock(s.mutex);
     return s.nowUs++;
   }
+
+  // The virtual clock's milliseconds, read as PlatformGetTimeMs reads them.
+  uint32_t TickCount() override { return static_cast<uint32_t>(static_cast<uint64_t>(NowUs() / 1000)); }
 
   void Wait(int32_t milliseconds) override {
     if (milliseconds <= 0) return;

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,8 +31,9 @@ struct BackendHolder {
 class BareBackend final : public PlatformBackend {
  public:
   const char* Name() const override { return "none"; }
-  PlatformMessageBoxAnswer ShowMessageBox(std::string_view, std::string_view,
+  PlatformMessageBoxAnswer ShowMessageBox(std::string_view text, std::string_view caption,
                                           PlatformMessageBoxButtons buttons) override {
+    PlatformSayMessageBox(text, caption);
     return buttons == PlatformMessageBoxButtons::YesNo ? PlatformMessageBoxAnswer::Yes : PlatformMessageBoxAnswer::Ok;
   }
   int64_t NowUs() override {
@@ -201,9 +203,12 @@ std::string PlatformMessageBoxLine(std::string_view textUtf8, std::string_view c
   return line;
 }
 
+void PlatformSayMessageBox(std::string_view textUtf8, std::string_view captionUtf8) {
+  PlatformPrintLine(PlatformMessageBoxLine(textUtf8, captionUtf8));
+}
+
 PlatformMessageBoxAnswer PlatformMessageBox(std::string_view textUtf8, std::string_view captionUtf8,
                                             PlatformMessageBoxButtons buttons) {
-  PlatformPrintLine(PlatformMessageBoxLine(textUtf8, captionUtf8));
   return PlatformGetBackend().ShowMessageBox(textUtf8, captionUtf8, buttons);
 }
 
@@ -218,6 +223,15 @@ PlatformMessageBoxAnswer PlatformMessageBoxWide(std::u16string_view text, std::u
 int64_t PlatformGetTimeUs() { return PlatformGetBackend().NowUs(); }
 int32_t PlatformGetTimeMs() { return static_cast<int32_t>(static_cast<uint64_t>(PlatformGetTimeUs() / 1000)); }
 void PlatformWait(int32_t milliseconds) { PlatformGetBackend().Wait(milliseconds); }
+uint32_t PlatformGetTickCount() { return PlatformGetBackend().TickCount(); }
+
+uint32_t PlatformBackend::TickCount() {
+  // The boot clock counts the time the machine was suspended too.
+  timespec now{};
+  if (::clock_gettime(CLOCK_BOOTTIME, &now) != 0) ::clock_gettime(CLOCK_MONOTONIC, &now);
+  const uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+  return static_cast<uint32_t>(ms);
+}
 
 // ---------------------------------------------------------------------------
 // Ending the program
