@@ -42,7 +42,6 @@ class SoundManagerTest : public ::testing::Test {
                       {{"SE/hit.wav", 40}, {"SE/missing.wav"}});
     RebuildSoundManager();
     SizeSoundTables();
-    PlatformHeadlessClearMessageBoxes();
   }
   void TearDown() override {
     RebuildSoundManager();
@@ -55,7 +54,6 @@ class SoundManagerTest : public ::testing::Test {
     gDataFolderName = savedDataFolderName_;
     gSEandBGM = savedSetting_;
     gGameSystem.currentBgm = gGameSystem.currentBgs = -1;
-    PlatformHeadlessClearMessageBoxes();
   }
 
   TempFolder folder_;
