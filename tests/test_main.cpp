@@ -2,6 +2,7 @@
 
 #include "app/shell_services.h"
 #include "platform/backend.h"
+#include "platform/platform.h"
 #include "support/message_box_catcher.h"
 
 int main(int argc, char** argv) {
@@ -13,5 +14,9 @@ int main(int argc, char** argv) {
   // A passing run stays quiet: boxes a test expects it catches and checks,
   // and any other box fails the test that showed it.
   ::testing::UnitTest::GetInstance()->listeners().Append(new UncaughtMessageBoxCheck);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  // As the program does at its end: every handle goes while the platform
+  // stands; the globals that still name some release nothing more.
+  PlatformEnd();
+  return result;
 }
