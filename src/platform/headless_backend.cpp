@@ -1,5 +1,6 @@
 #include <deque>
 #include <mutex>
+#include <utility>
 
 #include "platform/backend.h"
 #include "platform/devices.h"
@@ -13,6 +14,7 @@ struct HeadlessState {
   int64_t nowUs = 0;
   std::deque<PlatformMessageBoxAnswer> answers;
   std::vector<HeadlessMessageBox> boxes;
+  bool echoBoxes = true;
   PixelStore lastFrame;
   int32_t presents = 0;
 };
@@ -36,9 +38,9 @@ class HeadlessBackend final : public PlatformBackend {
 
   PlatformMessageBoxAnswer ShowMessageBox(std::string_view text, std::string_view caption,
                                           PlatformMessageBoxButtons buttons) override {
-    PlatformSayMessageBox(text, caption);
     auto& s = State();
     std::lock_guard lock(s.mutex);
+    if (s.echoBoxes) PlatformSayMessageBox(text, caption);
     s.boxes.push_back({std::string(text), std::string(caption), buttons});
     if (s.answers.empty()) return DefaultAnswer(buttons);
     auto answer = s.answers.front();
@@ -96,6 +98,18 @@ std::vector<HeadlessMessageBox> PlatformHeadlessMessageBoxes() {
   auto& s = State();
   std::lock_guard lock(s.mutex);
   return s.boxes;
+}
+
+std::vector<HeadlessMessageBox> PlatformHeadlessTakeMessageBoxes() {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  return std::exchange(s.boxes, {});
+}
+
+void PlatformHeadlessEchoMessageBoxes(bool echo) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  s.echoBoxes = echo;
 }
 
 void PlatformHeadlessClearMessageBoxes() {
