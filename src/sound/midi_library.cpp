@@ -18,6 +18,7 @@
 #include "catalogue/message_format.h"
 #include "platform/owned_handle.h"
 #include "platform/platform.h"
+#include "platform/terminal.h"
 #include "sound/fluidsynth_library.h"
 #include "state/shell_values.h"
 
@@ -54,7 +55,7 @@ constexpr const char* kSoundFontCandidates[] = {
 // The SoundFont: VARN_SOUNDFONT when set, else the largest General MIDI font
 // of the usual Debian places, else the small one every setup installs.
 std::string FindSoundFont() {
-  if (const char* chosen = std::getenv("VARN_SOUNDFONT"))
+  if (const char* chosen = PlatformSetting("VARN_SOUNDFONT"))
     return std::filesystem::is_regular_file(chosen) ? chosen : std::string();
   const auto& candidates = kSoundFontCandidates;
   std::string best;
@@ -153,7 +154,7 @@ bool MakeSynth(MidiPlayer& m) {
 
 std::string NoSoundFontText() {
   std::string places;
-  if (const char* chosen = std::getenv("VARN_SOUNDFONT")) {
+  if (const char* chosen = PlatformSetting("VARN_SOUNDFONT")) {
     places = std::string("\r\n  VARN_SOUNDFONT=") + chosen;
   } else {
     for (const char* path : kSoundFontCandidates) places += std::string("\r\n  ") + path;
