@@ -22,7 +22,6 @@
 #include "data/database_indexes.h"
 #include "data/game_basic_data.h"
 #include "data/tileset.h"
-#include "interpreter/interpreter_runner.h"
 #include "interpreter/speedup.h"
 #include "platform/backend.h"
 #include "platform/platform.h"
@@ -42,7 +41,6 @@
 #include "world/save_cache.h"
 #include "world/saving.h"
 #include "world/save_variables.h"
-#include "world/event_runner.h"
 
 namespace {
 
@@ -154,12 +152,6 @@ int32_t SpareSoundStart(int32_t kind) {
 }
 
 
-void InstallShellHooks() {
-  InstallShellServices();
-  InstallInterpreterAsEventRunner();
-  InstallPendingSavesFlusher();
-}
-
 void RunOuterLoopPass(bool& firstPass) {
   LoadBasicDataAgain();
   LoadCommonEventsAgain();
@@ -247,7 +239,7 @@ int32_t RunProgram(const std::vector<std::string>& arguments) {
     PlatformChooseBackend();
     PlatformCatchQuitSignals();
     ConstructProgramGlobals();
-    InstallShellHooks();
+    InstallShellServices();
     const bool started = RunGame(arguments);
     ShutdownGame(started ? 0 : 1);
   } catch (const ProgramEnd& end) {

@@ -230,9 +230,6 @@ inline bool IsNumberVariableId(int32_t id) {
   return IsNumberVariableIdOfAnyRange(id);
 }
 
-// Installs GetVariable as the reader of event page conditions.
-void InstallPageConditionVariableReader();
-
 // IDs computed from game numbers. Each is computed in 64 bits and refused
 // (nullopt, with a report naming the computed value) when a part lies
 // outside its field or the sum leaves the 32-bit range, so that a large
