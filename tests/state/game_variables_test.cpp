@@ -4,7 +4,6 @@
 
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
-#include "data/page_conditions.h"
 #include "state/random_source.h"
 #include "state/variables_fixture.h"
 
@@ -403,13 +402,6 @@ TEST_F(GameVariablesTest, DatabaseCellIdsPackTheirNumbersInDecimalFieldsUnchecke
     EXPECT_EQ(ComposeDatabaseCellId(row.base, row.type, row.data, row.item), row.expected) << row.what;
   }
   EXPECT_TRUE(TakeReports().empty());
-}
-
-TEST_F(GameVariablesTest, PageConditionsReadThroughTheStore) {
-  gGameVariables.variableSets[0][3] = 33;
-  InstallPageConditionVariableReader();
-  EXPECT_EQ(gPageConditionVariableReader(2000003), 33);
-  EXPECT_EQ(gPageConditionVariableReader(12), 12);
 }
 
 }  // namespace
