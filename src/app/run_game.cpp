@@ -76,9 +76,9 @@ void LoadBasicDataAgain() {
     gGameBasicData.Load(gGameFolder + "Game.dat", 1);
   }
   if (!gSystemLanguageName.empty() && gSystemLanguageName != "Japanese") gMessageLanguage = 1;
-  gScreenSmoothing = gGameBasicData.settings[18];
-  PlatformSetRunInBackground(gGameBasicData.settings[19]);
-  gRunInBackgroundSetting = gGameBasicData.settings[19];
+  gScreenSmoothing = gGameBasicData.SmoothScaling();
+  PlatformSetRunInBackground(gGameBasicData.RunInBackground());
+  gRunInBackgroundSetting = gGameBasicData.RunInBackground();
   PlatformSetMouseVisible(gGameSystem.mouseVisible);
 }
 
@@ -110,7 +110,7 @@ void RebuildLiveObjects() {
   RebuildGameVariables();
   RebuildGameSystem();
   RebuildPlayer();
-  gPlayer.SetGraphic(gGameBasicData.strings.size() > 7 ? gGameBasicData.strings[7] : std::string());
+  gPlayer.SetGraphic(gGameBasicData.PlayerGraphic());
   RebuildMap();
   gPictures = Game_Pictures();
   gPictures.Clear(false);

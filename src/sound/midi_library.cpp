@@ -356,7 +356,7 @@ void LoadMidiLibrary() {
     GGS4ClearList = ::ClearList;
     GGS4GetSmfInformation = GetSmfInformation;
   }
-  MidiLibrary::Instance()->OpenDevice(gGameBasicData.settings[6] != 0 ? -1100 : -1);
+  MidiLibrary::Instance()->OpenDevice(gGameBasicData.MidiDeviceChoice() != 0 ? -1100 : -1);
 }
 
 void UnloadMidiLibrary() {

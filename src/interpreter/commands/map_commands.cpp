@@ -94,12 +94,6 @@ CommandResult ReserveEvent(Game_Interpreter& in) {
   return kDone;
 }
 
-// The basic data's chip-numbering value: whether variable chip numbers of
-// 16 and above already count the autotile block (value 0 of Game.dat).
-int32_t ChipNumberingValue() {
-  return gGameBasicData.shortValues.empty() ? 0 : gGameBasicData.shortValues[0];
-}
-
 CommandResult ChangeChipSetting(Game_Interpreter& in) {
   const int32_t operand = in.Arg(1);
   if (operand == kRestoreChipFlags) {
@@ -110,7 +104,7 @@ CommandResult ChangeChipSetting(Game_Interpreter& in) {
   int64_t n = in.ReadValue(operand);
   if (operand < kLiteralLimit) {
     n = ConvertChipNumber(static_cast<int32_t>(n));
-  } else if ((gDataVersion < 230 || ChipNumberingValue() == 0) && n >= 16) {
+  } else if ((gDataVersion < 230 || gGameBasicData.ChipNumbering() == 0) && n >= 16) {
     n += 16;
   }
   if (gGameSystem.tileDrawMode == 1) n += 1;
