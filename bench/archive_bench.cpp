@@ -1,5 +1,6 @@
 // Archive decoding: LZ and Huffman decoding speed, deciphering a pre-loaded
-// archive, and opening a compressed entry through the stream table.
+// archive, opening a compressed entry through the stream table, and opening
+// a plain file through the archive layer.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "data/archive_huffman.h"
 #include "data/archive_lz.h"
 #include "data/archive_reader.h"
+#include "data/game_paths.h"
 #include "platform/platform.h"
 #include "support/archive_codecs.h"
 #include "support/archive_writer.h"
@@ -102,12 +104,16 @@ void BM_ArchiveLoadCompressedEntry(benchmark::State& state) {
   writer.AddFile("A.bin", GameLikeData(size));
   writer.AddFile("B.bin", GameLikeData(size));
   folder.Write("Data.varn", writer.Build());
+  // Only files of the game folder are read.
+  const std::string savedGameFolder = gGameFolder;
+  SetGameFolder(folder.Utf8());
   ResetArchiveLayer();
   SetArchiveExtension("varn");
   InstallStreamFunctions(ArchiveStreamFunctions());
   PreloadArchive(folder.Utf8() + "Data.varn", 0);
   const std::string paths[2] = {folder.Utf8() + "Data/A.bin", folder.Utf8() + "Data/B.bin"};
   std::vector<uint8_t> buffer(size);
+  if (DataFileSize(paths[0]) != static_cast<int64_t>(size)) state.SkipWithError("the entry cannot be read");
   uint64_t decodesBefore = ArchiveEntryDecodeCount();
   int64_t loads = 0;
   for (auto _ : state) {
@@ -122,7 +128,36 @@ void BM_ArchiveLoadCompressedEntry(benchmark::State& state) {
       static_cast<double>(ArchiveEntryDecodeCount() - decodesBefore) / static_cast<double>(loads ? loads : 1);
   ResetArchiveLayer();
   InstallPlainStreamFunctions();
+  gGameFolder = savedGameFolder;
 }
 BENCHMARK(BM_ArchiveLoadCompressedEntry)->Args({1, 0})->Args({32, 0})->Args({1, 1})->Args({32, 1})->Unit(benchmark::kMillisecond);
+
+// A loader's road for a game played from its data folder with the archive
+// layer installed, as start-up installs it: every open first looks for an
+// archive of each folder of the path, then reads the plain file.
+void BM_OpenPlainFileThroughArchiveLayer(benchmark::State& state) {
+  TempFolder folder;
+  const std::vector<uint8_t> bytes = GameLikeData(1024);
+  folder.Write("Data/BasicData/Game.dat", std::string(bytes.begin(), bytes.end()));
+  const std::string savedGameFolder = gGameFolder;
+  SetGameFolder(folder.Utf8());
+  ResetArchiveLayer();
+  SetArchiveExtension("varn");
+  InstallStreamFunctions(ArchiveStreamFunctions());
+  const std::string path = folder.Utf8() + "Data/BasicData/Game.dat";
+  std::vector<uint8_t> buffer(bytes.size());
+  if (DataFileSize(path) != static_cast<int64_t>(bytes.size())) state.SkipWithError("the file cannot be read");
+  for (auto _ : state) {
+    int64_t length = DataFileSize(path);
+    int32_t handle = DataFileOpen(path, 0);
+    benchmark::DoNotOptimize(DataFileRead(buffer.data(), length, handle));
+    PlatformCloseHandle(handle);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+  ResetArchiveLayer();
+  InstallPlainStreamFunctions();
+  gGameFolder = savedGameFolder;
+}
+BENCHMARK(BM_OpenPlainFileThroughArchiveLayer);
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "app/shell_services.h"
 #include "platform/backend.h"
+#include "platform/platform.h"
 
 int main(int argc, char** argv) {
   PlatformChooseBackend();
@@ -12,5 +13,6 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  PlatformEnd();
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "app/shell_services.h"
 #include "platform/backend.h"
+#include "platform/platform.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
@@ -9,5 +10,9 @@ int main(int argc, char** argv) {
   // What start-up installs for the lower floors; a test that needs another
   // installs its own and puts this back.
   InstallShellServices();
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  // As the program does at its end: every handle goes while the platform
+  // stands; the globals that still name some release nothing more.
+  PlatformEnd();
+  return result;
 }

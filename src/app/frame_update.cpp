@@ -243,7 +243,7 @@ void DrawFrame(Game_Scene& scene) {
     } else {
       NoteFrameStep("FrozenScreen");
       PlatformSetBlendMode(0, 255);
-      PlatformDrawImage(0, 0, gGameRunState.frozenScreen, 0);
+      PlatformDrawImage(0, 0, gGameRunState.frozenScreen.get(), 0);
     }
     gGameSystem.ApplyColorTone(true, false, nullptr);
     PlatformSetDrawBrightness(255, 255, 255);

@@ -111,7 +111,7 @@ void ConstructProgramGlobals() {
   gDatabaseFolder.clear();
   gDataFolderName = "Data/";
   gArchiveExtension = ".varn";
-  ClearGraphicCacheLists();
+  ReleaseGraphicCache();
   gGameBasicData.SetDefaults();
   gSystemDatabase = Database();
   gUserDatabase = Database();

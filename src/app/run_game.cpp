@@ -251,6 +251,10 @@ int32_t RunProgram(const std::vector<std::string>& arguments) {
     const bool started = RunGame(arguments);
     ShutdownGame(started ? 0 : 1);
   } catch (const ProgramEnd& end) {
+    // Every handle goes while the platform still stands (a failure that ends
+    // the program skips the orderly shutdown); the records that still name
+    // some release nothing more when they go.
+    PlatformEnd();
     return end.exitCode;
   }
 }

@@ -1,10 +1,9 @@
 // The screenshot key: the back buffer saved as PNG into the game folder
 // under a name made from the local time, and a confirmation shown over the
 // game until the player presses a key.
-#include <cstdio>
-#include <filesystem>
 #include <string>
-#include <system_error>
+#include <string_view>
+#include <vector>
 
 #include "app/function_keys.h"
 #include "app/program_globals.h"
@@ -13,6 +12,8 @@
 #include "data/error_report.h"
 #include "interpreter/interpreter_run.h"
 #include "data/game_paths.h"
+#include "data/path_resolver.h"
+#include "data/path_utils.h"
 #include "platform/backend.h"
 #include "platform/platform.h"
 #include "input/input_state.h"
@@ -24,28 +25,39 @@ namespace {
 // How many numbered names are tried for shots within one second.
 constexpr int32_t kNameTries = 100;
 
-bool Exists(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::exists(path, ec);
+// The back buffer as the bytes of a PNG file; empty when it cannot be had.
+std::vector<uint8_t> BackBufferPng() {
+  std::vector<uint8_t> png;
+  const int32_t image = PlatformMakeDrawTarget(gScreenWidth, gScreenHeight, 0);
+  if (image == -1) return png;
+  if (PlatformCaptureScreen(0, 0, gScreenWidth, gScreenHeight, image) != 0 ||
+      PlatformEncodeImagePng(image, png, 6) != 0) {
+    png.clear();
+  }
+  PlatformDeleteHandle(image);
+  return png;
 }
 
-// A name of the folder that no file has yet; "" when every try is taken.
-std::string FreePath(const std::string& name) {
+// Saves the shot as a new file of the game folder: the name itself, else
+// the name with _2, _3 ... appended. A name where anything is already (a
+// file, a folder, a link) is passed over, never written through. The path
+// written, or "" with the name that failed in `failedName`.
+std::string SaveShot(const std::string& name, std::string& failedName) {
+  failedName = name;
+  const std::vector<uint8_t> png = BackBufferPng();
+  if (png.empty()) return {};
+  const std::string_view bytes(reinterpret_cast<const char*>(png.data()), png.size());
   const std::string stem = name.substr(0, name.size() - 4);
   for (int32_t n = 1; n <= kNameTries; ++n) {
-    const std::string path = gGameFolder + (n == 1 ? name : stem + "_" + std::to_string(n) + ".png");
-    if (!Exists(path)) return path;
+    const std::string tried = n == 1 ? name : stem + "_" + std::to_string(n) + ".png";
+    const std::string path = ResolvePathForWrite(tried, gGameFolder);
+    switch (WriteNewFile(path, bytes)) {
+      case NewFileResult::Written: return path;
+      case NewFileResult::NameTaken: continue;
+      case NewFileResult::Failed: failedName = tried; return {};
+    }
   }
   return {};
-}
-
-bool SaveBackBuffer(const std::string& path) {
-  const int32_t image = PlatformMakeDrawTarget(gScreenWidth, gScreenHeight, 0);
-  if (image == -1) return false;
-  bool saved = PlatformCaptureScreen(0, 0, gScreenWidth, gScreenHeight, image) == 0 &&
-               PlatformSaveImagePng(image, path, 6) == 0;
-  PlatformDeleteHandle(image);
-  return saved && Exists(path);
 }
 
 void DrawConfirmation(const std::string& fileName) {
@@ -111,10 +123,11 @@ std::string TakeScreenshot(std::time_t now) {
   PlatformSetWindowTitleUtf8(GetMessageText("スクリーンショット撮影中です、しばらくお待ち下さい"));
   std::tm local{};
   localtime_r(&now, &local);
-  const std::string path = FreePath(ScreenshotFileName(local));
-  if (path.empty() || !SaveBackBuffer(path)) {
-    const std::string name = path.empty() ? ScreenshotFileName(local) : path.substr(gGameFolder.size());
-    ReportError(1, FormatText(GetMessageText("%sに書き込めませんでした。\r\nアクセス権限などをご確認下さい。"), {name}),
+  std::string failedName;
+  const std::string path = SaveShot(ScreenshotFileName(local), failedName);
+  if (path.empty()) {
+    ReportError(1,
+                FormatText(GetMessageText("%sに書き込めませんでした。\r\nアクセス権限などをご確認下さい。"), {failedName}),
                 "", "");
     gTitleInfoMode = gTestPlay ? -11 : -10;
     return {};

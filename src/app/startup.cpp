@@ -160,10 +160,10 @@ bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Sce
   gGameBasicData.Load(basicDataPath, 1);
   PlatformSetUseAlphaFile(0);
   PlatformSetOldVolumeCurve(gDataVersion <= 210);
+  // The basic data chose the message language, and it holds for the rest of
+  // start-up; the outer loop's first pass turns a system whose language is
+  // not Japanese to English.
   gSystemLanguageName = SystemLanguageName();
-  // The basic data chose the message language; a system whose language is
-  // not Japanese gets English from here on, as on every outer-loop pass.
-  if (!gSystemLanguageName.empty() && gSystemLanguageName != "Japanese") gMessageLanguage = 1;
   PlatformSetRunInBackground(1);
   gMidiLoaded = 1;
   gGameBasicData.RaiseStartupSettings();

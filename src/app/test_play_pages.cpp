@@ -11,6 +11,7 @@
 #include "data/text_code_escapes.h"
 #include "data/text_utils.h"
 #include "platform/backend.h"
+#include "platform/owned_handle.h"
 #include "platform/platform.h"
 #include "presentation/game_pictures.h"
 #include "presentation/picture_parameters.h"
@@ -31,11 +32,11 @@ int32_t gVariableListOffset = 0;
 
 // The still of the screen a page is drawn over, and the page's font.
 struct PageScreen {
-  int32_t still = -1;
+  OwnedHandle still;
 
   PageScreen() {
-    still = PlatformMakeDrawTarget(gScreenWidth, gScreenHeight);
-    PlatformCaptureScreen(0, 0, gScreenWidth, gScreenHeight, still);
+    still.reset(PlatformMakeDrawTarget(gScreenWidth, gScreenHeight));
+    PlatformCaptureScreen(0, 0, gScreenWidth, gScreenHeight, still.get());
     PlatformSetDefaultFont(GetMessageText("Meiryo"));
     PlatformSetDefaultFontSize(11);
     PlatformSetDefaultFontType(2);
@@ -45,15 +46,12 @@ struct PageScreen {
   // The still and a dark veil over it.
   void Background() const {
     PlatformSetBlendMode(0, 255);
-    PlatformDrawImage(0, 0, still, 0);
+    PlatformDrawImage(0, 0, still.get(), 0);
     PlatformSetBlendMode(1, 190);
     PlatformDrawBox(0, 0, gScreenWidth, gScreenHeight, PlatformGetColorCode(0, 0, 0), 1);
     PlatformSetBlendMode(0, 255);
   }
-  void Leave() const {
-    PlatformDeleteHandle(still);
-    PlatformSetDefaultFontSize(kDefaultFontSizeAfterPage);
-  }
+  void Leave() const { PlatformSetDefaultFontSize(kDefaultFontSizeAfterPage); }
 };
 
 // One poll of a page: the input state, then the window's messages. False
@@ -398,7 +396,7 @@ void ShowPictureDetailList() {
   IdleScript script;
   for (;;) {
     if (script.Idle()) break;
-    if (!Poll()) return;  // the program ends; the still goes with it
+    if (!Poll()) return;  // the program ends
     const PictureListStep step = PictureListPoll(gInput, keys, count, perPage, &page);
     if (step == PictureListStep::kLeave) break;
     if (step != PictureListStep::kTurned) continue;

@@ -26,6 +26,10 @@ struct ArchiveDirectory {
   std::u16string lastPrefixUpper;
   int32_t lastIndex = -1;
   bool archivesOff = false;
+  // The game folder the mapping compares paths with (see MapArchivePath), and
+  // the text of gGameFolder it was worked out from.
+  std::u16string gameFolderUpper;
+  std::string gameFolderText;
 };
 
 // The directory, its lock initialised and idle archives closed on first use.

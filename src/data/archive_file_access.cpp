@@ -7,6 +7,7 @@
 
 #include "data/archive_directory.h"
 #include "data/event_paths.h"
+#include "data/game_paths.h"
 
 namespace {
 
@@ -36,6 +37,28 @@ ArchiveDirectory& Storage() {
 }
 
 std::u16string FullPathOf(std::string_view pathUtf8) { return ConvertFullPath(PlatformUtf8ToUtf16(pathUtf8)); }
+
+// The game folder as the mapping compares paths with it: made full and
+// upper-cased, without a trailing separator (the root stays "/"); empty when
+// there is none. Worked out again only when the game folder changes.
+const std::u16string& GameFolderUpper(ArchiveDirectory& d) {
+  if (gGameFolder.empty() || gGameFolder != d.gameFolderText) {
+    d.gameFolderText = gGameFolder;
+    const std::string base = GamePathBase();
+    d.gameFolderUpper = base.empty() ? std::u16string() : UpperAscii(ConvertFullPath(PlatformUtf8ToUtf16(base)));
+  }
+  return d.gameFolderUpper;
+}
+
+// Where the folders below the game folder begin in an upper-cased full path:
+// just after the game folder's separator; npos when the path does not lie
+// below the game folder.
+size_t BelowGameFolder(std::u16string_view upper, std::u16string_view gameFolder) {
+  const size_t n = gameFolder.size();
+  if (n == 0 || upper.size() <= n || upper.compare(0, n, gameFolder) != 0) return std::u16string_view::npos;
+  if (IsSeparator(gameFolder.back())) return n;  // the root
+  return IsSeparator(upper[n]) ? n + 1 : std::u16string_view::npos;
+}
 
 int32_t FindOpenArchive(ArchiveDirectory& d, std::u16string_view path) {
   for (int32_t i = 0; i < kArchiveTableSize; ++i)
@@ -121,27 +144,28 @@ int32_t MapArchivePath(std::u16string_view path, int32_t& archiveIndex, std::str
   ArchiveDirectory& d = Storage();
   std::u16string full = ConvertFullPath(path);
   if (full.empty() || full.size() > kMaxMappedPath) return -1;
-  // Archives hold no links: a name inside one only has to stay below the
-  // game folder once its ".." components are applied.
-  if (!NamedInsideGameFolder(PlatformUtf16ToUtf8(full))) return -1;
   std::u16string upper = UpperAscii(full);
+  // Only the game folder's own folders have archives: nothing beside it or
+  // above it is looked for. Archives hold no links, so a path only has to
+  // lie below the game folder as written, "." and ".." applied.
+  const size_t below = BelowGameFolder(upper, GameFolderUpper(d));
+  if (below == std::u16string::npos) return -1;
 
   int32_t index = -1;
   size_t prefixLength = 0;
   const size_t remembered = d.lastPrefixUpper.size();
-  if (remembered > 0 && upper.size() > remembered && IsSeparator(upper[remembered]) &&
+  if (remembered > below && upper.size() > remembered && IsSeparator(upper[remembered]) &&
       upper.compare(0, remembered, d.lastPrefixUpper) == 0) {
     index = AcquireArchive(d.lastArchivePath, d.lastIndex, 0, 0);
     if (index < 0) return -1;
     prefixLength = remembered;
   } else {
-    // Try each folder from the shallowest: prefix + "." + extension. The
-    // file name itself is never tried.
+    // Try each folder below the game folder from the shallowest: prefix +
+    // "." + extension. The file name itself is never tried.
     const std::u16string extension = d.extension.empty() ? std::u16string(u"DXA") : d.extension;
-    size_t start = (full.size() >= 2 && full[0] == u'\\' && full[1] == u'\\') ? 2 : 0;
-    bool first = true;
+    size_t start = below;
     while (true) {
-      size_t end = start + (first && start == 0 ? 1 : 0);
+      size_t end = start;
       while (end < full.size() && !IsSeparator(full[end])) ++end;
       if (end >= full.size() || end == start) return -1;
       std::u16string candidate = full.substr(0, end) + u"." + extension;
@@ -154,7 +178,6 @@ int32_t MapArchivePath(std::u16string_view path, int32_t& archiveIndex, std::str
         break;
       }
       start = end + 1;
-      first = false;
     }
   }
   archiveIndex = index;

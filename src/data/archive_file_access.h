@@ -1,6 +1,7 @@
-// The archive-aware set of the stream table: a path under a folder is served
-// from a ".varn" archive named like that folder (the shallowest such folder
-// wins) when the archive holds the entry, else from the folder itself, in
+// The archive-aware set of the stream table: a path under a folder of the
+// game folder is served from a ".varn" archive named like that folder (the
+// shallowest such folder wins; nothing beside the game folder or above it is
+// looked for) when the archive holds the entry, else from the folder itself, in
 // the order the priority setting gives. Open archives are shared by every
 // file and listing of theirs and stay open after their last file closes;
 // the last archive that matched is remembered, so that the next path under
@@ -42,7 +43,8 @@ struct ArchiveFileSlot {
 
 // Maps a path onto an archive: 0 with the archive's table index (its count
 // raised) and the entry's path inside it in the archive's code page, or -1
-// when no archive serves the path. Call under the layer's lock.
+// when no archive serves the path (always for a path that does not lie
+// below the game folder). Call under the layer's lock.
 int32_t MapArchivePath(std::u16string_view path, int32_t& archiveIndex, std::string& innerPath);
 // The table index of the archive at `path` (opened when it is not open yet),
 // its count raised; -1 when it cannot be opened. Call under the lock.

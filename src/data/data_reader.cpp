@@ -8,6 +8,7 @@
 #include "data/char_codes.h"
 #include "data/scrambler.h"
 #include "data/stream_functions.h"
+#include "platform/owned_handle.h"
 #include "platform/platform.h"
 
 ReadBytes gReadBuffer;
@@ -19,7 +20,7 @@ namespace {
 
 // The file behind a window, while a stream is open.
 struct ReadStream {
-  int32_t handle = 0;   // 0: gReadBuffer holds all there is to read
+  OwnedHandle handle;   // none: gReadBuffer holds all there is to read
   int64_t unread = 0;   // the file's bytes after the window
   bool failed = false;  // the file ended before its size
 };
@@ -36,7 +37,7 @@ int64_t BufferSize() { return static_cast<int64_t>(gReadBuffer.size()); }
 // when the file has fewer left. The unread part of the window moves to the
 // front and the file is read on behind it.
 bool RefillWindow(int64_t count) {
-  if (gStream.handle == 0) return false;
+  if (!gStream.handle) return false;
   const int64_t kept = BufferSize() - gReadPos;
   if (count - kept > gStream.unread) return false;
   const int64_t wanted = std::max<int64_t>(count, static_cast<int64_t>(gChunkSize));
@@ -45,7 +46,7 @@ bool RefillWindow(int64_t count) {
   gReadBuffer.resize(static_cast<size_t>(kept));  // a growth below copies only these
   gReadBuffer.resize(static_cast<size_t>(kept + added));
   gReadPos = 0;
-  const int64_t got = DataFileRead(gReadBuffer.data() + kept, added, gStream.handle);
+  const int64_t got = DataFileRead(gReadBuffer.data() + kept, added, gStream.handle.get());
   if (got == added) {
     gStream.unread -= added;
     return true;
@@ -195,7 +196,7 @@ bool OpenReadStream(const std::string& path) {
   if (size < 0 || size > std::numeric_limits<int32_t>::max()) return false;
   int32_t handle = DataFileOpen(path, 0);
   if (handle == 0) return false;
-  gStream = ReadStream{handle, size, false};
+  gStream = ReadStream{OwnedHandle(handle), size, false};
   gReadBuffer.reserve(gChunkSize);
   return true;
 }
@@ -250,7 +251,6 @@ void FinishDataFile(const DataFileHeaderInfo& info, const std::string& path) {
 }
 
 void ReleaseReadBuffer() {
-  if (gStream.handle != 0) PlatformCloseHandle(gStream.handle);
   gStream = ReadStream{};
   // Loads come one after another at start-up and on every map change; keeping
   // the storage of an ordinary file saves mapping fresh pages for the next.

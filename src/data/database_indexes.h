@@ -46,8 +46,9 @@ void ShiftDataNameIndexes(int32_t slot, int32_t t, int32_t position, int32_t cou
 
 // Inserts count new rows (with the item defaults) before row position of
 // variable-Database type t, first growing the type to position when needed.
-// False for negative arguments, a missing type, or when the type would pass
-// the 10,000-row limit (counting the growth to position).
+// False for negative arguments, a missing type, a position past 10,000, or
+// when the rows the type holds plus count pass 10,000 (the growth to
+// position is not counted, so the type may end with more).
 bool InsertVariableDbRows(int32_t t, int32_t position, int32_t count);
 
 // Resets row d of variable-Database type t to zeros, empty texts and the

@@ -68,9 +68,13 @@ bool InsertVariableDbRows(int32_t t, int32_t position, int32_t count) {
     db.SetDataCount(t, 0);  // reports the missing type
     return false;
   }
-  // The limit counts the rows the type will have, growth to position included.
-  int64_t rowCount = db.GetDataCount(t);
-  if (std::max<int64_t>(rowCount, position) + count > kVariableDbRowLimit) return false;
+  // The limit counts the rows the type holds, not the position: growing to
+  // a position past the end may take the type beyond 10,000 rows, as the
+  // games' data expects. A position past the limit itself is refused: no
+  // cell ID reaches a row there, and growing to any number an event computes
+  // would allocate without bound.
+  const int64_t rowCount = db.GetDataCount(t);
+  if (rowCount + count > kVariableDbRowLimit || position > kVariableDbRowLimit) return false;
   if (position >= rowCount) db.SetDataCount(t, position);
   db.layoutGeneration.Bump();
   DbTypeData& type = db.typeData[static_cast<size_t>(t)];

@@ -56,19 +56,6 @@ std::string RealPath(const std::string& path) {
   return real ? std::string(real.get()) : std::string();
 }
 
-// The game folder with its trailing "/"; the process's folder (read, never
-// changed) when none is set.
-std::string BaseFolder() {
-  std::string base = gGameFolder;
-  if (base.empty()) {
-    char buffer[PATH_MAX];
-    if (::getcwd(buffer, sizeof buffer) == nullptr) return {};
-    base = buffer;
-  }
-  if (base.back() != '/') base += '/';
-  return base;
-}
-
 bool IsInside(const std::string& real, const std::string& root) {
   if (real == root) return true;
   if (root == "/") return true;
@@ -115,7 +102,7 @@ std::optional<std::string> Resolve(std::string_view path, Climb climb, bool repo
   };
   auto parts = SafeComponents(path, climb);
   if (!parts) return refuse();
-  std::string base = BaseFolder();
+  std::string base = GamePathBase();
   if (base.empty()) return refuse();
   if (parts->empty()) return base;
   std::string relative;
@@ -174,7 +161,7 @@ std::optional<std::string> ResolveEventPath(std::string_view path, bool report) 
 
 std::optional<std::string> ResolveDataFilePath(std::string_view name, bool report) {
   // The data folder as a place below the game folder.
-  const std::string base = BaseFolder();
+  const std::string base = GamePathBase();
   std::string data = gDataFolder;
   if (!data.empty() && data[0] == '/') {
     if (data.compare(0, base.size(), base) != 0) {
@@ -186,13 +173,19 @@ std::optional<std::string> ResolveDataFilePath(std::string_view name, bool repor
   return Resolve(data + std::string(name), Climb::ToGameFolder, report, name);
 }
 
-bool NamedInsideGameFolder(std::string_view fullPath) {
-  const std::string base = BaseFolder();
-  return !base.empty() && LexicallyInside(fullPath, base);
+std::string GamePathBase() {
+  std::string base = gGameFolder;
+  if (base.empty()) {
+    char buffer[PATH_MAX];
+    if (::getcwd(buffer, sizeof buffer) == nullptr) return {};
+    base = buffer;
+  }
+  if (base.back() != '/') base += '/';
+  return base;
 }
 
 bool LiesInsideGameFolder(std::string_view hostPath) {
-  const std::string base = BaseFolder();
+  const std::string base = GamePathBase();
   if (base.empty() || !LexicallyInside(hostPath, base)) return false;
   std::string path = !hostPath.empty() && IsSeparator(hostPath[0]) ? std::string(hostPath) : base + std::string(hostPath);
   // The deepest part that exists; a missing tail cannot lead anywhere yet.

@@ -50,7 +50,7 @@ std::optional<std::string> ResolveDataFilePath(std::string_view name, bool repor
 // opens or lists a real file.
 bool LiesInsideGameFolder(std::string_view hostPath);
 
-// True when a full path, taken as written (no links followed: a name inside
-// an archive), stays inside the game folder once its "." and ".." components
-// are applied. The archive layer asks this before it maps a path.
-bool NamedInsideGameFolder(std::string_view fullPath);
+// The folder every game path is taken in: the game folder with its trailing
+// "/", or the process's current folder (read, never changed) when none is
+// set; empty when even that cannot be read.
+std::string GamePathBase();

@@ -1,6 +1,7 @@
 #include "data/path_utils.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -157,6 +158,32 @@ std::string GetProgramFolder() {
   fs::path program = fs::read_symlink("/proc/self/exe", error);
   if (error) return "./";
   return WithSlash(program.parent_path().string());
+}
+
+int RenameWithoutReplacing(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  const int error = errno;
+  if (error != EINVAL && error != ENOSYS) return error;
+  // A file system without the no-replace rename: a hard link fails when the
+  // name is taken, and the old name goes once the new one holds the file.
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  ::unlink(from.c_str());
+  return 0;
+}
+
+NewFileResult WriteNewFile(const std::string& realPath, std::string_view bytes) {
+  std::string temporary;
+  const int fd = CreateFileBeside(realPath, ".writing", &temporary);
+  if (fd < 0) return NewFileResult::Failed;
+  bool ok = WriteAll(fd, bytes.data(), bytes.size());
+  ok = ::close(fd) == 0 && ok;
+  const int error = ok ? RenameWithoutReplacing(temporary, realPath) : EIO;
+  if (error != 0) {
+    ::unlink(temporary.c_str());
+    return error == EEXIST ? NewFileResult::NameTaken : NewFileResult::Failed;
+  }
+  InvalidateFolderListing(ParentOf(realPath));
+  return NewFileResult::Written;
 }
 
 int CreateFileBeside(const std::string& realPath, std::string_view suffix, std::string* temporary) {

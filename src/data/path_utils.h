@@ -34,6 +34,20 @@ std::string GetProgramFolder();
 // goes to `temporary`.
 int CreateFileBeside(const std::string& realPath, std::string_view suffix, std::string* temporary);
 
+// Moves the file `from` to the name `to` only when nothing (a file, a
+// folder, a link) is there yet: 0 when moved, else the errno (EEXIST: the
+// name is taken).
+int RenameWithoutReplacing(const std::string& from, const std::string& to);
+
+// Writes the bytes as a new file at `realPath` (a path already resolved for
+// writing), never following or replacing what is there: they go to a new
+// temporary file beside it (CreateFileBeside), which is then moved to the
+// name without replacing (RenameWithoutReplacing). So the name holds the
+// whole file or nothing. NameTaken when anything is at the name already;
+// Failed when the file cannot be written (no temporary file is left).
+enum class NewFileResult { Written, NameTaken, Failed };
+NewFileResult WriteNewFile(const std::string& realPath, std::string_view bytes);
+
 // Puts the bytes in place of the file at `realPath` (a path already resolved
 // for writing): they go to a new temporary file beside it (CreateFileBeside),
 // are flushed to the disk, and the file is renamed over the target; the

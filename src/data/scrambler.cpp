@@ -1,9 +1,5 @@
 #include "data/scrambler.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -15,21 +11,10 @@
 #include "data/crt_random.h"
 #include "data/error_log.h"
 #include "data/path_resolver.h"
+#include "data/path_utils.h"
 #include "platform/platform.h"
 
 namespace {
-
-// Moves `from` to `to` only when `to` does not exist. 0 done, else errno.
-int RenameNoReplace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  int error = errno;
-  if (error != EINVAL && error != ENOSYS) return error;
-  // A file system without the no-replace rename: a hard link fails when the
-  // name is taken, and the old name goes once the new one holds the file.
-  if (::link(from.c_str(), to.c_str()) != 0) return errno;
-  ::unlink(from.c_str());
-  return 0;
-}
 
 [[noreturn]] void FailIntegrity(const std::string& fileName) {
   RenameAsideWithoutOverwrite(fileName, ".broken");
@@ -78,7 +63,7 @@ std::string RenameAsideWithoutOverwrite(const std::string& fileName, const std::
   if (!real) return {};
   std::string target = *real + suffix;
   for (int32_t attempt = 0; attempt < kBrokenRenameTries; ++attempt) {
-    int error = RenameNoReplace(*real, target);
+    int error = RenameWithoutReplacing(*real, target);
     if (error == 0) {
       size_t cut = real->find_last_of('/');
       InvalidateFolderListing(cut == std::string::npos ? std::string(".") : real->substr(0, cut));

@@ -22,6 +22,9 @@ class PlatformBackend {
                                                   PlatformMessageBoxButtons buttons) = 0;
   virtual int64_t NowUs() = 0;
   virtual void Wait(int32_t milliseconds) = 0;
+  // The tick count (PlatformGetTickCount); the default reads the system's
+  // boot clock.
+  virtual uint32_t TickCount();
   // The back buffer changed size (PlatformSetScreenMode).
   virtual void ScreenModeChanged(int32_t width, int32_t height) {}
   // Shows a finished frame (PlatformFlipScreen).
@@ -92,6 +95,12 @@ std::string PlatformMessageBoxLine(std::string_view textUtf8, std::string_view c
 //   key+ NAME / key- NAME        a key goes down / up (NAME as ESC, Z, UP,
 //                                F5, LSHIFT, SPACE, ENTER, 1, or #code)
 //   tap NAME                     down now, up one frame later
+//   quicktap NAME                down and up at once, before the next frame
+//                                (an instant tap, as on-screen keyboards
+//                                and xdotool send it: the next input read
+//                                sees the key held, the one after released;
+//                                a "+" and a "-" line of one frame do the
+//                                same for mouse and pad buttons)
 //   mouse X Y                    the pointer moves (drawing-area pixels)
 //   button+ left|right|middle    a mouse button goes down (button- up)
 //   wheel N                      N wheel notches (forward positive)

@@ -2,12 +2,66 @@
 // the Platform input and window operations read. Main thread only.
 #pragma once
 
+#include <bitset>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/surface.h"
 #include "platform/window.h"
+
+// The changes of N buttons (keys, mouse buttons, pad buttons) as the input
+// reads see them. Each change is seen by at least one read: a change that
+// comes while the button's last one is still unseen waits for the next read.
+// So a button pressed and released between two reads (an on-screen keyboard,
+// a macro, a remote desktop, xdotool) reads as held once instead of not at
+// all, and quick taps in a row read as that many presses; a change to a button
+// whose state was seen shows at once, so held buttons behave as they are.
+template <size_t N>
+class ButtonChangeQueue {
+ public:
+  // Button i goes down or up while reads see it as `shown`; returns what
+  // they see from now on.
+  bool Change(size_t i, bool shown, bool down) {
+    // Where the button ends once its waiting changes have shown.
+    const bool last = waiting_[i] % 2 == 0 ? shown : !shown;
+    if (down == last) return shown;  // a key's auto-repeat, a second source
+    if (waiting_[i] == 0 && !unseen_.test(i)) {
+      unseen_.set(i);
+      return down;
+    }
+    // A full queue drops its last change instead: the button still ends as
+    // the device says.
+    if (waiting_[i] < kMaxWaiting)
+      ++waiting_[i];
+    else
+      --waiting_[i];
+    anyWaiting_ = true;
+    return shown;
+  }
+  // A read saw every button: each button's next waiting change shows
+  // (`toggle`(i) turns what reads see of button i over).
+  template <class Toggle>
+  void Seen(Toggle toggle) {
+    unseen_.reset();
+    if (!anyWaiting_) return;
+    anyWaiting_ = false;
+    for (size_t i = 0; i < N; ++i) {
+      if (waiting_[i] == 0) continue;
+      toggle(i);
+      unseen_.set(i);
+      anyWaiting_ |= --waiting_[i] > 0;
+    }
+  }
+  void Clear() { *this = ButtonChangeQueue(); }
+
+ private:
+  static constexpr uint8_t kMaxWaiting = 16;
+  std::bitset<N> unseen_;     // changed since the last read
+  uint8_t waiting_[N] = {};   // changes waiting for reads (each turns the button over)
+  bool anyWaiting_ = false;
+};
 
 // One game controller in the standard controller layout (SDL's): axes
 // -32768..32767 (left x, left y, right x, right y, left trigger, right
@@ -24,6 +78,7 @@ struct PadDevice {
   std::string name;
   int16_t axes[AxisCount] = {};
   uint8_t buttons[ButtonCount] = {};
+  ButtonChangeQueue<ButtonCount> buttonChanges;
 };
 
 struct TouchDevicePoint {
@@ -33,9 +88,18 @@ struct TouchDevicePoint {
 };
 
 struct DeviceState {
+  // Keys, mouse buttons and pad buttons as the input reads see them; the
+  // back ends change them through PressKey, PressMouseButton and
+  // PressPadButton.
   uint8_t keys[256] = {};
+  ButtonChangeQueue<256> keyChanges;
   int32_t mouseX = 0, mouseY = 0;
   int32_t mouseButtons = 0;
+  ButtonChangeQueue<3> mouseChanges;
+  // An input update read the devices since the last pump: its keyboard read
+  // says so (every update reads the keyboard table, and its mouse and pad
+  // reads come before the next pump).
+  bool inputRead = false;
   int32_t wheel = 0;
   bool mouseVisible = true;
   bool active = true;
@@ -87,6 +151,17 @@ struct DeviceState {
 };
 
 DeviceState& Devices();
+
+// A key (DirectInput code), a mouse button (kPlatformMouseLeft, Right or
+// Middle) or a button of a pad goes down or up, as the back end's events say.
+void PressKey(uint8_t code, bool down);
+void PressMouseButton(int32_t bit, bool down);
+void PressPadButton(PadDevice& pad, int32_t button, bool down);
+// Every key up at once (the window lost the focus), waiting changes dropped.
+void ReleaseAllKeys();
+// Before a pump's events: once an input update read the devices, the next
+// waiting change of each button shows.
+void ShowWaitingInputChanges();
 
 // True once after SIGTERM or SIGINT arrived (PlatformCatchQuitSignals).
 bool TakeQuitSignal();

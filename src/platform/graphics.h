@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 constexpr int32_t kPlatformImageKind = 2;
 constexpr int32_t kPlatformSoftImageKind = 3;
@@ -261,6 +262,8 @@ int32_t PlatformGetMaskScreenByte(int32_t x, int32_t y);
 
 // Writes the image as PNG (compression 0..9); 0 or -1.
 int32_t PlatformSaveImagePng(int32_t image, std::string_view pathUtf8, int32_t compressionLevel = 6);
+// The image as the bytes of a PNG file (compression 0..9); 0 or -1.
+int32_t PlatformEncodeImagePng(int32_t image, std::vector<uint8_t>& bytes, int32_t compressionLevel = 6);
 // Writes the rectangle of the back buffer as JPEG (quality 1..100,
 // `sampling2x1` non-zero for 2 x 1 chroma subsampling); 0 or -1.
 int32_t PlatformSaveScreenJpeg(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::string_view pathUtf8,

@@ -55,6 +55,9 @@ class HeadlessBackend final : public PlatformBackend {
     return s.nowUs++;
   }
 
+  // The virtual clock's milliseconds, read as PlatformGetTimeMs reads them.
+  uint32_t TickCount() override { return static_cast<uint32_t>(static_cast<uint64_t>(NowUs() / 1000)); }
+
   void Wait(int32_t milliseconds) override {
     if (milliseconds <= 0) return;
     int64_t now;

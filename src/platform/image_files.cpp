@@ -74,11 +74,16 @@ int32_t PlatformReloadImage(std::string_view pathUtf8, int32_t image, int32_t re
                                        reverseFlag);
 }
 
-int32_t PlatformSaveImagePng(int32_t image, std::string_view pathUtf8, int32_t compressionLevel) {
+int32_t PlatformEncodeImagePng(int32_t image, std::vector<uint8_t>& bytes, int32_t compressionLevel) {
+  bytes.clear();
   ImageRecord* record = FindImage(image);
-  if (!record) return -1;
+  if (!record || !EncodePng(record->view, compressionLevel, bytes)) return -1;
+  return 0;
+}
+
+int32_t PlatformSaveImagePng(int32_t image, std::string_view pathUtf8, int32_t compressionLevel) {
   std::vector<uint8_t> bytes;
-  if (!EncodePng(record->view, compressionLevel, bytes)) return -1;
+  if (PlatformEncodeImagePng(image, bytes, compressionLevel) != 0) return -1;
   return WriteFile(pathUtf8, bytes) ? 0 : -1;
 }
 

@@ -84,11 +84,51 @@ void DirectInputButtons(const PadDevice& p, uint8_t out[32]) {
   out[12] = b(PadDevice::Guide);
 }
 
+// The mouse buttons by their index in the change queue.
+constexpr int32_t kMouseButtonBits[3] = {kPlatformMouseLeft, kPlatformMouseRight, kPlatformMouseMiddle};
+
 }  // namespace
 
 DeviceState& Devices() {
   static DeviceState state;
   return state;
+}
+
+void PressKey(uint8_t code, bool down) {
+  DeviceState& d = Devices();
+  d.keys[code] = d.keyChanges.Change(code, d.keys[code] != 0, down) ? 1 : 0;
+}
+
+void PressMouseButton(int32_t bit, bool down) {
+  DeviceState& d = Devices();
+  for (size_t i = 0; i < 3; ++i) {
+    if (kMouseButtonBits[i] != bit) continue;
+    if (d.mouseChanges.Change(i, (d.mouseButtons & bit) != 0, down))
+      d.mouseButtons |= bit;
+    else
+      d.mouseButtons &= ~bit;
+  }
+}
+
+void PressPadButton(PadDevice& pad, int32_t button, bool down) {
+  if (button < 0 || button >= PadDevice::ButtonCount) return;
+  const auto i = static_cast<size_t>(button);
+  pad.buttons[i] = pad.buttonChanges.Change(i, pad.buttons[i] != 0, down) ? 1 : 0;
+}
+
+void ReleaseAllKeys() {
+  DeviceState& d = Devices();
+  std::fill(std::begin(d.keys), std::end(d.keys), 0);
+  d.keyChanges.Clear();
+}
+
+void ShowWaitingInputChanges() {
+  DeviceState& d = Devices();
+  if (!d.inputRead) return;
+  d.inputRead = false;
+  d.keyChanges.Seen([&](size_t i) { d.keys[i] ^= 1; });
+  d.mouseChanges.Seen([&](size_t i) { d.mouseButtons ^= kMouseButtonBits[i]; });
+  for (PadDevice& pad : d.pads) pad.buttonChanges.Seen([&](size_t i) { pad.buttons[i] ^= 1; });
 }
 
 void PadDirectInputState(const PadDevice& p, double deadZone, PlatformJoypadDirectInputState& out) {
@@ -154,7 +194,9 @@ int32_t PadButtonsWord(const PadDevice& p, double deadZone) {
 
 int32_t PlatformGetKeyboardState(uint8_t keys[256]) {
   if (!keys) return -1;
-  std::memcpy(keys, Devices().keys, 256);
+  DeviceState& d = Devices();
+  std::memcpy(keys, d.keys, 256);
+  d.inputRead = true;
   return 0;
 }
 

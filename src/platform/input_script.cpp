@@ -75,7 +75,8 @@ bool Valid(const InputScriptEvent& e) {
   const auto& k = e.kind;
   const auto& a = e.args;
   int64_t n;
-  if (k == "key+" || k == "key-" || k == "tap") return a.size() == 1 && DirectInputCodeOfName(a[0]) >= 0;
+  if (k == "key+" || k == "key-" || k == "tap" || k == "quicktap")
+    return a.size() == 1 && DirectInputCodeOfName(a[0]) >= 0;
   if (k == "mouse") return a.size() == 2 && ParseInt(a[0], n) && ParseInt(a[1], n);
   if (k == "button+" || k == "button-") return a.size() == 1 && MouseButtonOf(a[0]) != 0;
   if (k == "wheel") return a.size() == 1 && ParseInt(a[0], n);
@@ -122,17 +123,18 @@ void Apply(const InputScriptEvent& e, std::vector<InputScriptEvent>& later) {
     return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
   };
   if (e.kind == "key+" || e.kind == "tap") {
-    d.keys[DirectInputCodeOfName(a[0])] = 1;
+    PressKey(static_cast<uint8_t>(DirectInputCodeOfName(a[0])), true);
     if (e.kind == "tap") later.push_back({e.frame + 1, "key-", a});
   } else if (e.kind == "key-") {
-    d.keys[DirectInputCodeOfName(a[0])] = 0;
+    PressKey(static_cast<uint8_t>(DirectInputCodeOfName(a[0])), false);
+  } else if (e.kind == "quicktap") {
+    PressKey(static_cast<uint8_t>(DirectInputCodeOfName(a[0])), true);
+    PressKey(static_cast<uint8_t>(DirectInputCodeOfName(a[0])), false);
   } else if (e.kind == "mouse") {
     d.mouseX = num(0);
     d.mouseY = num(1);
-  } else if (e.kind == "button+") {
-    d.mouseButtons |= MouseButtonOf(a[0]);
-  } else if (e.kind == "button-") {
-    d.mouseButtons &= ~MouseButtonOf(a[0]);
+  } else if (e.kind == "button+" || e.kind == "button-") {
+    PressMouseButton(MouseButtonOf(a[0]), e.kind == "button+");
   } else if (e.kind == "wheel") {
     d.wheel += num(0);
   } else if (e.kind == "pad") {
@@ -142,7 +144,7 @@ void Apply(const InputScriptEvent& e, std::vector<InputScriptEvent>& later) {
     d.pads[0].type = std::max(0, type);
     if (type >= 0) d.pads[0].name = "Scripted " + a[0] + " pad";
   } else if (e.kind == "padbutton+" || e.kind == "padbutton-") {
-    d.pads[0].buttons[PadButtonIndex(a[0])] = e.kind == "padbutton+" ? 1 : 0;
+    PressPadButton(d.pads[0], PadButtonIndex(a[0]), e.kind == "padbutton+");
   } else if (e.kind == "padaxis") {
     d.pads[0].axes[PadAxisIndex(a[0])] = static_cast<int16_t>(num(1));
   } else if (e.kind == "touch+") {

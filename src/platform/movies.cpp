@@ -10,6 +10,7 @@
 #include "platform/data_files.h"
 #include "platform/ffmpeg_library.h"
 #include "platform/movie_io.h"
+#include "platform/owned_handle.h"
 #include "platform/platform.h"
 #include "platform/renderer.h"
 
@@ -38,11 +39,10 @@ struct Movie {
   int32_t volume = 10000;
   int32_t totalMs = 0;
   int32_t totalFrames = 0;
-  int32_t sound = -1;      // the sound track in the mixer, -1 without one
+  int32_t sound = -1;      // the sound track in the mixer, -1 without one (the pixels own it)
   int32_t soundRate = 0;   // its own rate in Hz
 
   ~Movie() {
-    if (sound != -1) PlatformDeleteHandle(sound, 0);
     Ffmpeg().sws_freeContext(scaler);
     Ffmpeg().av_packet_free(&packet);
     Ffmpeg().av_frame_free(&frame);
@@ -237,15 +237,15 @@ int32_t PlatformLoadMovie(std::string_view pathUtf8) {
   if (movie->totalFrames <= 0 && stream->avg_frame_rate.den != 0) {
     movie->totalFrames = static_cast<int32_t>(movie->totalMs / 1000.0 * av_q2d(stream->avg_frame_rate) + 0.5);
   }
-  // The sound track lives as long as the pictures: deleting the image (an
-  // erased picture) silences it at once.
-  movie->sound = PlatformLoadMovieSound(movie->file.bytes);
+  // The sound track lives as long as the pictures: the pixels own it, so
+  // deleting the image (an erased picture) silences it at once.
+  auto sound = std::make_shared<OwnedHandle>(PlatformLoadMovieSound(movie->file.bytes));
+  movie->sound = sound->get();
   if (movie->sound != -1) movie->soundRate = PlatformGetSoundFrequency(movie->sound);
-  const int32_t sound = movie->sound;
   std::shared_ptr<PixelStore> store(new PixelStore(movie->width, movie->height, false, PackPixel(0, 0, 0, 255)),
                                     [sound](PixelStore* pixels) {
                                       delete pixels;
-                                      if (sound != -1) PlatformDeleteHandle(sound, 0);
+                                      sound->reset();
                                     });
   movie->pixels = store;
   int32_t image = AddImage(store);
@@ -339,3 +339,4 @@ int32_t PlatformGetMovieTotalTime(int32_t image) {
   Movie* m = Find(image);
   return m == nullptr ? -1 : m->totalMs;
 }
+

@@ -1,3 +1,5 @@
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -160,6 +162,15 @@ PlatformMessageBoxAnswer PlatformMessageBoxWide(std::u16string_view text, std::u
 int64_t PlatformGetTimeUs() { return PlatformGetBackend().NowUs(); }
 int32_t PlatformGetTimeMs() { return static_cast<int32_t>(static_cast<uint64_t>(PlatformGetTimeUs() / 1000)); }
 void PlatformWait(int32_t milliseconds) { PlatformGetBackend().Wait(milliseconds); }
+uint32_t PlatformGetTickCount() { return PlatformGetBackend().TickCount(); }
+
+uint32_t PlatformBackend::TickCount() {
+  // The boot clock counts the time the machine was suspended too.
+  timespec now{};
+  if (::clock_gettime(CLOCK_BOOTTIME, &now) != 0) ::clock_gettime(CLOCK_MONOTONIC, &now);
+  const uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+  return static_cast<uint32_t>(ms);
+}
 
 // ---------------------------------------------------------------------------
 // Ending the program

@@ -90,6 +90,11 @@ PlatformMessageBoxAnswer PlatformMessageBoxWide(std::u16string_view text, std::u
 int32_t PlatformGetTimeMs();
 int64_t PlatformGetTimeUs();
 void PlatformWait(int32_t milliseconds);
+// The tick count: the milliseconds since the system started, cut to 32 bits
+// (it wraps after about 49.7 days), so that separate runs read different
+// counts. Headless, the virtual clock's milliseconds, so that a headless
+// run is the same every time.
+uint32_t PlatformGetTickCount();
 
 // ---------------------------------------------------------------------------
 // Ending the program.

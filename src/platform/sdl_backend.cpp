@@ -103,6 +103,7 @@ class SdlBackend final : public PlatformBackend {
     window_ = Sdl().SDL_CreateWindow(d.title.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(DisplayIndex()),
                                SDL_WINDOWPOS_CENTERED_DISPLAY(DisplayIndex()), WindowWidth(w), WindowHeight(h), flags);
     if (!LiveWindow()) return -1;
+    fullScreen_ = false;
     // A GL rasteriser on the CPU (a virtual display, a machine without a
     // GPU driver) costs several ms a frame; SDL's own software renderer
     // over the display's shared-memory images costs well under one. An X
@@ -230,7 +231,7 @@ class SdlBackend final : public PlatformBackend {
           if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) d.active = true;
           if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             d.active = false;
-            std::fill(std::begin(d.keys), std::end(d.keys), 0);  // keys held while leaving stay up
+            ReleaseAllKeys();  // keys held while leaving stay up
           }
           break;
         case SDL_TEXTINPUT:
@@ -243,7 +244,7 @@ class SdlBackend final : public PlatformBackend {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
           if (uint8_t code = DirectInputCodeOfScancode(e.key.keysym.scancode))
-            d.keys[code] = e.type == SDL_KEYDOWN ? 1 : 0;
+            PressKey(code, e.type == SDL_KEYDOWN);
           break;
         case SDL_MOUSEMOTION:
           if (InToolWindow(e.motion.windowID)) break;
@@ -260,10 +261,7 @@ class SdlBackend final : public PlatformBackend {
                         : e.button.button == SDL_BUTTON_RIGHT  ? kPlatformMouseRight
                         : e.button.button == SDL_BUTTON_MIDDLE ? kPlatformMouseMiddle
                                                                 : 0;
-          if (e.type == SDL_MOUSEBUTTONDOWN)
-            d.mouseButtons |= bit;
-          else
-            d.mouseButtons &= ~bit;
+          PressMouseButton(bit, e.type == SDL_MOUSEBUTTONDOWN);
           ReadPointer();
           break;
         }
@@ -283,8 +281,7 @@ class SdlBackend final : public PlatformBackend {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
           if (PadDevice* p = PadOf(e.cbutton.which))
-            if (e.cbutton.button < PadDevice::ButtonCount)
-              p->buttons[e.cbutton.button] = e.type == SDL_CONTROLLERBUTTONDOWN ? 1 : 0;
+            PressPadButton(*p, e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
           break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -335,10 +332,13 @@ class SdlBackend final : public PlatformBackend {
 
   void SetMaximized(bool maximized) override {
     if (!LiveWindow()) return;
-    if (maximized)
+    if (Devices().borderless) {
+      ApplySettingsNow();  // a frameless window maximises to full screen
+    } else if (maximized) {
       Sdl().SDL_MaximizeWindow(window_);
-    else
+    } else {
       Sdl().SDL_RestoreWindow(window_);
+    }
   }
 
   bool DisplayRect(int32_t index, int32_t rect[4]) override {
@@ -385,8 +385,15 @@ class SdlBackend final : public PlatformBackend {
     return true;
   }
 
+  // (x, y) is where the frame goes. SDL places the inside of the window and
+  // takes the frame's edges off again as it last learnt them (none just
+  // after full screen, until the window manager has framed the window
+  // anew), so the same edges go on here.
   void MoveWindow(int32_t x, int32_t y) override {
-    if (LiveWindow()) Sdl().SDL_SetWindowPosition(window_, x, y);
+    if (!LiveWindow()) return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    Sdl().SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
+    Sdl().SDL_SetWindowPosition(window_, x + left, y + top);
   }
 
   bool OpenToolWindow() override {
@@ -532,17 +539,44 @@ class SdlBackend final : public PlatformBackend {
     const DeviceState& d = Devices();
     Sdl().SDL_SetWindowTitle(window_, d.title.c_str());
     Sdl().SDL_SetWindowResizable(window_, d.resizable ? SDL_TRUE : SDL_FALSE);
-    Sdl().SDL_SetWindowBordered(window_, d.borderless ? SDL_FALSE : SDL_TRUE);
     int32_t w, h;
     PlatformGetScreenSize(&w, &h);
-    if (d.windowed) {
-      Sdl().SDL_SetWindowFullscreen(window_, 0);
-      if (!d.maximized) Sdl().SDL_SetWindowSize(window_, WindowWidth(w), WindowHeight(h));
-    } else {
-      Sdl().SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // A maximised window without frame (style 2, which only ever comes with
+    // maximising) is how a game asks for the whole screen; here panels and
+    // the window manager would keep it a window, so it takes the desktop's
+    // full screen instead, and leaves it for its windowed size (its place is
+    // the caller's to give back). Short of that the window keeps its frame:
+    // taking the frame off and putting it back makes window managers drop
+    // the keyboard focus.
+    const bool fullScreen = !d.windowed || (d.borderless && d.maximized);
+    if (fullScreen != fullScreen_) {
+      if (fullScreen) framedBeforeFullScreen_ = Framed();
+      Sdl().SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      fullScreen_ = fullScreen;
+      if (!fullScreen && framedBeforeFullScreen_) AwaitFrame();
     }
+    if (!fullScreen && !d.maximized) Sdl().SDL_SetWindowSize(window_, WindowWidth(w), WindowHeight(h));
     Sdl().SDL_ShowCursor(d.mouseVisible ? SDL_ENABLE : SDL_DISABLE);
     if (d.iconImage != -1) SetIcon(d.iconImage);
+  }
+
+  // Whether the window manager frames the window (as SDL last learnt it).
+  bool Framed() {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    return Sdl().SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+           (top | left | bottom | right) != 0;
+  }
+
+  // Back from full screen the window manager frames the window anew. Until
+  // SDL has learnt the frame, it would place the window by its inside
+  // instead of its frame, and the manager could still move it back where it
+  // put it; so this waits for the frame (the events stay queued for the
+  // next pump), a quarter of a second at most.
+  void AwaitFrame() {
+    for (int i = 0; i < 50 && !Framed(); ++i) {
+      Sdl().SDL_PumpEvents();
+      if (!Framed()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
   }
 
   void SetIcon(int32_t image) {
@@ -649,6 +683,8 @@ class SdlBackend final : public PlatformBackend {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int32_t textureWidth_ = 0, textureHeight_ = 0, textureScaling_ = -1;
+  bool fullScreen_ = false;              // the desktop's full screen, as last set
+  bool framedBeforeFullScreen_ = false;  // the window had a frame when it went there
   bool clipped_ = false;
   int32_t clipWidth_ = 0, clipHeight_ = 0;
   SDL_GameController* controllers_[4] = {};

@@ -5,6 +5,7 @@
 #include "platform/font_record.h"
 #include "platform/fonts.h"
 #include "platform/graphics.h"
+#include "platform/owned_handle.h"
 #include "platform/render_paths.h"
 #include "platform/renderer.h"
 
@@ -15,7 +16,7 @@ struct DefaultFont {
   int32_t size = 16;
   int32_t thickness = 6;
   int32_t type = 0;
-  int32_t handle = -1;  // made on demand with these settings
+  OwnedHandle handle;  // made on demand with these settings
 };
 
 DefaultFont& Defaults() {
@@ -23,11 +24,7 @@ DefaultFont& Defaults() {
   return d;
 }
 
-void ForgetDefaultHandle() {
-  auto& d = Defaults();
-  if (d.handle != -1) PlatformCloseHandle(d.handle);
-  d.handle = -1;
-}
+void ForgetDefaultHandle() { Defaults().handle.reset(); }
 
 // The next character of UTF-8 text within `end`; invalid bytes give U+FFFD
 // and one byte.
@@ -134,7 +131,7 @@ int32_t PlatformCreateFont(std::string_view faceUtf8, int32_t size, int32_t thic
 
 int32_t PlatformDeleteAllFonts() {
   RegisterFontHandleKind();
-  Defaults().handle = -1;
+  Defaults().handle.reset();
   PlatformDeleteAllHandlesOfKind(kPlatformFontKind);
   return 0;
 }
@@ -174,8 +171,8 @@ int32_t PlatformSetDefaultFontType(int32_t fontType) {
 
 int32_t PlatformGetDefaultFontHandle() {
   auto& d = Defaults();
-  if (d.handle == -1 || !FindFont(d.handle)) d.handle = PlatformCreateFont(d.face, d.size, d.thickness, d.type);
-  return d.handle;
+  if (!d.handle || !FindFont(d.handle.get())) d.handle.reset(PlatformCreateFont(d.face, d.size, d.thickness, d.type));
+  return d.handle.get();
 }
 
 int32_t PlatformGetTextWidthWithFont(const char* text, int32_t byteCount, int32_t font, int32_t) {

@@ -84,6 +84,7 @@ int32_t PlatformSetDisplayIndex(int32_t index) {
 int32_t PlatformGetRefreshRate() { return PlatformGetBackend().RefreshRate(); }
 
 int32_t PlatformProcessMessages() {
+  ShowWaitingInputChanges();
   PlatformGetBackend().PumpEvents();
   if (TakeQuitSignal()) {
     Devices().closeRequested = true;

@@ -29,12 +29,6 @@ constexpr int32_t kLeftResult = 98;
 constexpr int32_t kRightResult = 99;
 constexpr int32_t kCloseRequestResult = 100;
 
-void DeleteAll(std::vector<int32_t>& handles) {
-  for (int32_t handle : handles)
-    if (handle != -1) PlatformDeleteHandle(handle);
-  handles.clear();
-}
-
 // k of the older layout: 3, 2, 1 or 0 for cells of 48, 40, 32 or any other size.
 int32_t OldLayoutClass() {
   switch (gTileSize) {
@@ -52,26 +46,21 @@ int32_t If(bool condition, int32_t value) { return condition ? value : 0; }
 Game_ChoiceWindow::Game_ChoiceWindow() { text.choiceList = 1; }
 
 Game_ChoiceWindow::~Game_ChoiceWindow() {
-  ReleaseImages();
   if (gChoiceWindow == this) gChoiceWindow = nullptr;
 }
 
-void Game_ChoiceWindow::ReleaseImages() {
-  if (cursorLoaded && cursorImage != -1 && (cursorCells.empty() || cursorCells[0] != cursorImage))
-    PlatformDeleteHandle(cursorImage);
-  cursorImage = -1;
-  DeleteAll(cursorCells);
-  DeleteAll(frameCells);
-}
-
 void Game_ChoiceWindow::LoadCursorImage() {
-  ReleaseImages();
+  cursorCells.clear();
+  frameCells.clear();
   const std::string frameName = WindowImageName(1);
   const std::string cursorName = WindowImageName(2);
   cursorFrames = std::max(1, WindowImageFrames(2));
   cursorTick = 0;
 
-  const int32_t frame = frameName.empty() ? -1 : LoadDividedGraphic(3, 3, &frameCells, 0, frameName);
+  // The whole image comes first in its list of cells, which owns it.
+  std::vector<int32_t> cells;
+  const int32_t frame = frameName.empty() ? -1 : LoadDividedGraphic(3, 3, &cells, 0, frameName);
+  frameCells.assign(std::move(cells));
   frameLoaded = frame != -1 ? 1 : 0;
   frameCellWidth = frameCellHeight = 0;
   if (frameLoaded) {
@@ -81,12 +70,14 @@ void Game_ChoiceWindow::LoadCursorImage() {
     frameCellHeight = h / 3;
   }
 
-  cursorImage = cursorName.empty() ? -1 : LoadDividedGraphic(3, 3 * cursorFrames, &cursorCells, 0, cursorName);
-  cursorLoaded = cursorImage != -1 ? 1 : 0;
+  cells.clear();
+  const int32_t cursor = cursorName.empty() ? -1 : LoadDividedGraphic(3, 3 * cursorFrames, &cells, 0, cursorName);
+  cursorCells.assign(std::move(cells));
+  cursorLoaded = cursor != -1 ? 1 : 0;
   cursorCellWidth = cursorCellHeight = 0;
   if (cursorLoaded) {
     int32_t w = 0, h = 0;
-    PlatformGetImageSize(cursorImage, &w, &h);
+    PlatformGetImageSize(cursor, &w, &h);
     cursorCellWidth = w / 3;
     cursorCellHeight = h / (3 * cursorFrames);
     if (cursorCellHeight == 0) {
@@ -322,14 +313,14 @@ void Game_ChoiceWindow::Draw() {
     }
     int32_t box[4];
     FrameBox(box);
-    DrawNineParts(frameCells, 1, frameCellWidth, frameCellHeight, box);
+    DrawNineParts(frameCells.handles(), 1, frameCellWidth, frameCellHeight, box);
   }
   if ((fadeMode == 0 || fade == 255) && cursorIndex >= 0 && cursorLoaded) {
     PlatformSetBlendMode(gGameSystem.choiceCursorBlend + 1, blinkLevel);
     const int32_t f = std::min(cursorTick / kTicksPerCursorFrame, cursorFrames - 1);
     int32_t box[4];
     CursorBox(cursorIndex, box);
-    DrawNineParts(cursorCells, 1 + 9 * static_cast<size_t>(f), cursorCellWidth, cursorCellHeight, box);
+    DrawNineParts(cursorCells.handles(), 1 + 9 * static_cast<size_t>(f), cursorCellWidth, cursorCellHeight, box);
   }
   PlatformSetBlendMode(0, 255);
   if (startDelay <= 0) text.Draw(1, 0.0, 1.0, 1.0);

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/owned_handle.h"
 #include "presentation/text_block.h"
 
 struct Game_ChoiceWindow {
@@ -27,11 +28,10 @@ struct Game_ChoiceWindow {
   uint8_t open = 0;
   // Whole frame image, then its 3 x 3 cells row by row; the same for the
   // cursor with 3 x cursorFrames rows of cells.
-  std::vector<int32_t> frameCells;
-  std::vector<int32_t> cursorCells;
+  OwnedHandleList frameCells;
+  OwnedHandleList cursorCells;
   int32_t frameCellWidth = 0, cursorCellWidth = 0, frameCellHeight = 0, cursorCellHeight = 0;
   int32_t cursorFrames = 1, cursorTick = 0;
-  int32_t cursorImage = -1;
   int32_t fade = 0;
   int32_t blinkTick = 0, blinkLevel = 0;
   int32_t cursorIndex = 0;
@@ -51,7 +51,6 @@ struct Game_ChoiceWindow {
   // (Re)loads the frame (System Database type 10, data 1) and the cursor
   // (data 2, with its frame count).
   void LoadCursorImage();
-  void ReleaseImages();
   // Sets a new choice up from the run state (Update calls it).
   void Open();
   void Update();

@@ -9,7 +9,7 @@
 #include "state/game_system.h"
 
 FontCache gFontCache;
-std::vector<int32_t> gIconHandles;
+OwnedHandleList gIconHandles;
 std::vector<int32_t> gIconWidths;
 std::vector<int32_t> gIconHeights;
 int32_t gTextScalePercent = 100;
@@ -81,13 +81,9 @@ int32_t FontCache::Get(int32_t slot, int32_t size, int32_t thickness, int32_t ou
   mode = mode == 1 ? 1 : 0;
   size = size < 0 ? 0 : size;
   if (createdCount > kCreationLimit) Clear();
-  std::vector<int32_t>& list = handleLists[static_cast<size_t>(slot)][static_cast<size_t>(outline)][static_cast<size_t>(mode)];
-  const auto grow = [&] {
-    if (list.size() < static_cast<size_t>(size) + 1) list.resize(static_cast<size_t>(size) + 1, 0);
-  };
-  grow();
-  int32_t& entry = list[static_cast<size_t>(size)];
-  if (entry != 0) return entry;
+  OwnedHandleList& list = handleLists[static_cast<size_t>(slot)][static_cast<size_t>(outline)][static_cast<size_t>(mode)];
+  const auto at = static_cast<size_t>(size);
+  if (at < list.size() && list[at] != 0) return list[at];
   const int32_t type = outline == 0 ? types[0] : types[1];
   const auto create = [&](const std::string& face) {
     return PlatformCreateFont(face, size, thickness, type, charSets[static_cast<size_t>(slot)], outline, 0, -1);
@@ -95,7 +91,6 @@ int32_t FontCache::Get(int32_t slot, int32_t size, int32_t thickness, int32_t ou
   int32_t font = create(faces[static_cast<size_t>(slot)]);
   if (font < 1) {
     Clear();
-    grow();
     font = create(faces[static_cast<size_t>(slot)]);
   }
   if (font < 1) {
@@ -103,17 +98,16 @@ int32_t FontCache::Get(int32_t slot, int32_t size, int32_t thickness, int32_t ou
     faces[static_cast<size_t>(slot)] = defaultFace;
     font = create(defaultFace);
   }
-  list[static_cast<size_t>(size)] = font;
+  list.set(at, font);
   ++createdCount;
   return font;
 }
 
 void FontCache::Clear() {
-  PlatformDeleteAllFonts();
   createdCount = 0;
   for (auto& bySlot : handleLists)
     for (auto& byOutline : bySlot)
-      for (auto& list : byOutline) list.assign(kClearedListSize, 0);
+      for (auto& list : byOutline) list.assign(std::vector<int32_t>(kClearedListSize, 0));
 }
 
 void ClearFontCacheLists() {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/owned_handle.h"
+
 struct FontCache {
   static constexpr int32_t kSlots = 5;
   static constexpr int32_t kOutlineWidths = 10;
@@ -19,8 +21,9 @@ struct FontCache {
   // Clears happen after this many creations, so at most one more exists.
   static constexpr int32_t kCreationLimit = 100;
 
-  // [slot][outline width][anti-alias mode] -> handle by font size; 0 = not made.
-  std::array<std::array<std::array<std::vector<int32_t>, kAntiAliasModes>, kOutlineWidths>, kSlots> handleLists{};
+  // [slot][outline width][anti-alias mode] -> handle by font size; 0 = not
+  // made. The lists own the fonts.
+  std::array<std::array<std::array<OwnedHandleList, kAntiAliasModes>, kOutlineWidths>, kSlots> handleLists{};
   // Font types for the default anti-alias mode: without and with outline.
   std::array<int32_t, 2> fontTypes{34, 35};
   int32_t createdCount = 0;
@@ -34,13 +37,13 @@ struct FontCache {
   // handleLists[slot][outline][mode used][size] holds it. mode 0 plain, 1
   // anti-aliased, anything else the default mode. slot 0..3, outline 0..9.
   int32_t Get(int32_t slot, int32_t size, int32_t thickness, int32_t outline, int32_t mode);
-  // Deletes every font and empties the lists.
+  // Deletes every font of the lists and empties them.
   void Clear();
 };
 
 extern FontCache gFontCache;
 // Icon images by icon number (0 = none) and their sizes.
-extern std::vector<int32_t> gIconHandles;
+extern OwnedHandleList gIconHandles;
 extern std::vector<int32_t> gIconWidths;
 extern std::vector<int32_t> gIconHeights;
 // 100, or 200 when the game asks for double-size fonts.

@@ -5,9 +5,11 @@
 // target + (start - target) x moveFramesLeft / moveFrames.
 //
 // A record owns its strings, lists and text block. The image handles it
-// holds are plain numbers that copies share: copying, moving or destroying
-// a record never makes or releases an image (the picture image cache owns
-// them; only the effect screen and its cells belong to the picture).
+// draws (image, cells) are plain numbers: the picture image cache owns them,
+// or, while the picture has an effect screen, the picture itself. The effect
+// screen and its cells stay with the record that made them: a copy draws the
+// same numbers but owns none, so destroying a copy releases nothing the
+// original shows, and the original releases its effect screen when it goes.
 #pragma once
 
 #include <array>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/owned_handle.h"
 #include "presentation/picture_cull_memo.h"
 #include "presentation/text_block.h"
 
@@ -114,7 +117,10 @@ struct Game_Picture {
   int32_t movieSpeed = 0;
   int32_t movieRestore = 0;  // the movie state is applied again on the next frame
   std::vector<std::vector<int32_t>> filters;  // [kind, three values, time]
-  int32_t effectScreen = -1;
+  // The image the filters change (the picture draws it in place of its own
+  // image) and the cells cut from it; with it, the own image and cells.
+  KeptHandle effectScreen;
+  KeptHandleList effectCells;
   int32_t savedImage = -1;
   std::vector<int32_t> savedCells;
   int32_t maskUse = 0;
@@ -161,6 +167,10 @@ struct Game_Picture {
   void PrepareEffectScreen();
   // Deletes the effect screen and gives the picture its own image back.
   void ReleaseEffectScreen();
+  // Deletes the effect screen and forgets the own image, keeping the
+  // filters: the caller gives the picture its image again, then the
+  // filters are applied anew.
+  void DropEffectScreen();
   // The test-play PictureWatch line of a delayed command (0 show, 1 move,
   // 2 erase); empty unless the number is watched.
   std::string WatchLog(int32_t watchKind) const;

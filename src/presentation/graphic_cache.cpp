@@ -13,7 +13,7 @@
 #include "platform/platform.h"
 
 std::map<std::string, int32_t> gGraphicIndex;
-std::vector<std::vector<int32_t>> gGraphicHandles;
+std::vector<OwnedHandleList> gGraphicHandles;
 std::vector<int32_t> gGraphicDivX;
 std::vector<int32_t> gGraphicDivY;
 
@@ -110,8 +110,9 @@ uint8_t LoadGraphic(int32_t a, int32_t b, uint8_t cellSizeGiven, const std::stri
   gGraphicIndex.emplace(name, static_cast<int32_t>(gGraphicHandles.size()));
   gGraphicDivX.push_back(divX);
   gGraphicDivY.push_back(divY);
-  gGraphicHandles.emplace_back(1, whole);
-  AppendCells(gGraphicHandles.back(), whole, divX, divY);
+  std::vector<int32_t> entry{whole};
+  AppendCells(entry, whole, divX, divY);
+  gGraphicHandles.emplace_back(std::move(entry));
   return 1;
 }
 
@@ -125,11 +126,8 @@ uint8_t ReLoadGraphic(int32_t mode) {
                   GetMessageText("ファイル読み込みエラー"), "");
       return 0;
     }
-    auto& entry = gGraphicHandles[static_cast<size_t>(index)];
-    if (mode == 1) {
-      for (int32_t h : entry) PlatformDeleteHandle(h);
-      entry.clear();
-    }
+    OwnedHandleList& entry = gGraphicHandles[static_cast<size_t>(index)];
+    if (mode == 1) entry.clear();
     std::vector<uint8_t> bytes;
     const bool read = ReadOpenFile(path, handle, bytes);
     if (mode == 0) {
@@ -137,25 +135,20 @@ uint8_t ReLoadGraphic(int32_t mode) {
         PlatformReloadImageFromMemory(bytes.data(), static_cast<int64_t>(bytes.size()), entry[0], nullptr, 0, 1, 0);
     } else if (mode == 1) {
       const int32_t whole = read ? ImageFromBytes(bytes) : -1;
-      entry.push_back(whole);
-      AppendCells(entry, whole, gGraphicDivX[static_cast<size_t>(index)], gGraphicDivY[static_cast<size_t>(index)]);
+      std::vector<int32_t> made{whole};
+      AppendCells(made, whole, gGraphicDivX[static_cast<size_t>(index)], gGraphicDivY[static_cast<size_t>(index)]);
+      entry.assign(std::move(made));
     }
   }
   return 1;
 }
 
 uint8_t ReleaseGraphicCache() {
-  for (const auto& entry : gGraphicHandles)
-    for (int32_t h : entry) PlatformDeleteHandle(h);
-  ClearGraphicCacheLists();
-  return 1;
-}
-
-void ClearGraphicCacheLists() {
   gGraphicHandles.clear();
   gGraphicIndex.clear();
   gGraphicDivX.clear();
   gGraphicDivY.clear();
+  return 1;
 }
 
 int32_t LoadDividedGraphic(int32_t divX, int32_t divY, std::vector<int32_t>* cells, uint8_t quiet,

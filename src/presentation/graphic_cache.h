@@ -3,7 +3,8 @@
 // name and kept, the whole image first and then one derived image per cell of
 // a regular grid. Names are paths relative to the data folder, compared byte
 // by byte. Entries are only appended; ReleaseGraphicCache empties all four
-// lists together, so an index handed out stays valid until then.
+// lists together, so an index handed out stays valid until then. The cache
+// owns every handle in it.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +12,10 @@
 #include <string>
 #include <vector>
 
-extern std::map<std::string, int32_t> gGraphicIndex;      // name -> entry
-extern std::vector<std::vector<int32_t>> gGraphicHandles;  // [whole, cells row by row]
+#include "platform/owned_handle.h"
+
+extern std::map<std::string, int32_t> gGraphicIndex;   // name -> entry
+extern std::vector<OwnedHandleList> gGraphicHandles;  // [whole, cells row by row]
 extern std::vector<int32_t> gGraphicDivX;                  // columns of each entry
 extern std::vector<int32_t> gGraphicDivY;                  // rows of each entry
 
@@ -27,9 +30,6 @@ uint8_t LoadGraphic(int32_t a, int32_t b, uint8_t cellSizeGiven, const std::stri
 uint8_t ReLoadGraphic(int32_t mode);
 // Deletes every cached handle and empties the cache; returns 1.
 uint8_t ReleaseGraphicCache();
-// Empties the lists without deleting handles (program start, when no image
-// exists yet).
-void ClearGraphicCacheLists();
 // Loads one file without caching it; the whole image handle or -1. With a
 // cell list and a grid larger than 1 x 1, the list becomes [whole, cells row
 // by row]. quiet = 1 suppresses the report of a missing file.

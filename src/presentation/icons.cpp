@@ -86,8 +86,6 @@ void ListIconFolder(std::vector<IconEntry>& icons) {
 
 void LoadIcons() {
   gFontCache.Clear();
-  for (int32_t handle : gIconHandles)
-    if (handle > 0) PlatformDeleteHandle(handle);
   gIconHandles.clear();
   gIconWidths.assign(kIconCount, 0);
   gIconHeights.assign(kIconCount, 0);
@@ -95,13 +93,12 @@ void LoadIcons() {
   if (!ReadIconList(icons)) ListIconFolder(icons);
   for (const auto& [name, number] : icons) {
     if (number < 0 || !IsSafeRelativePath(name, 1)) continue;
-    // Each icon owns its image, deleted by the next load of the icons.
+    // Each icon owns its image, deleted by the next load of the icons (or
+    // by a later file of the same number).
     const int32_t image = LoadDividedGraphic(1, 1, nullptr, 1, name);
     if (image == -1) continue;
     const auto n = static_cast<size_t>(number);
-    if (gIconHandles.size() < n + 1) gIconHandles.resize(n + 1, 0);
-    if (gIconHandles[n] > 0) PlatformDeleteHandle(gIconHandles[n]);
-    gIconHandles[n] = image;
+    gIconHandles.set(n, image);
     PlatformGetImageSize(image, &gIconWidths[n], &gIconHeights[n]);
   }
 }

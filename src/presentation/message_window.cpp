@@ -67,13 +67,11 @@ int32_t WindowImageFrames(int32_t data) {
 }
 
 Game_MessageWindow::~Game_MessageWindow() {
-  if (cursorImage != -1) PlatformDeleteHandle(cursorImage);
   if (gMessageWindow == this) gMessageWindow = nullptr;
 }
 
 void Game_MessageWindow::LoadWindowImage() {
-  if (cursorImage != -1) PlatformDeleteHandle(cursorImage);
-  cursorImage = -1;
+  cursorImage.reset();
   open = 0;
   cursorShown = 0;
   positioned = 0;
@@ -82,12 +80,12 @@ void Game_MessageWindow::LoadWindowImage() {
   cursorTick = 0;
   const std::string name = WindowImageName(0);
   cursorFrames = std::max(1, WindowImageFrames(0));
-  cursorImage = name.empty() ? -1 : LoadDividedGraphic(1, 1, nullptr, 0, name);
-  cursorLoaded = cursorImage != -1 ? 1 : 0;
+  cursorImage.reset(name.empty() ? -1 : LoadDividedGraphic(1, 1, nullptr, 0, name));
+  cursorLoaded = cursorImage ? 1 : 0;
   text.colourTableDirty = 1;
   cursorWidth = 0;
   cursorHeight = 0;
-  if (cursorImage != -1) PlatformGetImageSize(cursorImage, &cursorWidth, &cursorHeight);
+  if (cursorImage) PlatformGetImageSize(cursorImage.get(), &cursorWidth, &cursorHeight);
 }
 
 void Game_MessageWindow::SetTextOrigin() {
@@ -156,7 +154,7 @@ void Game_MessageWindow::Update() {
 }
 
 void Game_MessageWindow::Draw() {
-  if (cursorLoaded && cursorShown && cursorImage != -1) {
+  if (cursorLoaded && cursorShown && cursorImage) {
     if (gSoftModeFlag != 0) {
       PlatformSetBlendMode(1, kSoftModeCursorAlpha);
     } else {
@@ -168,16 +166,14 @@ void Game_MessageWindow::Draw() {
     const int32_t f = cursorTick / kTicksPerCursorFrame;
     const int32_t s = gPixelScale;
     const int32_t cx = gGameSystem.textWaitCursorX;
+    const PlatformImagePart frame{cursorImage.get(), 0, f * fh, w, fh};
     const auto drawScaled = [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-      const int32_t frame = PlatformDeriveImage(0, f * fh, w, fh, cursorImage);
-      if (frame == -1) return;
       PlatformDrawImageStretched(x1, y1, x2, y2, frame, 1);
-      PlatformDeleteHandle(frame);
     };
     if (gGameSystem.messageBoxY == -1) {
       const int32_t y = static_cast<int32_t>(gScreenHeight * kDefaultCursorRow / kScreenRows);
       if (s <= 1) {
-        PlatformDrawImagePart(cx - w / 2, y, 0, f * fh, w, fh, cursorImage, 1, 0);
+        PlatformDrawImagePart(cx - w / 2, y, 0, f * fh, w, fh, cursorImage.get(), 1, 0);
       } else {
         drawScaled((cx - w / 2) * s, y, (w - w / 2 + cx) * s, (fh + static_cast<int32_t>(kDefaultCursorRow * gTileSize)) * s);
       }
@@ -186,7 +182,7 @@ void Game_MessageWindow::Draw() {
                            gGameSystem.messageBoxY + gGameSystem.textWaitCursorY);
       y = std::max(y, 0);
       if (s <= 1) {
-        PlatformDrawImagePart(cx - w / 2, y, 0, f * fh, w, fh, cursorImage, 1, 0);
+        PlatformDrawImagePart(cx - w / 2, y, 0, f * fh, w, fh, cursorImage.get(), 1, 0);
       } else {
         drawScaled((cx - w / 2) * s, y * s, (w - w / 2 + cx) * s, y * s + cursorHeight * s / frames);
       }

@@ -14,13 +14,14 @@
 
 #include <cstdint>
 
+#include "platform/owned_handle.h"
 #include "presentation/text_block.h"
 
 struct Game_MessageWindow {
   TextBlock text;
   uint8_t open = 0;
   uint8_t cursorShown = 0;
-  int32_t cursorImage = -1;
+  OwnedHandle cursorImage;
   int32_t positioned = 0;
   int32_t textY = 0;
   // Frames after the opening before the text is revealed and drawn.

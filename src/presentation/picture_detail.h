@@ -13,6 +13,11 @@ void RegisterName(Game_Picture& p, const std::string& name);
 // moveFramesLeft lowered by the frame step (-1 below 0) and every start
 // value taken from what the picture shows now; corners too when asked.
 void TakeStartValues(Game_Picture& p, bool corners);
+// A picture shown where none was fades in from its new look: the start
+// pattern, angle, blend mode, zoom and anchor become the ones just set, the
+// start opacity 0, and the start tone the tone unless `colour` keeps it.
+// The start place is the caller's.
+void TakeFadeInStart(Game_Picture& p, int32_t colour);
 void SetProperties(Game_Picture& p, int32_t pattern, int32_t opacity, int32_t zoomX, int32_t zoomY, int32_t angle,
                    int32_t blend, int32_t colour, bool zoomsTogether);
 bool PatternFits(const Game_Picture& p);

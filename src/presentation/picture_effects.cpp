@@ -56,14 +56,15 @@ void ResetEffects(Game_Picture& p) {
   p.extraZoomActive = p.extraAngleOpacityActive = p.pivotActive = 0;
 }
 
-void PlaceCopy(Game_Picture& copy, int32_t number) {
+// `sourceFiltered`: the source drew an effect screen, which stays the
+// source's; the copy builds one of its own from the source's own image.
+void PlaceCopy(Game_Picture& copy, int32_t number, bool sourceFiltered) {
   copy.number = number;
-  if (copy.effectScreen != -1) {
-    // The copy builds an effect screen of its own from the source's image.
+  if (sourceFiltered) {
     copy.image = copy.savedImage;
     copy.cells = copy.savedCells;
-    copy.effectScreen = -1;
     copy.savedImage = -1;
+    copy.savedCells.clear();
     const auto filters = copy.filters;
     for (const auto& entry : filters) copy.ApplyFilter(entry);
   }
@@ -205,7 +206,7 @@ void Game_Picture::ApplyEffect(int32_t kind, int32_t p1, int32_t p2, int32_t p3,
       AddPictureFilter(*this, kind - PictureEffectHsbRelative, p1, p2, p3, t);
       break;
     case PictureEffectReset: ResetEffects(*this); break;
-    case PictureEffectRemoveFilters: RemovePictureFilters(*this); break;
+    case PictureEffectRemoveFilters: ReleaseEffectScreen(); break;  // the own image and cells again
     default: break;
   }
 }
@@ -222,6 +223,7 @@ void CopyPicture(int32_t first, int32_t last, int32_t source, bool move) {
     return;
   }
   const Game_Picture c = *found;
+  const bool filtered = static_cast<bool>(found->effectScreen);
   auto& list = gPictures.pictures;
   if (move) {
     found->ReleaseEffectScreen();
@@ -237,14 +239,14 @@ void CopyPicture(int32_t first, int32_t last, int32_t source, bool move) {
     if (i < list.size() && list[i]->number == number) {
       list[i]->ReleaseEffectScreen();
       list[i] = std::make_unique<Game_Picture>(c);
-      PlaceCopy(*list[i], number);
+      PlaceCopy(*list[i], number, filtered);
       ++i;
       ++k;
     } else if (i < list.size() && list[i]->number < number) {
       ++i;
     } else {
       list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), std::make_unique<Game_Picture>(c));
-      PlaceCopy(*list[i], number);
+      PlaceCopy(*list[i], number, filtered);
       ++i;
       ++k;
     }

@@ -63,5 +63,3 @@ void CopyPicture(int32_t first, int32_t last, int32_t source, bool move);
 // Adds a filter entry (nothing for a string picture, a shape or a movie)
 // and applies it.
 void AddPictureFilter(Game_Picture& p, int32_t filterKind, int32_t e1, int32_t e2, int32_t e3, int32_t t);
-// Drops every filter: the picture draws its own image and cells again.
-void RemovePictureFilters(Game_Picture& p);

@@ -86,7 +86,7 @@ void RunFilter(int32_t image, const std::vector<int32_t>& entry) {
 void Game_Picture::PrepareEffectScreen() {
   int32_t cx = divisionsX, cy = divisionsY;
   if (isShapePicture != 0) cx = cy = 3;
-  if (effectScreen != -1) return;
+  if (effectScreen) return;
   const int32_t target = PlatformGetDrawTarget();
   const bool software = gSoftModeFlag != 0;
   if (software && captureKind < 1 && shapeKind < 0) {
@@ -101,7 +101,9 @@ void Game_Picture::PrepareEffectScreen() {
       divisionsX = sizedW;
       divisionsY = sizedH;
     }
-    effectScreen = image;
+    // The file's image read again is the picture's own, with its cells.
+    effectScreen.reset(image);
+    effectCells.assign(cells);
     return;
   }
   const int32_t screen = PlatformMakeDrawTarget(imageWidth, imageHeight, software ? 0 : 1);
@@ -111,7 +113,7 @@ void Game_Picture::PrepareEffectScreen() {
   PlatformSetDrawBrightness(255, 255, 255);
   PlatformDrawImage(0, 0, image, 1);
   PlatformSetDrawTarget(target);
-  effectScreen = screen;
+  effectScreen.reset(screen);
   savedImage = image;
   image = screen;
   // Cells shared with the image cache (a captured screen's) stay alive:
@@ -120,29 +122,36 @@ void Game_Picture::PrepareEffectScreen() {
   cells.clear();
   if (cutEnabled != 0) {
     cells.push_back(PlatformDeriveImage(0, 0, imageWidth, imageHeight, screen));
-    return;
+  } else {
+    for (int32_t y = 0; y < cy; ++y)
+      for (int32_t x = 0; x < cx; ++x)
+        cells.push_back(PlatformDeriveImage(x * cellWidth, y * cellHeight, cellWidth, cellHeight, screen));
   }
-  for (int32_t y = 0; y < cy; ++y)
-    for (int32_t x = 0; x < cx; ++x)
-      cells.push_back(PlatformDeriveImage(x * cellWidth, y * cellHeight, cellWidth, cellHeight, screen));
+  effectCells.assign(cells);
 }
 
 void Game_Picture::ApplyFilter(const std::vector<int32_t>& entry) {
   if (shapeKind >= 0 || isStringPicture != 0) return;
   PrepareEffectScreen();
-  if (effectScreen == -1 || entry.size() < 5) return;
+  if (!effectScreen || entry.size() < 5) return;
   RunFilter(image, entry);
 }
 
 void Game_Picture::ReleaseEffectScreen() {
-  if (effectScreen == -1) return;
-  for (int32_t cell : cells) PlatformDeleteHandle(cell);
-  PlatformDeleteHandle(effectScreen);
-  image = savedImage;
-  cells = savedCells;
-  effectScreen = -1;
-  savedImage = -1;
+  if (!effectScreen) return;
+  const int32_t ownImage = savedImage;
+  std::vector<int32_t> ownCells = std::move(savedCells);
+  DropEffectScreen();
+  image = ownImage;
+  cells = std::move(ownCells);
   filters.clear();
+}
+
+void Game_Picture::DropEffectScreen() {
+  effectCells.clear();
+  effectScreen.reset();
+  savedImage = -1;
+  savedCells.clear();
 }
 
 void AddPictureFilter(Game_Picture& p, int32_t filterKind, int32_t e1, int32_t e2, int32_t e3, int32_t t) {
@@ -152,8 +161,3 @@ void AddPictureFilter(Game_Picture& p, int32_t filterKind, int32_t e1, int32_t e
   p.ApplyFilter(entry);
 }
 
-void RemovePictureFilters(Game_Picture& p) {
-  if (p.effectScreen == -1) return;
-  p.ReleaseEffectScreen();
-  if (p.cells.empty()) p.cells = CutPictureCells(p.image, p.divisionsX, p.divisionsY, p.cellWidth, p.cellHeight);
-}

@@ -27,13 +27,6 @@ std::map<std::string, int32_t> gPictureImageOwner;
 
 namespace {
 
-void DeleteEntryHandles(size_t i, bool cellsFirst) {
-  const PictureImageEntry& cached = gPictureImages[i];
-  if (!cellsFirst) PlatformDeleteHandle(cached.handle);
-  for (int32_t cell : cached.cells) PlatformDeleteHandle(cell);
-  if (cellsFirst) PlatformDeleteHandle(cached.handle);
-}
-
 std::string UpperAscii(std::string text) {
   for (char& c : text)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -78,6 +71,29 @@ std::vector<int32_t> CutCells(int32_t image, int32_t divX, int32_t divY, int32_t
   return cells;
 }
 
+bool IsCaptureName(const std::string& name) { return name == "<SCREENSHOT>" || name == "<MAP_SCREENSHOT>"; }
+
+// A view of the image of one of the two screen captures, named by its
+// reserved name, for the cache to own: -1 for another name or a capture not
+// taken yet.
+int32_t CaptureView(const std::string& name) {
+  int32_t graph = -1;
+  if (name == "<SCREENSHOT>") {
+    graph = gGameSystem.screenshotGraph.get();
+  } else if (name == "<MAP_SCREENSHOT>") {
+    graph = gGameSystem.mapScreenshotGraph.get();
+  }
+  int32_t w = 0, h = 0;
+  if (graph <= 0 || PlatformGetImageSize(graph, &w, &h) != 0) return -1;
+  return PlatformDeriveImage(0, 0, w, h, graph);
+}
+
+// Removes the cache entries that `pick` chooses, releasing their images.
+template <class Pick>
+void EraseEntries(Pick pick) {
+  gPictureImages.erase(std::remove_if(gPictureImages.begin(), gPictureImages.end(), pick), gPictureImages.end());
+}
+
 // Reloads a picture's image with its own division counts (3 x 3 for a
 // sized picture, whose division fields hold its drawn size).
 void ReloadPictureFile(Game_Picture& p) {
@@ -103,12 +119,7 @@ void ReportPictureLoad(const char* key, const std::string& path) { ReportLoad(ke
 
 size_t PictureImageCount() { return gPictureImages.size(); }
 
-void RemovePictureImageEntry(size_t i) { gPictureImages.erase(gPictureImages.begin() + static_cast<std::ptrdiff_t>(i)); }
-
-void ClearPictureImageCache() {
-  for (size_t i = 0; i < gPictureImages.size(); ++i) DeleteEntryHandles(i, false);
-  gPictureImages.clear();
-}
+void ClearPictureImageCache() { gPictureImages.clear(); }
 
 // The picture list's clear, here beside the cache it may empty.
 void Game_Pictures::Clear(bool alsoImages) {
@@ -137,13 +148,8 @@ bool Game_Picture::LoadImage(int32_t divX, int32_t divY, const std::string& name
     if (!name.empty() && name[0] == '<') {
       // Only the two captures are images; any other bracketed name (a
       // shape) reaches none, and a capture not taken yet gives no entry.
-      if (name == "<SCREENSHOT>") {
-        whole = gGameSystem.screenshotGraph;
-      } else if (name == "<MAP_SCREENSHOT>") {
-        whole = gGameSystem.mapScreenshotGraph;
-      }
-      int32_t w = 0, h = 0;
-      if (whole <= 0 || PlatformGetImageSize(whole, &w, &h) != 0) return false;
+      whole = CaptureView(name);
+      if (whole <= 0) return false;
     } else {
       const std::optional<std::string> allowed = ResolveDataFilePath(name);
       if (!allowed) return false;
@@ -179,13 +185,13 @@ bool Game_Picture::LoadImage(int32_t divX, int32_t divY, const std::string& name
       usedX = usedY = 1;
     }
     int32_t cw = w / std::max(usedX, 1), ch = h / std::max(usedY, 1);
-    gPictureImages.push_back({name, whole, divX, divY, CutCells(whole, usedX, usedY, cw, ch), cw, ch, w, h,
-                              (loop == 1 ? 2 : 0) + movie});
+    gPictureImages.push_back({name, OwnedHandle(whole), divX, divY, OwnedHandleList(CutCells(whole, usedX, usedY, cw, ch)),
+                              cw, ch, w, h, (loop == 1 ? 2 : 0) + movie});
   }
   const PictureImageEntry& cached = gPictureImages[entry];
-  image = cached.handle;
+  image = cached.handle.get();
   previousCells = cells;
-  cells = cached.cells;
+  cells = cached.cells.handles();
   previousCellWidth = cellWidth;
   previousCellHeight = cellHeight;
   imageWidth = cached.width;
@@ -212,58 +218,44 @@ void ReleaseOrphanPictureImages() {
       inUse = true;
     }
     if (inUse) continue;
-    for (size_t i = 0; i < gPictureImages.size();) {
-      if (gPictureImages[i].name == name) {
-        DeleteEntryHandles(i, false);
-        RemovePictureImageEntry(i);
-      } else {
-        ++i;
-      }
-    }
+    EraseEntries([&name](const PictureImageEntry& cached) { return cached.name == name; });
   }
   gPictureImageReleased.clear();
   gPictureImageOwner.clear();
 }
 
 void ReloadPictureImages(int32_t mode) {
-  for (size_t i = 0; i < gPictureImages.size(); ++i) {
-    std::string path = gDataFolder + gPictureImages[i].name;
-    if (mode == 0) {
-      PlatformReloadImage(path, gPictureImages[i].handle, 0);
-      continue;
+  if (mode == 0) {
+    // The images keep their handles: the files' pixels are read into them
+    // again (a capture's view keeps the capture's pixels).
+    for (PictureImageEntry& cached : gPictureImages)
+      PlatformReloadImage(gDataFolder + cached.name, cached.handle.get(), 0);
+  } else {
+    // Every image is made anew: the captures' images first, so that the
+    // entries of the captures can view them.
+    gGameSystem.TakeScreenshot(99);
+    for (PictureImageEntry& cached : gPictureImages) {
+      cached.cells.clear();
+      cached.handle.reset();
+      const int32_t whole =
+          IsCaptureName(cached.name) ? CaptureView(cached.name) : PlatformLoadImage(gDataFolder + cached.name, 0);
+      cached.handle.reset(whole);
+      int32_t w = 0, h = 0;
+      PlatformGetImageSize(whole, &w, &h);
+      const int32_t divX = cached.divX, divY = cached.divY;
+      if (divX >= 1 && divY >= 1) cached.cells.assign(CutCells(whole, divX, divY, w / divX, h / divY));
     }
-    PictureImageEntry& cached = gPictureImages[i];
-    for (int32_t cell : cached.cells) PlatformDeleteHandle(cell);
-    PlatformDeleteHandle(cached.handle);
-    int32_t whole = PlatformLoadImage(path, 0);
-    cached.handle = whole;
-    int32_t w = 0, h = 0;
-    PlatformGetImageSize(whole, &w, &h);
-    const int32_t divX = cached.divX, divY = cached.divY;
-    cached.cells = divX < 1 || divY < 1 ? std::vector<int32_t>() : CutCells(whole, divX, divY, w / divX, h / divY);
   }
   for (size_t i = 0; i < gPictures.size(); ++i)
     if (gPictures[i].moviePosition >= 0) gPictures[i].movieRestore = 1;
-  if (gGameSystem.mapScreenshotImage != -1) {
-    gGameSystem.mapScreenshotGraph = PlatformCreateImageFromSoftImage(gGameSystem.mapScreenshotImage);
-  }
-  if (gGameSystem.screenshotImage != -1) {
-    gGameSystem.screenshotGraph = PlatformCreateImageFromSoftImage(gGameSystem.screenshotImage);
-  }
   if (mode == 1) {
     for (size_t i = 0; i < gPictures.size(); ++i) {
       Game_Picture& p = gPictures[i];
-      if (!p.fileName.empty() && p.fileName[0] != '<') ReloadPictureFile(p);
-      if (p.captureKind >= 1) {
-        if (p.captureKind == 1) p.image = gGameSystem.mapScreenshotGraph;
-        if (p.captureKind == 2) p.image = gGameSystem.screenshotGraph;
-        p.cells = CutCells(p.image, p.divisionsX, p.divisionsY, p.cellWidth, p.cellHeight);
-      }
-      if (!p.filters.empty()) {
-        p.effectScreen = -1;
-        const auto filters = p.filters;
-        for (const auto& entry : filters) p.ApplyFilter(entry);
-      }
+      if (p.fileName.empty() || (p.fileName[0] == '<' && !IsCaptureName(p.fileName))) continue;
+      p.DropEffectScreen();
+      ReloadPictureFile(p);
+      const auto filters = p.filters;
+      for (const auto& entry : filters) p.ApplyFilter(entry);
     }
   }
   if (gScreenMask.created == 1) gScreenMask.Rebuild();
@@ -271,23 +263,12 @@ void ReloadPictureImages(int32_t mode) {
 
 bool ReloadPictureImageFile(std::string name) {
   std::string key = UpperAscii(std::move(name));
-  for (size_t i = 0; i < gPictureImages.size();) {
-    if (UpperAscii(gPictureImages[i].name) == key) {
-      DeleteEntryHandles(i, true);
-      RemovePictureImageEntry(i);
-    } else {
-      ++i;
-    }
-  }
+  EraseEntries([&key](const PictureImageEntry& cached) { return UpperAscii(cached.name) == key; });
   for (size_t i = 0; i < gPictures.size(); ++i) {
     Game_Picture& p = gPictures[i];
     if (UpperAscii(p.fileName) != key) continue;
-    if (p.effectScreen != -1) {
-      for (int32_t cell : p.cells) PlatformDeleteHandle(cell);
-      PlatformDeleteHandle(p.effectScreen);
-    }
+    p.DropEffectScreen();
     ReloadPictureFile(p);
-    p.effectScreen = -1;
     const auto filters = p.filters;
     for (const auto& entry : filters) p.ApplyFilter(entry);
   }

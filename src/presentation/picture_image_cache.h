@@ -1,6 +1,8 @@
 // The picture image cache: each image that pictures show, loaded once per
 // file name and division counts, with the cells cut from it; one entry per
-// cached image. The cache owns every handle in its entries.
+// cached image. The cache owns every handle in its entries; an entry of one
+// of the two screen captures holds a view of the capture's image, which the
+// system state owns.
 //
 // Pictures that stop showing a file leave its name in
 // gPictureImageReleased (with their number in gPictureImageOwner); the
@@ -12,13 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/owned_handle.h"
+
 struct PictureImageEntry {
   std::string name;
-  int32_t handle = -1;  // the whole image
+  OwnedHandle handle;  // the whole image
   // The division counts asked for (the key with the name) and the cells cut.
   int32_t divX = 0;
   int32_t divY = 0;
-  std::vector<int32_t> cells;
+  OwnedHandleList cells;
   int32_t cellWidth = 0;
   int32_t cellHeight = 0;
   int32_t width = 0;
@@ -42,8 +46,6 @@ void ReportPictureLoad(const char* key, const std::string& path);
 
 // The number of cached images.
 size_t PictureImageCount();
-// Removes entry i (its handles are not deleted).
-void RemovePictureImageEntry(size_t i);
 // Deletes every cached whole image and cell and empties the cache; the two
 // maps stay.
 void ClearPictureImageCache();

@@ -176,6 +176,21 @@ void TakeStartValues(Game_Picture& p, bool corners) {
   p.startAnchor = p.anchor;
 }
 
+void TakeFadeInStart(Game_Picture& p, int32_t colour) {
+  p.startPattern = p.pattern;
+  p.startAngle = p.angle;
+  p.startOpacity = 0;
+  p.startBlendMode = p.blendMode;
+  p.startZoomX = p.zoomX;
+  p.startZoomY = p.zoomY;
+  p.startAnchor = p.anchor;
+  if ((colour & PictureNoToneBit) == 0) {
+    p.startToneRed = p.toneRed;
+    p.startToneGreen = p.toneGreen;
+    p.startToneBlue = p.toneBlue;
+  }
+}
+
 // The properties a show or move sets unless given the keep value.
 void SetProperties(Game_Picture& p, int32_t pattern, int32_t opacity, int32_t zoomX, int32_t zoomY, int32_t angle,
                    int32_t blend, int32_t colour, bool zoomsTogether) {
@@ -365,20 +380,9 @@ void Game_Picture::Show(int32_t divX, int32_t divY, int32_t x, int32_t y, int32_
   SetProperties(*this, pattern, opacity, zoomX, zoomY, angle, blend, colour, false);
   this->anchor = static_cast<int16_t>(anchor);
   if (previousImage == 0) {
-    startAngle = this->angle;
-    startPattern = this->pattern;
+    TakeFadeInStart(*this, colour);
     startX = px;
     startY = py;
-    startOpacity = 0;
-    startBlendMode = blendMode;
-    startZoomX = this->zoomX;
-    startZoomY = this->zoomY;
-    startAnchor = static_cast<int16_t>(anchor);
-    if ((colour & PictureNoToneBit) == 0) {
-      startToneRed = toneRed;
-      startToneGreen = toneGreen;
-      startToneBlue = toneBlue;
-    }
   }
   previousCellWidth = cellWidth;
   previousCellHeight = cellHeight;
@@ -424,20 +428,10 @@ void Game_Picture::ShowExtended(int32_t divX, int32_t divY, const std::array<int
   SetProperties(*this, pattern, opacity, zoomX, zoomY, angle, blend, colour, false);
   this->anchor = static_cast<int16_t>(anchor);
   if (previousImage == 0) {
-    startAngle = angle == PictureKeepValue ? 0 : this->angle;
-    startPattern = this->pattern;
-    startOpacity = 0;
-    startBlendMode = blendMode;
-    startZoomX = this->zoomX;
-    startZoomY = this->zoomY;
-    startAnchor = static_cast<int16_t>(anchor);
+    TakeFadeInStart(*this, colour);
+    if (angle == PictureKeepValue) startAngle = 0;
     startCornerX = cornerX;
     startCornerY = cornerY;
-    if ((colour & PictureNoToneBit) == 0) {
-      startToneRed = toneRed;
-      startToneGreen = toneGreen;
-      startToneBlue = toneBlue;
-    }
   }
   previousCellWidth = cellWidth;
   previousCellHeight = cellHeight;

@@ -47,26 +47,14 @@ void Game_Picture::ShowString(int32_t x, int32_t y, int32_t pattern, int32_t opa
   fileName.clear();
   previousImage = image = 0;
   TakeStartValues(*this, false);
-  startOpacity = 0;
   targetX = px + (relative != 0 ? startX : 0.0);
   targetY = py + (relative != 0 ? startY : 0.0);
   SetProperties(*this, pattern, opacity, zoomX, zoomY, angle, blend, colour, false);
   this->anchor = static_cast<int16_t>(anchor);
   // A string picture always starts at its target place and size and fades in.
-  startPattern = this->pattern;
-  startAngle = this->angle;
-  startOpacity = 0;
-  startBlendMode = blendMode;
+  TakeFadeInStart(*this, colour);
   startX = px;
   startY = py;
-  startZoomX = this->zoomX;
-  startZoomY = this->zoomY;
-  startAnchor = static_cast<int16_t>(anchor);
-  if ((colour & PictureNoToneBit) == 0) {
-    startToneRed = toneRed;
-    startToneGreen = toneGreen;
-    startToneBlue = toneBlue;
-  }
   moveFramesLeft = moveFrames = time;
   textBlock.originX = static_cast<float>(startX);
   textBlock.originY = static_cast<float>(startY);

@@ -21,9 +21,9 @@ void ScreenMask::Create() {
 
 int32_t ScreenMask::MaskHandle(const std::string& name) {
   auto it = masks.find(name);
-  if (it != masks.end()) return it->second;
+  if (it != masks.end()) return it->second.get();
   const int32_t handle = PlatformLoadMask(gDataFolder + name);
-  masks[name] = handle;
+  masks[name].reset(handle);
   if (handle == -1) {
     ReportError(1, GetMessageText("■LoadGraphic error:以下のファイルが見つかりません"), name,
                 GetMessageText("ファイル読み込みエラー　※このままプレイを続行すると強制終了の恐れがあります"));
@@ -77,7 +77,6 @@ void ScreenMask::Rebuild() {
   recording = 0;
   masks.clear();
   PlatformDeleteMaskScreen();
-  PlatformDeleteAllMasks();
   created = 0;
   Create();
   for (size_t i = 0; i < steps.size(); ++i) {
@@ -93,7 +92,6 @@ void ScreenMask::Rebuild() {
 }
 
 void ClearScreenMasks() {
-  for (const auto& [name, handle] : gScreenMask.masks) PlatformCloseHandle(handle);
   gScreenMask.masks.clear();
   if (gScreenMask.created == 1) {
     PlatformFillMaskScreen(0);
@@ -103,6 +101,5 @@ void ClearScreenMasks() {
 
 void ResetScreenMask() {
   if (gScreenMask.created == 1) PlatformDeleteMaskScreen();
-  PlatformDeleteAllMasks();
   gScreenMask = ScreenMask();
 }

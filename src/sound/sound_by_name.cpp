@@ -38,6 +38,21 @@ int32_t FileHandle(int32_t kind, const std::string& path) {
   return it == files.end() ? 0 : it->second;
 }
 
+// The sound playing is asked for again by file name: it fades from where
+// it stands to the new volume and takes the new tempo.
+void Retune(const BackgroundSound& b, int32_t fade, int32_t volume, int32_t tempo) {
+  b.fade = b.fadeLength = std::max(fade + 1, 1);
+  b.fadeInFrom = b.fadeOutFrom = b.volume;
+  b.volume = volume * b.percent / 100;
+  b.tempo = tempo;
+}
+
+// Game_System's playing volume and tempo after a retune.
+void RecordRetune(const BackgroundSound& b) {
+  b.played[0] = b.volume;
+  b.played[1] = b.tempo;
+}
+
 }  // namespace
 
 void LoadNamedSound(int32_t kind, int32_t slot, const std::string& name) {
@@ -78,8 +93,9 @@ void LoadNamedSound(int32_t kind, int32_t slot, const std::string& name) {
   const int32_t h = PlatformLoadSoundFromMemory(bytes.data(), static_cast<int64_t>(bytes.size()), 3, -1);
   if (h == -1) return;
   gSoundFileHandles[static_cast<size_t>(kind / 2)][path] = h;
-  gSound.frequencies[h] = PlatformGetSoundFrequency(h);
-  if (kind == 0) ReadLoopTags(h, bytes.data(), bytes.size());
+  LoadedSound& sound = KeepSound(h);
+  sound.frequency = PlatformGetSoundFrequency(h);
+  if (kind == 0) ReadLoopTags(sound, bytes.data(), bytes.size());
 }
 
 int32_t PlaySoundFile(int32_t kind, int32_t fade, int32_t item3, int32_t volume, int32_t tempo, int32_t position,
@@ -128,8 +144,7 @@ int32_t PlaySoundFile(int32_t kind, int32_t fade, int32_t item3, int32_t volume,
     for (auto& files : gSoundFileHandles) {
       auto it = files.find(path);
       if (it == files.end()) continue;
-      PlatformDeleteHandle(it->second, 0);
-      ForgetHandle(it->second);
+      ReleaseSound(it->second);
       files.erase(it);
     }
   }
@@ -138,10 +153,8 @@ int32_t PlaySoundFile(int32_t kind, int32_t fade, int32_t item3, int32_t volume,
   SoundManager& s = gSound;
   Game_System& sys = gGameSystem;
   if (kind == 0 && ((s.bgmIsMidi && file == sys.currentBgmFile) || (!s.bgmIsMidi && h != 0 && h == s.bgmHandle))) {
-    s.bgmFade = s.bgmFadeLength = std::max(fade + 1, 1);
-    s.bgmFadeInFrom = s.bgmFadeOutFrom = s.bgmVolume;
-    s.bgmVolume = volume * sys.bgmVolumePercent / 100;
-    s.bgmTempo = tempo;
+    const BackgroundSound b = Background(0);
+    Retune(b, fade, volume, tempo);
     if (s.bgmIsMidi) {
       if (GGS4SetMasterTempo) GGS4SetMasterTempo(static_cast<float>(tempo * 0.01));
       if (position != 0) {
@@ -150,24 +163,21 @@ int32_t PlaySoundFile(int32_t kind, int32_t fade, int32_t item3, int32_t volume,
       }
     } else {
       if (position != 0) {
-        PlatformStopSound(s.bgmHandle, 0);
-        PlatformSetSoundPosition(position, s.bgmHandle);
-        PlatformPlaySound(s.bgmHandle, 3, 0);
+        PlatformStopSound(b.handle, 0);
+        PlatformSetSoundPosition(position, b.handle);
+        PlatformPlaySound(b.handle, 3, 0);
       }
-      PlatformSetSoundFrequency(OwnFrequency(s.bgmHandle) * tempo / 100, s.bgmHandle);
+      PlatformSetSoundFrequency(OwnFrequency(b.handle) * tempo / 100, b.handle);
     }
-    sys.bgmPlay[0] = s.bgmVolume;
-    sys.bgmPlay[1] = s.bgmTempo;
+    RecordRetune(b);
     return kNothingMore;
   }
+  // The same BGS again keeps its place (no restart at a position).
   if (kind == 1 && h != 0 && h == s.bgsHandle) {
-    s.bgsFade = s.bgsFadeLength = std::max(fade + 1, 1);
-    s.bgsFadeInFrom = s.bgsFadeOutFrom = s.bgsVolume;
-    s.bgsVolume = volume * sys.bgsVolumePercent / 100;
-    s.bgsTempo = tempo;
-    PlatformSetSoundFrequency(OwnFrequency(s.bgsHandle) * tempo / 100, s.bgsHandle);
-    sys.bgsPlay[0] = s.bgsVolume;
-    sys.bgsPlay[1] = s.bgsTempo;
+    const BackgroundSound b = Background(1);
+    Retune(b, fade, volume, tempo);
+    PlatformSetSoundFrequency(OwnFrequency(b.handle) * tempo / 100, b.handle);
+    RecordRetune(b);
     return kNothingMore;
   }
   if (kind == 2) {
@@ -187,24 +197,16 @@ int32_t PlaySoundFile(int32_t kind, int32_t fade, int32_t item3, int32_t volume,
 }
 
 void SettleMapVolume(int32_t kind, int32_t appliedVolume) {
-  SoundManager& s = gSound;
-  if (kind == 0) {
-    s.bgmFadeInFrom = s.bgmVolume;
-    s.bgmFadeLength = 1;
-    s.bgmFade = 0;
-    s.bgmVolume = appliedVolume * gGameSystem.bgmVolumePercent / 100;
-  } else if (kind == 1) {
-    s.bgsFadeInFrom = s.bgsVolume;
-    s.bgsFadeLength = 1;
-    s.bgsFade = 0;
-    s.bgsVolume = appliedVolume * gGameSystem.bgsVolumePercent / 100;
-  }
+  if (kind != 0 && kind != 1) return;
+  const BackgroundSound b = Background(kind);
+  b.fadeInFrom = b.volume;
+  b.fadeLength = 1;
+  b.fade = 0;
+  b.volume = appliedVolume * b.percent / 100;
 }
 
 int32_t SoundFileLengthMs(const std::string& path) {
-  const int32_t h = PlatformLoadMusic(path);
-  if (h == -1) return -1;
-  const int32_t length = PlatformGetSoundLength(h);
-  PlatformDeleteHandle(h, 0);
-  return length;
+  const OwnedHandle sound(PlatformLoadMusic(path));
+  if (!sound) return -1;
+  return PlatformGetSoundLength(sound.get());
 }

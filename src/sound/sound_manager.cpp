@@ -61,23 +61,34 @@ void ReportBadSoundIndex(int32_t kind, int32_t id) {
 int32_t PlatformVolume(double percent) { return static_cast<int32_t>(percent * gSound.volumeFactor); }
 
 namespace {
-int32_t ValueOf(const std::map<int32_t, int32_t>& table, int32_t handle) {
-  const auto it = table.find(handle);
-  return it != table.end() ? it->second : 0;
+const LoadedSound* Find(int32_t handle) {
+  const auto it = gSound.sounds.find(handle);
+  return it != gSound.sounds.end() ? &it->second : nullptr;
 }
 }  // namespace
 
-int32_t OwnFrequency(int32_t handle) { return ValueOf(gSound.frequencies, handle); }
-int32_t LoopStartOf(int32_t handle) { return ValueOf(gSound.loopStarts, handle); }
-int32_t LoopEndOf(int32_t handle) { return ValueOf(gSound.loopEnds, handle); }
-
-// Handles are never reused, so what the tables know of a deleted one goes
-// with it; a long session would otherwise keep an entry per sound it loaded.
-void ForgetHandle(int32_t handle) {
-  gSound.frequencies.erase(handle);
-  gSound.loopStarts.erase(handle);
-  gSound.loopEnds.erase(handle);
+int32_t OwnFrequency(int32_t handle) {
+  const LoadedSound* sound = Find(handle);
+  return sound != nullptr ? sound->frequency : 0;
 }
+int32_t LoopStartOf(int32_t handle) {
+  const LoadedSound* sound = Find(handle);
+  return sound != nullptr ? sound->loopStart : 0;
+}
+int32_t LoopEndOf(int32_t handle) {
+  const LoadedSound* sound = Find(handle);
+  return sound != nullptr ? sound->loopEnd : 0;
+}
+
+LoadedSound& KeepSound(int32_t handle) {
+  LoadedSound& sound = gSound.sounds[handle];
+  sound.handle.reset(handle);
+  return sound;
+}
+
+// Handles are never reused, so what the manager knows of a deleted one goes
+// with it; a long session would otherwise keep an entry per sound it loaded.
+void ReleaseSound(int32_t handle) { gSound.sounds.erase(handle); }
 
 }  // namespace sound_detail
 
@@ -92,40 +103,6 @@ SoundManager::~SoundManager() {
   PlatformDeleteAllSounds(0);
   gSoundFileHandles[0].clear();
   gSoundFileHandles[1].clear();
-}
-
-void SoundManager::Assign(const SoundManager& o) {
-  if (this == &o) return;
-  cache = o.cache;
-  frequencies = o.frequencies;
-  loopStarts = o.loopStarts;
-  loopEnds = o.loopEnds;
-  bgmPrevHandle = o.bgmPrevHandle;
-  bgmHandle = o.bgmHandle;
-  bgsPrevHandle = o.bgsPrevHandle;
-  bgsHandle = o.bgsHandle;
-  bgmFade = o.bgmFade;
-  bgsFade = o.bgsFade;
-  bgmFadeLength = o.bgmFadeLength;
-  bgsFadeLength = o.bgsFadeLength;
-  bgmVolume = o.bgmVolume;
-  bgsVolume = o.bgsVolume;
-  bgmTempo = o.bgmTempo;
-  bgsTempo = o.bgsTempo;
-  bgmFadeOutFrom = o.bgmFadeOutFrom;
-  bgsFadeOutFrom = o.bgsFadeOutFrom;
-  bgmFadeInFrom = o.bgmFadeInFrom;
-  bgsFadeInFrom = o.bgsFadeInFrom;
-  seHandles = o.seHandles;
-  seDelays = o.seDelays;
-  seTags = o.seTags;
-  midiFlags = o.midiFlags;
-  bgmIsMidi = o.bgmIsMidi;
-  prevBgmIsMidi = o.prevBgmIsMidi;
-  midiPrepared = o.midiPrepared;
-  midiSong = o.midiSong;
-  replacedSe = o.replacedSe;
-  volumeFactor = o.volumeFactor;
 }
 
 void SoundManager::Reset() {
@@ -156,10 +133,7 @@ void ClearSoundPlayingLists() {
   gSound.replacedSe.clear();
 }
 
-void RebuildSoundManager() {
-  SoundManager fresh;
-  gSound.Assign(fresh);
-}
+void RebuildSoundManager() { gSound = SoundManager(); }
 
 bool LoadDbSound(int32_t kind, int32_t id) {
   if (id == -1) return true;
@@ -197,12 +171,13 @@ bool LoadDbSound(int32_t kind, int32_t id) {
   const int32_t handle = PlatformLoadSoundFromMemory(bytes.data(), static_cast<int64_t>(bytes.size()), 3, -1);
   if (handle == -1) return false;
   gSound.cache[static_cast<size_t>(kind)][id] = handle;
-  gSound.frequencies[handle] = PlatformGetSoundFrequency(handle);
-  if (kind != 2) ReadLoopTags(handle, bytes.data(), bytes.size());
+  LoadedSound& sound = KeepSound(handle);
+  sound.frequency = PlatformGetSoundFrequency(handle);
+  if (kind != 2) ReadLoopTags(sound, bytes.data(), bytes.size());
   return true;
 }
 
-void ReadLoopTags(int32_t handle, const uint8_t* bytes, size_t size) {
+void ReadLoopTags(LoadedSound& sound, const uint8_t* bytes, size_t size) {
   auto digits = [&](size_t at) {
     int64_t value = 0;
     while (at < size && bytes[at] >= '0' && bytes[at] <= '9' && value < INT32_MAX) value = value * 10 + (bytes[at++] - '0');
@@ -215,8 +190,8 @@ void ReadLoopTags(int32_t handle, const uint8_t* bytes, size_t size) {
     if (size - i >= 10 && std::memcmp(bytes + i, "LOOPSTART=", 10) == 0) start = digits(i + 10);
     if (size - i >= 11 && std::memcmp(bytes + i, "LOOPLENGTH=", 11) == 0) length = digits(i + 11);
   }
-  if (start != 0) gSound.loopStarts[handle] = start;
-  if (length != 0) gSound.loopEnds[handle] = static_cast<int32_t>(std::min<int64_t>(int64_t{start} + length, INT32_MAX));
+  if (start != 0) sound.loopStart = start;
+  if (length != 0) sound.loopEnd = static_cast<int32_t>(std::min<int64_t>(int64_t{start} + length, INT32_MAX));
 }
 
 void RegisterMidiSongs() {
@@ -252,16 +227,14 @@ bool UnloadSound(int32_t kind, int32_t id) {
   const int32_t handle = cache[id];
   if (handle == 0 || handle == gSound.bgmHandle || handle == gSound.bgsHandle) return false;
   PlatformStopSound(handle, 0);
-  PlatformDeleteHandle(handle, 0);
-  ForgetHandle(handle);
+  ReleaseSound(handle);
   cache[id] = 0;
   if (id >= gSoundSpareStart[static_cast<size_t>(kind)]) {
     auto& files = gSoundFileHandles[static_cast<size_t>(kind / 2)];
     auto it = files.find(gDataFolderName + RowText(kind, id, 0));
     if (it != files.end()) {
       PlatformStopSound(it->second, 0);
-      PlatformDeleteHandle(it->second, 0);
-      ForgetHandle(it->second);
+      ReleaseSound(it->second);
       files.erase(it);
     }
   }
@@ -299,10 +272,9 @@ void ReleaseOldSound(int32_t kind, int32_t handle) {
     if (id < 0) continue;
     if (id >= rows) break;
     if (cached != handle) continue;
-    ForgetHandle(handle);
     cached = 0;
     PlatformStopSound(handle, 0);
-    PlatformDeleteHandle(handle, 0);
+    ReleaseSound(handle);
     break;
   }
   EraseFileEntries(kind, handle, true);
@@ -317,13 +289,14 @@ bool ReleaseSoundCache(bool all) {
       if (handle == 0) continue;
       if (!all && (PlatformIsSoundPlaying(handle) != 0 || (kind == 2 && InSeList(handle)))) continue;
       const int32_t released = handle;
-      PlatformDeleteHandle(released, 0);
-      ForgetHandle(released);
+      ReleaseSound(released);
       handle = 0;
       EraseFileEntries(kind, released, false);
     }
   }
   if (all) {
+    // Every platform sound goes, the manager's and any other.
+    gSound.sounds.clear();
     PlatformDeleteAllSounds(0);
     gSoundFileHandles[0].clear();
     gSoundFileHandles[1].clear();

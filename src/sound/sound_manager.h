@@ -3,6 +3,8 @@
 // table. Kinds: 0 BGM, 1 BGS, 2 SE; kind k is System Database type k + 1.
 // A service below the windows, the world and the interpreter, which all
 // call it. Handles are platform sound handles; 0 means none in this record.
+// The manager owns every sound it loads or duplicates in `sounds`; the other
+// tables and fields name them by handle.
 #pragma once
 
 #include <array>
@@ -11,19 +13,29 @@
 #include <string>
 #include <vector>
 
+#include "platform/owned_handle.h"
+
+// A sound the manager loaded (or an SE duplicate it plays), with what the
+// manager knows of it; 0 where the file says nothing.
+struct LoadedSound {
+  OwnedHandle handle;
+  int32_t frequency = 0;  // the own rate in Hz
+  int32_t loopStart = 0;  // LOOPSTART
+  int32_t loopEnd = 0;    // LOOPSTART + LOOPLENGTH
+};
+
 struct SoundManager {
   SoundManager();
+  // Deletes every platform sound (the outer reset loop's fresh manager
+  // leaves none behind).
   ~SoundManager();
   SoundManager(const SoundManager&) = delete;
   SoundManager& operator=(const SoundManager&) = delete;
-  // Member-wise copy (the outer reset loop installs a fresh manager).
-  void Assign(const SoundManager& other);
+  SoundManager& operator=(SoundManager&&) = default;
   void Reset();
 
   std::array<std::map<int32_t, int32_t>, 3> cache;  // id -> handle
-  std::map<int32_t, int32_t> frequencies;           // handle -> own rate in Hz
-  std::map<int32_t, int32_t> loopStarts;            // handle -> LOOPSTART
-  std::map<int32_t, int32_t> loopEnds;              // handle -> LOOPSTART + LOOPLENGTH
+  std::map<int32_t, LoadedSound> sounds;             // handle -> the sound
   int32_t bgmPrevHandle = 0, bgmHandle = 0;
   int32_t bgsPrevHandle = 0, bgsHandle = 0;
   int32_t bgmFade = -1, bgsFade = -1;
@@ -58,7 +70,9 @@ bool UnloadSound(int32_t kind, int32_t id);
 void ReleaseOldSound(int32_t kind, int32_t handle);
 bool ReleaseSoundCache(bool all);
 void RegisterMidiSongs();
-void ReadLoopTags(int32_t handle, const uint8_t* bytes, size_t size);
+// The loop tags of the first 1000 bytes of a file ("LOOPSTART=" and
+// "LOOPLENGTH=" with their digits).
+void ReadLoopTags(LoadedSound& sound, const uint8_t* bytes, size_t size);
 void SizeSoundTables();
 // A live load: the three SE lists and the replaced SE emptied.
 void ClearSoundPlayingLists();

@@ -9,18 +9,28 @@
 #include "platform/platform.h"
 #include "state/game_system.h"
 
+namespace sound_detail {
+
+BackgroundSound Background(int32_t kind) {
+  SoundManager& s = gSound;
+  Game_System& sys = gGameSystem;
+  if (kind == 0) {
+    return {0, s.bgmHandle, s.bgmPrevHandle, s.bgmFade, s.bgmFadeLength, s.bgmFadeOutFrom, s.bgmFadeInFrom,
+            s.bgmVolume, s.bgmTempo, gBgmBaseVolume, sys.currentBgm, sys.currentBgmFile, sys.bgmPlay,
+            sys.bgmVolumePercent};
+  }
+  return {1, s.bgsHandle, s.bgsPrevHandle, s.bgsFade, s.bgsFadeLength, s.bgsFadeOutFrom, s.bgsFadeInFrom,
+          s.bgsVolume, s.bgsTempo, gBgsBaseVolume, sys.currentBgs, sys.currentBgsFile, sys.bgsPlay,
+          sys.bgsVolumePercent};
+}
+
+}  // namespace sound_detail
+
 using namespace sound_detail;
 
 namespace {
 
 int32_t Or100(int32_t v) { return v == 0 ? 100 : v; }
-
-void SetBgmPlaying(int32_t volume, int32_t tempo, int32_t item3) {
-  gGameSystem.bgmPlay = {volume, tempo, item3};
-}
-void SetBgsPlaying(int32_t volume, int32_t tempo, int32_t item3) {
-  gGameSystem.bgsPlay = {volume, tempo, item3};
-}
 
 // The loop start of a BGM or BGS: the database row's item 3 in ms, else the
 // file's own loop start, else the file's beginning.
@@ -38,6 +48,73 @@ void MidiTempo(int32_t percent) {
   if (GGS4SetMasterTempo) GGS4SetMasterTempo(static_cast<float>(percent * 0.01));
 }
 
+// The sound still fading out is silenced and released.
+void DropFadingOut(const BackgroundSound& b) {
+  PlatformSetSoundVolume(0, b.prevHandle);
+  ReleaseOldSound(b.kind, b.prevHandle);
+}
+
+// The current sound fades out over `fade` frames and none follows.
+void FadeToSilence(const BackgroundSound& b, int32_t fade) {
+  b.current = -1;
+  b.fadeOutFrom = b.volume;
+  b.volume = 0;
+  b.handle = 0;
+  b.fade = b.fadeLength = fade + 1;
+  b.fadeInFrom = 0;
+  b.currentFile.clear();
+}
+
+// A stop request (id -1). With no fade, the sound of one of the database's
+// own rows (not one by file name) is deleted at once.
+void Stop(const BackgroundSound& b, int32_t fade) {
+  const int32_t old = b.current;
+  if (fade == 0 && old >= 0) {
+    if (old < gSoundSpareStart[static_cast<size_t>(b.kind)] && b.handle != 0) ReleaseSound(b.handle);
+    gSound.cache[static_cast<size_t>(b.kind)][old] = 0;
+  }
+  FadeToSilence(b, fade);
+}
+
+// The row's sound could not be loaded: the sound playing stays and fades
+// to the row's volume as stored.
+void KeepPlayingAtRowVolume(const BackgroundSound& b, int32_t id, int32_t fade) {
+  b.fade = b.fadeLength = fade + 1;
+  b.volume = RowNumber(b.kind, id, 1);
+  b.played = {b.volume, b.tempo, RowNumber(b.kind, id, 3)};
+}
+
+// A new sound `h` (0 for a MIDI song) becomes current and fades in over
+// `fade` frames to `volume`, of base volume `base`; the one before fades
+// out from where it stands.
+void FadeInNew(const BackgroundSound& b, int32_t h, int32_t fade, int32_t base, int32_t volume) {
+  b.handle = h;
+  b.fadeOutFrom = b.volume;
+  b.volume = volume;
+  b.baseVolume = base;
+  b.fadeInFrom = 0;
+  b.fade = b.fadeLength = fade + 1;
+}
+
+// The row's tempo (item 2) when `given`, else the sound's own rate.
+void ApplyRowTempo(const BackgroundSound& b, int32_t h, int32_t item2, bool given) {
+  int32_t frequency = -1;
+  if (given) {
+    b.tempo = item2;
+    frequency = OwnFrequency(h) * item2 / 100;
+  } else {
+    b.tempo = 100;
+  }
+  PlatformSetSoundFrequency(frequency, h);
+}
+
+// Game_System's record of what plays: the row's file, a volume, the tempo
+// and an item 3.
+void NowPlaying(const BackgroundSound& b, int32_t id, int32_t volume, int32_t item3) {
+  b.currentFile = RowText(b.kind, id, 0);
+  b.played = {volume, b.tempo, item3};
+}
+
 // Restarts the current BGM at `position` ms.
 void RestartBgmAt(int32_t position) {
   SoundManager& s = gSound;
@@ -51,201 +128,117 @@ void RestartBgmAt(int32_t position) {
   PlatformPlaySound(s.bgmHandle, 3, 0);
 }
 
+// A BGM row that names a MIDI song: it plays through the MIDI library.
+void PlayMidiBgm(const BackgroundSound& b, int32_t id, int32_t fade, int32_t position) {
+  SoundManager& s = gSound;
+  if (!gMidiLoaded) return;
+  s.bgmIsMidi = 1;
+  const int32_t v = Or100(RowNumber(0, id, 1));
+  FadeInNew(b, 0, fade, v, v * b.percent / 100);
+  if (GGS4SetMasterVolume) GGS4SetMasterVolume(-127);
+  s.bgmTempo = Or100(RowNumber(0, id, 2));
+  MidiTempo(s.bgmTempo);
+  const int32_t keyShift = std::clamp(RowNumber(0, id, 3), -24, 24);
+  s.midiSong = id + 1;
+  if (GGS4Play) GGS4Play(1, id + 1, position, 0, keyShift);
+  if (s.bgmVolume == 0) {
+    if (GGS4Pause) GGS4Pause();
+    gMidiPaused = 1;
+  } else {
+    gMidiPaused = 0;
+  }
+  NowPlaying(b, id, v, 0);
+}
+
 void PlayBgm(int32_t id, int32_t fade, int32_t position) {
   SoundManager& s = gSound;
-  Game_System& sys = gGameSystem;
-  if (id == sys.currentBgm) {
+  const BackgroundSound b = Background(0);
+  if (id == b.current) {
     if (id < 0) return;
     if (position != 0) RestartBgmAt(position);
-    gBgmBaseVolume = Or100(RowNumber(0, id, 1));
+    b.baseVolume = Or100(RowNumber(0, id, 1));
     return;
   }
   const int32_t cachedNew = id >= 0 ? s.cache[0][id] : 0;
-  if (s.bgmPrevHandle != 0 && s.bgmPrevHandle != cachedNew) {
-    PlatformSetSoundVolume(0, s.bgmPrevHandle);
-    ReleaseOldSound(0, s.bgmPrevHandle);
-  }
+  if (b.prevHandle != 0 && b.prevHandle != cachedNew) DropFadingOut(b);
   if (s.prevBgmIsMidi && !s.bgmIsMidi) {
     if (GGS4Stop) GGS4Stop(0);
     PlatformWait(1);
   }
   s.prevBgmIsMidi = s.bgmIsMidi;
-  s.bgmPrevHandle = s.bgmHandle;
+  b.prevHandle = b.handle;
   if (id == -1) {
-    s.bgmFadeOutFrom = s.bgmVolume;
     s.bgmIsMidi = 0;
-    s.bgmVolume = 0;
-    const int32_t old = sys.currentBgm;
-    if (fade == 0 && old >= 0) {
-      if (old < gSoundSpareStart[0] && s.bgmHandle != 0) {
-        PlatformDeleteHandle(s.bgmHandle, 0);
-        ForgetHandle(s.bgmHandle);
-      } else {
-        s.frequencies.erase(s.bgmHandle);
-      }
-      s.cache[0][old] = 0;
+    // With no fade the BGM's own rate goes too, also where its sound stays
+    // (a sound by file name).
+    if (fade == 0 && b.current >= 0) {
+      if (auto kept = s.sounds.find(b.handle); kept != s.sounds.end()) kept->second.frequency = 0;
     }
-    sys.currentBgm = -1;
-    s.bgmHandle = 0;
-    s.bgmFade = s.bgmFadeLength = fade + 1;
-    s.bgmFadeInFrom = 0;
-    sys.currentBgmFile.clear();
-    return;
+    return Stop(b, fade);
   }
-  sys.currentBgm = id;
+  b.current = id;
   if (id < 0) return;
   const int32_t* flag = MidiFlag(id);
-  if (flag && *flag == 1) {
-    if (!gMidiLoaded) return;
-    s.bgmIsMidi = 1;
-    s.bgmFadeOutFrom = s.bgmVolume;
-    s.bgmHandle = 0;
-    if (GGS4SetMasterVolume) GGS4SetMasterVolume(-127);
-    s.bgmTempo = Or100(RowNumber(0, id, 2));
-    MidiTempo(s.bgmTempo);
-    const int32_t v = Or100(RowNumber(0, id, 1));
-    s.bgmVolume = v * sys.bgmVolumePercent / 100;
-    gBgmBaseVolume = v;
-    s.bgmFadeInFrom = 0;
-    s.bgmFade = s.bgmFadeLength = fade + 1;
-    const int32_t keyShift = std::clamp(RowNumber(0, id, 3), -24, 24);
-    s.midiSong = id + 1;
-    if (GGS4Play) GGS4Play(1, id + 1, position, 0, keyShift);
-    if (s.bgmVolume == 0) {
-      if (GGS4Pause) GGS4Pause();
-      gMidiPaused = 1;
-    } else {
-      gMidiPaused = 0;
-    }
-    sys.currentBgmFile = RowText(0, id, 0);
-    SetBgmPlaying(v, s.bgmTempo, 0);
-    return;
-  }
+  if (flag && *flag == 1) return PlayMidiBgm(b, id, fade, position);
   if (flag && *flag == -1) return;
   s.bgmIsMidi = 0;
-  if (s.bgmPrevHandle != 0) {
+  if (b.prevHandle != 0) {
     auto& files = gSoundFileHandles[0];
     for (auto it = files.begin(); it != files.end(); ++it)
-      if (it->second == s.bgmPrevHandle) {
+      if (it->second == b.prevHandle) {
         files.erase(it);
         break;
       }
   }
-  if (!LoadDbSound(0, id)) {
-    s.bgmFade = s.bgmFadeLength = fade + 1;
-    s.bgmVolume = RowNumber(0, id, 1);
-    SetBgmPlaying(s.bgmVolume, s.bgmTempo, RowNumber(0, id, 3));
-    return;
-  }
+  if (!LoadDbSound(0, id)) return KeepPlayingAtRowVolume(b, id, fade);
   const int32_t h = s.cache[0][id];
   if (h == 0) {
-    sys.currentBgm = -1;
-    s.bgmFadeOutFrom = s.bgmVolume;
-    s.bgmVolume = 0;
-    s.bgmHandle = 0;
-    s.bgmFade = s.bgmFadeLength = fade + 1;
-    s.bgmFadeInFrom = 0;
-    gBgmBaseVolume = 0;
-    sys.currentBgmFile.clear();
+    FadeToSilence(b, fade);
+    b.baseVolume = 0;
     return;
   }
-  s.bgmHandle = h;
-  s.bgmFadeOutFrom = s.bgmVolume;
   const int32_t v = Or100(RowNumber(0, id, 1));
-  s.bgmVolume = v * sys.bgmVolumePercent / 100;
-  gBgmBaseVolume = v;
-  s.bgmFadeInFrom = 0;
-  s.bgmFade = s.bgmFadeLength = fade + 1;
+  FadeInNew(b, h, fade, v, v * b.percent / 100);
   const int32_t item3 = RowNumber(0, id, 3);
   SetLoopStart(h, item3);
   if (const int32_t end = LoopEndOf(h); end != 0) PlatformSetSoundLoopStartPos(end, h);
   const int32_t item2 = RowNumber(0, id, 2);
-  int32_t frequency = -1;
-  if (item2 > 0) {
-    s.bgmTempo = item2;
-    frequency = OwnFrequency(h) * item2 / 100;
-  } else {
-    s.bgmTempo = 100;
-  }
-  PlatformSetSoundFrequency(frequency, h);
-  if (h != s.bgmPrevHandle) PlatformSetSoundVolume(0, h);
+  ApplyRowTempo(b, h, item2, item2 > 0);
+  if (h != b.prevHandle) PlatformSetSoundVolume(0, h);
   if (position >= 1) {
     PlatformSetSoundPosition(position, h);
     PlatformPlaySound(h, 3, 0);
-  } else if (h != s.bgmPrevHandle) {
+  } else if (h != b.prevHandle) {
     PlatformPlaySound(h, 3, 1);
   }
-  sys.currentBgmFile = RowText(0, id, 0);
-  SetBgmPlaying(v, s.bgmTempo, item3);
+  NowPlaying(b, id, v, item3);
 }
 
-void SilentBgsStop(int32_t fade) {
-  SoundManager& s = gSound;
-  gGameSystem.currentBgs = -1;
-  s.bgsFadeOutFrom = s.bgsVolume;
-  s.bgsVolume = 0;
-  s.bgsHandle = 0;
-  s.bgsFade = s.bgsFadeLength = fade + 1;
-  s.bgsFadeInFrom = 0;
-  gBgsBaseVolume = gGameSystem.bgsPlay[0];
-  gGameSystem.currentBgsFile.clear();
+// A BGS that cannot play stops without a sound to follow; its base volume
+// goes back to the playing volume Game_System keeps.
+void SilentBgsStop(const BackgroundSound& b, int32_t fade) {
+  FadeToSilence(b, fade);
+  b.baseVolume = b.played[0];
 }
 
 void PlayBgs(int32_t id, int32_t fade, int32_t position) {
   SoundManager& s = gSound;
-  Game_System& sys = gGameSystem;
-  if (id == sys.currentBgs) return;
-  if (s.bgsPrevHandle != 0 && ((id >= 0 && s.bgsPrevHandle != s.cache[1][id]) || id == -1)) {
-    PlatformSetSoundVolume(0, s.bgsPrevHandle);
-    ReleaseOldSound(1, s.bgsPrevHandle);
-  }
-  s.bgsPrevHandle = s.bgsHandle;
-  if (id == -1) {
-    s.bgsFadeOutFrom = s.bgsVolume;
-    s.bgsVolume = 0;
-    const int32_t old = sys.currentBgs;
-    if (fade == 0 && old >= 0) {
-      if (old < gSoundSpareStart[1] && s.bgsHandle != 0) {
-        PlatformDeleteHandle(s.bgsHandle, 0);
-        ForgetHandle(s.bgsHandle);
-      }
-      s.cache[1][old] = 0;
-    }
-    sys.currentBgs = -1;
-    s.bgsHandle = 0;
-    s.bgsFade = s.bgsFadeLength = fade + 1;
-    s.bgsFadeInFrom = 0;
-    sys.currentBgsFile.clear();
-    return;
-  }
-  if (id < -1) return SilentBgsStop(fade);
-  if (!LoadDbSound(1, id)) {
-    s.bgsFade = s.bgsFadeLength = fade + 1;
-    s.bgsVolume = RowNumber(1, id, 1);
-    SetBgsPlaying(s.bgsVolume, s.bgsTempo, RowNumber(1, id, 3));
-    return;
-  }
+  const BackgroundSound b = Background(1);
+  if (id == b.current) return;
+  if (b.prevHandle != 0 && ((id >= 0 && b.prevHandle != s.cache[1][id]) || id == -1)) DropFadingOut(b);
+  b.prevHandle = b.handle;
+  if (id == -1) return Stop(b, fade);
+  if (id < -1) return SilentBgsStop(b, fade);
+  if (!LoadDbSound(1, id)) return KeepPlayingAtRowVolume(b, id, fade);
   const int32_t h = s.cache[1][id];
-  if (h == 0) return SilentBgsStop(fade);
-  sys.currentBgs = id;
-  s.bgsHandle = h;
-  s.bgsFadeOutFrom = s.bgsVolume;
+  if (h == 0) return SilentBgsStop(b, fade);
+  b.current = id;
   const int32_t v = Or100(RowNumber(1, id, 1));
-  s.bgsFadeInFrom = 0;
-  s.bgsVolume = std::max(v * sys.bgsVolumePercent / 100, 1);
-  s.bgsFade = s.bgsFadeLength = fade + 1;
-  gBgsBaseVolume = v;
+  FadeInNew(b, h, fade, v, std::max(v * b.percent / 100, 1));  // never below 1 %
   const int32_t item3 = RowNumber(1, id, 3);
-  SetLoopStart(h, item3);
+  SetLoopStart(h, item3);  // and no loop end
   const int32_t item2 = RowNumber(1, id, 2);
-  int32_t frequency = -1;
-  if (item2 != 0) {
-    s.bgsTempo = item2;
-    frequency = OwnFrequency(h) * item2 / 100;
-  } else {
-    s.bgsTempo = 100;
-  }
-  PlatformSetSoundFrequency(frequency, h);
+  ApplyRowTempo(b, h, item2, item2 != 0);
   if (position >= 1) {
     PlatformSetSoundPosition(position, h);
     PlatformPlaySound(h, 3, 0);
@@ -253,8 +246,7 @@ void PlayBgs(int32_t id, int32_t fade, int32_t position) {
     PlatformPlaySound(h, 3, 1);
   }
   PlatformSetSoundVolume(0, h);
-  sys.currentBgsFile = RowText(1, id, 0);
-  SetBgsPlaying(RowNumber(1, id, 1), s.bgsTempo, item3);
+  NowPlaying(b, id, RowNumber(1, id, 1), item3);  // the volume as stored
 }
 
 void PlaySe(int32_t id, int32_t delay, int32_t tag) {
@@ -277,6 +269,7 @@ void PlaySe(int32_t id, int32_t delay, int32_t tag) {
     // A sound that is not loaded has nothing to duplicate: the request is
     // skipped rather than turned into a stop of its tag.
     if (h == -1) return;
+    KeepSound(h);  // a tagged SE plays a copy of its own, released when it ends
   }
   s.seHandles.push_back(h);
   s.seDelays.push_back(delay);
@@ -313,7 +306,7 @@ void StopSe(int32_t tag) {
       continue;
     }
     PlatformStopSound(s.seHandles[i], 0);
-    if (s.seTags[i] != 0) PlatformDeleteHandle(s.seHandles[i], 0);
+    if (s.seTags[i] != 0) ReleaseSound(s.seHandles[i]);
     s.seHandles.erase(s.seHandles.begin() + static_cast<std::ptrdiff_t>(i));
     s.seDelays.erase(s.seDelays.begin() + static_cast<std::ptrdiff_t>(i));
     s.seTags.erase(s.seTags.begin() + static_cast<std::ptrdiff_t>(i));
@@ -337,71 +330,48 @@ void PlaySystemSe(int32_t id) {
 
 namespace {
 
-// The fields one background kind (BGM or BGS) keeps its volume in.
-struct BackgroundVolume {
-  int32_t& fade;
-  int32_t& fadeLength;
-  int32_t& fadeInFrom;
-  int32_t& volume;
-  int32_t& baseVolume;
-  int32_t& playedVolume;
-  const int32_t& percent;
-};
-
-BackgroundVolume BgmVolume() {
-  SoundManager& s = gSound;
-  return {s.bgmFade,        s.bgmFadeLength,          s.bgmFadeInFrom,
-          s.bgmVolume,      gBgmBaseVolume,           gGameSystem.bgmPlay[0],
-          gGameSystem.bgmVolumePercent};
-}
-
-BackgroundVolume BgsVolume() {
-  SoundManager& s = gSound;
-  return {s.bgsFade,        s.bgsFadeLength,          s.bgsFadeInFrom,
-          s.bgsVolume,      gBgsBaseVolume,           gGameSystem.bgsPlay[0],
-          gGameSystem.bgsVolumePercent};
-}
-
 // A new volume fades in over three frames unless a fade runs already.
-void SetVolume(BackgroundVolume v, int32_t volume) {
-  if (v.fade < 0) v.fade = v.fadeLength = 3;
-  v.fadeInFrom = v.volume;
-  v.playedVolume = volume;
-  v.baseVolume = volume;
-  v.volume = volume * v.percent / 100;
+void SetVolume(const BackgroundSound& b, int32_t volume) {
+  if (b.fade < 0) b.fade = b.fadeLength = 3;
+  b.fadeInFrom = b.volume;
+  b.played[0] = volume;
+  b.baseVolume = volume;
+  b.volume = volume * b.percent / 100;
 }
 
 // A new volume correction takes effect on the next frame's fade step.
-void ReapplyCorrection(BackgroundVolume v) {
-  if (v.fade < 0) {
-    v.fadeLength = 1;
-    v.fade = 0;
+void ReapplyCorrection(const BackgroundSound& b) {
+  if (b.fade < 0) {
+    b.fadeLength = 1;
+    b.fade = 0;
   }
-  v.volume = v.percent * v.baseVolume / 100;
+  b.volume = b.percent * b.baseVolume / 100;
+}
+
+// A new tempo: the sound's own rate scaled.
+void SetSoundTempo(const BackgroundSound& b, int32_t tempo) {
+  b.tempo = tempo;
+  PlatformSetSoundFrequency(OwnFrequency(b.handle) * tempo / 100, b.handle);
 }
 
 }  // namespace
 
-void SetBgmVolume(int32_t volume) { SetVolume(BgmVolume(), volume); }
-void SetBgsVolume(int32_t volume) { SetVolume(BgsVolume(), volume); }
+void SetBgmVolume(int32_t volume) { SetVolume(Background(0), volume); }
+void SetBgsVolume(int32_t volume) { SetVolume(Background(1), volume); }
 
 void SetBgmTempo(int32_t tempo) {
-  SoundManager& s = gSound;
-  s.bgmTempo = tempo;
-  if (s.bgmIsMidi)
+  if (gSound.bgmIsMidi) {
+    gSound.bgmTempo = tempo;
     MidiTempo(tempo);
-  else
-    PlatformSetSoundFrequency(OwnFrequency(s.bgmHandle) * tempo / 100, s.bgmHandle);
+  } else {
+    SetSoundTempo(Background(0), tempo);
+  }
 }
 
-void SetBgsTempo(int32_t tempo) {
-  SoundManager& s = gSound;
-  s.bgsTempo = tempo;
-  PlatformSetSoundFrequency(OwnFrequency(s.bgsHandle) * tempo / 100, s.bgsHandle);
-}
+void SetBgsTempo(int32_t tempo) { SetSoundTempo(Background(1), tempo); }
 
-void ReapplyBgmCorrection() { ReapplyCorrection(BgmVolume()); }
-void ReapplyBgsCorrection() { ReapplyCorrection(BgsVolume()); }
+void ReapplyBgmCorrection() { ReapplyCorrection(Background(0)); }
+void ReapplyBgsCorrection() { ReapplyCorrection(Background(1)); }
 
 int32_t PlayingSoundNumber(int32_t kind) {
   const int32_t id = kind == 0 ? gGameSystem.currentBgm : gGameSystem.currentBgs;

@@ -52,67 +52,77 @@ void FadeOutMidi(int32_t c, int32_t length) {
   if (c == 0 && GGS4Stop) GGS4Stop(0);
 }
 
+// The sound fading out steps down from where it started.
+void FadeOutPrevious(const BackgroundSound& b, int32_t c, int32_t length) {
+  if (b.prevHandle != 0) PlatformSetSoundVolume(FadeOutVolume(c, length, b.fadeOutFrom), b.prevHandle);
+}
+
+// The current sound steps up from where it started.
+void FadeInCurrent(const BackgroundSound& b, int32_t c, int32_t length) {
+  if (b.handle != 0) PlatformSetSoundVolume(FadeInVolume(c, length, b.volume, b.fadeInFrom), b.handle);
+}
+
+// The sound fading out steps down and the current one up (a sound that
+// replaced itself only fades in).
+void FadeBoth(const BackgroundSound& b, int32_t c, int32_t length) {
+  if (b.prevHandle == b.handle) b.prevHandle = 0;
+  FadeOutPrevious(b, c, length);
+  FadeInCurrent(b, c, length);
+}
+
+// The end of a fade step: at its last the sound that faded out is
+// released; the counter steps on.
+void EndFadeStep(const BackgroundSound& b, int32_t c) {
+  if (c == 0 && b.prevHandle != 0) {
+    ReleaseOldSound(b.kind, b.prevHandle);
+    b.prevHandle = 0;
+  }
+  b.fade = NextFade(c);
+}
+
 void UpdateBgm() {
   SoundManager& s = gSound;
-  const int32_t c = s.bgmFade;
+  const BackgroundSound b = Background(0);
+  const int32_t c = b.fade;
   if (c == -1) return;
-  const int32_t length = std::max(s.bgmFadeLength, 1);
-  auto fadeOutPrev = [&] {
-    if (s.bgmPrevHandle == 0) return;
-    PlatformSetSoundVolume(FadeOutVolume(c, length, s.bgmFadeOutFrom), s.bgmPrevHandle);
-  };
-  if (gGameSystem.currentBgm == -1) {
+  const int32_t length = std::max(b.fadeLength, 1);
+  if (b.current == -1) {
     if (s.prevBgmIsMidi) {
       FadeOutMidi(c, length);
-    } else if (s.bgmPrevHandle != 0) {
-      fadeOutPrev();
-      if (c == 0) PlatformStopSound(s.bgmPrevHandle, 0);
+    } else if (b.prevHandle != 0) {
+      FadeOutPrevious(b, c, length);
+      if (c == 0) PlatformStopSound(b.prevHandle, 0);
     }
-  } else {
-    if (s.prevBgmIsMidi && !s.bgmIsMidi) {
-      FadeOutMidi(c, length);
-    } else if (!s.prevBgmIsMidi && !s.bgmIsMidi) {
-      if (s.bgmPrevHandle == s.bgmHandle) s.bgmPrevHandle = 0;
-      fadeOutPrev();
-    }
-    if (s.bgmIsMidi) {
-      if ((s.bgmVolume == 0 || gGameSystem.bgmVolumePercent == 0) && c == 0) {
-        if (!gMidiPaused) {
-          if (GGS4Pause) GGS4Pause();
-          gMidiPaused = 1;
-        }
-      } else {
-        if (gMidiPaused && s.bgmVolume != 0) {
-          gMidiPaused = 0;
-          if (GGS4Restart) GGS4Restart();
-        }
-        if (GGS4SetMasterVolume) GGS4SetMasterVolume(MidiFadeInVolume(c, length));
+  } else if (s.bgmIsMidi) {
+    // A MIDI song replaces the one before it; a sound before it keeps its
+    // volume until it is released.
+    if ((b.volume == 0 || b.percent == 0) && c == 0) {
+      if (!gMidiPaused) {
+        if (GGS4Pause) GGS4Pause();
+        gMidiPaused = 1;
       }
-    } else if (s.bgmHandle != 0) {
-      PlatformSetSoundVolume(FadeInVolume(c, length, s.bgmVolume, s.bgmFadeInFrom), s.bgmHandle);
+    } else {
+      if (gMidiPaused && b.volume != 0) {
+        gMidiPaused = 0;
+        if (GGS4Restart) GGS4Restart();
+      }
+      if (GGS4SetMasterVolume) GGS4SetMasterVolume(MidiFadeInVolume(c, length));
     }
+  } else if (s.prevBgmIsMidi) {
+    FadeOutMidi(c, length);
+    FadeInCurrent(b, c, length);
+  } else {
+    FadeBoth(b, c, length);
   }
-  if (c == 0 && s.bgmPrevHandle != 0) {
-    ReleaseOldSound(0, s.bgmPrevHandle);
-    s.bgmPrevHandle = 0;
-  }
-  s.bgmFade = NextFade(c);
+  EndFadeStep(b, c);
 }
 
 void UpdateBgs() {
-  SoundManager& s = gSound;
-  const int32_t c = s.bgsFade;
+  const BackgroundSound b = Background(1);
+  const int32_t c = b.fade;
   if (c == -1) return;
-  const int32_t length = std::max(s.bgsFadeLength, 1);
-  if (s.bgsPrevHandle == s.bgsHandle) s.bgsPrevHandle = 0;
-  if (s.bgsPrevHandle != 0) PlatformSetSoundVolume(FadeOutVolume(c, length, s.bgsFadeOutFrom), s.bgsPrevHandle);
-  if (s.bgsHandle != 0)
-    PlatformSetSoundVolume(FadeInVolume(c, length, s.bgsVolume, s.bgsFadeInFrom), s.bgsHandle);
-  if (c == 0) {
-    ReleaseOldSound(1, s.bgsPrevHandle);
-    s.bgsPrevHandle = 0;
-  }
-  s.bgsFade = NextFade(c);
+  FadeBoth(b, c, std::max(b.fadeLength, 1));
+  EndFadeStep(b, c);
 }
 
 void StartDueSe() {
@@ -141,7 +151,7 @@ void CleanUpSe() {
       s.seTags.erase(s.seTags.begin() + at);
       if (tag != 0) {
         PlatformStopSound(h, 0);
-        PlatformDeleteHandle(h, 0);
+        ReleaseSound(h);
       }
       ReleaseOldSound(2, h);
       continue;

@@ -12,11 +12,6 @@ Game_System::Game_System() {
   Reset();
 }
 
-Game_System::~Game_System() {
-  if (mapScreenshotImage >= 1) PlatformDeleteHandle(mapScreenshotImage);
-  if (screenshotImage >= 1) PlatformDeleteHandle(screenshotImage);
-}
-
 std::array<uint8_t, Game_System::kKeyInputPermissionCount> Game_System::AllPermitted() {
   std::array<uint8_t, kKeyInputPermissionCount> all;
   all.fill(1);

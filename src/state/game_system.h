@@ -24,8 +24,8 @@
 // that made them: a copy starts with an idle main interpreter and no images,
 // and assigning from another object keeps the target's own. So destroying a
 // snapshot never releases an image the live game shows nor touches the live
-// main interpreter's string input. Game_System has no move operations:
-// moving copies.
+// main interpreter's string input; the object that made the images releases
+// them when it goes. Game_System has no move operations: moving copies.
 //
 // The drawing steps (ApplyColorTone's brightness and box, ApplyScreenFilter's
 // targets and filters) draw through the platform's renderer with the values
@@ -38,24 +38,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/owned_handle.h"
 #include "state/game_interpreter.h"
 #include "state/run_state.h"
-
-// An image handle that stays with the record that made it: a copy starts
-// with none (-1), and assigning from another record keeps this one's handle.
-struct KeptImageHandle {
-  int32_t value = -1;
-
-  KeptImageHandle() = default;
-  KeptImageHandle(int32_t handle) : value(handle) {}  // NOLINT: reads as an int32 field
-  KeptImageHandle(const KeptImageHandle&) {}
-  KeptImageHandle& operator=(const KeptImageHandle&) { return *this; }
-  KeptImageHandle& operator=(int32_t handle) {
-    value = handle;
-    return *this;
-  }
-  operator int32_t() const { return value; }  // NOLINT
-};
 
 // The main interpreter's slot: a copy starts idle as a main interpreter, and
 // assigning from another slot keeps this one's interpreter.
@@ -207,13 +192,13 @@ struct Game_System {
   std::vector<int32_t> tileImagePatternCounts;
   std::vector<int32_t> tileImagePatternFrames;
   int32_t tileRowOption = 0;
-  KeptImageHandle filterScreen;
+  KeptHandle filterScreen;
   int32_t filtersOn = 0;
   std::array<ScreenFilterLayer, 2> filterLayers;
-  KeptImageHandle mapScreenshotImage;
-  KeptImageHandle screenshotImage;
-  KeptImageHandle mapScreenshotGraph;
-  KeptImageHandle screenshotGraph;
+  KeptHandle mapScreenshotImage;
+  KeptHandle screenshotImage;
+  KeptHandle mapScreenshotGraph;
+  KeptHandle screenshotGraph;
   int32_t retakeMapScreenshot = 0;
   int32_t retakeScreenshot = 0;
   int32_t screenshotTaken = 0;
@@ -234,9 +219,6 @@ struct Game_System {
   Game_System();
   // The field defaults only, for the live global before start-up builds it.
   explicit Game_System(StaticInitTag) {}
-  // Releases the two kept screenshot images (the graphs and the filter
-  // screen go when all images are deleted).
-  ~Game_System();
   Game_System(const Game_System&) = default;
   Game_System& operator=(const Game_System&) = default;
 
@@ -250,7 +232,7 @@ struct Game_System {
   // The colour tone pass of the scene drawing; `outRgb` (when given)
   // receives the multiplicative pass's brightness.
   void ApplyColorTone(bool additivePass, bool reset, int32_t* outRgb);
-  // Makes filterScreen (screen size, no alpha) when it is -1.
+  // Makes filterScreen (screen size, no alpha) when there is none.
   void CreateFilterScreen();
   // 0 selects the drawing target; 1 and 2 apply the filter layers.
   void ApplyScreenFilter(int32_t layer);

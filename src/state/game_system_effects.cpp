@@ -69,28 +69,27 @@ void Game_System::ApplyColorTone(bool additivePass, bool reset, int32_t* outRgb)
 }
 
 void Game_System::CreateFilterScreen() {
-  if (filterScreen == -1) filterScreen = PlatformMakeDrawTarget(gScreenWidth, gScreenHeight, 0);
+  if (!filterScreen) filterScreen.reset(PlatformMakeDrawTarget(gScreenWidth, gScreenHeight, 0));
 }
 
 void Game_System::ApplyScreenFilter(int32_t layer) {
   if (layer == 0) {
     if (filtersOn != 0) CreateFilterScreen();
-    PlatformSetDrawTarget(filtersOn != 0 && filterScreen != -1 ? static_cast<int32_t>(filterScreen)
-                                                               : kPlatformBackBuffer);
+    PlatformSetDrawTarget(filtersOn != 0 && filterScreen ? filterScreen.get() : kPlatformBackBuffer);
     return;
   }
-  if ((layer != 1 && layer != 2) || filtersOn != 1 || filterScreen == -1) return;
+  if ((layer != 1 && layer != 2) || filtersOn != 1 || !filterScreen) return;
   const ScreenFilterLayer& f = filterLayers[static_cast<size_t>(layer - 1)];
   int32_t hsb[3];
-  if (ScreenFilterDrawnHsb(f, hsb)) PlatformFilterImage(filterScreen, 5, f.hueType, hsb[0], hsb[1], hsb[2]);
+  if (ScreenFilterDrawnHsb(f, hsb)) PlatformFilterImage(filterScreen.get(), 5, f.hueType, hsb[0], hsb[1], hsb[2]);
   int32_t parameter = 0, width = 0;
-  if (ScreenFilterBlur(f, &parameter, &width)) PlatformFilterImage(filterScreen, 1, width, parameter);
+  if (ScreenFilterBlur(f, &parameter, &width)) PlatformFilterImage(filterScreen.get(), 1, width, parameter);
   if (layer == 2) {
     PlatformSetDrawTarget(kPlatformBackBuffer);
     int32_t mode = 0, blend = 255;
     PlatformGetBlendMode(&mode, &blend);
     PlatformSetBlendMode(0, 255);
-    PlatformDrawImage(0, 0, filterScreen, 0);
+    PlatformDrawImage(0, 0, filterScreen.get(), 0);
     PlatformSetBlendMode(mode, blend);
   }
 }
@@ -99,31 +98,31 @@ namespace {
 
 // Captures the drawing area into the kept image (made when missing) and
 // makes a new graph of it in place of the old one.
-void CaptureKeptScreenshot(KeptImageHandle& image, KeptImageHandle& graph) {
-  if (image == -1) image = PlatformMakeSoftImage(gScreenWidth, gScreenHeight);
-  PlatformCaptureScreenToSoftImage(0, 0, gScreenWidth, gScreenHeight, image);
-  if (graph >= 1) PlatformDeleteHandle(graph);
-  graph = PlatformCreateImageFromSoftImage(image);
+void CaptureKeptScreenshot(KeptHandle& image, KeptHandle& graph) {
+  if (!image) image.reset(PlatformMakeSoftImage(gScreenWidth, gScreenHeight));
+  PlatformCaptureScreenToSoftImage(0, 0, gScreenWidth, gScreenHeight, image.get());
+  graph.reset();
+  graph.reset(PlatformCreateImageFromSoftImage(image.get()));
 }
 
-void RemakeGraph(const KeptImageHandle& image, KeptImageHandle& graph) {
-  if (image == -1) return;
-  if (graph >= 1) PlatformDeleteHandle(graph);
-  graph = PlatformCreateImageFromSoftImage(image);
+void RemakeGraph(const KeptHandle& image, KeptHandle& graph) {
+  if (!image) return;
+  graph.reset();
+  graph.reset(PlatformCreateImageFromSoftImage(image.get()));
 }
 
 }  // namespace
 
 int32_t Game_System::TakeScreenshot(int32_t kind) {
   if (kind == 1) {
-    if (mapScreenshotGraph != -1 && !(retakeMapScreenshot == 1 && mapScreenshotTaken == 0)) return 0;
+    if (mapScreenshotGraph && !(retakeMapScreenshot == 1 && mapScreenshotTaken == 0)) return 0;
     CaptureKeptScreenshot(mapScreenshotImage, mapScreenshotGraph);
     retakeMapScreenshot = 0;
     mapScreenshotTaken = 1;
     return 1;
   }
   if (kind == 2) {
-    if (screenshotGraph != -1 && !(retakeScreenshot == 1 && screenshotTaken == 0)) return 0;
+    if (screenshotGraph && !(retakeScreenshot == 1 && screenshotTaken == 0)) return 0;
     CaptureKeptScreenshot(screenshotImage, screenshotGraph);
     retakeScreenshot = 0;
     screenshotTaken = 1;

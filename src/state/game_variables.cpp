@@ -387,47 +387,38 @@ bool Within(int64_t value, int64_t last) { return value >= 0 && value <= last; }
 
 // The parts as text, so that the report shows what was asked for even when
 // the sum does not fit 32 bits.
-std::string PartsText(int64_t base, int64_t a, int64_t aScale, int64_t b, int64_t bScale, int64_t c) {
-  std::string text = std::to_string(base) + " + " + std::to_string(a) + " x " + std::to_string(aScale) + " + " +
-                     std::to_string(b);
-  if (bScale != 1) text += " x " + std::to_string(bScale) + " + " + std::to_string(c);
-  return text;
+std::string PartsText(int64_t base, int64_t a, int64_t aScale, int64_t b) {
+  return std::to_string(base) + " + " + std::to_string(a) + " x " + std::to_string(aScale) + " + " +
+         std::to_string(b);
 }
 
 }  // namespace
 
-std::optional<int32_t> ComposeDatabaseCellId(int32_t base, int64_t type, int64_t data, int64_t item) {
-  VariableIdRange range = base == UserDbIds.first       ? UserDbIds
-                          : base == VariableDbIds.first ? VariableDbIds
-                          : base == SystemDbIds.first   ? SystemDbIds
-                                                        : VariableIdRange{base, base};
-  // Overflow-safe: each part is checked before the sum can be trusted, and
-  // the sum itself is formed in 64 bits from 64-bit parts clamped to a
-  // range whose products cannot overflow.
-  bool parts = Within(type, 99) && Within(data, 9999) && Within(item, 99);
-  int64_t value = parts ? int64_t{base} + type * 1000000 + data * 100 + item : int64_t{-1};
-  return CheckedId(value, parts, range, [&] { return PartsText(base, type, 1000000, data, 100, item); });
+int32_t ComposeDatabaseCellId(int32_t base, int32_t type, int32_t data, int32_t item) {
+  const uint32_t id = static_cast<uint32_t>(base) + static_cast<uint32_t>(type) * 1000000u +
+                      static_cast<uint32_t>(data) * 100u + static_cast<uint32_t>(item);
+  return static_cast<int32_t>(id);
 }
 
 std::optional<int32_t> ComposeCommonSelfId(int64_t commonEvent, int64_t slot) {
   bool parts = Within(commonEvent, 9999) && Within(slot, 99);
   int64_t value = parts ? CommonSelfVariableIds.first + commonEvent * 100 + slot : int64_t{-1};
   return CheckedId(value, parts, CommonSelfVariableIds,
-                   [&] { return PartsText(CommonSelfVariableIds.first, commonEvent, 100, slot, 1, 0); });
+                   [&] { return PartsText(CommonSelfVariableIds.first, commonEvent, 100, slot); });
 }
 
 std::optional<int32_t> ComposeMapSelfId(int64_t event, int64_t slot) {
   bool parts = Within(event, 9999) && Within(slot, 9);
   int64_t value = parts ? MapSelfVariableIds.first + event * 10 + slot : int64_t{-1};
   return CheckedId(value, parts, MapSelfVariableIds,
-                   [&] { return PartsText(MapSelfVariableIds.first, event, 10, slot, 1, 0); });
+                   [&] { return PartsText(MapSelfVariableIds.first, event, 10, slot); });
 }
 
 std::optional<int32_t> ComposeMapEventFieldId(int64_t event, int64_t field) {
   bool parts = Within(event, 7999) && Within(field, 9);
   int64_t value = parts ? MapEventFieldIds.first + event * 10 + field : int64_t{-1};
   return CheckedId(value, parts, MapEventFieldIds,
-                   [&] { return PartsText(MapEventFieldIds.first, event, 10, field, 1, 0); });
+                   [&] { return PartsText(MapEventFieldIds.first, event, 10, field); });
 }
 
 std::optional<int32_t> ComposeIdInRange(VariableIdRange range, int64_t offset) {

@@ -233,14 +233,19 @@ inline bool IsNumberVariableId(int32_t id) {
 // Installs GetVariable as the reader of event page conditions.
 void InstallPageConditionVariableReader();
 
+// The ID of a Database cell: base + type x 1,000,000 + data x 100 + item,
+// base one of UserDbIds.first, VariableDbIds.first, SystemDbIds.first. The
+// numbers are packed in decimal fields and not checked, as the games' data
+// expects: item 100 of data 0 is item 0 of data 1, data 10,000 of type 0 is
+// data 0 of type 1, and a sum past the 32-bit range wraps around. The store
+// checks the ID it is then given like any other.
+int32_t ComposeDatabaseCellId(int32_t base, int32_t type, int32_t data, int32_t item);
+
 // IDs computed from game numbers. Each is computed in 64 bits and refused
 // (nullopt, with a report naming the computed value) when a part lies
 // outside its field or the sum leaves the 32-bit range, so that a large
 // number never lands in another range.
 //
-// base + type x 1,000,000 + data x 100 + item, base one of UserDbIds.first,
-// VariableDbIds.first, SystemDbIds.first; type 0..99, data 0..9,999, item 0..99.
-std::optional<int32_t> ComposeDatabaseCellId(int32_t base, int64_t type, int64_t data, int64_t item);
 // 15,000,000 + commonEvent x 100 + slot; commonEvent 0..9,999, slot 0..99.
 std::optional<int32_t> ComposeCommonSelfId(int64_t commonEvent, int64_t slot);
 // 1,000,000 + event x 10 + slot; event 0..9,999, slot 0..9.

@@ -10,9 +10,7 @@ constexpr uint64_t kModulus = 2147483647;  // 2^31 - 1
 constexpr uint64_t kMultiplier = 16807;
 constexpr uint32_t kCap = 2000000000;
 
-uint32_t PlatformTicks() { return static_cast<uint32_t>(PlatformGetTimeMs()); }
-
-RandomTickSource gTickSource = PlatformTicks;
+RandomTickSource gTickSource = PlatformGetTickCount;
 bool gSeeded = false;
 
 uint32_t Ticks() { return gTickSource(); }
@@ -46,7 +44,7 @@ int32_t NextRandom(int32_t mode, int32_t value) {
   return ApplyZeroRule(gRandomState);
 }
 
-void SetRandomTickSource(RandomTickSource source) { gTickSource = source ? source : PlatformTicks; }
+void SetRandomTickSource(RandomTickSource source) { gTickSource = source ? source : PlatformGetTickCount; }
 
 void ResetRandomSource() {
   gSeeded = false;

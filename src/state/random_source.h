@@ -18,8 +18,9 @@ extern uint32_t gRandomState;
 int32_t NextRandom(int32_t mode, int32_t value = 0);
 
 // The millisecond tick count that seeds the generator and replaces a 0
-// state. The default reads the platform's monotonic clock; tests install a
-// fixed source. nullptr restores the default.
+// state. The default is the platform's tick count (PlatformGetTickCount:
+// the time since the system started, or the headless back end's virtual
+// clock); tests install a fixed source. nullptr restores the default.
 using RandomTickSource = uint32_t (*)();
 void SetRandomTickSource(RandomTickSource source);
 

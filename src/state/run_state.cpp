@@ -10,11 +10,6 @@
 
 namespace {
 
-// Deletes an image handle when it names one (handles of 1 or more).
-void DeleteImage(int32_t handle) {
-  if (handle >= 1) PlatformDeleteHandle(handle);
-}
-
 // Copies the whole drawing area into the image.
 void CaptureScreen(int32_t image) {
   if (image >= 1) PlatformCaptureScreen(0, 0, gScreenWidth, gScreenHeight, image);
@@ -25,25 +20,24 @@ void CaptureScreen(int32_t image) {
 Game_RunState::Game_RunState() { textDrawCompat = gDataVersion <= 202 ? 1 : 0; }
 
 void Game_RunState::CreateTransitionGraphs() {
-  DeleteImage(transitionGraph);
-  DeleteImage(frozenScreen);
+  transitionGraph.reset();
+  frozenScreen.reset();
   const int32_t scale = gPixelScale > 0 ? gPixelScale : 1;
   const int32_t width = gScreenWidth / scale * scale;
   const int32_t height = gScreenHeight / scale * scale;
-  transitionGraph = PlatformMakeImage(width, height);
-  frozenScreen = PlatformMakeImage(width, height);
+  transitionGraph.reset(PlatformMakeImage(width, height));
+  frozenScreen.reset(PlatformMakeImage(width, height));
   reservedCommonEvent = -1;
 }
 
 void Game_RunState::SetTransition(int32_t rule, int32_t frames, uint8_t wait) {
-  if (transitionRuleImage >= 1 && transitionRuleImage != activeRuleImage) DeleteImage(transitionRuleImage);
-  transitionRuleImage = 0;
+  transitionRuleImage.reset();
   if (rule >= 0) {
     transitionRuleFile = gDataFolder + gSystemDatabase.GetString(11, rule, 0);
-    transitionRuleImage = PlatformLoadBlendImage(transitionRuleFile);
+    transitionRuleImage.reset(PlatformLoadBlendImage(transitionRuleFile));
     transitionPlainFade = 0;
   } else if (rule == -2) {
-    if (!transitionRuleFile.empty()) transitionRuleImage = PlatformLoadBlendImage(transitionRuleFile);
+    if (!transitionRuleFile.empty()) transitionRuleImage.reset(PlatformLoadBlendImage(transitionRuleFile));
     return;
   } else {
     transitionRuleFile.clear();
@@ -55,21 +49,27 @@ void Game_RunState::SetTransition(int32_t rule, int32_t frames, uint8_t wait) {
 
 void Game_RunState::PrepareTransition() {
   if (windowOpen || transitionRunning) return;
-  CaptureScreen(transitionGraph);
+  CaptureScreen(transitionGraph.get());
   transitionPrepared = 1;
 }
 
 bool Game_RunState::StartTransition() {
   if (!transitionPrepared && !windowOpen && !transitionRunning) PrepareTransition();
   if (transitionRunning) return false;
+  BeginTransition();
+  return true;
+}
+
+void Game_RunState::BeginTransition() {
   transitionPrepared = 0;
   transitionRunning = 1;
   transitionCountdown = transitionFrames;
-  if (activeRuleImage != transitionRuleImage) DeleteImage(activeRuleImage);
   activeFade = transitionPlainFade;
-  activeRuleImage = transitionRuleImage;
+  int32_t width = 0, height = 0;
+  activeRuleImage.reset(PlatformGetImageSize(transitionRuleImage.get(), &width, &height) == 0
+                            ? PlatformDeriveImage(0, 0, width, height, transitionRuleImage.get())
+                            : -1);
   transitionTotal = transitionRemaining = transitionFrames;
-  return true;
 }
 
 void Game_RunState::CountDownTransition() {
@@ -85,25 +85,25 @@ void Game_RunState::DrawTransition() {
     // A wipe whose rule image could not be loaded fades instead.
     if (activeFade == 0) {
       PlatformSetBlendMode(1, 255);
-      if (PlatformDrawTransitionImage(0, 0, transitionGraph, activeRuleImage, 255 - shown, 64) == 0) return;
+      if (PlatformDrawTransitionImage(0, 0, transitionGraph.get(), activeRuleImage.get(), 255 - shown, 64) == 0)
+        return;
     }
     PlatformSetBlendMode(1, shown);
-    PlatformDrawImage(0, 0, transitionGraph, 0);
+    PlatformDrawImage(0, 0, transitionGraph.get(), 0);
     return;
   }
   if (transferTransition) {
     // The second phase of a two-phase transfer: the same length again over a
     // new capture of the screen.
     transferTransition = 0;
-    CaptureScreen(transitionGraph);
+    CaptureScreen(transitionGraph.get());
     transitionPrepared = 0;
     transitionCountdown = transitionRemaining = transitionTotal;
     return;
   }
   transitionRunning = 0;
   activeFade = -1;
-  if (activeRuleImage != transitionRuleImage) DeleteImage(activeRuleImage);
-  activeRuleImage = -1;
+  activeRuleImage.reset();
 }
 
 bool Game_RunState::CursorClipWanted() const {

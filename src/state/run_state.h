@@ -33,6 +33,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/owned_handle.h"
+
 struct Game_Interpreter;
 struct MapRenderer;
 
@@ -108,16 +110,16 @@ struct Game_RunState {
   int32_t transitionCountdown = 20;
   // Length in frames of the next transition.
   int32_t transitionFrames = 20;
-  // Image handle of the rule image for the next transition (0 none).
-  int32_t transitionRuleImage = 0;
+  // The rule image for the next transition (-1 none).
+  OwnedHandle transitionRuleImage;
   // Screen-sized image holding the captured screen (CreateTransitionGraphs).
-  int32_t transitionGraph = -1;
+  OwnedHandle transitionGraph;
   // Set by the transfer command when its transition has two phases.
   uint8_t transferTransition = 0;
   // gReloadPending: a reload of the game data is pending.
   uint8_t reloadPending = 0;
   // gFrozenScreen: the second screen-sized image (CreateTransitionGraphs).
-  int32_t frozenScreen = -1;
+  OwnedHandle frozenScreen;
   // 1 while the message window is open (as of its last update); also read
   // as a system variable.
   int32_t messageWindowValue = 0;
@@ -193,8 +195,10 @@ struct Game_RunState {
   int32_t playTimeValue = 0;
   // The running transition: 1 plain fade, 0 rule wipe, -1 none.
   int32_t activeFade = -1;
-  // The rule image the running transition uses (-1 none).
-  int32_t activeRuleImage = -1;
+  // The rule image the running transition uses (-1 none): a view of the
+  // next transition's rule image, so that choosing the next rule while this
+  // one runs leaves it alone.
+  OwnedHandle activeRuleImage;
   // Frames left as drawn (the countdown of the next frame).
   int32_t transitionRemaining = -1;
   // Length in frames of the running transition.
@@ -226,6 +230,9 @@ struct Game_RunState {
   // Starts the prepared transition (preparing it first when nothing is
   // prepared). False while another transition still runs: the starter waits.
   bool StartTransition();
+  // Runs the next transition over the screen captured now in
+  // transitionGraph (the caller captured it).
+  void BeginTransition();
   // Once per frame: counts the running transition down by gFrameSpeed.
   void CountDownTransition();
   // At the end of every scene draw: draws the running transition and ends it

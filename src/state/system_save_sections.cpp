@@ -224,7 +224,7 @@ bool ReadGameSystemSave(Game_System& s, bool live) {
   if (From(137)) {
     r.Int32(s.tileRowOption).Int32(s.filtersOn).Int32(s.filterLayers[0].hueType).Int32(s.filterLayers[1].hueType);
     ReadFilterGroups(r, s);
-    if (r.ok() && live && s.filtersOn != 0 && s.filterScreen == -1) s.CreateFilterScreen();
+    if (r.ok() && live && s.filtersOn != 0 && !s.filterScreen) s.CreateFilterScreen();
   }
   if (From(138)) {
     r.Int32(s.screenEffectOption).Int32(s.choiceMarginX).Int32(s.choiceMarginY).Int32(s.messageLanguage);

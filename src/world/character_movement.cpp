@@ -46,15 +46,6 @@ int32_t Wrap(int32_t v, int32_t n) {
 
 }  // namespace
 
-void Game_Character::NotePositionChanged() {
-  // Not by id: a map file can give a map event a negative one.
-  if (isPlayer != 0 || isFollower != 0 || gMap.events.empty()) return;
-  const auto* self = dynamic_cast<const Game_Event*>(this);
-  const Game_Event* first = gMap.events.data();
-  if (self == nullptr || self < first || self >= first + gMap.events.size()) return;
-  gMap.NoteEventMoved(static_cast<size_t>(self - first));
-}
-
 namespace {
 
 // By move unit 0 .. 2 and direction 0 .. 10: the step's deltas and its
@@ -196,7 +187,7 @@ void Game_Character::StraightStep(int32_t d, uint8_t turn) {
   y += StepDeltaY(d, moveUnit);
   NotePositionChanged();
   stopCounter = 0;
-  if (isPlayer != 0) PushStep(d);
+  PushStep(d);
   lastStepDirection = d;
   ClearOffsetsAfterStep(d == 6 ? 6 : 0, d == 2 ? 2 : 0);
 }
@@ -220,7 +211,7 @@ void Game_Character::DiagonalStep(int32_t d, uint8_t turn) {
     y += sy;
     NotePositionChanged();
     stopCounter = 0;
-    if (isPlayer != 0) PushStep(d);
+    PushStep(d);
     ClearOffsetsAfterStep(h, v);
     return;
   }
@@ -240,7 +231,7 @@ void Game_Character::DiagonalStep(int32_t d, uint8_t turn) {
   y += StepDeltaY(part, mu);
   NotePositionChanged();
   stopCounter = 0;
-  if (isPlayer != 0) PushStep(part);
+  PushStep(part);
   if (d != 3) {
     if (part == h) offsetY = 0;
     if (part == v) offsetX = 0;
@@ -263,15 +254,4 @@ void Game_Character::MoveInDirection(int32_t d, uint8_t turn) {
     case 1: case 3: case 7: case 9: DiagonalStep(d, turn); break;
     default: break;
   }
-}
-
-void Game_Character::OwnStep(Game_Character& character, int32_t d, uint8_t turn) { character.MoveInDirection(d, turn); }
-
-void Game_Character::PushStep(int32_t d) {
-  if (auto* player = dynamic_cast<Game_Player*>(this); player != nullptr && player->formationMode != 0) {
-    player->formationDirection = d;
-  } else {
-    stepHistory.insert(stepHistory.begin(), d);
-  }
-  stepsChanged = 1;
 }

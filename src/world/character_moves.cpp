@@ -1,5 +1,5 @@
 // Composite moves: random steps, steps toward and away from the player or
-// another target, the backward step and jumps.
+// another target, the forward and backward steps and jumps.
 #include <cmath>
 #include <cstdlib>
 
@@ -20,17 +20,15 @@ void RoundedPosition(const Game_Character& c, int32_t& tx, int32_t& ty) {
 
 }  // namespace
 
-void Game_Character::MoveRandomBy(StepFunction step) {
+void Game_Character::MoveRandom(StepFunction step) {
   static constexpr int32_t kEight[8] = {2, 4, 6, 8, 1, 3, 7, 9};
   const int32_t setting = gGameBasicData.MovementDirections();
   if (setting == 8) {
-    step(*this, kEight[NextRandom(0) & 7], 0);
+    (this->*step)(kEight[NextRandom(0) & 7], 0);
   } else if (setting == 4) {
-    step(*this, kEight[NextRandom(0) & 3], 0);
+    (this->*step)(kEight[NextRandom(0) & 3], 0);
   }
 }
-
-void Game_Character::MoveRandom() { MoveRandomBy(OwnStep); }
 
 void Game_Character::MoveTowardBy(StepFunction step, int32_t targetX, int32_t targetY) {
   const int32_t dx = ShortestDistance(x - targetX, gMap.loopHorizontal != 0, gMap.Width());
@@ -42,11 +40,11 @@ void Game_Character::MoveTowardBy(StepFunction step, int32_t targetX, int32_t ta
   if (setting == 8) {
     slideThisStep = 1;
     if (dx != 0 && dy != 0) {
-      step(*this, vertical == 2 ? (horizontal == 6 ? 3 : 1) : (horizontal == 6 ? 9 : 7), 1);
+      (this->*step)(vertical == 2 ? (horizontal == 6 ? 3 : 1) : (horizontal == 6 ? 9 : 7), 1);
     } else if (dx != 0) {
-      step(*this, horizontal, 1);
+      (this->*step)(horizontal, 1);
     } else {
-      step(*this, vertical, 1);
+      (this->*step)(vertical, 1);
     }
     return;
   }
@@ -61,15 +59,19 @@ void Game_Character::MoveTowardBy(StepFunction step, int32_t targetX, int32_t ta
     }
   }
   if (ax < ay) {
-    step(*this, vertical, 1);
-    if (!IsMoving() && dx != 0) step(*this, horizontal, 1);
+    (this->*step)(vertical, 1);
+    if (!IsMoving() && dx != 0) (this->*step)(horizontal, 1);
   } else {
-    step(*this, horizontal, 1);
-    if (!IsMoving() && dy != 0) step(*this, vertical, 1);
+    (this->*step)(horizontal, 1);
+    if (!IsMoving() && dy != 0) (this->*step)(vertical, 1);
   }
 }
 
-void Game_Character::MoveTowardPlayer() { MoveTowardBy(OwnStep, gPlayer.x, gPlayer.y); }
+void Game_Character::MoveTowardPlayer(StepFunction step) { MoveTowardBy(step, gPlayer.x, gPlayer.y); }
+
+void Game_Character::MoveForward(StepFunction step) {
+  if (direction >= 1 && direction <= 9 && direction != 5) (this->*step)(direction, 0);
+}
 
 void Game_Character::MoveAwayFromPlayer() {
   const int32_t dx = ShortestDistance(x - gPlayer.x, gMap.loopHorizontal != 0, gMap.Width());
@@ -131,7 +133,7 @@ bool Game_Character::MoveToward(bool byCharacter, int32_t a, int32_t b) {
   const int32_t dx = ShortestDistance(x - tx, gMap.loopHorizontal != 0, gMap.Width());
   const int32_t dy = ShortestDistance(y - ty, gMap.loopVertical != 0, gMap.Height());
   if (dx == 0 && dy == 0) return false;
-  MoveTowardBy(OwnStep, tx, ty);
+  MoveTowardBy(&Game_Character::MoveInDirection, tx, ty);
   return true;
 }
 

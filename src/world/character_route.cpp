@@ -1,5 +1,5 @@
-// Move routes: the runner of a character's route (own or forced) and of a
-// map event's page route, and the check of a newly installed route.
+// Move routes: the two runners of a character's route (with plain steps,
+// and as autonomous movement) and the check of a newly installed route.
 #include <algorithm>
 
 #include "catalogue/message_catalogue.h"
@@ -10,7 +10,7 @@
 #include "state/game_variables.h"
 #include "state/random_source.h"
 #include "state/shell_values.h"
-#include "world/game_event.h"
+#include "world/game_character.h"
 #include "world/game_map.h"
 #include "sound/sound_manager.h"
 
@@ -30,8 +30,17 @@ bool InRange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
 void Report(const char* japanese) { ReportError(0, GetMessageText(japanese), ErrorLocationText(), ""); }
 
+// What differs between the two runners: the one-step move they take, and
+// whether a common-event self variable is reported where a step uses one.
+struct RouteSteps {
+  Game_Character::StepFunction step;
+  bool reportCommonSelf;
+};
+constexpr RouteSteps kPlainSteps{&Game_Character::MoveInDirection, false};
+constexpr RouteSteps kAutonomousSteps{&Game_Character::AutonomousStep, true};
+
 // The arguments of a step rewritten to this character's own slots.
-void RewriteArguments(const Game_Character& c, MoveRouteStep& step, bool eventForm) {
+void RewriteArguments(const Game_Character& c, MoveRouteStep& step, bool reportCommonSelf) {
   const bool party = c.isPlayer != 0 || c.isFollower != 0;
   for (int32_t& a : step.args) {
     if (InRange(a, 1100000, 1199999)) {
@@ -39,7 +48,7 @@ void RewriteArguments(const Game_Character& c, MoveRouteStep& step, bool eventFo
     } else if (InRange(a, 9190000, 9199999)) {
       a = 9100000 + 10 * c.id + a % 10;
     } else if (InRange(a, 1600000, 1699999)) {
-      if (eventForm) Report(kCommonSelfInRoute);
+      if (reportCommonSelf) Report(kCommonSelfInRoute);
       a = 0;
     }
   }
@@ -146,7 +155,7 @@ void ApplyTurn(Game_Character& c, int32_t code) {
 }
 
 // A movement step; false when a move toward a target found nothing to do.
-bool ApplyMovement(Game_Character& c, const MoveRouteStep& step, Game_Event* event) {
+bool ApplyMovement(Game_Character& c, const MoveRouteStep& step, const RouteSteps& steps) {
   static constexpr int32_t kStepDirection[8] = {2, 4, 6, 8, 1, 3, 7, 9};
   const int32_t code = step.code;
   if (code <= 7) {
@@ -155,36 +164,14 @@ bool ApplyMovement(Game_Character& c, const MoveRouteStep& step, Game_Event* eve
     // diagonal steps turn by the diagonal facing rule.
     const uint8_t turn = code <= 3 ? 0 : 1;
     if (code <= 3 && c.directionFixed == 0) c.direction = static_cast<int16_t>(d);
-    if (event != nullptr) {
-      event->StepWithTouch(d, turn);
-    } else {
-      c.MoveInDirection(d, turn);
-    }
+    (c.*steps.step)(d, turn);
     return true;
   }
   switch (code) {
-    case 16:
-      if (event != nullptr) {
-        event->MoveRandom();
-      } else {
-        c.MoveRandom();
-      }
-      break;
-    case 17:
-      if (event != nullptr) {
-        event->MoveTowardPlayer();
-      } else {
-        c.MoveTowardPlayer();
-      }
-      break;
+    case 16: c.MoveRandom(steps.step); break;
+    case 17: c.MoveTowardPlayer(steps.step); break;
     case 18: c.MoveAwayFromPlayer(); break;
-    case 19:
-      if (event != nullptr) {
-        event->MoveForward();
-      } else if (c.direction >= 1 && c.direction <= 9 && c.direction != 5) {
-        c.MoveInDirection(c.direction, 0);
-      }
-      break;
+    case 19: c.MoveForward(steps.step); break;
     case 20: c.StepBackward(); break;
     case 21: c.Jump(Value(step, 0), Value(step, 1)); break;
     case 53: return c.MoveToward(true, Value(step, 0), 0);
@@ -200,9 +187,8 @@ bool BetweenCells(const Game_Character& c) {
          int64_t{c.quarterY} - 4 * int64_t{c.offsetY} != rest * c.y;
 }
 
-// Runs the route of `c` for this frame; `event` selects the event's step
-// variants.
-void RunRoute(Game_Character& c, Game_Event* event) {
+// Runs the route of `c` for this frame with the runner's `steps`.
+void RunRoute(Game_Character& c, const RouteSteps& steps) {
   bool wrapped = false;
   for (;;) {
     const size_t n = c.route.steps.size();
@@ -228,7 +214,7 @@ void RunRoute(Game_Character& c, Game_Event* event) {
       return;
     }
     MoveRouteStep step = c.route.steps[static_cast<size_t>(c.routeIndex)];
-    RewriteArguments(c, step, event != nullptr);
+    RewriteArguments(c, step, steps.reportCommonSelf);
     const Timing timing = TimingOf(step.code);
     if (timing == Timing::Continues) {
       ApplySetting(c, step);
@@ -240,7 +226,7 @@ void RunRoute(Game_Character& c, Game_Event* event) {
       ++c.routeIndex;
       return;
     }
-    if (!ApplyMovement(c, step, event)) {
+    if (!ApplyMovement(c, step, steps)) {
       ++c.routeIndex;
       return;
     }
@@ -261,12 +247,12 @@ void RunRoute(Game_Character& c, Game_Event* event) {
 
 void Game_Character::UpdateMoveRoute() {
   if (gGameSystem.moveRouteOption == 0 && (jumpCounter >= 1 || IsMoving())) return;
-  RunRoute(*this, nullptr);
+  RunRoute(*this, kPlainSteps);
 }
 
-void Game_Event::UpdateMoveRoute() {
+void Game_Character::UpdateAutonomousRoute() {
   if (IsJumping() || IsMoving()) return;
-  RunRoute(*this, this);
+  RunRoute(*this, kAutonomousSteps);
 }
 
 void Game_Character::CheckMoveRoute() {

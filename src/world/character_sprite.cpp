@@ -32,7 +32,7 @@ int32_t SoftMode() { return gSoftModeFlag >= 1 ? 1 : 0; }
 
 const std::vector<int32_t>* EntryOf(int32_t index) {
   if (index < 0 || static_cast<size_t>(index) >= gGraphicHandles.size()) return nullptr;
-  return &gGraphicHandles[static_cast<size_t>(index)];
+  return &gGraphicHandles[static_cast<size_t>(index)].handles();
 }
 
 int32_t WholeSize(int32_t index, int32_t* w, int32_t* h) {
@@ -380,9 +380,8 @@ void CharacterSprite::Draw() {
     if (plain) {
       PlatformDrawImagePart(x - halfW, top, cx, sy, srcW, sh, whole, 1);
     } else {
-      const int32_t piece = PlatformDeriveImage(cx, sy, srcW, sh, whole);
-      PlatformDrawImageStretched((x - halfW) * mag, top * mag, (x + halfW) * mag, bottom * mag, piece, 1);
-      PlatformDeleteHandle(piece);
+      PlatformDrawImageStretched((x - halfW) * mag, top * mag, (x + halfW) * mag, bottom * mag,
+                                 PlatformImagePart{whole, cx, sy, srcW, sh}, 1);
     }
   };
   const auto drawFeet = [&](bool strip) {

@@ -1,5 +1,5 @@
-// Game_Event's per-frame update and its step variants, which first check
-// whether the step touches the player.
+// Game_Event's per-frame update with its autonomous movement, whose steps
+// first check whether they touch the player.
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -56,16 +56,17 @@ void Game_Event::Update() {
 
   const bool mayMove = gGameSystem.moveDuringEvents != 0 || gGameSystem.mainInterpreter.IsIdle();
   if (mayMove && int64_t{moveFrequency} * moveFrequency * 20 < stopCounter) {
+    constexpr StepFunction kStep = &Game_Character::AutonomousStep;
     switch (moveType) {
       case 1:
-        UpdateMoveRoute();
+        UpdateAutonomousRoute();
         break;
       case 2: {
         const int32_t r = NextRandom(0) % 6;
         if (r <= 3) {
-          MoveRandom();
+          MoveRandom(kStep);
         } else if (r == 4) {
-          MoveForward();
+          MoveForward(kStep);
         } else {
           stopCounter = 0;
         }
@@ -75,15 +76,15 @@ void Game_Event::Update() {
         const int64_t dx = AxisDistance(x, gPlayer.x, gMap.loopHorizontal != 0, int64_t{gMap.Width()} * 2);
         const int64_t dy = AxisDistance(y, gPlayer.y, gMap.loopVertical != 0, int64_t{gMap.Height()} * 2);
         if (std::llabs(dx) + std::llabs(dy) >= 20) {
-          MoveRandom();
+          MoveRandom(kStep);
         } else {
           const int32_t r = NextRandom(0) % 6;
           if (r <= 3) {
-            MoveTowardPlayer();
+            MoveTowardPlayer(kStep);
           } else if (r == 4) {
-            MoveRandom();
+            MoveRandom(kStep);
           } else {
-            MoveForward();
+            MoveForward(kStep);
           }
         }
         break;
@@ -132,7 +133,7 @@ void Game_Event::Update() {
   donePixelsX = donePixelsY = 0;
 }
 
-void Game_Event::StepWithTouch(int32_t d, uint8_t turn) {
+void Game_Event::AutonomousStep(int32_t d, uint8_t turn) {
   const int32_t tx = x + StepDeltaX(d, moveUnit);
   const int32_t ty = y + StepDeltaY(d, moveUnit);
   const bool passable = IsPassable(x, y, d);
@@ -142,27 +143,11 @@ void Game_Event::StepWithTouch(int32_t d, uint8_t turn) {
   MoveInDirection(d, turn);
 }
 
-namespace {
-
-void EventStep(Game_Character& character, int32_t d, uint8_t turn) {
-  static_cast<Game_Event&>(character).StepWithTouch(d, turn);
+void Game_Event::NotePositionChanged() {
+  // By place in the list, not by id: a map file can give a map event a
+  // negative one. Copies outside the list (saved states) are not filed.
+  const Game_Event* first = gMap.events.data();
+  if (this < first || this >= first + gMap.events.size()) return;
+  gMap.NoteEventMoved(static_cast<size_t>(this - first));
 }
 
-}  // namespace
-
-void Game_Event::MoveDown(uint8_t turn) { StepWithTouch(2, turn); }
-void Game_Event::MoveLeft(uint8_t turn) { StepWithTouch(4, turn); }
-void Game_Event::MoveRight(uint8_t turn) { StepWithTouch(6, turn); }
-void Game_Event::MoveUp(uint8_t turn) { StepWithTouch(8, turn); }
-void Game_Event::MoveDownLeft(uint8_t turn) { StepWithTouch(1, turn); }
-void Game_Event::MoveDownRight(uint8_t turn) { StepWithTouch(3, turn); }
-void Game_Event::MoveUpLeft(uint8_t turn) { StepWithTouch(7, turn); }
-void Game_Event::MoveUpRight(uint8_t turn) { StepWithTouch(9, turn); }
-
-void Game_Event::MoveRandom() { MoveRandomBy(EventStep); }
-
-void Game_Event::MoveTowardPlayer() { MoveTowardBy(EventStep, gPlayer.x, gPlayer.y); }
-
-void Game_Event::MoveForward() {
-  if (direction >= 1 && direction <= 9 && direction != 5) StepWithTouch(direction, 0);
-}

@@ -169,6 +169,13 @@ struct Game_Character {
   void MoveUpRight(uint8_t turn);
   // The one-step move of a numeric-pad direction; 0, 5 and others nothing.
   void MoveInDirection(int32_t direction, uint8_t turn);
+  // A one-step move of the character's autonomous movement (a map event's
+  // move type: its route, random and approach moves). The plain step here;
+  // a map event first checks whether the step touches the player.
+  virtual void AutonomousStep(int32_t direction, uint8_t turn) { MoveInDirection(direction, turn); }
+  // How a composite move or a route runner takes its one-step moves:
+  // MoveInDirection, or AutonomousStep for autonomous movement.
+  using StepFunction = void (Game_Character::*)(int32_t direction, uint8_t turn);
   // Turns (nothing while the direction is fixed).
   void TurnRight();
   void TurnLeft();
@@ -181,9 +188,11 @@ struct Game_Character {
   // Faces the angle of (dx, dy) in eight sectors; eight-direction chips only.
   void FaceAngle(int32_t dx, int32_t dy);
   // Composite moves. The random and pursuit moves draw NextRandom in a
-  // fixed order.
-  void MoveRandom();
-  void MoveTowardPlayer();
+  // fixed order. `step` takes the random, pursuit and forward moves' steps.
+  void MoveRandom(StepFunction step = &Game_Character::MoveInDirection);
+  void MoveTowardPlayer(StepFunction step = &Game_Character::MoveInDirection);
+  // A step in the facing direction (1..9 but 5), without turning.
+  void MoveForward(StepFunction step = &Game_Character::MoveInDirection);
   void MoveAwayFromPlayer();
   // Toward a character (byCharacter: a = event id, -2 player, -3..-7
   // followers) or the cell (a, b); false when there is no target or it is
@@ -194,8 +203,9 @@ struct Game_Character {
   void Jump(int32_t dx, int32_t dy);
   // A move by pixels that stops at what blocks it.
   void MoveByPixels(int32_t dx, int32_t dy);
-  // Records a step of the player (its step history or formation direction).
-  void PushStep(int32_t direction);
+  // Records a step the character took: the player keeps it for its
+  // followers (Game_Player); nothing for other characters.
+  virtual void PushStep(int32_t direction) {}
 
   // --- Per frame.
   // Drawn position toward the precise one, jump, animation, effects,
@@ -203,8 +213,15 @@ struct Game_Character {
   void Update();
   // One frame of movement at the character's speed.
   void UpdateMove();
-  // Runs `route` for this frame.
+  // Runs `route` for this frame with plain steps: forced routes, the
+  // player's own route and the move-route command. Waits while the
+  // character jumps or moves, unless the route no-wait switch is set.
   void UpdateMoveRoute();
+  // Runs `route` for this frame as autonomous movement (a map event's move
+  // type 1): only at rest, whatever the no-wait switch, its steps through
+  // AutonomousStep, and a common-event self variable reported where a step
+  // uses one.
+  void UpdateAutonomousRoute();
   // Reports route arguments that cannot work; changes nothing.
   void CheckMoveRoute();
 
@@ -224,17 +241,12 @@ struct Game_Character {
   // Chooses and applies the active page of a map event; nothing here.
   virtual void RefreshPage(int32_t keepCommands) {}
 
-  // The step a composite move takes: the character's own one-step move, or
-  // a map event's variant that first checks for touching the player.
-  using StepFunction = void (*)(Game_Character& character, int32_t direction, uint8_t turn);
-  static void OwnStep(Game_Character& character, int32_t direction, uint8_t turn);
-  void MoveRandomBy(StepFunction step);
-  void MoveTowardBy(StepFunction step, int32_t targetX, int32_t targetY);
-  // Tells the map's occupancy index that this character's position changed
-  // (map events of gMap only).
-  void NotePositionChanged();
+  // After a change of position: a map event of gMap's list refiles itself
+  // in the map's occupancy index; other characters are not filed.
+  virtual void NotePositionChanged() {}
 
  private:
+  void MoveTowardBy(StepFunction step, int32_t targetX, int32_t targetY);
   void StraightStep(int32_t direction, uint8_t turn);
   void DiagonalStep(int32_t direction, uint8_t turn);
   bool IsPassableOnce(int32_t x, int32_t y, int32_t direction);

@@ -50,24 +50,11 @@ struct Game_Event : Game_Character {
   // overlap the player.
   void CheckStartConditions();
 
-  // One-step moves that first check for touching the player.
-  void MoveDown(uint8_t turn);
-  void MoveLeft(uint8_t turn);
-  void MoveRight(uint8_t turn);
-  void MoveUp(uint8_t turn);
-  void MoveDownLeft(uint8_t turn);
-  void MoveDownRight(uint8_t turn);
-  void MoveUpLeft(uint8_t turn);
-  void MoveUpRight(uint8_t turn);
-  void MoveRandom();
-  void MoveTowardPlayer();
-  // A step in the facing direction, without turning.
-  void MoveForward();
-  // The one-step move of a direction (1..9), checking for touching the
-  // player first.
-  void StepWithTouch(int32_t direction, uint8_t turn);
-  // Runs the page's own route with the event step variants.
-  void UpdateMoveRoute();
+  // A step of its autonomous movement: first checks whether the step
+  // touches the player, then the plain step.
+  void AutonomousStep(int32_t direction, uint8_t turn) override;
+  // A map event of gMap's list tells the map's occupancy index.
+  void NotePositionChanged() override;
 
  private:
   void ApplyPageLook(int32_t n);

@@ -252,6 +252,15 @@ void Game_Player::GatherFollowers() {
   pixelTrackY.clear();
 }
 
+void Game_Player::PushStep(int32_t d) {
+  if (formationMode != 0) {
+    formationDirection = d;
+  } else {
+    stepHistory.insert(stepHistory.begin(), d);
+  }
+  stepsChanged = 1;
+}
+
 void Game_Player::UpdateFollowers() {
   const int32_t s = gGameSystem.partySpacing;
   const int64_t stepSpacing = std::max(1, s);

@@ -29,6 +29,9 @@ struct Game_Player : Game_Character {
   void GatherFollowers();
   // The followers' per-frame movement.
   void UpdateFollowers();
+  // A step of the player: the direction the followers take in formation
+  // mode, else the newest entry of the step history.
+  void PushStep(int32_t direction) override;
   // Start checks. A kind table enables trigger kinds 0..4. Each is true
   // when it found an event (whether or not its start could be requested).
   bool CheckEventsAt(int32_t x, int32_t y, int32_t direction);

@@ -224,13 +224,8 @@ void FarViewLayer::Draw() {
   const int32_t top = static_cast<int32_t>(-(z * zy * m) / 100);
   const int32_t seamY = static_cast<int32_t>(((oy - zy) * z * m) / 100 + int64_t{drawOffsetY} * m / 8);
   const int32_t bottom = static_cast<int32_t>(((h - zy) * z * m) / 100 + int64_t{h} * m);
-  const int32_t parts[4] = {PlatformDeriveImage(0, 0, w - ox, h - oy, image),
-                            PlatformDeriveImage(w - ox, h - oy, ox, oy, image),
-                            PlatformDeriveImage(w - ox, 0, ox, h - oy, image),
-                            PlatformDeriveImage(0, h - oy, w - ox, oy, image)};
-  PlatformDrawImageStretched(seamX, seamY, right, bottom, parts[0], transparent);
-  PlatformDrawImageStretched(left, top, seamX, seamY, parts[1], transparent);
-  PlatformDrawImageStretched(left, seamY, seamX, bottom, parts[2], transparent);
-  PlatformDrawImageStretched(seamX, top, right, seamY, parts[3], transparent);
-  for (int32_t part : parts) PlatformDeleteHandle(part);
+  PlatformDrawImageStretched(seamX, seamY, right, bottom, PlatformImagePart{image, 0, 0, w - ox, h - oy}, transparent);
+  PlatformDrawImageStretched(left, top, seamX, seamY, PlatformImagePart{image, w - ox, h - oy, ox, oy}, transparent);
+  PlatformDrawImageStretched(left, seamY, seamX, bottom, PlatformImagePart{image, w - ox, 0, ox, h - oy}, transparent);
+  PlatformDrawImageStretched(seamX, top, right, seamY, PlatformImagePart{image, 0, h - oy, w - ox, oy}, transparent);
 }

@@ -155,7 +155,7 @@ void MapRenderer::DrawTiles(uint8_t pass, int32_t mapRow) {
   if (t <= 0 || w <= 0 || h <= 0 || layers.size() < 3) return;
   const std::vector<int32_t>* base =
       baseImageIndex >= 0 && static_cast<size_t>(baseImageIndex) < gGraphicHandles.size()
-          ? &gGraphicHandles[static_cast<size_t>(baseImageIndex)]
+          ? &gGraphicHandles[static_cast<size_t>(baseImageIndex)].handles()
           : nullptr;
   const int32_t cellCount = base != nullptr ? static_cast<int32_t>(base->size()) - 1 : 0;
   gGameRunState.mapRenderer = this;
@@ -249,7 +249,8 @@ void MapRenderer::DrawTiles(uint8_t pass, int32_t mapRow) {
         if (PriorityOf(n) > pass) break;
         if (n == 0 || autotileLoaded[static_cast<size_t>(n)] == 0) continue;
         cached = layer;
-        const auto& pieces = gGraphicHandles[static_cast<size_t>(autotileImageIndex[static_cast<size_t>(n)])];
+        const std::vector<int32_t>& pieces =
+            gGraphicHandles[static_cast<size_t>(autotileImageIndex[static_cast<size_t>(n)])].handles();
         const int32_t g = std::max(1, autotileFrames[static_cast<size_t>(n)]);
         const int32_t f = animationFrame % g;
         const int32_t a = (v % 100000) / 1000, b = (v % 1000) / 100, c = (v % 100) / 10, d = v % 10;

@@ -146,13 +146,11 @@ void RetireMainInterpreterWork() {
 // interpreter object is not destroyed (the load command may be running in
 // it): it is assigned a newly started main interpreter instead.
 void ReplaceLiveSystemState() {
-  if (gGameSystem.mapScreenshotImage >= 1) PlatformDeleteHandle(gGameSystem.mapScreenshotImage);
-  if (gGameSystem.screenshotImage >= 1) PlatformDeleteHandle(gGameSystem.screenshotImage);
   Game_System fresh;
   gGameSystem = fresh;  // the main interpreter slot and the kept images stay with the target
-  for (KeptImageHandle* kept : {&gGameSystem.filterScreen, &gGameSystem.mapScreenshotImage, &gGameSystem.screenshotImage,
-                                &gGameSystem.mapScreenshotGraph, &gGameSystem.screenshotGraph}) {
-    *kept = -1;
+  for (KeptHandle* kept : {&gGameSystem.filterScreen, &gGameSystem.mapScreenshotImage, &gGameSystem.screenshotImage,
+                           &gGameSystem.mapScreenshotGraph, &gGameSystem.screenshotGraph}) {
+    kept->reset();
   }
   static_cast<Game_Interpreter&>(gGameSystem.mainInterpreter) = static_cast<const Game_Interpreter&>(fresh.mainInterpreter);
 }

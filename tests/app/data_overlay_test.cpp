@@ -44,14 +44,15 @@ class DataOverlayTest : public ::testing::Test {
     PlatformDrawBox(0, 0, 640, 480, PlatformGetColorCode(90, 160, 90), 1);
     ResetTitleBar();
     savedMap_ = gMap;
-    savedImages_ = gPictureImages;
+    savedImages_ = std::move(gPictureImages);
+    gPictureImages.clear();
     gPictures.Clear(false);
     gInput = InputState();
     gTestPlay = 1;
   }
   void TearDown() override {
     gPictures.Clear(false);
-    gPictureImages = savedImages_;
+    gPictureImages = std::move(savedImages_);
     gMap = savedMap_;
     gInput = InputState();
     gTestPlay = 0;
@@ -78,7 +79,7 @@ TEST_F(DataOverlayTest, DrawnOnlyWhileF8IsHeldInTestPlay) {
     p->number = n;
     gPictures.pictures.push_back(std::move(p));
   }
-  gPictureImages.assign(2, {});
+  gPictureImages.resize(2);
   gPictureImages[0].name = "Picture/title.png";
   gPictureImages[1].name = "Picture/face01.png";
   gMap.mapId = 4;

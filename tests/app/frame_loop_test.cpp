@@ -2,7 +2,11 @@
 // drawn, when frames start, and how the loop ends.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <numeric>
+#include <set>
+#include <string>
 
 #include "app/frame_fixture.h"
 
@@ -132,6 +136,31 @@ TEST_F(FrameLoopTest, DuringPlaybackConfirmPlaysFastAndCancelEnds) {
   EXPECT_EQ(gReplayPlaying, 0);
   EXPECT_EQ(gGameRunState.mainState, 0);
   EXPECT_LT(gFramesRun, 3);
+  gInput = InputState{};
+}
+
+TEST_F(FrameLoopTest, EveryInstantTapBetweenFramesIsOnePress) {
+  // Keys pressed and released between two frames, as on-screen keyboards
+  // and macros send them: alone, in frames in a row and two in one frame,
+  // early (the loop waits by the millisecond) and after the first second
+  // (it pumps the window's messages while it settles each frame).
+  std::set<int32_t> pressedFrames;
+  game_.runner.update = [&](Game_Interpreter&) {
+    if (gInput.confirmPressed) pressedFrames.insert(gFramesRun);
+  };
+  std::string script;
+  const int32_t shown = PlatformHeadlessPresentCount();
+  for (int32_t start : {5, 80}) {
+    for (const char* line : {"2 quicktap ENTER", "6 quicktap Z", "7 quicktap Z", "12 quicktap SPACE",
+                             "12 quicktap SPACE"}) {
+      const int32_t frame = std::atoi(line);
+      script += std::to_string(shown + start + frame) + (std::strchr(line, ' ')) + "\n";
+    }
+  }
+  ASSERT_TRUE(PlatformHeadlessLoadInputScript(script));
+  Run(110);
+  EXPECT_EQ(pressedFrames.size(), 10u);
+  EXPECT_GE(gGameSystem.programFps, 54);
   gInput = InputState{};
 }
 

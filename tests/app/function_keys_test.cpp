@@ -2,9 +2,14 @@
 // and screenshots with their names, pixels and failures.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/debug_window.h"
@@ -23,6 +28,8 @@
 #include "presentation/picture_range.h"
 #include "state/system_variables.h"
 #include "state/variables_fixture.h"
+#include "support/temp_folder.h"
+#include "support/virtual_display.h"
 
 namespace {
 
@@ -161,6 +168,135 @@ TEST_F(FunctionKeysTest, F11SwitchesBetweenWindowMaximisedAndBackFromFullScreen)
   EXPECT_EQ(gWindowMaximized, 1);
 }
 
+// A window on the virtual X server, as its window manager has it.
+struct ManagedWindow {
+  bool found = false;
+  bool fullScreen = false;  // it carries the manager's full-screen state
+  int32_t x = 0, y = 0, width = 0, height = 0;  // the inside, on the screen
+  std::string Text() const {
+    return std::to_string(width) + "x" + std::to_string(height) + " at " + std::to_string(x) + "," +
+           std::to_string(y) + (fullScreen ? ", full screen" : "");
+  }
+};
+
+std::string CommandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+ManagedWindow ReadManagedWindow(const std::string& title) {
+  ManagedWindow w;
+  const std::string info = CommandOutput("xwininfo -name '" + title + "' 2>/dev/null");
+  const auto field = [&](const char* name, int32_t& out) {
+    const size_t at = info.find(name);
+    if (at == std::string::npos) return false;
+    out = std::atoi(info.c_str() + at + std::strlen(name));
+    return true;
+  };
+  w.found = field("Absolute upper-left X:", w.x) && field("Absolute upper-left Y:", w.y) &&
+            field("Width:", w.width) && field("Height:", w.height);
+  w.fullScreen = CommandOutput("xprop -name '" + title + "' _NET_WM_STATE 2>/dev/null")
+                     .find("_NET_WM_STATE_FULLSCREEN") != std::string::npos;
+  return w;
+}
+
+// Runs frames of the window until the window manager shows `done`, or about
+// three seconds have passed.
+template <class Done>
+ManagedWindow FramesUntil(const std::string& title, Done done) {
+  ManagedWindow w;
+  for (int i = 0; i < 150; ++i) {
+    PlatformProcessMessages();
+    PlatformFlipScreen();
+    w = ReadManagedWindow(title);
+    if (w.found && done(w)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return w;
+}
+
+// F11, and F4 past the largest scale that fits, take the desktop's full
+// screen: the window manager gives the window its full-screen state (so
+// panels step back), and the way back returns the window to its size and
+// place.
+TEST_F(FunctionKeysTest, FullScreenIsTheWindowManagersFullScreenAndGivesThePlaceBack) {
+  VirtualDisplay& display = SharedVirtualDisplay();
+  if (!display.Ready()) GTEST_SKIP() << "no display and no Xvfb";
+  if (!display.HasWindowManager()) GTEST_SKIP() << "no window manager on " << display.Name();
+  if (std::system("which xwininfo > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xwininfo to read the window";
+  const std::string title = "varn full screen test";
+  PlatformSelectBackend("sdl");
+  PlatformSetWindowMessageHook(MainWindowHook);
+  gScreenWidth = 160;
+  gScreenHeight = 120;
+  PlatformSetScreenMode(gScreenWidth, gScreenHeight);
+  PlatformSetWindowScale(1.0);
+  PlatformSetWindowed(1);
+  PlatformSetWindowTitleUtf8(title);
+  ASSERT_EQ(PlatformInit(), 0);
+  int32_t screen[4] = {0, 0, 0, 0};
+  PlatformGetDisplayRect(0, screen);
+  const auto isFullScreen = [&](const ManagedWindow& w) {
+    return w.fullScreen && w.x == screen[0] && w.y == screen[1] && w.width == screen[2] - screen[0] &&
+           w.height == screen[3] - screen[1];
+  };
+  // The window is moved once the window manager has placed it.
+  FramesUntil(title, [](const ManagedWindow&) { return true; });
+  PlatformSetWindowPosition(40, 30);
+  const ManagedWindow placed =
+      FramesUntil(title, [](const ManagedWindow& w) { return w.x > 40 && w.y > 30 && w.width == 160; });
+  const bool focused = std::system(("xdotool search --name '" + title + "' windowfocus --sync").c_str()) == 0;
+  const auto hasFocus = [&] { return CommandOutput("xdotool getwindowfocus getwindowname 2>&1") == title + "\n"; };
+
+  gInput.f11Pressed = 1;
+  HandleFunctionKeys();
+  const ManagedWindow full = FramesUntil(title, isFullScreen);
+  const bool focusedInFullScreen = hasFocus();
+  HandleFunctionKeys();
+  const ManagedWindow back = FramesUntil(title, [&](const ManagedWindow& w) {
+    return !w.fullScreen && w.x == placed.x && w.y == placed.y && w.width == placed.width;
+  });
+  const bool focusedBack = hasFocus();
+  gInput.f11Pressed = 0;
+
+  // F4: scale 2, scale 3, then full screen (scale 4 does not fit 640 x 480),
+  // then back to scale 1 where the window stood.
+  gInput.f4Pressed = 1;
+  HandleFunctionKeys();
+  HandleFunctionKeys();
+  const ManagedWindow atScale3 = FramesUntil(title, [](const ManagedWindow& w) { return w.width == 480; });
+  HandleFunctionKeys();
+  const ManagedWindow f4Full = FramesUntil(title, isFullScreen);
+  const int32_t maximisedAfterF4 = gWindowMaximized;
+  HandleFunctionKeys();
+  const ManagedWindow f4Back = FramesUntil(title, [&](const ManagedWindow& w) {
+    return !w.fullScreen && w.x == atScale3.x && w.y == atScale3.y && w.width == 160;
+  });
+  PlatformSelectBackend("headless");
+
+  ASSERT_TRUE(placed.found) << "the window is not on the screen";
+  EXPECT_FALSE(placed.fullScreen);
+  EXPECT_EQ(placed.height, 120);
+  EXPECT_TRUE(isFullScreen(full)) << full.Text();
+  EXPECT_FALSE(back.fullScreen);
+  EXPECT_EQ(back.Text(), placed.Text()) << "F11 twice gives the window its size and place back";
+  if (focused) {
+    EXPECT_TRUE(focusedInFullScreen) << "the keys still reach the window in full screen";
+    EXPECT_TRUE(focusedBack) << "the keys still reach the window after full screen";
+  }
+  const ManagedWindow scale3{true, false, atScale3.x, atScale3.y, 480, 360};
+  EXPECT_EQ(atScale3.Text(), scale3.Text());
+  EXPECT_TRUE(isFullScreen(f4Full)) << f4Full.Text();
+  EXPECT_EQ(maximisedAfterF4, 1) << "the game sees its maximised window";
+  const ManagedWindow scale1{true, false, atScale3.x, atScale3.y, 160, 120};
+  EXPECT_EQ(f4Back.Text(), scale1.Text()) << "F4 from full screen: scale 1 where the window stood";
+}
+
 TEST_F(FunctionKeysTest, ScreenModeVariableSwitchesTheWindow) {
   SwitchScreenMode(1);
   EXPECT_EQ(gWindowMaximized, 1);
@@ -270,6 +406,33 @@ TEST_F(FunctionKeysTest, ScreenshotsHoldTheBackBufferAndNeverOverwriteEachOther)
     for (int32_t x = 0; x < 640; x += 5) {
       ASSERT_EQ(saved.At(x, y) & 0xFFFFFFu, shown.At(x, y) & 0xFFFFFFu) << x << "," << y;
     }
+  }
+  EXPECT_TRUE(TakeReports().empty());
+}
+
+TEST_F(FunctionKeysTest, AScreenshotNeverWritesThroughWhatIsUnderItsName) {
+  // Links planted under the shot's next names, leading out of the game
+  // folder: to a file that does not exist yet, and to one that does.
+  TempFolder outside;
+  outside.Write("kept.png", "kept");
+  std::filesystem::create_symlink(outside.path() / "planted.png", folder_.path() / "ScreenShot_2024_0305_10_20_30.png");
+  std::filesystem::create_symlink(outside.path() / "kept.png", folder_.path() / "ScreenShot_2024_0305_10_20_30_2.png");
+  // A file under the next name in another letter case is that name too.
+  folder_.Write("screenshot_2024_0305_10_20_30_3.PNG", "mine");
+  const std::string shot = TakeScreenshot(LocalTime(2024, 3, 5, 10, 20, 30));
+  EXPECT_EQ(shot, folder_.Utf8() + "ScreenShot_2024_0305_10_20_30_4.png");
+  EXPECT_FALSE(outside.Exists("planted.png"));
+  EXPECT_EQ(outside.Read("kept.png"), std::vector<uint8_t>({'k', 'e', 'p', 't'}));
+  EXPECT_EQ(folder_.Read("screenshot_2024_0305_10_20_30_3.PNG"), std::vector<uint8_t>({'m', 'i', 'n', 'e'}));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder_.path() / "ScreenShot_2024_0305_10_20_30.png"));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder_.path() / "ScreenShot_2024_0305_10_20_30_2.png"));
+  const std::vector<uint8_t> bytes = folder_.Read("ScreenShot_2024_0305_10_20_30_4.png");
+  PixelStore saved;
+  std::string error;
+  EXPECT_TRUE(DecodePng(bytes.data(), bytes.size(), saved, error)) << error;
+  // No temporary file is left.
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".writing"), std::string::npos) << entry.path();
   }
   EXPECT_TRUE(TakeReports().empty());
 }

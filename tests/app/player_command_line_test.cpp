@@ -137,7 +137,10 @@ TEST(PlayerCommandLine, NoAudioDeviceIsSaidOnceAndTheGamePlaysOn) {
   VirtualDisplay display(VirtualDisplay::Private{});
   if (!display.Ready()) GTEST_SKIP() << "no Xvfb";
   TempFolder folder;
-  WriteGameFiles(folder.Utf8() + "Game/", BuildTestGameFiles(MakeTestGame()));
+  // An English game: start-up speaks the language the game's basic data chose.
+  TestGame game = MakeTestGame();
+  game.gameDat.settings[20] = 1;
+  WriteGameFiles(folder.Utf8() + "Game/", BuildTestGameFiles(game));
   // ALSA asked for a device that does not exist fails on any machine.
   const ProgramRun run = RunPlayer({"Game"},
                              {"DISPLAY=" + display.Name(), "WAYLAND_DISPLAY", "VARN_BACKEND", "SDL_VIDEODRIVER",

@@ -14,6 +14,7 @@
 #include "app/game_scene.h"
 #include "app/program_globals.h"
 #include "app/run_game.h"
+#include "app/startup.h"
 #include "app/startup_files.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
@@ -122,11 +123,13 @@ std::string ReadText(const TempFolder& folder, const std::string& file) {
 }
 
 // Game.ini as the program writes it with every setting at its default but
-// these.
-std::string ExpectedGameIni(int32_t frameSkip, int32_t softMode = 0, int32_t windowMode = 1) {
+// these, in the English template (language 1) or the Japanese one (0).
+std::string ExpectedGameIni(int32_t frameSkip, int32_t softMode = 0, int32_t windowMode = 1, int32_t language = 1) {
+  const char* sound =
+      language == 1 ? "0:No Sound 1:Only SE 2:Only BGM 3:SE+BGM ON" : "0:SE･BGMなし 1:SEのみ 2:BGMのみ 3:SE+BGMあり";
   return "[DEFAULT]\r\r\nStart=0\r\nSoftModeFlag=" + std::to_string(softMode) +
-         "\r\nWindowModeFlag=" + std::to_string(windowMode) +
-         "\r\nSEandBGM=3  # 0:No Sound 1:Only SE 2:Only BGM 3:SE+BGM ON\r\nFrameSkip=" + std::to_string(frameSkip) +
+         "\r\nWindowModeFlag=" + std::to_string(windowMode) + "\r\nSEandBGM=3  # " + sound +
+         "\r\nFrameSkip=" + std::to_string(frameSkip) +
          "\r\nProxy=\r\nProxyPort=\r\nScreenShotFlag=1\r\nF12_Reset=1\r\nDisplay_Number=0\r\nOld_DirectX_Use=0\r\n"
          "ClipBoard_Use=1\r\nMainText_to_ClipBoard=0\r\nSelectedText_to_ClipBoard_F2=0\r\n";
 }
@@ -231,13 +234,20 @@ TEST(RunGame, DataFolderNamedOnTheCommandLineInTestPlay) {
   EXPECT_EQ(run.Number("testPlay"), 1);
 }
 
-TEST(RunGame, GameIniBeforeAndAfterARun) {
-  const std::string bootFailure = BoxLine(
-      Message("起動中です、初期化処理を行っています", 1),
+// The box of a start that finds the previous one unfinished, in a language.
+std::string BootFailureBox(int32_t language) {
+  return BoxLine(
+      Message("起動中です、初期化処理を行っています", language),
       Message("前回の起動失敗を検知しました。\r\nこのあと起動に失敗した場合は、【ゲームを閉じた後】、以下のどちらかをお試"
               "しください。\r\n\r\n-「Config」を起動し「グラフィック表示モード」を「ソフトウェアモード」にする。\r\n\r"
               "\n- または「Game.ini」を開き「SoftModeFlag」の行を「SoftModeFlag=1」に書き替える。",
-              1));
+              language));
+}
+
+TEST(RunGame, GameIniBeforeAndAfterARun) {
+  // The generated game is Japanese: its start-up speaks Japanese on any
+  // system; the English of the system takes over with the outer loop.
+  const std::string bootFailure = BootFailureBox(0);
   const struct {
     const char* name;
     const char* before;  // nullptr: no Game.ini
@@ -267,6 +277,56 @@ TEST(RunGame, GameIniBeforeAndAfterARun) {
     } else {
       EXPECT_TRUE(run.boxes.empty()) << run.child.report;
     }
+  }
+}
+
+// Start-up speaks the language the basic data chose, whatever the system's:
+// its boxes and the Game.ini it writes. The outer loop's first pass turns a
+// system whose language is not Japanese to English.
+TEST(RunGame, StartUpKeepsTheLanguageTheBasicDataChose) {
+  const struct {
+    const char* name;
+    const char* locale;
+    uint8_t gameLanguage;  // setting byte 20: 0 Japanese, else English
+    int32_t startLanguage;
+    int32_t passLanguage;
+  } cases[] = {
+      {"a Japanese game on an English system", "en_US.UTF-8", 0, 0, 1},
+      {"a Japanese game on a system without a language", "C.UTF-8", 0, 0, 1},
+      {"a Japanese game on a Japanese system", "ja_JP.UTF-8", 0, 0, 0},
+      {"an English game on a Japanese system", "ja_JP.UTF-8", 1, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    TestGame game = MakeEndingGame();
+    game.gameDat.settings[20] = c.gameLanguage;
+    WriteGameFiles(folder.Utf8(), BuildTestGameFiles(game));
+    folder.Write("Game.ini", "Start=1\n");  // the previous start did not finish
+    const ChildRun child = RunInChild([&](std::string& report) {
+      ::setenv("LC_ALL", c.locale, 1);
+      PlatformHeadlessClearMessageBoxes();
+      ConstructProgramGlobals();
+      InstallShellHooks();
+      std::unique_ptr<Game_Scene> scene;
+      if (!StartUp({folder.Utf8()}, scene)) return 1;
+      std::ostringstream out;
+      out << "start=" << gMessageLanguage.load() << "\n";
+      for (const HeadlessMessageBox& box : PlatformHeadlessMessageBoxes())
+        out << "box=" << BoxLine(box.caption, box.text) << "\n";
+      bool firstPass = true;
+      RunOuterLoopPass(firstPass);
+      out << "pass=" << gMessageLanguage.load() << "\n";
+      report = out.str();
+      return 0;
+    });
+    ASSERT_TRUE(child.exited) << child.errors;
+    ASSERT_EQ(child.status, 0) << child.errors;
+    EXPECT_EQ(child.report, "start=" + std::to_string(c.startLanguage) + "\nbox=" + BootFailureBox(c.startLanguage) +
+                                "\npass=" + std::to_string(c.passLanguage) + "\n");
+    // Written at start-up (Start=1, then Start=0 once it is through); the
+    // start forced a window.
+    EXPECT_EQ(ReadText(folder, "Game.ini"), ExpectedGameIni(0, 0, 1, c.startLanguage));
   }
 }
 
@@ -330,16 +390,18 @@ TEST(RunGame, AGameWordNamingNoGameIsNamedInItsOwnMessage) {
 TEST(RunGame, TheGameIsNamedByItsFolderOrItsArchiveRelativeOrAbsolute) {
   const struct {
     const char* name;
-    bool archive;
+    const char* archive;                  // the archive's name in Games/Hero, or nullptr for a folder
     std::vector<std::string> arguments;  // "<root>" stands for the temporary folder
     const char* from;                     // the current folder, under the temporary folder
   } cases[] = {
-      {"a relative folder", false, {"Games/Hero"}, ""},
-      {"a relative folder from within", false, {".."}, "Games/Hero/Out"},
-      {"an absolute folder", false, {"<root>Games/Hero"}, "Games"},
-      {"a relative archive", true, {"Hero/Data.varn"}, "Games"},
-      {"an absolute archive in test play", true, {"Test_Of_Main", "<root>Games/Hero/Data.varn"}, ""},
-      {"an archive and the same data folder", true, {"Hero/Data.varn", "-f", "Data"}, "Games"},
+      {"a relative folder", nullptr, {"Games/Hero"}, ""},
+      {"a relative folder from within", nullptr, {".."}, "Games/Hero/Out"},
+      {"an absolute folder", nullptr, {"<root>Games/Hero"}, "Games"},
+      {"a relative archive", "Data.varn", {"Hero/Data.varn"}, "Games"},
+      {"an absolute archive in test play", "Data.varn", {"Test_Of_Main", "<root>Games/Hero/Data.varn"}, ""},
+      {"an archive and the same data folder", "Data.varn", {"Hero/Data.varn", "-f", "Data"}, "Games"},
+      {"an archive of another name", "Story.varn", {"Hero/Story.varn"}, "Games"},
+      {"an archive named from within its folder", "Data.varn", {"Data.varn"}, "Games/Hero"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -348,7 +410,7 @@ TEST(RunGame, TheGameIsNamedByItsFolderOrItsArchiveRelativeOrAbsolute) {
     if (c.archive) {
       ArchiveWriter writer;
       for (const GameFile& file : files) writer.AddFile(file.first, file.second);
-      folder.Write("Games/Hero/Data.varn", writer.Build());
+      folder.Write(std::string("Games/Hero/") + c.archive, writer.Build());
     } else {
       WriteGameFiles(folder.Utf8() + "Games/Hero/", files);
     }

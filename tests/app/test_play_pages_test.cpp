@@ -20,6 +20,7 @@
 #include "platform/platform.h"
 #include "presentation/game_pictures.h"
 #include "state/game_variables.h"
+#include "state/run_state.h"
 #include "input/input_state.h"
 #include "state/shell_values.h"
 #include "state/variables_fixture.h"
@@ -268,6 +269,23 @@ TEST_F(TestPlayPagesTest, EveryVariablePageHasItsHeaderAboveTheFirstRow) {
   for (int32_t y = 10; y < 20; ++y)
     for (int32_t x = 0; x < 320; ++x) rowPixels += firstPage.Row(y)[x] != secondPage.Row(y)[x];
   EXPECT_GT(rowPixels, 0);
+}
+
+// Closing the window on a page ends the game at once; the still of the
+// screen the page was drawn over goes all the same.
+TEST_F(TestPlayPagesTest, ClosingTheWindowOnAPageLeavesNoStillBehind) {
+  AddPicture(1);
+  const int32_t mainState = gGameRunState.mainState;
+  const int32_t images = PlatformGetImageHandleCount();
+  for (const bool pictures : {true, false}) {
+    SCOPED_TRACE(pictures);
+    PlatformHeadlessResetDevices();
+    Script({{1, "close"}});
+    pictures ? ShowPictureDetailList() : ShowVariableLists(1);
+    EXPECT_EQ(gGameRunState.mainState, -1);
+    EXPECT_EQ(PlatformGetImageHandleCount(), images);
+  }
+  gGameRunState.mainState = mainState;
 }
 
 TEST_F(TestPlayPagesTest, PagesAreForTestPlayOnly) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 #include "data/archive_entry.h"
@@ -194,6 +195,42 @@ TEST_F(ArchiveFileAccessTest, ShallowestArchiveWinsAndTheLastMatchIsRemembered) 
   // Forgetting the last match, the search finds the shallower one.
   Reset();
   EXPECT_EQ(ReadFile("T/G/Data/b.dat"), "shallow-b");
+}
+
+TEST_F(ArchiveFileAccessTest, OnlyTheGameFoldersOwnFoldersHaveArchives) {
+  // G.varn lies beside the game folder G once G is the game folder.
+  WriteArchive("G.varn", {{"Data/x.dat", "beside"}});
+  folder_.Write("G/Data/x.dat", "inside");
+  folder_.Write("G/Data/y.dat", "inside-y");
+  ASSERT_EQ(PreloadArchive(Path("G.varn"), 0), 0);
+  EXPECT_EQ(ReadFile("G/Data/x.dat"), "beside");  // a folder of this game folder
+
+  // The archive is still in memory and remembered as the last match, but it
+  // is no longer below the game folder: the folder's files are read.
+  GameFolderGuard deeper(Path("G"));
+  EXPECT_EQ(ReadFile("G/Data/x.dat"), "inside");
+  EXPECT_EQ(ReadFile("G/Data/y.dat"), "inside-y");
+  Reset();
+  EXPECT_EQ(ReadFile("G/Data/x.dat"), "inside");
+
+  // The game's own archive serves paths below the game folder, written with
+  // "." and "..", "\" and letters in any case.
+  // A link on disk under a name the archive holds plays no part: names
+  // inside an archive are taken as written.
+  TempFolder outside;
+  outside.Write("secret.dat", "secret");
+  std::filesystem::create_symlink(outside.path() / "secret.dat", folder_.path() / "G/Data/link.dat");
+  WriteArchive("G/Data.varn", {{"x.dat", "own"}, {"Sub/z.dat", "own-z"}, {"link.dat", "archived"}});
+  EXPECT_EQ(ReadFile("G/Data/link.dat"), "archived");
+  for (const char* path : {"G/Data/x.dat", "g\\DATA\\X.DAT", "G/Data/Sub/../x.dat", "G/../G/./Data/x.dat"}) {
+    EXPECT_EQ(ReadFile(path), "own") << path;
+  }
+  EXPECT_EQ(ReadFile("G/Data/Sub/z.dat"), "own-z");
+  EXPECT_EQ(ReadFile("G/Data/y.dat"), "inside-y");  // missing from the archive: the folder's file
+  // Nothing is served from outside the game folder.
+  folder_.Write("x.dat", "above");
+  EXPECT_EQ(ReadFile("G/../G.varn"), "<missing>");
+  EXPECT_EQ(ReadFile("G/Data/../../G/Data/../../x.dat"), "<missing>");
 }
 
 TEST_F(ArchiveFileAccessTest, ArchivesStayOpenAndPreloadedOnesUntilReleased) {

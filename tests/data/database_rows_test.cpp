@@ -95,7 +95,12 @@ TEST_F(DatabaseRowsTest, InsertVariableDbRows) {
   };
   const Case cases[] = {
       {9998, 0, 0, 2, true, 10000},   {9998, 0, 0, 3, false, 9998},   {5, 0, 20, 1, true, 21},
-      {5, 0, 9999, 1, true, 10000},   {5, 0, 9999, 2, false, 5},      {5, 0, 10000, 0, true, 10000},
+      {5, 0, 9999, 1, true, 10000},   {5, 0, 10000, 0, true, 10000},
+      // The limit tests the rows held, not the position: the growth may pass it.
+      {5, 0, 9999, 2, true, 10001},   {5, 0, 10000, 9995, true, 19995}, {9000, 0, 9999, 1000, true, 10999},
+      {9000, 0, 9999, 1001, false, 9000},
+      // A position past the limit itself is never grown to.
+      {5, 0, 10001, 1, false, 5},     {5, 0, 10001, 0, false, 5},
       {5, 0, 2147483647, 1, false, 5}, {5, 0, 2, 2147483647, false, 5}, {5, -1, 0, 1, false, 5},
       {5, 0, -1, 1, false, 5},        {5, 0, 0, -1, false, 5},        {5, 1, 0, 1, false, 5},
   };

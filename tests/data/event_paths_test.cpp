@@ -153,7 +153,7 @@ TEST_F(EventPathsTest, DataFileNamesClimbNoHigherThanTheGameFolder) {
 }
 
 // The checks of the data-file layer: full paths as it opens them.
-TEST_F(EventPathsTest, TheDataFileLayerChecksFullPathsAndArchiveNames) {
+TEST_F(EventPathsTest, TheDataFileLayerChecksFullPaths) {
   outside.Write("pic.png", "p");
   std::filesystem::create_symlink(outside.path() / "pic.png", game.path() / "Data/out.png");
   const std::string root = game.Utf8();
@@ -164,11 +164,6 @@ TEST_F(EventPathsTest, TheDataFileLayerChecksFullPathsAndArchiveNames) {
   EXPECT_FALSE(LiesInsideGameFolder(root + "Data/out.png"));
   EXPECT_FALSE(LiesInsideGameFolder(root + "../x.png"));
   EXPECT_FALSE(LiesInsideGameFolder(outside.Utf8() + "pic.png"));
-  // Archive names: "." and ".." applied as written, letters in any case.
-  EXPECT_TRUE(NamedInsideGameFolder(root + "Data/Picture/../a.png"));
-  EXPECT_TRUE(NamedInsideGameFolder(root + "Data/out.png"));  // no links inside archives
-  EXPECT_FALSE(NamedInsideGameFolder(root + "Data/../../x.png"));
-  EXPECT_FALSE(NamedInsideGameFolder(outside.Utf8() + "Data/a.png"));
 }
 
 }  // namespace

@@ -154,6 +154,39 @@ TEST(ReplaceFileContentsTest, FollowsNoLinkAndLeavesNoTemporaryFile) {
   EXPECT_FALSE(std::filesystem::exists(game.path() / "missing"));
 }
 
+// New files (screenshots): written whole under a name where nothing is yet;
+// a name taken by anything, a dangling link included, is left as it is.
+TEST(WriteNewFileTest, WritesOnlyWhereNothingIsAndLeavesNoTemporaryFile) {
+  TempFolder game;
+  TempFolder outside;
+  outside.Write("precious.txt", std::string("precious"));
+  game.Write("file.txt", std::string("old"));
+  std::filesystem::create_directory(game.path() / "folder.txt");
+  std::filesystem::create_symlink(outside.path() / "precious.txt", game.path() / "link.txt");
+  std::filesystem::create_symlink(outside.path() / "planted.txt", game.path() / "dangling.txt");
+  const std::string root = game.Utf8();
+  struct Case {
+    const char* name;
+    NewFileResult result;
+  };
+  const Case cases[] = {
+      {"new.txt", NewFileResult::Written},        {"file.txt", NewFileResult::NameTaken},
+      {"folder.txt", NewFileResult::NameTaken},   {"link.txt", NewFileResult::NameTaken},
+      {"dangling.txt", NewFileResult::NameTaken}, {"missing/x.txt", NewFileResult::Failed},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WriteNewFile(root + c.name, "new bytes"), c.result) << c.name;
+  }
+  EXPECT_EQ(ReadText(game, "new.txt"), "new bytes");
+  EXPECT_EQ(ReadText(game, "file.txt"), "old");
+  EXPECT_EQ(ReadText(outside, "precious.txt"), "precious");
+  EXPECT_FALSE(std::filesystem::exists(outside.path() / "planted.txt"));
+  EXPECT_TRUE(std::filesystem::is_symlink(game.path() / "dangling.txt"));
+  size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(game.path())) entries += entry.path().empty() ? 0 : 1;
+  EXPECT_EQ(entries, 5u);  // new.txt and the four names that were taken
+}
+
 // Copies take the same road: a link under the old temporary name is left
 // alone, and a failed copy keeps the old target.
 TEST(ReplaceFileContentsTest, CopiesFollowNoLinkEither) {

@@ -56,6 +56,49 @@ TEST_F(InputStateTest, AKeyGivesItsNewlyPressedFlagInOneUpdateOnly) {
   }
 }
 
+// An instant tap (down and up between two updates, as on-screen keyboards
+// and xdotool send keys) is held for one update, so each reader sees it
+// once: the action keys, the function keys, a click and a pad button alike.
+// Taps quicker than the updates each still give a press of their own.
+TEST_F(InputStateTest, AnInstantTapIsHeldForOneUpdate) {
+  struct Case {
+    const char* script;
+    uint8_t InputState::*held;
+    uint8_t InputState::*pressed;
+  };
+  const std::vector<Case> cases = {
+      {"quicktap Z", &InputState::confirmHeld, &InputState::confirmPressed},
+      {"quicktap ESC", &InputState::cancelHeld, &InputState::cancelPressed},
+      {"quicktap C", &InputState::subHeld, &InputState::subPressed},
+      {"quicktap ENTER", &InputState::enterHeld, &InputState::enterPressed},
+      {"quicktap F8", &InputState::f8Held, &InputState::f8Pressed},
+      {"quicktap F12", &InputState::f12Held, &InputState::f12Pressed},
+      {"quicktap SCROLL", &InputState::printHeld, &InputState::printPressed},
+      {"button+ left\nbutton- left", &InputState::mouseLeftHeld, &InputState::mouseLeftPressed},
+      {"pad xbox360\npadbutton+ a\npadbutton- a", &InputState::confirmHeld, &InputState::confirmPressed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    PlatformHeadlessResetDevices();
+    Frame("mouse 10 10");
+    Frame(c.script);
+    EXPECT_EQ(gInput.*c.held, 1);
+    EXPECT_EQ(gInput.*c.pressed, 1);
+    Frame();
+    EXPECT_EQ(gInput.*c.held, 0);
+    EXPECT_EQ(gInput.*c.pressed, 0);
+  }
+  // Three taps of confirm before one update: three presses.
+  Frame("quicktap Z\nquicktap Z\nquicktap Z");
+  int presses = gInput.confirmPressed;
+  for (int k = 0; k < 8; ++k) {
+    Frame();
+    presses += gInput.confirmPressed;
+  }
+  EXPECT_EQ(presses, 3);
+  EXPECT_EQ(gInput.confirmHeld, 0);
+}
+
 TEST_F(InputStateTest, F10ReportsItsRelease) {
   Frame("key+ F10");
   EXPECT_EQ(gInput.f10Pressed, 1);

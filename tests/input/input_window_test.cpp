@@ -1,6 +1,6 @@
 // The input state over the window back end: a key pressed on the focused
-// window of a virtual X server (synthesised with xdotool) reaches gInput,
-// and the pointer is read in game-screen pixels.
+// window of a virtual X server (synthesised with xdotool) reaches gInput, so
+// do instant taps, and the pointer is read in game-screen pixels.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -53,6 +53,17 @@ TEST(InputWindow, AKeyOnTheFocusedWindowIsConfirmAndThePointerIsInGamePixels) {
   const uint8_t enterKey = gInput.keys[28];
   if (down) std::system("xdotool keyup Return");
   const bool released = down && UpdateUntil([] { return gInput.confirmHeld == 0; });
+  // Taps that xdotool presses and releases at once reach the window while
+  // no frame runs, so they all arrive in one pump; every one of them is
+  // still a press the game sees. (Without the delay, X would take a release
+  // and the next press of one key in the same instant for auto-repeat.)
+  int32_t taps = 0;
+  if (focused && std::system("xdotool key --delay 30 Return Return Return") == 0) {
+    UpdateUntil([&] {
+      taps += gInput.confirmPressed;
+      return false;
+    });
+  }
   // The pointer at window pixel (64, 32) of the doubled window is at (32, 16)
   // of the game screen.
   const std::string move =
@@ -67,6 +78,7 @@ TEST(InputWindow, AKeyOnTheFocusedWindowIsConfirmAndThePointerIsInGamePixels) {
   EXPECT_TRUE(confirmed);
   EXPECT_EQ(enterKey, 1);
   EXPECT_TRUE(released);
+  EXPECT_EQ(taps, 3) << "three instant taps of Enter";
   EXPECT_TRUE(moved);
   EXPECT_TRUE(pointed) << "the pointer read " << pointer;
 }

@@ -166,16 +166,34 @@ TEST_F(DbOperationTest, NegativeNumbersAreAllReportedAndNothingIsWritten) {
   EXPECT_EQ(VarRows(0), 5);
 }
 
-TEST_F(DbOperationTest, NumbersPastACellFieldAreRefusedNotFoldedIntoAnotherCell) {
-  // Item 100 would address item 0 of the next row, data 10,000 the next type.
-  for (auto [data, item] : {std::pair{0, 100}, std::pair{10000, 0}}) {
-    SCOPED_TRACE(data);
-    Run(250, {0, data, item, Opt(0, 0, 0, 0), 55});
-    EXPECT_EQ(TakeReports().size(), 1u);
+TEST_F(DbOperationTest, NumbersPastACellFieldFoldIntoTheNextCell) {
+  // The cell's ID packs type, data and item in decimal fields, unchecked:
+  // item 100 is item 0 of the next row, data 10,000 row 0 of the next type.
+  struct Case {
+    int32_t selector, type, data, item;
+    int32_t direction;
+    int32_t expected;  // the cell written, or the value read
+  };
+  const Case cases[] = {
+      {0, 0, 0, 100, 0, 0},        // writes variable type 0 row 1 item 0
+      {2, 0, 10000, 0, 0, 0},      // writes variable type 1 row 0 item 0, whatever the selector
+      {1, 1, 1, 100, 1, 200},      // reads system type 1 row 2 item 0
+      {2, 1, 0, 301, 1, 301},      // reads user type 1 row 3 item 1
+      {2, 100, 0, 2, 1, 2},        // user type 100 is variable type 0: row 0 item 2
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.selector << " " << c.type << " " << c.data << " " << c.item);
+    SetVariable(kVar0, -1);
+    Run(250, {c.type, c.data, c.item, Opt(0, 0, c.selector, c.direction), c.direction == 0 ? 55 : kVar0});
+    if (c.direction == 1) {
+      EXPECT_EQ(GetVariable(kVar0), c.expected);
+    }
+    EXPECT_TRUE(TakeReports().empty());
   }
-  EXPECT_EQ(VarCell(0, 1, 0), 100);
-  EXPECT_EQ(VarCell(1, 0, 0), 100 * 0);
+  EXPECT_EQ(VarCell(0, 1, 0), 55);
+  EXPECT_EQ(VarCell(1, 0, 0), 55);
   EXPECT_EQ(VarRows(0), 5);
+  EXPECT_EQ(VarRows(1), 3);
 }
 
 TEST_F(DbOperationTest, AWritePastTheLastRowGrowsTheType) {

@@ -50,12 +50,17 @@ TEST_F(DbRowsCommandTest, InsertStopsAtTheRowLimit) {
   const Case cases[] = {
       {9800, 0, 500, 10000},   {9800, 9800, 200, 10000}, {10000, 0, 1, 10000},
       {3, 0, 2147483647, 10000}, {3, 0, 0, 3},            {3, 0, -5, 3},
+      // The limit tests the rows held, not the position: growing to it may pass 10,000.
+      {5, 9999, 2, 10001},     {5, 10000, 2147483647, 19995},
+      // A position past the limit is not grown to.
+      {5, 10001, 1, 5},        {5, 2147483647, 1, 5},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.rowsBefore << " +" << c.n);
+    SCOPED_TRACE(testing::Message() << c.rowsBefore << " +" << c.n << " at " << c.at);
     gVariableDatabase.SetDataCount(1, c.rowsBefore);
-    SetVariable(kVar0, c.n);  // large counts through a variable
-    Run(252, {1, c.at, 0, Opt(0, 0, 0, 0), kVar0});
+    SetVariable(kVar0, c.n);  // large numbers through variables
+    SetVariable(kVar1, c.at);
+    Run(252, {1, kVar1, 0, Opt(0, 0, 0, 0), kVar0});
     EXPECT_EQ(VarRows(1), c.rowsAfter);
   }
 }

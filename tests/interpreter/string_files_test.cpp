@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/message_catalogue.h"
 #include "data/archive_file_access.h"
 #include "data/char_codes.h"
 #include "data/game_basic_data.h"
@@ -80,9 +81,10 @@ TEST_F(StringFilesTest, ReadsTextFilesInTheirEncodings) {
       {"code page mode with signature", "\xEF\xBB\xBF" + kHiraganaA, 2, 1, kHiraganaA},
       {"code-page game converts always", kHiraganaA932, 1, 0, kHiraganaA},
       {"ends at NUL", std::string("ab\0cd", 5), 0, 1, "ab"},
-      {"utf-16 little-endian", std::string("\xFF\xFE" "a\0\x42\x30\n\0", 8), 0, 1, "a" + kHiraganaA + "\n"},
-      {"utf-16 big-endian", std::string("\xFE\xFF\0a\x30\x42", 6), 1, 1, "a" + kHiraganaA},
-      {"utf-16 ends at NUL", std::string("\xFF\xFE" "a\0\0\0b\0", 8), 0, 1, "a"},
+      // A UTF-16 byte-order mark selects nothing: the bytes up to the first
+      // NUL are the text, in UTF-8 or the code page as any other.
+      {"utf-16 little-endian marked", std::string("\xFF\xFE" "a\0\x42\x30\n\0", 8), 1, 1, "\xFF\xFE" "a"},
+      {"utf-16 big-endian marked", std::string("\xFE\xFF\0a\x30\x42", 6), 1, 1, "\xFE\xFF"},
       {"empty", "", 0, 1, ""},
   };
   for (const auto& c : cases) {
@@ -197,7 +199,6 @@ TEST_F(StringFilesTest, WritesRefuseUnsafeNamesAndWriteNothing) {
       {"..\\x.txt", 0, 0},          {"..\\x.txt", 1, 1},        {"a\\..\\..\\x.txt", 1, 1},
       {"C:\\x.txt", 0, 0},          {"/x.txt", 0, 1},           {"\\x.txt", 1, 1},
       {".\\x.txt", 0, 1},           {"Link\\keep.txt", 0, 1},   {"Link\\new\\x.txt", 0, 1},
-      {"Data\\BasicData\\Game.dat", 0, 1}, {"data/basicdata/new/x.project", 0, 1},
       {"", 1, 1},                   {"", 0, 1},  // outside test play: the folder cannot be written
   };
   for (const auto& c : cases) {
@@ -210,6 +211,32 @@ TEST_F(StringFilesTest, WritesRefuseUnsafeNamesAndWriteNothing) {
   EXPECT_FALSE(outside_.Exists("new"));
   EXPECT_FALSE(folder_.Exists("Data"));  // no folder made for a refused name
   EXPECT_FALSE(folder_.Exists("x.txt"));
+}
+
+TEST_F(StringFilesTest, TheGamesOwnDataFilesAreRefusedOnceTheirFoldersAreMade) {
+  // The folders of the path are made first; a .dat or .project file in a
+  // folder named BasicData is then refused, and reported in every mode.
+  folder_.Write("Data/BasicData/Game.dat", "game");
+  const struct {
+    const char* path;
+    const char* folder;  // made for the path
+  } cases[] = {
+      {"Data\\BasicData\\Game.dat", "Data/BasicData"},
+      {"data/basicdata/new/x.project", "Data/BasicData/new"},
+      {"Other\\BASICDATA\\Sub\\y.DAT", "Other/BASICDATA/Sub"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    WriteText("written", c.path);
+    const std::vector<ReportTexts> reports = TakeReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0][0],
+              GetMessageText("【文字列操作】Basicdataと名の付くフォルダ内に.datや.projectファイルを出力することはできません。"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder_.path() / c.folder));
+  }
+  EXPECT_EQ(FileText("Data/BasicData/Game.dat"), "game");
+  EXPECT_FALSE(folder_.Exists("Data/BasicData/new/x.project"));
+  EXPECT_FALSE(folder_.Exists("Other/BASICDATA/Sub/y.DAT"));
 }
 
 // Folder listings -----------------------------------------------------------

@@ -430,11 +430,11 @@ TEST_F(VariableOperationTest, VariableDatabaseCellTarget) {
   EXPECT_EQ(GetVariable(1103000201), 208);
   EXPECT_TRUE(TakeReports().empty());
 
-  // An item past the cell layout is refused with a report instead of
-  // landing in the next row.
+  // The numbers are packed in decimal fields, unchecked: item 100 of data 2
+  // is item 0 of data 3.
   Op({kVarOpDatabaseTarget, 7, 0, Opt(kVarAssign, kCalcAdd, kLitYZ), 3, 2, 100});
-  EXPECT_EQ(GetVariable(1103000300), 300);
-  EXPECT_EQ(TakeReports().size(), 1u);
+  EXPECT_EQ(GetVariable(1103000300), 7);
+  EXPECT_TRUE(TakeReports().empty());
 }
 
 TEST_F(VariableOperationTest, SelfVariableOperandsOfTheRunningEvent) {

@@ -2,6 +2,9 @@
 
 #include <SDL2/SDL_scancode.h>
 
+#include <cstring>
+#include <functional>
+
 #include "platform/backend.h"
 #include "platform/devices.h"
 #include "platform/graphics.h"
@@ -160,6 +163,62 @@ TEST_F(PlatformInput, PadsBecomeTheTwoRecordsByType) {
   RunTo(0);
   PlatformGetJoypadDirectInputState(1, &ds);
   EXPECT_EQ(ds.x, 0);
+}
+
+// What the reads see of a key, a mouse button and a pad button when the
+// device changes them between two reads. Each read follows a frame's pumps
+// (one, or several as the frame loop's wait makes them); a change no read
+// has seen yet keeps the next one waiting, so no tap is lost and every
+// change is seen once.
+TEST_F(PlatformInput, EveryChangeBetweenTwoReadsIsSeenByOneRead) {
+  // Each read as the input update makes it: the keyboard table (every
+  // update reads it), then the other devices.
+  const auto keyZ = [] {
+    uint8_t keys[256];
+    PlatformGetKeyboardState(keys);
+    return keys[44] != 0;
+  };
+  const auto mouseLeft = [] {
+    uint8_t keys[256];
+    PlatformGetKeyboardState(keys);
+    return (PlatformGetMouseButtons() & kPlatformMouseLeft) != 0;
+  };
+  const auto padA = [] {
+    uint8_t keys[256];
+    PlatformGetKeyboardState(keys);
+    PlatformJoypadDirectInputState s;
+    PlatformGetJoypadDirectInputState(1, &s);
+    return s.buttons[0] != 0;
+  };
+  struct Case {
+    const char* what;
+    std::function<bool()> read;
+    const char* script;
+    const char* seen;  // one letter a read: H held, - released
+  } cases[] = {
+      {"an instant tap", keyZ, "0 quicktap Z\n", "H--"},
+      {"a press and release in one frame", keyZ, "0 key+ Z\n0 key- Z\n", "H--"},
+      {"two instant taps in one frame", keyZ, "0 quicktap Z\n0 quicktap Z\n", "H-H--"},
+      {"instant taps in frames in a row", keyZ, "0 quicktap Z\n1 quicktap Z\n2 quicktap Z\n", "H-H-H--"},
+      {"a one-frame tap", keyZ, "0 tap Z\n", "H--"},
+      {"a held key", keyZ, "0 key+ Z\n3 key- Z\n", "HHH--"},
+      {"a held key let go and pressed again in one frame", keyZ, "0 key+ Z\n2 key- Z\n2 key+ Z\n", "HH-H"},
+      {"a mouse click", mouseLeft, "0 button+ left\n0 button- left\n", "H--"},
+      {"a pad button", padA, "0 pad xbox360\n0 padbutton+ a\n0 padbutton- a\n", "H--"},
+  };
+  for (const Case& c : cases) {
+    for (int pumps : {1, 6}) {
+      PlatformHeadlessResetDevices();
+      Load(c.script);
+      std::string seen;
+      for (size_t read = 0; read < std::strlen(c.seen); ++read) {
+        RunTo(static_cast<int32_t>(read));
+        for (int k = 1; k < pumps; ++k) PlatformProcessMessages();
+        seen += c.read() ? 'H' : '-';
+      }
+      EXPECT_EQ(seen, c.seen) << c.what << ", " << pumps << " pumps a frame";
+    }
+  }
 }
 
 TEST(PlatformKeyMap, ScancodesAndNamesGiveDirectInputCodes) {

@@ -64,22 +64,27 @@ TEST_F(GraphicCacheTest, FailedLoadsLeaveNoEntryAndTryAgain) {
 TEST_F(GraphicCacheTest, ReloadRenewsInPlaceOrMakesNewHandlesAndStopsAtAMissingFile) {
   ASSERT_EQ(LoadGraphic(4, 2, 0, "Picture/a.png"), 1);
   ASSERT_EQ(LoadGraphic(2, 2, 0, "Picture/b.png"), 1);
-  const auto before = gGraphicHandles;
+  std::vector<std::vector<int32_t>> before;
+  for (const OwnedHandleList& entry : gGraphicHandles) before.push_back(entry.handles());
+  const int32_t images = PlatformGetImageHandleCount();
   // New pixels in place: the handles stay and the cells show the new file.
   WriteImage("Picture/a.png", PixelStore(64, 16, true, PackPixel(1, 2, 3, 255)));
   EXPECT_EQ(ReLoadGraphic(0), 1);
-  EXPECT_EQ(gGraphicHandles, before);
+  EXPECT_EQ(gGraphicHandles[0].handles(), before[0]);
+  EXPECT_EQ(gGraphicHandles[1].handles(), before[1]);
   EXPECT_EQ(PlatformGetImagePixel(gGraphicHandles[0][3], 1, 1), PackPixel(1, 2, 3, 255));
   EXPECT_EQ(ReLoadGraphic(1), 1);
   ASSERT_EQ(gGraphicHandles[0].size(), before[0].size());
   EXPECT_EQ(PlatformGetImagePixel(gGraphicHandles[0][3], 1, 1), PackPixel(1, 2, 3, 255));
+  EXPECT_EQ(PlatformGetImageHandleCount(), images) << "the old handles were released";
   // "a" sorts first: once it is gone, "b" is not reloaded.
   std::filesystem::remove(folder_.path() / "Data/Picture/a.png");
-  const auto kept = gGraphicHandles[1];
+  const std::vector<int32_t> kept = gGraphicHandles[1].handles();
   EXPECT_EQ(ReLoadGraphic(1), 0);
-  EXPECT_EQ(gGraphicHandles[1], kept);
+  EXPECT_EQ(gGraphicHandles[1].handles(), kept);
   EXPECT_EQ(ReleaseGraphicCache(), 1);
   EXPECT_TRUE(gGraphicHandles.empty() && gGraphicIndex.empty() && gGraphicDivX.empty() && gGraphicDivY.empty());
+  EXPECT_EQ(PlatformGetImageHandleCount(), images - static_cast<int32_t>(before[0].size() + before[1].size()));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "presentation/picture_render.h"
 #include "presentation/picture_values.h"
 #include "data/save_buffer.h"
+#include "state/game_system.h"
 
 namespace {
 
@@ -95,6 +96,30 @@ TEST_F(PictureEffectsTest, PatternAnimationAndResetRunAsTheCountersSay) {
   EXPECT_EQ(p.filters.size(), 1u);
 }
 
+// Every image a picture shows has one owner: the image cache, the system
+// state (the screen captures) or, for an effect screen, the picture. A
+// reload makes them anew without keeping the old ones, and a cleared list
+// leaves none behind.
+TEST_F(PictureEffectsTest, ReloadsAndAClearedListLeaveNoImageBehind) {
+  const int32_t before = PlatformGetImageHandleCount();
+  Show(1);
+  ApplyPictureEffect(1, 1, PictureEffectInvert, 0, 0, 0, 0);
+  PictureShowArgs a;
+  ShowPictures(2, 2, "<SCREENSHOT>", a, false);
+  ASSERT_EQ(gPictures.size(), 2u);
+  const int32_t shown = PlatformGetImageHandleCount();
+  for (const int32_t mode : {1, 0, 1, 1}) {
+    SCOPED_TRACE(mode);
+    ReloadPictureImages(mode);
+    EXPECT_EQ(PlatformGetImageHandleCount(), shown);
+    EXPECT_EQ(ImagePixel(gPictures[0], 0), PackPixel(245, 235, 225, 255));  // still inverted
+    EXPECT_EQ(PlatformGetImageSize(gPictures[1].image, nullptr, nullptr), 0);  // the capture still shows
+  }
+  gPictures.Clear(true);
+  RebuildGameSystem();  // the captures go with the system state that took them
+  EXPECT_EQ(PlatformGetImageHandleCount(), before);
+}
+
 TEST_F(PictureEffectsTest, FiltersChangeTheEffectScreenOnly) {
   Show(1);
   Show(2);  // shares the cached image
@@ -102,8 +127,8 @@ TEST_F(PictureEffectsTest, FiltersChangeTheEffectScreenOnly) {
   const int32_t own = p.image;
   // Invert is exact.
   ApplyPictureEffect(1, 1, PictureEffectInvert, 0, 0, 0, 0);
-  ASSERT_NE(p.effectScreen, -1);
-  EXPECT_EQ(p.image, p.effectScreen);
+  ASSERT_NE(p.effectScreen.get(), -1);
+  EXPECT_EQ(p.image, p.effectScreen.get());
   EXPECT_EQ(p.savedImage, own);
   EXPECT_EQ(ImagePixel(p, 0), PackPixel(245, 235, 225, 255));
   EXPECT_EQ(PlatformGetImagePixel(own, 0, 0) | 0xFF000000u, PackPixel(10, 20, 30, 255));
@@ -114,7 +139,7 @@ TEST_F(PictureEffectsTest, FiltersChangeTheEffectScreenOnly) {
   EXPECT_EQ(p.filters.size(), 2u);
   // Removing the filters gives the own image and cells back.
   ApplyPictureEffect(1, 1, PictureEffectRemoveFilters, 0, 0, 0, 0);
-  EXPECT_EQ(p.effectScreen, -1);
+  EXPECT_EQ(p.effectScreen.get(), -1);
   EXPECT_EQ(p.image, own);
   EXPECT_TRUE(p.filters.empty());
   EXPECT_EQ(p.cells.size(), 1u);
@@ -144,7 +169,7 @@ TEST_F(PictureEffectsTest, FiltersSkipTextShapesAndAFailedEffectScreen) {
   const int32_t own = p.image;
   p.imageWidth = 0;
   ApplyPictureEffect(3, 3, PictureEffectInvert, 0, 0, 0, 0);
-  EXPECT_EQ(p.effectScreen, -1);
+  EXPECT_EQ(p.effectScreen.get(), -1);
   EXPECT_EQ(p.image, own);
   EXPECT_EQ(PlatformGetImagePixel(own, 0, 0) | 0xFF000000u, PackPixel(10, 20, 30, 255));
 }
@@ -154,19 +179,19 @@ TEST_F(PictureEffectsTest, CopyingAFilteredPictureGivesEachCopyItsOwnEffectScree
   Show(10);
   Show(12);
   ApplyPictureEffect(1, 1, PictureEffectBlur, 5, 0, 0, 0);
-  const int32_t sourceScreen = gPictures[0].effectScreen;
+  const int32_t sourceScreen = gPictures[0].effectScreen.get();
   ApplyPictureEffect(10, 12, PictureEffectCopy, 1, 0, 0, 0);
   EXPECT_EQ(Numbers(), (std::vector<int32_t>{1, 10, 11, 12}));
   std::set<int32_t> screens{sourceScreen};
   for (size_t i = 1; i < 4; ++i) {
     const Game_Picture& c = gPictures[i];
-    EXPECT_NE(c.effectScreen, -1);
+    EXPECT_NE(c.effectScreen.get(), -1);
     EXPECT_EQ(c.filters.size(), 1u);
-    screens.insert(c.effectScreen);
+    screens.insert(c.effectScreen.get());
   }
   EXPECT_EQ(screens.size(), 4u);
   // Releasing one copy leaves the others and the source alone.
-  const int32_t other = gPictures[2].effectScreen;
+  const int32_t other = gPictures[2].effectScreen.get();
   gPictures[1].ReleaseEffectScreen();
   EXPECT_NE(PlatformGetImagePixel(other, 0, 0), 0u);
   EXPECT_NE(PlatformGetImagePixel(sourceScreen, 0, 0), 0u);
@@ -326,11 +351,11 @@ TEST_F(PictureEffectsTest, FiltersComeBackAfterALoadAndAGraphicsReload) {
   SaveReleaseBuffer();
   ASSERT_EQ(gPictures.size(), 1u);
   Game_Picture& p = gPictures[0];
-  EXPECT_NE(p.effectScreen, -1);
+  EXPECT_NE(p.effectScreen.get(), -1);
   EXPECT_EQ(ImagePixel(p, 0), PackPixel(245, 235, 225, 255));
   // A reload that makes new images builds the effect screen again.
   ReloadPictureImages(1);
-  EXPECT_NE(p.effectScreen, -1);
+  EXPECT_NE(p.effectScreen.get(), -1);
   EXPECT_EQ(p.filters.size(), 1u);
   EXPECT_EQ(ImagePixel(p, 0), PackPixel(245, 235, 225, 255));
   EXPECT_EQ(PlatformGetImagePixel(p.savedImage, 0, 0) | 0xFF000000u, PackPixel(10, 20, 30, 255));

@@ -198,6 +198,85 @@ TEST_F(PictureListTest, OnlyAPlainShowChecksThePatternBeforeTakingItsTime) {
   }
 }
 
+// A picture shown where no image was fades in from the look it is given:
+// the start values are its new ones but the opacity, 0. An extended show
+// that keeps the angle starts from angle 0, and a colour that keeps the
+// tone leaves the start tone where the last move had it.
+TEST_F(PictureListTest, ANewPictureFadesInFromItsNewLook) {
+  WriteImage("a.png", 16, 8);
+  enum Kind { kPlain, kExtended, kString };
+  const struct {
+    const char* what;
+    Kind kind;
+    int32_t angle;
+    bool keepTone;
+    int32_t startAngle;
+  } cases[] = {
+      {"plain show", kPlain, 300, false, 300},
+      {"extended show", kExtended, 300, false, 300},
+      {"extended show keeping the angle", kExtended, PictureKeepValue, false, 0},
+      {"string show", kString, 300, false, 300},
+      {"plain show keeping the tone", kPlain, 300, true, 300},
+      {"extended show keeping the tone", kExtended, 300, true, 300},
+      {"string show keeping the tone", kString, 300, true, 300},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gPictures.Clear(true);
+    // A string picture (no image) turned to 450 and half way through a
+    // tone change from 0 to 100.
+    ShowStringPictures(1, 1, "x", PictureShowArgs{});
+    Game_Picture& before = Picture(1);
+    before.angle = 450;
+    before.toneRed = 100;
+    before.startToneRed = 0;
+    before.moveFrames = 10;
+    before.moveFramesLeft = 6;
+    PictureShowArgs args;
+    args.divX = 2;
+    args.x = 40;
+    args.y = 30;
+    args.corners = {0, 0, 16, 0, 0, 8, 16, 8};
+    args.pattern = 2;
+    args.opacity = 200;
+    args.flags = 1;  // additive
+    args.time = 20;
+    args.zoomX = 150;
+    args.zoomY = 120;
+    args.angle = c.angle;
+    args.anchor = 1;
+    args.colour = c.keepTone ? PictureNoToneBit : 0x0A1E32;
+    if (c.kind == kPlain) ShowPictures(1, 1, "a.png", args, false);
+    if (c.kind == kExtended) ShowPicturesExtended(1, 1, "a.png", args);
+    if (c.kind == kString) ShowStringPictures(1, 1, "Hi", args);
+    const Game_Picture& p = Picture(1);
+    EXPECT_EQ(p.startOpacity, 0);
+    EXPECT_EQ(p.opacity, 200);
+    EXPECT_EQ(p.startPattern, 2);
+    EXPECT_EQ(p.startBlendMode, 1);
+    EXPECT_EQ(p.startZoomX, 150);
+    EXPECT_EQ(p.startZoomY, 120);
+    EXPECT_EQ(p.startAnchor, 1);
+    EXPECT_EQ(p.startAngle, c.startAngle);
+    if (c.keepTone) {
+      EXPECT_EQ(p.toneRed, 100);
+      EXPECT_EQ(p.startToneRed, 50);  // the tone one frame on: 100 - 100 x 5 / 10
+    } else {
+      EXPECT_NE(p.toneRed, 100);
+      EXPECT_EQ(p.startToneRed, p.toneRed);
+      EXPECT_EQ(p.startToneGreen, p.toneGreen);
+      EXPECT_EQ(p.startToneBlue, p.toneBlue);
+    }
+    if (c.kind == kExtended) {
+      EXPECT_EQ(p.startCornerX, p.cornerX);
+      EXPECT_EQ(p.startCornerY, p.cornerY);
+    } else {
+      EXPECT_EQ(p.startX, 40);
+      EXPECT_EQ(p.startY, 30);
+    }
+  }
+}
+
 TEST_F(PictureListTest, MovesWalkFromStartToTargetByTheFrameStep) {
   WriteImage("a.png", 8, 8);
   for (int32_t speed : {1, 2}) {

@@ -70,7 +70,7 @@ TEST_F(ScreenMaskTest, AMissingMaskIsReportedOnceAndStillRecorded) {
   gScreenMask.Load(0, 0, 0, 0, "none.png");
   gScreenMask.Load(0, 0, 0, 0, "none.png");
   EXPECT_EQ(TakeReports().size(), 1u);
-  EXPECT_EQ(gScreenMask.masks.at("none.png"), -1);
+  EXPECT_EQ(gScreenMask.masks.at("none.png").get(), -1);
   EXPECT_EQ(gScreenMask.steps.size(), 3u);
 }
 

@@ -70,7 +70,7 @@ class TextBlockTest : public VariablesTest {
     PlatformSetDrawFilter(0);
     PlatformClearDrawTargetAll();
     icon_ = PlatformMakeImage(16, 16, 0);
-    gIconHandles = {0, icon_};
+    gIconHandles.assign({0, icon_});
     gIconWidths.assign(10000, 0);
     gIconHeights.assign(10000, 0);
     gIconWidths[1] = gIconHeights[1] = 16;
@@ -79,7 +79,6 @@ class TextBlockTest : public VariablesTest {
     ReleaseGraphicCache();
     ClearFontCacheLists();
     PlatformDeleteAllFonts();
-    PlatformDeleteHandle(icon_);
     gGameBasicData = savedBasic_;
     VariablesTest::TearDown();
   }
@@ -221,10 +220,10 @@ TEST_F(TextBlockTest, EmptyLinesOfMessagesAndChoiceLists) {
 TEST_F(TextBlockTest, GlyphCacheIsCheckedOnlyWhenDrawingInHardware) {
   // Every font the block asks for is a handle that names no font: the
   // hardware check refuses each glyph, software drawing tries it and fails.
-  const auto saved = gFontCache.handleLists;
+  auto saved = std::move(gFontCache.handleLists);
   for (auto& outlines : gFontCache.handleLists)
     for (auto& modes : outlines)
-      for (auto& sizes : modes) sizes.assign(1000, 0x7FFF0001);
+      for (auto& sizes : modes) sizes.assign(std::vector<int32_t>(1000, 0x7FFF0001));
   const std::string notCached =
       FormatText(GetMessageText("次の文字がキャッシュできませんでした。サイズを小さくしてください =>　文字「%s」 フォントサイズ %d"),
                  {std::string("a"), 20});
@@ -243,7 +242,10 @@ TEST_F(TextBlockTest, GlyphCacheIsCheckedOnlyWhenDrawingInHardware) {
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0][0], c.firstReport);
   }
-  gFontCache.handleLists = saved;
+  for (auto& outlines : gFontCache.handleLists)
+    for (auto& modes : outlines)
+      for (auto& sizes : modes) (void)sizes.release();  // names of no font: nothing to release
+  gFontCache.handleLists = std::move(saved);
 }
 
 TEST(TextBlockUnitsTest, QuantizedFontSizesAndColours) {
@@ -327,7 +329,7 @@ TEST_F(TextBlockTest, InlineImagesCutAndDivided) {
 TEST_F(TextBlockTest, GoldenBlockWithOutlineAndShadow) {
   gGameSystem.textShadow = 2;
   const std::vector<uint8_t> png = WritePngFile(MakeTestPicture(16, 16, false), 2);
-  gIconHandles[1] = PlatformCreateImageFromMemory(png.data(), static_cast<int64_t>(png.size()));
+  gIconHandles.set(1, PlatformCreateImageFromMemory(png.data(), static_cast<int64_t>(png.size())));
   TextBlock block;
   block.originX = 4;
   block.originY = 4;
@@ -339,7 +341,6 @@ TEST_F(TextBlockTest, GoldenBlockWithOutlineAndShadow) {
   block.Draw(0, 0, 1, 1);
   block.Draw(1, 0, 1, 1);
   EXPECT_EQ(CompareWithGolden(*BackBuffer(), "text_block"), "");
-  PlatformDeleteHandle(gIconHandles[1]);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -115,6 +116,43 @@ TEST_F(SoundManagerTest, AFadeOfTwentyFramesStepsTheVolumeEveryUpdate) {
   EXPECT_EQ(PlatformGetSoundVolume(gSound.bgmHandle), 80);
 }
 
+// One row, volume 0 and tempo -50, as BGM and as BGS: the BGM plays at
+// 100 % and its own rate, the BGS keeps the values as stored; under a
+// correction of 0 the BGS still plays at 1 %; asked for again with a
+// position, only the BGM starts over there.
+TEST_F(SoundManagerTest, BgmAndBgsKeepTheirOwnRules) {
+  InstallSoundTypes({{"BGM/b.wav", 0, -50}}, {{"BGM/b.wav", 0, -50}}, {});
+  RebuildSoundManager();
+  SizeSoundTables();
+  const struct {
+    int32_t kind;
+    int32_t tempo;
+    int32_t playedVolume;
+    int32_t volumeUnderNoCorrection;
+    bool restartsAtAPosition;
+  } cases[] = {
+      {0, 100, 100, 0, true},
+      {1, -50, 0, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind == 0 ? "BGM" : "BGS");
+    int32_t& percent = c.kind == 0 ? gGameSystem.bgmVolumePercent : gGameSystem.bgsVolumePercent;
+    PlaySound(c.kind, 0, 0, 0, -1);
+    const int32_t h = c.kind == 0 ? gSound.bgmHandle : gSound.bgsHandle;
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(c.kind == 0 ? gSound.bgmTempo : gSound.bgsTempo, c.tempo);
+    EXPECT_EQ(c.kind == 0 ? gGameSystem.bgmPlay : gGameSystem.bgsPlay,
+              (std::array<int32_t, 3>{c.playedVolume, c.tempo, 0}));
+    PlaySound(c.kind, 0, 0, 500, -1);
+    EXPECT_EQ(PlatformGetSoundPosition(h) == 500, c.restartsAtAPosition);
+    PlaySound(c.kind, -1, 0, 0, -1);
+    percent = 0;
+    PlaySound(c.kind, 0, 0, 0, -1);
+    EXPECT_EQ(c.kind == 0 ? gSound.bgmVolume : gSound.bgsVolume, c.volumeUnderNoCorrection);
+    percent = 100;
+  }
+}
+
 TEST_F(SoundManagerTest, SoundEffectDelaysTagsAndStops) {
   PlaySound(2, 0, 0, 0, 0);
   ASSERT_EQ(gSound.seHandles.size(), 1u);
@@ -196,8 +234,8 @@ TEST_F(SoundManagerTest, ARequestByFileNameFillsTheSpareRow) {
   const int32_t h = gSound.cache[0][spare];
   ASSERT_GT(h, 0);
   EXPECT_EQ(gSoundFileHandles[0].at("Data/a.ogg"), h);
-  EXPECT_EQ(gSound.loopStarts[h], 100);  // the file's loop tag
-  EXPECT_EQ(gSound.frequencies[h], 22050);
+  EXPECT_EQ(gSound.sounds.at(h).loopStart, 100);  // the file's loop tag
+  EXPECT_EQ(gSound.sounds.at(h).frequency, 22050);
 
   PlaySound(0, spare, 10, 0, -1);
   EXPECT_EQ(gSound.bgmHandle, h);
@@ -251,14 +289,14 @@ TEST_F(SoundManagerTest, LoadingByIdRefusesWhatItCannotPlay) {
   const std::string start = "LOOPSTART=441";
   const std::string length = "LOOPLENGTH=882";
   std::copy(length.begin(), length.end(), bytes.begin() + 990);
-  gSound.loopStarts.clear();
-  gSound.loopEnds.clear();
-  ReadLoopTags(5, bytes.data(), bytes.size());
-  EXPECT_EQ(gSound.loopEnds[5], 882);
-  EXPECT_EQ(gSound.loopStarts.count(5), 0u);
+  LoadedSound tagged;
+  ReadLoopTags(tagged, bytes.data(), bytes.size());
+  EXPECT_EQ(tagged.loopEnd, 882);
+  EXPECT_EQ(tagged.loopStart, 0);
   std::copy(start.begin(), start.end(), bytes.begin() + 1001);
-  ReadLoopTags(6, bytes.data(), bytes.size());
-  EXPECT_EQ(gSound.loopStarts.count(6), 0u);
+  LoadedSound late;
+  ReadLoopTags(late, bytes.data(), bytes.size());
+  EXPECT_EQ(late.loopStart, 0);
 
   EXPECT_TRUE(LoadDbSound(0, -1));
   EXPECT_TRUE(LoadDbSound(0, 0));
@@ -298,9 +336,7 @@ TEST_F(SoundManagerTest, DroppedSoundsLeaveNothingInTheHandleTables) {
     ASSERT_TRUE(LoadDbSound(0, 0));
     ReleaseSoundCache(true);
   }
-  EXPECT_TRUE(gSound.frequencies.empty()) << gSound.frequencies.size();
-  EXPECT_TRUE(gSound.loopStarts.empty());
-  EXPECT_TRUE(gSound.loopEnds.empty());
+  EXPECT_TRUE(gSound.sounds.empty()) << gSound.sounds.size();
 }
 
 // What the variable operation+ command reads of the playing sounds.

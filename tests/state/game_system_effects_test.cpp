@@ -129,32 +129,32 @@ TEST_F(GameSystemScreenshotTest, ARetakeHappensOncePerFrame) {
   gScreenHeight = 24;
   Game_System s;
   EXPECT_EQ(s.TakeScreenshot(1), 1);
-  ASSERT_GE(s.mapScreenshotImage, 1);
-  ASSERT_GE(s.mapScreenshotGraph, 1);
+  ASSERT_GE(s.mapScreenshotImage.get(), 1);
+  ASSERT_GE(s.mapScreenshotGraph.get(), 1);
   EXPECT_EQ(s.TakeScreenshot(1), 0) << "kept";
   s.retakeMapScreenshot = 1;
   EXPECT_EQ(s.TakeScreenshot(1), 0) << "already taken this frame";
   s.UpdateTimers();
   EXPECT_EQ(s.TakeScreenshot(1), 1) << "next frame";
   EXPECT_EQ(s.retakeMapScreenshot, 0);
-  EXPECT_EQ(s.screenshotGraph, -1) << "the other pair is untouched";
+  EXPECT_EQ(s.screenshotGraph.get(), -1) << "the other pair is untouched";
 
   EXPECT_EQ(s.TakeScreenshot(2), 1);
-  const int32_t oldGraph = s.screenshotGraph;
+  const int32_t oldGraph = s.screenshotGraph.get();
   EXPECT_EQ(s.TakeScreenshot(99), 0);
-  EXPECT_GE(s.screenshotGraph, 1);
-  EXPECT_NE(s.screenshotGraph, oldGraph);
+  EXPECT_GE(s.screenshotGraph.get(), 1);
+  EXPECT_NE(s.screenshotGraph.get(), oldGraph);
+  EXPECT_EQ(PlatformGetImageSize(oldGraph, nullptr, nullptr), -1) << "the old graph was released";
   EXPECT_EQ(s.TakeScreenshot(3), 0);
 }
 
 TEST_F(GameSystemScreenshotTest, FilterScreenIsMadeOnce) {
   Game_System s;
   s.CreateFilterScreen();
-  const int32_t made = s.filterScreen;
+  const int32_t made = s.filterScreen.get();
   ASSERT_GE(made, 1);
   s.CreateFilterScreen();
-  EXPECT_EQ(s.filterScreen, made);
-  PlatformDeleteHandle(made);
+  EXPECT_EQ(s.filterScreen.get(), made);
 }
 
 }  // namespace

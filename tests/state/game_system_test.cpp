@@ -69,9 +69,9 @@ TEST_F(GameSystemTest, ConstructorDefaults) {
       {"stringInputSmoothing", s.stringInputSmoothing, 1},
       {"povDirectionInput", s.povDirectionInput, 1},
       {"leftStickDirectionInput", s.leftStickDirectionInput, 1},
-      {"filterScreen", s.filterScreen, -1},
-      {"mapScreenshotImage", s.mapScreenshotImage, -1},
-      {"screenshotGraph", s.screenshotGraph, -1},
+      {"filterScreen", s.filterScreen.get(), -1},
+      {"mapScreenshotImage", s.mapScreenshotImage.get(), -1},
+      {"screenshotGraph", s.screenshotGraph.get(), -1},
       {"loadCheck", s.loadCheck, 0},
       {"fontFaceRequests count", static_cast<int64_t>(s.fontFaceRequests.size()), 5},
       {"main interpreter is main", s.mainInterpreter.isMainInterpreter, 1},
@@ -313,52 +313,60 @@ TEST_F(GameSystemTest, ASnapshotCarriesTheSettingsButNoImagesNorMainInterpreter)
   live.partyGraphicNames = {"hero.png"};
   live.toneCurrent = {1, 2, 3};
   live.filterLayers[1].hue = 90;
-  live.mapScreenshotImage = PlatformMakeSoftImage(4, 4);
-  live.screenshotImage = PlatformMakeSoftImage(4, 4);
-  live.mapScreenshotGraph = 123;
-  live.filterScreen = 456;
+  live.mapScreenshotImage.reset(PlatformMakeSoftImage(4, 4));
+  live.screenshotImage.reset(PlatformMakeSoftImage(4, 4));
+  live.mapScreenshotGraph.reset(PlatformMakeImage(4, 4));
+  live.filterScreen.reset(PlatformMakeDrawTarget(4, 4));
+  const int32_t graph = live.mapScreenshotGraph.get(), filterScreen = live.filterScreen.get();
   live.mainInterpreter.line = 9;
   live.mainInterpreter.commonEvent = 4;
-  ASSERT_GE(live.mapScreenshotImage, 1);
+  ASSERT_GE(live.mapScreenshotImage.get(), 1);
   const int32_t softImages = PlatformGetHandleCountOfKind(kPlatformSoftImageKind);
+  const int32_t images = PlatformGetImageHandleCount();
   {
     Game_System snapshot(live);
     EXPECT_EQ(snapshot.textSpeed, 55);
     EXPECT_EQ(snapshot.partyGraphicNames, live.partyGraphicNames);
     EXPECT_EQ(snapshot.toneCurrent, live.toneCurrent);
     EXPECT_EQ(snapshot.filterLayers[1].hue, 90);
-    EXPECT_EQ(snapshot.mapScreenshotImage, -1);
-    EXPECT_EQ(snapshot.screenshotImage, -1);
-    EXPECT_EQ(snapshot.mapScreenshotGraph, -1);
-    EXPECT_EQ(snapshot.filterScreen, -1);
+    EXPECT_EQ(snapshot.mapScreenshotImage.get(), -1);
+    EXPECT_EQ(snapshot.screenshotImage.get(), -1);
+    EXPECT_EQ(snapshot.mapScreenshotGraph.get(), -1);
+    EXPECT_EQ(snapshot.filterScreen.get(), -1);
     EXPECT_EQ(snapshot.mainInterpreter.line, 0);
     EXPECT_EQ(snapshot.mainInterpreter.commonEvent, -1);
     EXPECT_EQ(snapshot.mainInterpreter.isMainInterpreter, 1);
   }
   EXPECT_EQ(PlatformGetHandleCountOfKind(kPlatformSoftImageKind), softImages) << "the snapshot released nothing";
+  EXPECT_EQ(PlatformGetImageHandleCount(), images) << "the snapshot released nothing";
 
   // Assigning a snapshot over the live state keeps the live images and interpreter.
   Game_System loaded;
   loaded.textSpeed = 11;
   live = loaded;
   EXPECT_EQ(live.textSpeed, 11);
-  EXPECT_EQ(live.mapScreenshotGraph, 123);
-  EXPECT_EQ(live.filterScreen, 456);
-  EXPECT_GE(live.mapScreenshotImage, 1);
+  EXPECT_EQ(live.mapScreenshotGraph.get(), graph);
+  EXPECT_EQ(live.filterScreen.get(), filterScreen);
+  EXPECT_GE(live.mapScreenshotImage.get(), 1);
   EXPECT_EQ(live.mainInterpreter.line, 9);
-  live.mapScreenshotGraph = -1;
-  live.filterScreen = -1;
+  EXPECT_EQ(PlatformGetImageHandleCount(), images);
 }
 
+// The screenshots, their graphs and the filter screen: a system state that
+// goes (a finished game, a load) takes every image it made with it.
 TEST_F(GameSystemTest, DestroyingASystemStateReleasesItsOwnKeptImages) {
-  const int32_t before = PlatformGetHandleCountOfKind(kPlatformSoftImageKind);
+  const int32_t softBefore = PlatformGetHandleCountOfKind(kPlatformSoftImageKind);
+  const int32_t imagesBefore = PlatformGetImageHandleCount();
   {
     Game_System s;
-    s.mapScreenshotImage = PlatformMakeSoftImage(4, 4);
-    s.screenshotImage = PlatformMakeSoftImage(4, 4);
-    EXPECT_EQ(PlatformGetHandleCountOfKind(kPlatformSoftImageKind), before + 2);
+    EXPECT_EQ(s.TakeScreenshot(1), 1);
+    EXPECT_EQ(s.TakeScreenshot(2), 1);
+    s.CreateFilterScreen();
+    EXPECT_EQ(PlatformGetHandleCountOfKind(kPlatformSoftImageKind), softBefore + 2);
+    EXPECT_EQ(PlatformGetImageHandleCount(), imagesBefore + 3);
   }
-  EXPECT_EQ(PlatformGetHandleCountOfKind(kPlatformSoftImageKind), before);
+  EXPECT_EQ(PlatformGetHandleCountOfKind(kPlatformSoftImageKind), softBefore);
+  EXPECT_EQ(PlatformGetImageHandleCount(), imagesBefore);
 }
 
 TEST_F(GameSystemTest, DestroyingASnapshotLeavesTheLiveStringInputOpen) {

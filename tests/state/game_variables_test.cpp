@@ -384,6 +384,27 @@ TEST_F(GameVariablesTest, ResolvedCellsTellWhenTheyWentStale) {
   EXPECT_FALSE(normal.IsCurrent());
 }
 
+TEST_F(GameVariablesTest, DatabaseCellIdsPackTheirNumbersInDecimalFieldsUnchecked) {
+  struct Row {
+    const char* what;
+    int32_t base, type, data, item;
+    int32_t expected;
+  };
+  const Row rows[] = {
+      {"cell", UserDbIds.first, 12, 345, 67, 1012034567},
+      {"last", SystemDbIds.first, 99, 9999, 99, 1399999999},
+      {"item 100 is item 0 of the next data", VariableDbIds.first, 0, 0, 100, 1100000100},
+      {"data 10,000 is data 0 of the next type", VariableDbIds.first, 0, 10000, 0, 1101000000},
+      {"type 100 of the user Database is the variable Database", UserDbIds.first, 100, 0, 0, 1100000000},
+      {"a negative number reaches down", UserDbIds.first, 0, -1, 0, 999999900},
+      {"the sum wraps at 32 bits", SystemDbIds.first, 3000, 0, 0, 5032704},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(ComposeDatabaseCellId(row.base, row.type, row.data, row.item), row.expected) << row.what;
+  }
+  EXPECT_TRUE(TakeReports().empty());
+}
+
 TEST_F(GameVariablesTest, ComposedIdsNeverSpillIntoAnotherRange) {
   struct Row {
     const char* what;
@@ -391,13 +412,6 @@ TEST_F(GameVariablesTest, ComposedIdsNeverSpillIntoAnotherRange) {
     std::optional<int32_t> expected;
   };
   const Row rows[] = {
-      {"db", ComposeDatabaseCellId(UserDbIds.first, 12, 345, 67), 1012034567},
-      {"db last", ComposeDatabaseCellId(SystemDbIds.first, 99, 9999, 99), 1399999999},
-      {"db type 100", ComposeDatabaseCellId(UserDbIds.first, 100, 0, 0), std::nullopt},
-      {"db data 10000", ComposeDatabaseCellId(VariableDbIds.first, 0, 10000, 0), std::nullopt},
-      {"db item 100", ComposeDatabaseCellId(VariableDbIds.first, 0, 0, 100), std::nullopt},
-      {"db negative", ComposeDatabaseCellId(UserDbIds.first, 0, -1, 0), std::nullopt},
-      {"db huge", ComposeDatabaseCellId(SystemDbIds.first, 0, int64_t{1} << 40, 0), std::nullopt},
       {"common", ComposeCommonSelfId(2, 7), 15000207},
       {"common far", ComposeCommonSelfId(10000, 0), std::nullopt},
       {"common wrap", ComposeCommonSelfId(int64_t{2147483647}, 0), std::nullopt},
@@ -416,7 +430,7 @@ TEST_F(GameVariablesTest, ComposedIdsNeverSpillIntoAnotherRange) {
   }
   std::vector<ReportTexts> reports = TakeReports();
   ASSERT_EQ(reports.size(), refused);
-  EXPECT_EQ(reports[0][2], "1000000000 + 100 x 1000000 + 0 x 100 + 0");
+  EXPECT_EQ(reports[0][2], "15000000 + 10000 x 100 + 0");
 }
 
 TEST_F(GameVariablesTest, PageConditionsReadThroughTheStore) {

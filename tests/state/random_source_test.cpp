@@ -1,8 +1,12 @@
 #include "state/random_source.h"
 
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <vector>
+
+#include "platform/backend.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -82,6 +86,36 @@ TEST_F(RandomSourceTest, FirstUseSeedsFromTheTickCountOnce) {
 TEST_F(RandomSourceTest, FirstUseThatSetsKeepsTheValueSet) {
   EXPECT_EQ(NextRandom(2, 10), 10);
   EXPECT_EQ(NextRandom(0), 168070);
+}
+
+// The seed is the tick count. With the window back end that is the time
+// since the system started, so that separate launches draw different
+// numbers; headless it is the virtual clock, so that headless runs repeat.
+TEST(RandomSeedTest, FirstUseSeedsFromTheBackEndsTickCount) {
+  const auto sinceBoot = [] {
+    timespec now{};
+    ::clock_gettime(CLOCK_BOOTTIME, &now);
+    return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u +
+                                 static_cast<uint64_t>(now.tv_nsec) / 1000000u);
+  };
+  SetRandomTickSource(nullptr);
+
+  PlatformSelectBackend("sdl");
+  ResetRandomSource();
+  const uint32_t bootBefore = sinceBoot();
+  const uint32_t windowSeed = static_cast<uint32_t>(NextRandom(1));
+  const uint32_t bootAfter = sinceBoot();
+  PlatformSelectBackend("headless");
+  // Within [before, after], counted so that a wrap of the 32 bits between
+  // the readings does not matter.
+  EXPECT_LE(windowSeed - bootBefore, bootAfter - bootBefore) << windowSeed << " read at " << bootBefore;
+
+  ResetRandomSource();
+  const uint32_t virtualBefore = static_cast<uint32_t>(PlatformGetTimeMs());
+  const uint32_t headlessSeed = static_cast<uint32_t>(NextRandom(1));
+  const uint32_t virtualAfter = static_cast<uint32_t>(PlatformGetTimeMs());
+  EXPECT_LE(headlessSeed - virtualBefore, virtualAfter - virtualBefore) << headlessSeed;
+  ResetRandomSource();
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST_F(RunStateTest, ConstructionValues) {
       {"transitionPlainFade", r.transitionPlainFade, 1},
       {"transitionCountdown", r.transitionCountdown, 20},
       {"transitionFrames", r.transitionFrames, 20},
-      {"transitionRuleImage", r.transitionRuleImage, 0},
+      {"transitionRuleImage", r.transitionRuleImage.get(), -1},
       {"reloadPending", r.reloadPending, 0},
       {"titleBarMode", r.titleBarMode, 0},
       {"choiceWindowValue", r.choiceWindowValue, -1},
@@ -61,7 +61,7 @@ TEST_F(RunStateTest, ConstructionValues) {
       {"tileDrawCursor[0]", r.tileDrawCursor[0], -99999},
       {"tileDrawCursor[5]", r.tileDrawCursor[5], -99999},
       {"activeFade", r.activeFade, -1},
-      {"activeRuleImage", r.activeRuleImage, -1},
+      {"activeRuleImage", r.activeRuleImage.get(), -1},
       {"transitionRemaining", r.transitionRemaining, -1},
       {"transitionTotal", r.transitionTotal, -1},
   };
@@ -85,15 +85,17 @@ TEST_F(RunStateTest, TransitionGraphsAreScreenSizedAndDropAReservedEvent) {
   gGameRunState.CreateTransitionGraphs();
   EXPECT_EQ(gGameRunState.reservedCommonEvent, -1);
   int32_t width = 0, height = 0;
-  ASSERT_EQ(PlatformGetImageSize(gGameRunState.transitionGraph, &width, &height), 0);
+  ASSERT_EQ(PlatformGetImageSize(gGameRunState.transitionGraph.get(), &width, &height), 0);
   EXPECT_EQ(width, 320);
   EXPECT_EQ(height, 240);
-  ASSERT_EQ(PlatformGetImageSize(gGameRunState.frozenScreen, &width, &height), 0);
-  const int32_t oldGraph = gGameRunState.transitionGraph;
+  ASSERT_EQ(PlatformGetImageSize(gGameRunState.frozenScreen.get(), &width, &height), 0);
+  const int32_t oldGraph = gGameRunState.transitionGraph.get();
   gGameRunState.CreateTransitionGraphs();
   EXPECT_EQ(PlatformGetImageSize(oldGraph, &width, &height), -1) << "the old image was deleted";
-  PlatformDeleteHandle(gGameRunState.transitionGraph);
-  PlatformDeleteHandle(gGameRunState.frozenScreen);
+  // A fresh run state (every start of a game) takes the images with it.
+  const int32_t images = PlatformGetImageHandleCount();
+  ResetRunState();
+  EXPECT_EQ(PlatformGetImageHandleCount(), images - 2);
 }
 
 TEST_F(RunStateTest, SetTransitionChoosesTheNextTransition) {
@@ -103,7 +105,7 @@ TEST_F(RunStateTest, SetTransitionChoosesTheNextTransition) {
   EXPECT_EQ(r.transitionFrames, 30);
   EXPECT_EQ(r.transitionWait, 1);
   EXPECT_TRUE(r.transitionRuleFile.empty());
-  EXPECT_EQ(r.transitionRuleImage, 0);
+  EXPECT_EQ(r.transitionRuleImage.get(), -1);
 
   // A rule names a System Database entry; with none the path is the data
   // folder alone and the image does not load, but the settings are taken.
@@ -145,7 +147,7 @@ TEST_F(RunStateTest, TransitionRunsItsStatesFrameByFrame) {
   }
   EXPECT_EQ(remaining, (std::vector<int32_t>{1, 0, -1}));
   EXPECT_EQ(r.activeFade, -1);
-  EXPECT_EQ(r.activeRuleImage, -1);
+  EXPECT_EQ(r.activeRuleImage.get(), -1);
 }
 
 TEST_F(RunStateTest, ATwoPhaseTransferTransitionRunsTwice) {

@@ -63,14 +63,13 @@ TEST_F(ScreenDrawingTest, ColourToneDarkensTheSceneAndAddsItsPositiveComponents)
 TEST_F(ScreenDrawingTest, ARuleWipeRemovesDarkRulePixelsFirstAndAMissingRuleFades) {
   Game_RunState& r = gGameRunState;
   r.CreateTransitionGraphs();
-  Fill(r.transitionGraph, 0, 640, PlatformGetColorCode(255, 0, 0));
+  Fill(r.transitionGraph.get(), 0, 640, PlatformGetColorCode(255, 0, 0));
   const int32_t rule = PlatformMakeDrawTarget(640, 480);
   Fill(rule, 0, 320, PlatformGetColorCode(0, 0, 0));
   Fill(rule, 320, 640, PlatformGetColorCode(255, 255, 255));
   r.transitionRunning = 1;
   r.activeFade = 0;
-  r.activeRuleImage = rule;
-  r.transitionRuleImage = rule;
+  r.activeRuleImage.reset(rule);
   r.transitionTotal = 4;
   const uint32_t red = PackPixel(255, 0, 0, 255), green = PackPixel(0, 255, 0, 255);
   const struct {
@@ -85,14 +84,13 @@ TEST_F(ScreenDrawingTest, ARuleWipeRemovesDarkRulePixelsFirstAndAMissingRuleFade
     EXPECT_EQ(Shown(500, 100), f.right) << f.remaining;
   }
   // The rule image failed to load: the old screen fades instead.
-  r.activeRuleImage = -1;
+  r.activeRuleImage.reset();
   r.transitionRemaining = 2;
   Fill(kPlatformBackBuffer, 0, 640, PlatformGetColorCode(0, 255, 0));
   r.DrawTransition();
   const uint32_t p = Shown(100, 100);
   EXPECT_NEAR(PixelR(p), 127, 1);
   EXPECT_NEAR(PixelG(p), 128, 1);
-  PlatformDeleteHandle(rule);
 }
 
 TEST_F(ScreenDrawingTest, ScreenFilterDrawsTheSceneThroughTheFilterScreen) {
@@ -100,12 +98,12 @@ TEST_F(ScreenDrawingTest, ScreenFilterDrawsTheSceneThroughTheFilterScreen) {
   s.filtersOn = 1;
   s.filterLayers[1].brightness = -255;  // applied at once: no countdown
   s.ApplyScreenFilter(0);
-  ASSERT_NE(static_cast<int32_t>(s.filterScreen), -1);
-  EXPECT_EQ(PlatformGetDrawTarget(), static_cast<int32_t>(s.filterScreen));
+  ASSERT_NE(s.filterScreen.get(), -1);
+  EXPECT_EQ(PlatformGetDrawTarget(), s.filterScreen.get());
   PlatformSetBlendMode(0, 255);
   PlatformDrawBox(0, 0, 640, 480, PlatformGetColorCode(200, 200, 200), 1);
   Fill(kPlatformBackBuffer, 0, 640, PlatformGetColorCode(0, 0, 255));
-  PlatformSetDrawTarget(s.filterScreen);
+  PlatformSetDrawTarget(s.filterScreen.get());
   s.ApplyScreenFilter(1);  // layer 1 has nothing to apply
   s.ApplyScreenFilter(2);
   EXPECT_EQ(PlatformGetDrawTarget(), kPlatformBackBuffer);

@@ -285,15 +285,40 @@ TEST_F(GameEventTest, EventTouchStartsOnOverlapOnlyWhenWalkOver) {
   solid.Update();
   EXPECT_EQ(solid.startRequest, 0);
   gPlayer.x = 6;
-  solid.MoveRight(1);  // blocked by the player: the touch is checked first
+  solid.AutonomousStep(6, 1);  // blocked by the player: the touch is checked first
   EXPECT_EQ(solid.startRequest, 1);
   EXPECT_EQ(solid.direction, 6);
   EXPECT_EQ(solid.x, 4);
   solid.startRequest = 0;
   solid.direction = 2;
-  solid.MoveForward();
+  solid.MoveForward(&Game_Character::AutonomousStep);
   EXPECT_EQ(solid.startRequest, 0);  // the player is not below
   EXPECT_EQ(solid.y, 4 + solid.moveUnit);
+}
+
+// The touch check belongs to the event's autonomous movement: its own route
+// (move type 1) starts an event-touch page by stepping into the player, a
+// forced route taking the same step does not.
+TEST_F(GameEventTest, OnlyTheEventsOwnRouteStartsItByTouch) {
+  EventPage touch = MakeTestPage(4, 0, CommandBuilder().Add(101).Build());
+  touch.graphicName = "solid.png";
+  touch.pageBytes = {0, 0, 0};
+  touch.moveRoute.options[3] = 0;  // move frequency: every frame
+  touch.moveRoute.steps = {MoveRouteStep{2, {}, {}}};  // a step right
+  gPlayer.x = 6;
+  gPlayer.y = 4;
+  for (const bool forced : {true, false}) {
+    SCOPED_TRACE(forced ? "forced route" : "own route");
+    Game_Event ev(4, MakeTestEvent(6, "S", 2, 2, {touch}));
+    gMap.mapData.events = {ev.mapEvent};
+    ev.moveType = forced ? 0 : 1;
+    ev.forcedRoute = forced ? 1 : 0;
+    ev.stopCounter = 100;
+    ev.Update();
+    EXPECT_EQ(ev.x, 4);  // the player blocks the step
+    EXPECT_EQ(ev.direction, 6);
+    EXPECT_EQ(ev.startRequest, forced ? 0 : 1);
+  }
 }
 
 TEST_F(GameEventTest, LoopingMapsBringEventsBack) {

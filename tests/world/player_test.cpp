@@ -69,6 +69,22 @@ TEST_F(PlayerTest, FollowersWalkTheTrailAtTheirSpacing) {
   EXPECT_EQ(gPlayer.stepsChanged, 0);
 }
 
+// In formation mode a step of the player is the direction every follower
+// takes next, and the trail is left as it was.
+TEST_F(PlayerTest, AStepInFormationModeSetsTheFormationDirection) {
+  gPlayer.GatherFollowers();
+  gPlayer.formationMode = 1;
+  gPlayer.MoveRight(1);
+  EXPECT_EQ(gPlayer.formationDirection, 6);
+  EXPECT_EQ(gPlayer.stepHistory.size(), 100u);
+  EXPECT_EQ(gPlayer.stepsChanged, 1);
+  gPlayer.formationMode = 0;
+  gPlayer.MoveDown(1);
+  EXPECT_EQ(gPlayer.formationDirection, 6);
+  ASSERT_EQ(gPlayer.stepHistory.size(), 101u);
+  EXPECT_EQ(gPlayer.stepHistory.front(), 2);
+}
+
 TEST_F(PlayerTest, ActionKeyTouchAndCounterStartEvents) {
   gPlayer.direction = 6;
   Game_Event& front = AddEvent(0, 6, 5, 0);

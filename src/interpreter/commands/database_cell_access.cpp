@@ -54,11 +54,9 @@ std::optional<int32_t> ApplyDbNumberOperator(int32_t op, int32_t a, int32_t b) {
 }
 
 void WriteDbCell(Game_Interpreter& in, const DbCellWrite& w) {
-  if (!CheckWriteSigns(w.type, w.data, w.item)) return;
+  if (!CheckSigns(w.type, w.data, w.item, SignReport::WithNumber)) return;
   // Writes always address the variable Database.
-  std::optional<int32_t> composed = ComposeDatabaseCellId(VariableDbIds.first, w.type, w.data, w.item);
-  if (!composed) return;  // reported by the composer
-  int32_t cell = *composed;
+  const int32_t cell = ComposeDatabaseCellId(VariableDbIds.first, w.type, w.data, w.item);
   bool numberCell = IsNumberVariableId(cell);
   int32_t currentNumber = 0;
   std::string currentText;
@@ -136,7 +134,8 @@ namespace {
 bool ReadExistingNumberCell(Game_Interpreter& in, const DbCellRead& r) {
   constexpr int32_t kLastStoringOperator = 7;
   if (static_cast<uint32_t>(r.op) > kLastStoringOperator) return false;
-  // The fields an ID can hold (see ComposeDatabaseCellId); signs included.
+  // The fields an ID holds without spilling into the next one (see
+  // ComposeDatabaseCellId); signs included.
   if (static_cast<uint32_t>(r.type) > 99 || static_cast<uint32_t>(r.data) > 9999 ||
       static_cast<uint32_t>(r.item) > 99) {
     return false;
@@ -155,12 +154,10 @@ bool ReadExistingNumberCell(Game_Interpreter& in, const DbCellRead& r) {
 
 void ReadDbCell(Game_Interpreter& in, const DbCellRead& r) {
   if (ReadExistingNumberCell(in, r)) return;
-  if (!CheckReadSigns(r.type, r.data, r.item)) return;
+  if (!CheckSigns(r.type, r.data, r.item, SignReport::WithLocation)) return;
   int32_t base = DbCellIdBase(r.selector);
   if (base == 0) return;
-  std::optional<int32_t> composed = ComposeDatabaseCellId(base, r.type, r.data, r.item);
-  if (!composed) return;  // reported by the composer
-  int32_t cell = *composed;
+  const int32_t cell = ComposeDatabaseCellId(base, r.type, r.data, r.item);
   if (IsNumberVariableId(cell)) {
     if (!IsNumberVariableId(r.target)) {
       ReportDb(Message("DB読込 ERROR6：文字列を格納すべき場所に変数を代入しようとしました"),

@@ -60,13 +60,13 @@ struct DbNameFlags {
 bool ResolveDbNames(const EventCommand& command, int32_t slot, DbNameFlags flags, int32_t& type, int32_t& data,
                     int32_t& item);
 
-// The sign reports of a write or a read: type, data and item each checked
-// and reported on its own. False when any was negative.
-bool CheckWriteSigns(int32_t type, int32_t data, int32_t item);
-bool CheckReadSigns(int32_t type, int32_t data, int32_t item);
-// The negative-data report alone (location, then an empty text).
-void ReportNegativeData(int32_t data);
-void ReportNegativeType();
+// The sign checks of a database command: type, data and item each checked
+// and reported on its own; false when any was negative. A negative data
+// number is reported with the location and an empty text. A negative type
+// or item is reported so too, except by a cell write, which names the
+// number before the location. The row commands have no item: they pass 0.
+enum class SignReport { WithLocation, WithNumber };
+bool CheckSigns(int32_t type, int32_t data, int32_t item, SignReport form);
 
 }  // namespace database_command_internal
 
@@ -91,9 +91,5 @@ namespace database_command_internal {
 // type by name from string 1, then data by name from string 2. False when a
 // name is missing (reported).
 bool ResolveRowCommandNames(const EventCommand& command, const DbOptions& options, int32_t& type, int32_t& data);
-
-// The sign checks of codes 251 and 252: each negative number reported with
-// the location and an empty text. False when either was negative.
-bool CheckRowCommandSigns(int32_t type, int32_t data);
 
 }  // namespace database_command_internal

@@ -85,67 +85,34 @@ bool ResolveDbNames(const EventCommand& command, int32_t slot, DbNameFlags flags
   return true;
 }
 
-void ReportNegativeData(int32_t data) {
-  ReportDb(FormatText(Message("DB操作：データ番号がマイナスです！ => データ %d"), {data}), ErrorLocationText(), "");
-}
-
-void ReportNegativeType() { ReportDb(Message("DB操作：タイプ番号がマイナスです！"), ErrorLocationText(), ""); }
-
-bool CheckWriteSigns(int32_t type, int32_t data, int32_t item) {
+bool CheckSigns(int32_t type, int32_t data, int32_t item, SignReport form) {
+  const auto report = [form](std::string_view japaneseKey, int32_t number) {
+    if (form == SignReport::WithNumber) {
+      ReportDb(Message(japaneseKey), IntToText(number), ErrorLocationText());
+    } else {
+      ReportDb(Message(japaneseKey), ErrorLocationText(), "");
+    }
+  };
   bool ok = true;
   if (type < 0) {
-    ReportDb(Message("DB操作：タイプ番号がマイナスです！"), IntToText(type), ErrorLocationText());
+    report("DB操作：タイプ番号がマイナスです！", type);
     ok = false;
   }
   if (data < 0) {
-    ReportNegativeData(data);
+    ReportDb(FormatText(Message("DB操作：データ番号がマイナスです！ => データ %d"), {data}), ErrorLocationText(), "");
     ok = false;
   }
   if (item < 0) {
-    ReportDb(Message("DB操作：内容番号がマイナスです！"), IntToText(item), ErrorLocationText());
+    report("DB操作：内容番号がマイナスです！", item);
     ok = false;
   }
   return ok;
 }
-
-bool CheckReadSigns(int32_t type, int32_t data, int32_t item) {
-  bool ok = true;
-  if (type < 0) {
-    ReportNegativeType();
-    ok = false;
-  }
-  if (data < 0) {
-    ReportNegativeData(data);
-    ok = false;
-  }
-  if (item < 0) {
-    ReportDb(Message("DB操作：内容番号がマイナスです！"), ErrorLocationText(), "");
-    ok = false;
-  }
-  return ok;
-}
-
-}  // namespace database_command_internal
-
-namespace database_command_internal {
 
 bool ResolveRowCommandNames(const EventCommand& command, const DbOptions& options, int32_t& type, int32_t& data) {
   int32_t unusedItem = 0;
   return ResolveDbNames(command, options.selector, {options.typeByName, options.dataByName, false}, type, data,
                         unusedItem);
-}
-
-bool CheckRowCommandSigns(int32_t type, int32_t data) {
-  bool ok = true;
-  if (type < 0) {
-    ReportNegativeType();
-    ok = false;
-  }
-  if (data < 0) {
-    ReportNegativeData(data);
-    ok = false;
-  }
-  return ok;
 }
 
 }  // namespace database_command_internal

@@ -57,7 +57,7 @@ uint8_t DbCsv(Game_Interpreter& in) {
     return 1;
   }
   if (!ResolveRowCommandNames(command, o, type, data)) return 1;
-  if (!CheckRowCommandSigns(type, data)) return 1;
+  if (!CheckSigns(type, data, 0, SignReport::WithLocation)) return 1;
   int32_t n = in.ReadValue(in.Arg(5));
   if (n <= 0) return 1;
 

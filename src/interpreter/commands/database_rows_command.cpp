@@ -64,7 +64,7 @@ uint8_t DbInsertDelete(Game_Interpreter& in) {
   }
   if (!ResolveRowCommandNames(command, o, type, data)) return 1;
   // Negative numbers are reported; the operations below refuse them on their own.
-  CheckRowCommandSigns(type, data);
+  CheckSigns(type, data, 0, SignReport::WithLocation);
   int32_t n = in.ReadValue(in.Arg(5));
   switch (o.direction) {
     case 0: InsertRows(type, data, n); break;

@@ -52,13 +52,13 @@ CommandResult TransitionSettings(Game_Interpreter& in) {
 CommandResult PrepareTransition() {
   if (gGameRunState.windowOpen || gGameRunState.transitionRunning) return CommandResult::NotDone;
   gGameRunState.transitionPrepared = 1;
-  CaptureWholeScreen(gGameRunState.transitionGraph);
+  CaptureWholeScreen(gGameRunState.transitionGraph.get());
   return kDone;
 }
 
 CommandResult FreezeMapScene() {
   gGameSystem.mapSceneLive = 0;
-  CaptureWholeScreen(gGameRunState.frozenScreen);
+  CaptureWholeScreen(gGameRunState.frozenScreen.get());
   return kDone;
 }
 

@@ -1,6 +1,6 @@
 // Operation 5 of the string operation command without a query: a text file
-// of the game folder (or of an archive) read into the source text, in UTF-8,
-// the game's code page or UTF-16.
+// of the game folder (or of an archive) read into the source text, in UTF-8
+// or the game's code page.
 #include <cstring>
 #include <optional>
 #include <string>
@@ -59,33 +59,6 @@ int32_t GameCodePage() {
   return codePage == 0 ? kDefaultCodePage : codePage;
 }
 
-// A file that starts with a UTF-16 byte-order mark, decoded up to its first
-// NUL character; nullopt for other files.
-std::optional<std::string> DecodeUtf16(const std::string& bytes) {
-  if (bytes.size() < 2) return std::nullopt;
-  const auto b0 = static_cast<uint8_t>(bytes[0]);
-  const auto b1 = static_cast<uint8_t>(bytes[1]);
-  bool little;
-  if (b0 == 0xFF && b1 == 0xFE) {
-    little = true;
-  } else if (b0 == 0xFE && b1 == 0xFF) {
-    little = false;
-  } else {
-    return std::nullopt;
-  }
-  std::u16string wide;
-  for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
-    auto lo = static_cast<uint8_t>(bytes[little ? i : i + 1]);
-    auto hi = static_cast<uint8_t>(bytes[little ? i + 1 : i]);
-    char16_t unit = static_cast<char16_t>(lo | (hi << 8));
-    if (unit == 0) break;
-    wide.push_back(unit);
-  }
-  // A surrogate pair cut by the read limit.
-  if (!wide.empty() && wide.back() >= 0xD800 && wide.back() <= 0xDBFF) wide.pop_back();
-  return WideToUtf8(wide);
-}
-
 }  // namespace
 
 Next ReadTextFile(Run& run) {
@@ -103,10 +76,7 @@ Next ReadTextFile(Run& run) {
     run.src = "<NoFile>";
     return Next::Store;
   }
-  if (auto decoded = DecodeUtf16(text)) {
-    run.src = *decoded;
-    return Next::Store;
-  }
+  // The text ends at the first NUL byte, whatever follows.
   text.resize(std::strlen(text.c_str()));
   // A cut file ends at its last whole character in the encoding it is read in.
   const std::string raw = text;

@@ -75,8 +75,9 @@ Next WriteTextFile(Run& run) {
   }
   std::optional<std::string> path = ResolveEventPath(name);
   if (!path) return Next::End;
-  // Checked on the name as written and as resolved, before any folder is
-  // made for it.
+  // The path's folders are made first; the game's own data files are then
+  // refused, by the name as written and as resolved.
+  CreateDirectoryPath(name, gGameFolder);
   const std::string resolvedName =
       path->compare(0, gGameFolder.size(), gGameFolder) == 0 ? path->substr(gGameFolder.size()) : name;
   if (IsBasicDataFile(name) || IsBasicDataFile(resolvedName)) {
@@ -86,7 +87,6 @@ Next WriteTextFile(Run& run) {
                 name, ErrorLocationText());
     return Next::End;
   }
-  CreateDirectoryPath(name, gGameFolder);
 
   std::string text = TextCodesToEscapes(run.cur);
   if (gGameBasicData.utf8 == 0) text = WideToCodePage(Utf8ToWide(text), GameLocaleName());

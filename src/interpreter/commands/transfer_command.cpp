@@ -21,14 +21,8 @@ void StartTransition(int32_t kind) {
   Game_RunState& rs = gGameRunState;
   if (kind == 2) rs.transferTransition = 1;
   if ((kind != 1 && kind != 2) || rs.windowOpen != 0 || rs.transitionRunning != 0) return;
-  if (rs.transitionGraph >= 1) PlatformCaptureScreen(0, 0, gScreenWidth, gScreenHeight, rs.transitionGraph);
-  rs.transitionPrepared = 0;
-  rs.transitionRunning = 1;
-  rs.transitionCountdown = rs.transitionFrames;
-  if (rs.activeRuleImage >= 1 && rs.activeRuleImage != rs.transitionRuleImage) PlatformDeleteHandle(rs.activeRuleImage);
-  rs.activeFade = rs.transitionPlainFade;
-  rs.activeRuleImage = rs.transitionRuleImage;
-  rs.transitionTotal = rs.transitionRemaining = rs.transitionFrames;
+  if (rs.transitionGraph) PlatformCaptureScreen(0, 0, gScreenWidth, gScreenHeight, rs.transitionGraph.get());
+  rs.BeginTransition();
 }
 
 }  // namespace

@@ -41,15 +41,14 @@ int32_t ReadRightOperand(Game_Interpreter& in, int32_t operand, bool literal) {
   return literal ? operand : ReadNumberOrText(in, operand);
 }
 
-// The pass's target ID before indirection; nullopt (reported) when the
-// variable-Database cell named by the operands does not exist.
-std::optional<int32_t> PassTarget(Game_Interpreter& in, const VariableOperationArgs& args, int32_t pass) {
+// The pass's target ID before indirection.
+int32_t PassTarget(Game_Interpreter& in, const VariableOperationArgs& args, int32_t pass) {
   if (args.target != kVarOpDatabaseTarget) {
     return static_cast<int32_t>(static_cast<uint32_t>(args.target) + static_cast<uint32_t>(pass));
   }
-  int64_t type = in.ReadValue(args.count);
-  int64_t data = in.ReadValue(args.data);
-  int64_t item = in.ReadValue(args.item);
+  const int32_t type = in.ReadValue(args.count);
+  const int32_t data = in.ReadValue(args.data);
+  const int32_t item = in.ReadValue(args.item);
   return ComposeDatabaseCellId(kVarOpDatabaseTarget, type, data, item);
 }
 
@@ -146,15 +145,14 @@ void RunVariableOperation(Game_Interpreter& in, const VariableOperationArgs& arg
   if (args.target != kVarOpDatabaseTarget) count = std::min<int64_t>(count, int64_t{std::numeric_limits<int32_t>::max()} - args.target);
   count = std::min(count, kMaxRangePasses - 1);
   for (int64_t pass = 0; pass <= count; ++pass) {
-    std::optional<int32_t> t0 = PassTarget(in, args, static_cast<int32_t>(pass));
-    if (!t0) return;
-    int32_t t = (args.options & kVarOpIndirectTarget) ? in.ReadValue(*t0) : *t0;
+    const int32_t t0 = PassTarget(in, args, static_cast<int32_t>(pass));
+    int32_t t = (args.options & kVarOpIndirectTarget) ? in.ReadValue(t0) : t0;
     if (!IsNumberVariableId(t)) {
       if (count > 0) continue;
       RunVariableStringOperation(in, args, t);
       return;
     }
-    if (!RunNumberPass(in, args, *t0, t)) return;
+    if (!RunNumberPass(in, args, t0, t)) return;
   }
 }
 

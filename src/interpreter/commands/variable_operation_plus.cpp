@@ -60,11 +60,13 @@ int32_t PatternByLayout(Game_Character& c) {
 }
 
 int32_t CharacterItem(Game_Interpreter& in, int32_t operand, int32_t item) {
-  Game_Character* c = CharacterByNumber(in, in.ReadValue(operand));
+  const NamedCharacter named = NamedCharacterByNumber(in, in.ReadValue(operand));
+  Game_Character* c = named.character;
   if (c == nullptr) return -1;
-  const bool isEvent = c->id >= 0 && c->isPlayer == 0 && c->isFollower == 0;
-  if (gDataVersion >= 321 && isEvent && c->erased != 0 && item != 10) return -1;
-  auto* event = isEvent ? static_cast<Game_Event*>(c) : nullptr;
+  // A map event answers as one by an id of 0 and up, as the commands that
+  // refresh a character's page take it.
+  Game_Event* event = c->id >= 0 ? named.mapEvent : nullptr;
+  if (gDataVersion >= 321 && event != nullptr && c->erased != 0 && item != 10) return -1;
   const int64_t w = gMap.Width();
   const int64_t h = gMap.Height();
   switch (item) {

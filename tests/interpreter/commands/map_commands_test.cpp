@@ -93,13 +93,12 @@ class ScreenCaptureTest : public MapCommandsTest {
     PlatformSetScreenMode(8, 6);
     PlatformSetDrawTarget(kPlatformBackBuffer);
     PlatformSetBlendMode(0, 255);
-    gGameRunState.transitionGraph = PlatformMakeDrawTarget(8, 6, 0);
-    gGameRunState.frozenScreen = PlatformMakeDrawTarget(8, 6, 0);
+    gGameRunState.transitionGraph.reset(PlatformMakeDrawTarget(8, 6, 0));
+    gGameRunState.frozenScreen.reset(PlatformMakeDrawTarget(8, 6, 0));
   }
   void TearDown() override {
-    PlatformDeleteHandle(gGameRunState.transitionGraph);
-    PlatformDeleteHandle(gGameRunState.frozenScreen);
-    gGameRunState.transitionGraph = gGameRunState.frozenScreen = -1;
+    gGameRunState.transitionGraph.reset();
+    gGameRunState.frozenScreen.reset();
     MapCommandsTest::TearDown();
   }
   static void FillScreen(int32_t r, int32_t g, int32_t b) { PlatformDrawBox(0, 0, 8, 6, PlatformGetColorCode(r, g, b), 1); }
@@ -121,18 +120,18 @@ TEST_F(ScreenCaptureTest, PreparationWaitsForWindowsAndTransitionsAndCapturesEac
   RunFrame();
   EXPECT_EQ(TakeReports().size(), 1u);
   EXPECT_EQ(gGameRunState.transitionPrepared, 1);
-  EXPECT_EQ(PlatformGetImagePixel(gGameRunState.transitionGraph, 7, 5), PackPixel(200, 10, 10, 255));
+  EXPECT_EQ(PlatformGetImagePixel(gGameRunState.transitionGraph.get(), 7, 5), PackPixel(200, 10, 10, 255));
 
   FillScreen(10, 10, 200);
   EXPECT_EQ(Run(161, {}), CommandResult::Done);
-  EXPECT_EQ(PlatformGetImagePixel(gGameRunState.transitionGraph, 0, 0), PackPixel(10, 10, 200, 255));
+  EXPECT_EQ(PlatformGetImagePixel(gGameRunState.transitionGraph.get(), 0, 0), PackPixel(10, 10, 200, 255));
 }
 
 TEST_F(ScreenCaptureTest, FreezingKeepsTheScreenAndResumingDrawsTheSceneAgain) {
   FillScreen(30, 160, 90);
   EXPECT_EQ(Run(177, {}), CommandResult::Done);
   EXPECT_EQ(gGameSystem.mapSceneLive, 0);
-  EXPECT_EQ(PlatformGetImagePixel(gGameRunState.frozenScreen, 3, 3), PackPixel(30, 160, 90, 255));
+  EXPECT_EQ(PlatformGetImagePixel(gGameRunState.frozenScreen.get(), 3, 3), PackPixel(30, 160, 90, 255));
   EXPECT_EQ(Run(178, {}), CommandResult::Done);
   EXPECT_EQ(gGameSystem.mapSceneLive, 1);
 }

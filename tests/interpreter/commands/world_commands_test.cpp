@@ -218,6 +218,33 @@ TEST_F(WorldCommandsTest, VariableOperationPlusReadsCharactersAndCells) {
   EXPECT_EQ(GetVariable(kVar0), 0);
 }
 
+// Items 12 to 15 answer for map events only: the active page counted from
+// 1 (after a refresh), its trigger and its two range bytes. The player, a
+// follower and the interpreter's own event by -1 answer as themselves.
+TEST_F(WorldCommandsTest, VariableOperationPlusReadsAMapEventsPage) {
+  RebuildPlayer();  // with its followers
+  Game_Event& e = AddEvent(7, 3, 4);
+  e.trigger = 3;
+  e.page.pageBytes = {0, 2, 5};
+  in_.mapEvent = 7;
+  const struct {
+    int32_t character;
+    std::array<int32_t, 4> items;  // 12, 13, 14, 15
+  } cases[] = {
+      {7, {1, 3, 2, 5}},
+      {-1, {1, 3, 2, 5}},
+      {-2, {0, 0, 0, 0}},
+      {-3, {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.character);
+    for (int32_t k = 0; k < 4; ++k) {
+      Run(124, {kVar0, 0x1000, c.character, 12 + k});
+      EXPECT_EQ(GetVariable(kVar0), c.items[static_cast<size_t>(k)]) << "item " << 12 + k;
+    }
+  }
+}
+
 // In test play an off-map position is reported once a run, unless the
 // test-play option that "Game_PosErrorStop.txt" sets is on; the value is
 // read either way.
