@@ -136,7 +136,14 @@ struct HeadlessMessageBox {
 };
 void PlatformHeadlessQueueAnswer(PlatformMessageBoxAnswer answer);
 std::vector<HeadlessMessageBox> PlatformHeadlessMessageBoxes();
+// The boxes recorded so far, which are then forgotten (queued answers stay).
+std::vector<HeadlessMessageBox> PlatformHeadlessTakeMessageBoxes();
+// Forgets the recorded boxes and the queued answers.
 void PlatformHeadlessClearMessageBoxes();
+// Whether each box is also written to standard error as it comes (on at the
+// start). The tests turn it off while they catch and check the boxes they
+// expect, so that a passing test run stays quiet.
+void PlatformHeadlessEchoMessageBoxes(bool echo);
 void PlatformHeadlessAdvanceUs(int64_t microseconds);
 
 // The last frame the headless back end was shown (empty before the first).

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <utility>
 
 #include "platform/backend.h"
 #include "platform/devices.h"
@@ -14,6 +15,7 @@ struct HeadlessState {
   int64_t nowUs = 0;
   std::deque<PlatformMessageBoxAnswer> answers;
   std::vector<HeadlessMessageBox> boxes;
+  bool echoBoxes = true;
   PixelStore lastFrame;
   int32_t presents = 0;
 };
@@ -37,11 +39,12 @@ class HeadlessBackend final : public PlatformBackend {
 
   PlatformMessageBoxAnswer ShowMessageBox(std::string_view text, std::string_view caption,
                                           PlatformMessageBoxButtons buttons) override {
-    std::string line = PlatformMessageBoxLine(text, caption);
-    std::fprintf(stderr, "%s\n", line.c_str());
-    std::fflush(stderr);
     auto& s = State();
     std::lock_guard lock(s.mutex);
+    if (s.echoBoxes) {
+      std::fprintf(stderr, "%s\n", PlatformMessageBoxLine(text, caption).c_str());
+      std::fflush(stderr);
+    }
     s.boxes.push_back({std::string(text), std::string(caption), buttons});
     if (s.answers.empty()) return DefaultAnswer(buttons);
     auto answer = s.answers.front();
@@ -99,6 +102,18 @@ std::vector<HeadlessMessageBox> PlatformHeadlessMessageBoxes() {
   auto& s = State();
   std::lock_guard lock(s.mutex);
   return s.boxes;
+}
+
+std::vector<HeadlessMessageBox> PlatformHeadlessTakeMessageBoxes() {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  return std::exchange(s.boxes, {});
+}
+
+void PlatformHeadlessEchoMessageBoxes(bool echo) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  s.echoBoxes = echo;
 }
 
 void PlatformHeadlessClearMessageBoxes() {

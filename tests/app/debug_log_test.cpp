@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "state/variables_fixture.h"
 #include "support/child_process.h"
+#include "support/message_box_catcher.h"
 
 namespace {
 
@@ -53,9 +54,14 @@ TEST_F(DebugLogTest, AFailedWriteIsNotReportedAsSaved) {
   PlatformClearLogTail();
   std::filesystem::create_directory(folder_.path() / "DebugLog.txt");
   gDebugText = "text";
+  MessageBoxCatcher boxes;
   EXPECT_FALSE(SaveDebugLog());
   EXPECT_FALSE(OpenWasAsked());
   EXPECT_TRUE(TakeReports().empty());
+  // The failure is told in a box of its own, naming the file.
+  const std::vector<HeadlessMessageBox> shown = boxes.Take();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].text.find("DebugLog.txt"), std::string::npos) << shown[0].text;
 }
 
 // A write that stops part way (the file size limit stands for a full disk)

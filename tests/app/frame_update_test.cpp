@@ -11,6 +11,7 @@
 #include "data/database.h"
 #include "data/game_basic_data.h"
 #include "data/game_paths.h"
+#include "support/common_event_writer.h"
 #include "support/database_writer.h"
 #include "support/temp_folder.h"
 
@@ -172,6 +173,8 @@ TEST_F(FrameUpdateTest, AReloadPlaysTheLoadedSoundsAgain) {
   const std::string savedDataFolder = gDataFolder;
   TempFolder folder;
   SetGameFolder(folder.Utf8());
+  // The reload reads the game's common events again.
+  folder.Write("Data/BasicData/CommonEvent.dat", BuildCommonEventDat(std::vector<CommonEvent>(1)));
   gSystemDatabase = Database();
   gSystemDatabase.kind = 2;
   SplitDbTestTypes({MakeDbTestType("Map", {1000}, 1), MakeDbTestType("BGM", {2000, 1000, 1001, 1002}, 15),
@@ -209,7 +212,6 @@ TEST_F(FrameUpdateTest, AReloadPlaysTheLoadedSoundsAgain) {
   gSoundSpareStart = {-11, -11, -11};
   gSoundSpareCursor = {0, 0, 0};
   gSystemDatabase = Database();
-  PlatformHeadlessClearMessageBoxes();
 }
 
 }  // namespace

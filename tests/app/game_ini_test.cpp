@@ -9,6 +9,7 @@
 #include "app/program_globals.h"
 #include "catalogue/message_catalogue.h"
 #include "platform/backend.h"
+#include "support/message_box_catcher.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -22,7 +23,6 @@ class GameIniTest : public testing::Test {
     gMessageLanguage = 1;
     gProxy.clear();
     gProxyPort.clear();
-    PlatformHeadlessClearMessageBoxes();
   }
   void TearDown() override {
     SetGameFolder(savedFolder_);
@@ -174,8 +174,9 @@ TEST_F(GameIniTest, AFailedWriteShowsItsMessageAndLeavesNoTemporaryFile) {
   SetGameFolder(folder.Utf8());
   // A folder in the file's place: the new file cannot be put there.
   std::filesystem::create_directory(folder.path() / "Game.ini");
+  MessageBoxCatcher catcher;
   EXPECT_FALSE(WriteGameIni(0, 0));
-  const std::vector<HeadlessMessageBox> boxes = PlatformHeadlessMessageBoxes();
+  const std::vector<HeadlessMessageBox> boxes = catcher.Take();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, GetMessageText("書き込みエラー"));
   EXPECT_EQ(boxes[0].text, GetMessageText("Game.iniに書き込めませんでした。\r\nアクセス権限などをご確認下さい。"));
@@ -183,6 +184,7 @@ TEST_F(GameIniTest, AFailedWriteShowsItsMessageAndLeavesNoTemporaryFile) {
 
   SetGameFolder(folder.Utf8() + "missing/");
   EXPECT_FALSE(WriteGameIni(0, 0));
+  EXPECT_EQ(catcher.Take().size(), 1u);
 }
 
 }  // namespace

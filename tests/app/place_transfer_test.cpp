@@ -8,6 +8,7 @@
 #include "app/frame_fixture.h"
 #include "data/game_paths.h"
 #include "data/database.h"
+#include "support/message_box_catcher.h"
 #include "support/temp_folder.h"
 #include "support/world_game.h"
 
@@ -121,10 +122,11 @@ TEST_F(PlaceTransferTest, AMapChangeRebuildsTheSpritesAndAMoveWithinTheMapDoesNo
 }
 
 TEST_F(PlaceTransferTest, AMapThatCannotBeLoadedEndsTheTransfer) {
+  MessageBoxCatcher boxes;
   TransferTo(7, 1, 1);  // no settings row, no file
   EXPECT_EQ(gGameRunState.mainState, -1);
   EXPECT_EQ(Count("Game_Map::Update"), 0);
-  PlatformHeadlessClearMessageBoxes();
+  EXPECT_EQ(boxes.Take().size(), 1u);
 }
 
 TEST_F(PlaceTransferTest, TheFirstFrameAfterAResetTransfersToTheStart) {

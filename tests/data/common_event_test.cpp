@@ -9,6 +9,7 @@
 #include "platform/backend.h"
 #include "support/command_builder.h"
 #include "support/common_event_writer.h"
+#include "support/message_box_catcher.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -51,11 +52,9 @@ class CommonEventTest : public ::testing::Test {
     gEditStamp = 13000;
     gTextEncoding = 1;
     gMessageLanguage = 0;
-    PlatformHeadlessClearMessageBoxes();
   }
   void TearDown() override {
     gCommonEvents.clear();
-    PlatformHeadlessClearMessageBoxes();
   }
 
   bool LoadBytes(const std::vector<uint8_t>& bytes) {
@@ -68,6 +67,7 @@ class CommonEventTest : public ::testing::Test {
   }
 
   TempFolder folder_;
+  MessageBoxCatcher boxes_;
 };
 
 TEST_F(CommonEventTest, LoadsEveryForm) {
@@ -105,7 +105,7 @@ TEST_F(CommonEventTest, LoadsEveryForm) {
       EXPECT_EQ(e.returnSlot, 42);
     }
   }
-  EXPECT_TRUE(PlatformHeadlessMessageBoxes().empty());
+  EXPECT_TRUE(boxes_.Take().empty());
 }
 
 // An export file written out byte by byte: one record that ends after
@@ -153,7 +153,7 @@ TEST_F(CommonEventTest, VersionAndEndBytes) {
     EXPECT_EQ(LoadBytes(BuildCommonEventDat({RichEvent(0)}, {}, c.version, c.end)), c.loads)
         << std::hex << int(c.version) << " " << int(c.end);
   }
-  EXPECT_TRUE(PlatformHeadlessMessageBoxes().empty());  // these fail silently
+  EXPECT_TRUE(boxes_.Take().empty());  // these fail silently
 }
 
 TEST_F(CommonEventTest, EditStampRule) {
@@ -165,10 +165,9 @@ TEST_F(CommonEventTest, EditStampRule) {
   const Case cases[] = {{20000, 0x8F, false}, {24399, 0x90, false}, {24400, 0x8F, true},
                         {19999, 0x90, true},  {20000, 0xC9, true}};
   for (const Case& c : cases) {
-    PlatformHeadlessClearMessageBoxes();
     gEditStamp = c.stamp;
     EXPECT_EQ(LoadBytes(BuildCommonEventDat({RichEvent(0)}, {}, c.version)), c.loads) << c.stamp;
-    const auto boxes = PlatformHeadlessMessageBoxes();
+    const auto boxes = boxes_.Take();
     ASSERT_EQ(boxes.size(), c.loads ? 0u : 1u) << c.stamp;
     if (!c.loads) {
       EXPECT_EQ(boxes[0].caption, "Error");
@@ -224,7 +223,7 @@ TEST_F(CommonEventTest, AnUnknownMarkerWarnsOnceAndReadsOn) {
   CommonEventRecordForm form;
   form.markerA = 0x93;
   ASSERT_TRUE(LoadBytes(BuildCommonEventDat({RichEvent(0)}, {}, 0x90, 0x90, form)));
-  const auto boxes = PlatformHeadlessMessageBoxes();
+  const auto boxes = boxes_.Take();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, "読み込み失敗");
   EXPECT_EQ(gCommonEvents[0].texts.size(), 12u);  // block B was read
@@ -282,7 +281,7 @@ TEST_F(CommonEventTest, ImportStopsAtTheFirstDamagedRecord) {
   ASSERT_EQ(gCommonEvents[1].commands.size(), 1u);
   EXPECT_EQ(gCommonEvents[1].commands[0].Code(), kEndOfEventCode);
   EXPECT_EQ(gCommonEvents[2].name, "kept");
-  EXPECT_TRUE(PlatformHeadlessMessageBoxes().empty());
+  EXPECT_TRUE(boxes_.Take().empty());
 }
 
 TEST_F(CommonEventTest, DamagedFilesFailWithTheirMessage) {
@@ -299,9 +298,8 @@ TEST_F(CommonEventTest, DamagedFilesFailWithTheirMessage) {
   damaged.push_back(BuildCommonEventDat({noCommands}));
   for (size_t i = 0; i < damaged.size(); ++i) {
     SCOPED_TRACE(i);
-    PlatformHeadlessClearMessageBoxes();
     EXPECT_FALSE(LoadBytes(damaged[i]));
-    const auto boxes = PlatformHeadlessMessageBoxes();
+    const auto boxes = boxes_.Take();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Error");
     EXPECT_NE(boxes[0].text.find("Data/BasicData/CommonEvent.dat"), std::string::npos) << boxes[0].text;
@@ -314,7 +312,7 @@ TEST_F(CommonEventTest, DamagedFilesFailWithTheirMessage) {
 
 TEST_F(CommonEventTest, AMissingFileFailsWithItsMessage) {
   EXPECT_FALSE(LoadCommonEvents("BasicData/CommonEvent.dat"));
-  const auto boxes = PlatformHeadlessMessageBoxes();
+  const auto boxes = boxes_.Take();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "コモンイベントデータの読み込みに失敗しました");
   EXPECT_EQ(boxes[0].caption, "読み込みエラー");

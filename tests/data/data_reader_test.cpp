@@ -12,6 +12,7 @@
 #include "data/stream_functions.h"
 #include "platform/platform.h"
 #include "support/data_file_writer.h"
+#include "support/message_box_catcher.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -164,6 +165,7 @@ TEST_F(DataReaderTest, AFlippedByteEndsTheProgramAndRenamesTheFile) {
       {"plain, no seed: never checked", false, 0, false},
       {"wrong letters, no seed: parsed as it stands", true, 0, false},
   };
+  MessageBoxCatcher boxes;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DataFileOptions options;
@@ -183,6 +185,11 @@ TEST_F(DataReaderTest, AFlippedByteEndsTheProgramAndRenamesTheFile) {
     });
     EXPECT_EQ(exit, c.ends ? 1 : 0);
     EXPECT_EQ(folder.Exists("Data/DataBase.dat.broken"), c.ends);
+    const std::vector<HeadlessMessageBox> shown = boxes.Take();
+    ASSERT_EQ(shown.size(), c.ends ? 1u : 0u);
+    if (c.ends) {
+      EXPECT_NE(shown[0].text.find("Data/DataBase.dat"), std::string::npos) << shown[0].text;
+    }
     std::remove((folder.Utf8() + "Data/DataBase.dat.broken").c_str());
   }
 }

@@ -10,6 +10,7 @@
 #include "support/data_file_writer.h"
 #include "support/database_writer.h"
 #include "support/game_data_form.h"
+#include "support/message_box_catcher.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -23,9 +24,7 @@ class DatabaseLoadTest : public ::testing::Test {
     SetDataFolderName("Data/");
     gTextEncoding = 1;
     gMessageLanguage = 0;
-    PlatformHeadlessClearMessageBoxes();
   }
-  void TearDown() override { PlatformHeadlessClearMessageBoxes(); }
 
   static std::vector<DbTestType> SampleTypes() {
     DbTestType mixed = MakeDbTestType("Mixed", {1000, 2000, 1001, 5, 2001}, 3);
@@ -39,6 +38,7 @@ class DatabaseLoadTest : public ::testing::Test {
   }
 
   TempFolder folder_;
+  MessageBoxCatcher boxes_;
 };
 
 TEST_F(DatabaseLoadTest, LoadsEveryFileFormAndTagForm) {
@@ -101,7 +101,7 @@ TEST_F(DatabaseLoadTest, LoadsEveryFileFormAndTagForm) {
             EXPECT_EQ(def.settingBytes, types[t].definition.settingBytes);
           }
         }
-        EXPECT_TRUE(PlatformHeadlessMessageBoxes().empty());
+        EXPECT_TRUE(boxes_.Take().empty());
       }
     }
   }
@@ -134,7 +134,6 @@ TEST_F(DatabaseLoadTest, VersionAndEndBytes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << int{c.version} << " " << int{c.endByte});
-    PlatformHeadlessClearMessageBoxes();
     DatabaseDatForm form;
     form.version = c.version;
     form.endByte = c.endByte;
@@ -143,7 +142,7 @@ TEST_F(DatabaseLoadTest, VersionAndEndBytes) {
     db.typeData.resize(1);  // what the Database held before
     EXPECT_EQ(db.Load(kBase), c.result);
     EXPECT_EQ(db.typeData.size(), c.replaced ? 3u : 1u);
-    const auto boxes = PlatformHeadlessMessageBoxes();
+    const auto boxes = boxes_.Take();
     if (c.message) {
       ASSERT_EQ(boxes.size(), 1u);
       EXPECT_EQ(boxes[0].caption, "MsgBox");
@@ -159,7 +158,6 @@ TEST_F(DatabaseLoadTest, MissingFilesEndTheProgram) {
     SCOPED_TRACE(missing);
     TempFolder game;
     SetGameFolder(game.Utf8());
-    PlatformHeadlessClearMessageBoxes();
     DbTestType lone = MakeDbTestType("Lone", {1000}, 1);
     if (missing != ".dat") game.Write("Data/" + kBase + ".dat", BuildDatabaseDat({lone.data}));
     Database db;
@@ -169,7 +167,7 @@ TEST_F(DatabaseLoadTest, MissingFilesEndTheProgram) {
     } catch (const ProgramEnd& end) {
       EXPECT_EQ(end.exitCode, 1);
     }
-    const auto boxes = PlatformHeadlessMessageBoxes();
+    const auto boxes = boxes_.Take();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "読み込みエラー");
     EXPECT_NE(boxes[0].text.find("Data/" + kBase + missing), std::string::npos) << boxes[0].text;
@@ -211,12 +209,11 @@ TEST_F(DatabaseLoadTest, DamagedFilesFailWithTheMessageAndNeverOverreach) {
 
   for (size_t k = 0; k < damaged.size(); ++k) {
     SCOPED_TRACE(k);
-    PlatformHeadlessClearMessageBoxes();
     folder_.Write("Data/" + kBase + ".dat", damaged[k].first);
     folder_.Write("Data/" + kBase + ".project", damaged[k].second);
     Database db;
     EXPECT_EQ(db.Load(kBase), 0);
-    const auto boxes = PlatformHeadlessMessageBoxes();
+    const auto boxes = boxes_.Take();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find(kBase), std::string::npos);
   }
@@ -246,10 +243,9 @@ TEST_F(DatabaseLoadTest, RowsCutShortKeepTheCellsReadBeforeTheCut) {
       SCOPED_TRACE(cut);
       folder_.Write("Data/" + kBase + ".dat",
                     std::vector<uint8_t>(dat.begin(), dat.begin() + static_cast<std::ptrdiff_t>(cut)));
-      PlatformHeadlessClearMessageBoxes();
       Database db;
       ASSERT_EQ(db.Load(kBase), 0);
-      ASSERT_EQ(PlatformHeadlessMessageBoxes().size(), 1u);
+      ASSERT_EQ(boxes_.Take().size(), 1u);
       if (db.typeData.empty()) continue;
       const DbTypeData& got = db.typeData[0];
       // Cut before the rows, or too short for the row count: no row read.
@@ -304,7 +300,6 @@ TEST_F(DatabaseLoadTest, TextFieldsOfEveryLength) {
   folder_.Write("Data/" + kBase + ".project", BuildDatabaseProject({MakeDbTestType("T", {1000, 2000}, 2).definition}));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PlatformHeadlessClearMessageBoxes();
     // Two rows of a number and a text; the second row's text is the case.
     DataFileWriter body(true);
     body.Byte(0xc1).Int32(1).Int32(-2).Int32(0).Int32(2).Int32(1000).Int32(2000).Int32(2);
@@ -314,7 +309,7 @@ TEST_F(DatabaseLoadTest, TextFieldsOfEveryLength) {
     folder_.Write("Data/" + kBase + ".dat", WrapDataFile(DataFileKind::Standard, body, DataFileForm{}));
     Database db;
     EXPECT_EQ(db.Load(kBase), c.result);
-    EXPECT_EQ(PlatformHeadlessMessageBoxes().size(), c.result == 1 ? 0u : 1u);
+    EXPECT_EQ(boxes_.Take().size(), c.result == 1 ? 0u : 1u);
     ASSERT_EQ(db.typeData.size(), 1u);
     const DbTypeData& got = db.typeData[0];
     ASSERT_EQ(got.RowCount(), 2);

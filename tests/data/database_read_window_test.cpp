@@ -19,6 +19,7 @@
 #include "platform/platform.h"
 #include "support/database_writer.h"
 #include "support/game_data_form.h"
+#include "support/message_box_catcher.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -32,13 +33,11 @@ class DatabaseReadWindowTest : public ::testing::Test {
     SetDataFolderName("Data/");
     gTextEncoding = 1;
     gMessageLanguage = 0;
-    PlatformHeadlessClearMessageBoxes();
   }
   void TearDown() override {
     gMessageLanguage = savedLanguage_;
     SetReadStreamChunkSize(0);
     InstallStreamFunctions(savedStreams_);
-    PlatformHeadlessClearMessageBoxes();
   }
 
   // Texts of every length around the short-text road (16 bytes) and the
@@ -55,12 +54,11 @@ class DatabaseReadWindowTest : public ::testing::Test {
   }
 
   // The load's result, its message boxes and everything loaded, as text.
-  static std::string LoadAndDescribe() {
-    PlatformHeadlessClearMessageBoxes();
+  std::string LoadAndDescribe() {
     std::ostringstream out;
     Database db;
     out << "result " << db.Load(kBase) << "\n";
-    for (const auto& box : PlatformHeadlessMessageBoxes()) out << "box " << box.caption << ": " << box.text << "\n";
+    for (const auto& box : boxes_.Take()) out << "box " << box.caption << ": " << box.text << "\n";
     for (const DbTypeData& type : db.typeData) {
       out << "type " << type.recordTag << " " << type.nameSource << " kinds";
       for (int32_t kind : type.itemKinds) out << " " << kind;
@@ -84,6 +82,7 @@ class DatabaseReadWindowTest : public ::testing::Test {
   }
 
   TempFolder folder_;
+  MessageBoxCatcher boxes_;
   StreamFunctions savedStreams_ = gStreamFunctions;
   int32_t savedLanguage_ = gMessageLanguage;
 };
@@ -152,7 +151,6 @@ TEST_F(DatabaseReadWindowTest, AFileCutWhileReadEndsTheProgramAsUnreadable) {
   };
   for (const Case& c : {Case{4, ".dat"}, Case{100, ".dat"}, Case{datSize - 1, ".dat"}, Case{datSize + 50, ".project"}}) {
     SCOPED_TRACE(c.bytesRead);
-    PlatformHeadlessClearMessageBoxes();
     gBytesBeforeCut = c.bytesRead;
     Database db;
     try {
@@ -161,7 +159,7 @@ TEST_F(DatabaseReadWindowTest, AFileCutWhileReadEndsTheProgramAsUnreadable) {
     } catch (const ProgramEnd& end) {
       EXPECT_EQ(end.exitCode, 1);
     }
-    const auto boxes = PlatformHeadlessMessageBoxes();
+    const auto boxes = boxes_.Take();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "読み込みエラー");
     EXPECT_NE(boxes[0].text.find("Data/" + kBase + c.file), std::string::npos) << boxes[0].text;

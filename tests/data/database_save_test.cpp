@@ -43,7 +43,6 @@ class DatabaseSaveTest : public ::testing::Test {
     gTextEncoding = 1;
     gSaveTextUtf8 = 1;
     gSaveVersion = SaveFormatVersion;
-    PlatformHeadlessClearMessageBoxes();
   }
   void TearDown() override {
     SaveReleaseBuffer();

@@ -9,6 +9,7 @@
 #include "data/char_codes.h"
 #include "platform/backend.h"
 #include "support/game_dat_writer.h"
+#include "support/message_box_catcher.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -21,13 +22,11 @@ class GameBasicDataTest : public ::testing::Test {
     gMessageLanguage = 0;  // before SetDefaults, which looks the default title up
     gGameBasicData.SetDefaults();
     gProgramVersion = 0;
-    PlatformHeadlessClearMessageBoxes();
   }
   void TearDown() override {
     gGameBasicData.SetDefaults();
     gTextEncoding = 1;
     gMessageLanguage = 0;
-    PlatformHeadlessClearMessageBoxes();
   }
 
   std::string Write(const std::vector<uint8_t>& bytes) {
@@ -39,6 +38,7 @@ class GameBasicDataTest : public ::testing::Test {
   }
 
   TempFolder folder_;
+  MessageBoxCatcher boxes_;
 };
 
 TEST_F(GameBasicDataTest, LoadsEveryForm) {
@@ -61,7 +61,7 @@ TEST_F(GameBasicDataTest, LoadsEveryForm) {
     EXPECT_EQ(gGameBasicData.shortValues[16], 640);
     EXPECT_EQ(gGameBasicData.shortValues[17], 480);
   }
-  EXPECT_TRUE(PlatformHeadlessMessageBoxes().empty());
+  EXPECT_TRUE(boxes_.Take().empty());
 }
 
 // A plain Game.dat written out byte by byte: two setting bytes (16, 0xC3),
@@ -278,9 +278,9 @@ TEST_F(GameBasicDataTest, WarnsAboutNewerDataOnlyWhenAsked) {
   GameDatContent content = GameDatContent::Typical();
   content.values[18] = 325;
   ASSERT_EQ(LoadBytes(BuildGameDat(content), 0), 1);
-  EXPECT_TRUE(PlatformHeadlessMessageBoxes().empty());
+  EXPECT_TRUE(boxes_.Take().empty());
   ASSERT_EQ(LoadBytes(BuildGameDat(content), 1), 1);
-  const auto boxes = PlatformHeadlessMessageBoxes();
+  const auto boxes = boxes_.Take();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].text.find("ゲームデータのバージョン:3.25"), std::string::npos) << boxes[0].text;
   EXPECT_NE(boxes[0].text.find("Game.exeのバージョン:3.00"), std::string::npos) << boxes[0].text;
@@ -293,7 +293,7 @@ TEST_F(GameBasicDataTest, AMissingFileFailsWithItsMessageWhenAsked) {
   const std::string folder = gDataFolder + "BasicData/";
   const std::string path = folder + "Game.dat";
   EXPECT_EQ(gGameBasicData.Load(path, 0), 0);
-  EXPECT_TRUE(PlatformHeadlessMessageBoxes().empty());
+  EXPECT_TRUE(boxes_.Take().empty());
   const struct {
     int32_t language;
     const char* opening;
@@ -301,9 +301,8 @@ TEST_F(GameBasicDataTest, AMissingFileFailsWithItsMessageWhenAsked) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.language);
     gMessageLanguage = c.language;
-    PlatformHeadlessClearMessageBoxes();
     EXPECT_EQ(gGameBasicData.Load(path, 1), 0);
-    const auto boxes = PlatformHeadlessMessageBoxes();
+    const auto boxes = boxes_.Take();
     ASSERT_EQ(boxes.size(), 1u);
     const std::string& text = boxes[0].text;
     EXPECT_EQ(text.rfind(c.opening, 0), 0u) << text;
@@ -332,9 +331,8 @@ TEST_F(GameBasicDataTest, DamagedFilesFailCleanly) {
   damaged.push_back(wrongEnd);
   for (size_t i = 0; i < damaged.size(); ++i) {
     SCOPED_TRACE(i);
-    PlatformHeadlessClearMessageBoxes();
     EXPECT_EQ(LoadBytes(damaged[i], 1), 0);
-    const auto boxes = PlatformHeadlessMessageBoxes();
+    const auto boxes = boxes_.Take();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find("Game.dat が破損"), std::string::npos) << boxes[0].text;
   }

@@ -15,6 +15,7 @@
 #include "support/common_event_writer.h"
 #include "support/game_dat_writer.h"
 #include "support/map_writer.h"
+#include "support/message_box_catcher.h"
 #include "support/temp_folder.h"
 #include "support/tileset_writer.h"
 
@@ -49,7 +50,7 @@ TEST(GameDataLoad, EveryFileOfAGeneratedGameInEveryForm) {
   TempFolder folder;
   SetGameFolder(folder.Utf8());
   gMessageLanguage = 0;
-  PlatformHeadlessClearMessageBoxes();  // boxes of earlier tests are not this test's
+  MessageBoxCatcher boxes;
   for (const DataFileForm& form : AllDataFileForms()) {
     SCOPED_TRACE(testing::Message() << "utf8 " << form.utf8 << " scrambled " << form.scrambled);
     WriteGame(folder, form);
@@ -78,7 +79,7 @@ TEST(GameDataLoad, EveryFileOfAGeneratedGameInEveryForm) {
     EXPECT_EQ(map.events[0].pages[0].commands[0].strings[0], "出航だ");
     EXPECT_EQ(map.tileLayers[1][2][1], 1002001);
   }
-  EXPECT_TRUE(PlatformHeadlessMessageBoxes().empty());
+  EXPECT_TRUE(boxes.Take().empty());
   gCommonEvents.clear();
   gGameBasicData.SetDefaults();
 }

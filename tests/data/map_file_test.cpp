@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "support/command_builder.h"
 #include "support/map_writer.h"
+#include "support/message_box_catcher.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -49,9 +50,7 @@ class MapFileTest : public ::testing::Test {
     SetGameFolder(folder_.Utf8());
     gTextEncoding = 1;
     gMessageLanguage = 0;
-    PlatformHeadlessClearMessageBoxes();
   }
-  void TearDown() override { PlatformHeadlessClearMessageBoxes(); }
 
   bool LoadBytes(const std::vector<uint8_t>& bytes, MapData& map) {
     folder_.Write("Data/MapData/Map001.mps", bytes);
@@ -59,6 +58,7 @@ class MapFileTest : public ::testing::Test {
   }
 
   TempFolder folder_;
+  MessageBoxCatcher boxes_;
 };
 
 TEST_F(MapFileTest, LoadsEveryForm) {
@@ -104,7 +104,7 @@ TEST_F(MapFileTest, LoadsEveryForm) {
     EXPECT_EQ(page.commands[1].Code(), kEndOfEventCode);
     EXPECT_EQ(page.pageBytes, (std::vector<uint8_t>{1, 2, 3, 4}));
   }
-  EXPECT_TRUE(PlatformHeadlessMessageBoxes().empty());
+  EXPECT_TRUE(boxes_.Take().empty());
 }
 
 // A plain map written out byte by byte: 1 x 1 cells, tiles 7, 8, 9, no
@@ -182,7 +182,7 @@ TEST_F(MapFileTest, MissingFilesAndNamesFailWithTheirMessage) {
   EXPECT_FALSE(LoadMapFile(map, "MapData/None.mps"));
   EXPECT_FALSE(LoadMapFile(map, ""));
   EXPECT_EQ(map.header.name, "untouched");
-  const auto boxes = PlatformHeadlessMessageBoxes();
+  const auto boxes = boxes_.Take();
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].text, "マップファイル " + gDataFolder + "MapData/None.mps がありません");
   EXPECT_EQ(boxes[1].text, "マップファイル名が設定されていないマップに移動しようとしました。");
@@ -217,10 +217,9 @@ TEST_F(MapFileTest, DamagedFilesFailWithTheirMessage) {
 
   for (size_t i = 0; i < damaged.size(); ++i) {
     SCOPED_TRACE(i);
-    PlatformHeadlessClearMessageBoxes();
     MapData map;
     EXPECT_FALSE(LoadBytes(damaged[i], map));
-    const auto boxes = PlatformHeadlessMessageBoxes();
+    const auto boxes = boxes_.Take();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "マップ移動エラー");
     EXPECT_NE(boxes[0].text.find("MapData/Map001.mps"), std::string::npos);
@@ -235,6 +234,9 @@ TEST_F(MapFileTest, AFlippedByteOfAScrambledMapEndsTheProgram) {
   bytes[30] ^= 0x01;  // a letter of the name: the map still parses
   MapData map;
   EXPECT_THROW(LoadBytes(bytes, map), ProgramEnd);
+  const auto boxes = boxes_.Take();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("MapData/Map001.mps"), std::string::npos) << boxes[0].text;
 }
 
 TEST(MapDefaults, RecordsStartAsTheFileFormatExpects) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "support/message_box_catcher.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -75,13 +76,13 @@ TEST(IsMovieFileNameTest, KnownExtensions) {
 
 TEST(WriteTextFileTest, WritesTextModeLineEndsAndReportsFailures) {
   TempFolder folder;
-  PlatformHeadlessClearMessageBoxes();
+  MessageBoxCatcher catcher;
   EXPECT_TRUE(WriteTextFile("a\nb\r\n", folder.Utf8() + "out.txt"));
   EXPECT_EQ(ReadText(folder, "out.txt"), "a\r\nb\r\r\n");
   EXPECT_TRUE(WriteTextFile("new", folder.Utf8() + "OUT.TXT")) << "an existing file in another case is replaced";
   EXPECT_EQ(ReadText(folder, "out.txt"), "new");
   EXPECT_FALSE(WriteTextFile("x", folder.Utf8() + "no/such/folder.txt"));
-  auto boxes = PlatformHeadlessMessageBoxes();
+  auto boxes = catcher.Take();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].text.find("no/such/folder.txt"), std::string::npos);
 }

@@ -10,6 +10,7 @@
 #include "data/crt_random.h"
 #include "platform/backend.h"
 #include "platform/platform.h"
+#include "support/message_box_catcher.h"
 #include "support/temp_folder.h"
 #include "state/run_state.h"
 
@@ -128,7 +129,6 @@ class IntegrityFailureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetGameFolder(folder.Utf8());
-    PlatformHeadlessClearMessageBoxes();
   }
   void TearDown() override {
     gGameRunState.mainState = 0;
@@ -153,11 +153,13 @@ class IntegrityFailureTest : public ::testing::Test {
   }
 
   TempFolder folder;
+  MessageBoxCatcher boxes;
 };
 
 TEST_F(IntegrityFailureTest, RenamesTheFileAsideAndEndsTheProgram) {
   folder.Write("Data/BasicData/CommonEvent.dat", std::string_view("damaged"));
   EXPECT_EQ(FailCheck(folder.Utf8() + "Data/BasicData/CommonEvent.dat"), 1);
+  EXPECT_EQ(boxes.Take().size(), 1u);
   EXPECT_FALSE(folder.Exists("Data/BasicData/CommonEvent.dat"));
   auto kept = folder.Read("Data/BasicData/CommonEvent.dat.broken");
   EXPECT_EQ(std::string(kept.begin(), kept.end()), "damaged");
@@ -168,6 +170,7 @@ TEST_F(IntegrityFailureTest, NeverOverwritesAnEarlierBrokenFile) {
   folder.Write("Data/a.dat.broken", std::string_view("first"));
   folder.Write("Data/a.dat.brokenx", std::string_view("first x"));
   EXPECT_EQ(FailCheck(folder.Utf8() + "Data/a.dat"), 1);
+  EXPECT_EQ(boxes.Take().size(), 1u);
   auto read = [&](const char* name) {
     auto bytes = folder.Read(name);
     return std::string(bytes.begin(), bytes.end());
@@ -186,6 +189,7 @@ TEST_F(IntegrityFailureTest, GivesUpRenamingAfterBoundedTries) {
   // A file that is not in a folder (read from an archive) cannot be renamed.
   EXPECT_EQ(RenameAsideWithoutOverwrite(folder.Utf8() + "Data/gone.dat", ".broken"), "");
   EXPECT_EQ(FailCheck(folder.Utf8() + "Data/gone.dat"), 1);
+  EXPECT_EQ(boxes.Take().size(), 1u);
 }
 
 TEST_F(IntegrityFailureTest, TheUserLearnsOfItWhileTheReporterIsSilent) {
@@ -193,9 +197,9 @@ TEST_F(IntegrityFailureTest, TheUserLearnsOfItWhileTheReporterIsSilent) {
   // the failure shows its own message box and log line.
   folder.Write("Data/x.dat", std::string_view("x"));
   EXPECT_EQ(FailCheck(folder.Utf8() + "Data/x.dat"), 1);
-  auto boxes = PlatformHeadlessMessageBoxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].text.find("Data/x.dat"), std::string::npos);
+  const auto shown = boxes.Take();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].text.find("Data/x.dat"), std::string::npos);
   EXPECT_NE(Log().find("Data/x.dat"), std::string::npos);
   EXPECT_NE(Log().find("--------------------"), std::string::npos);
 }
@@ -204,7 +208,7 @@ TEST_F(IntegrityFailureTest, WhileTheGameRunsItGoesThroughTheReporter) {
   gGameRunState.mainState = 1;
   folder.Write("Data/x.dat", std::string_view("x"));
   EXPECT_EQ(FailCheck(folder.Utf8() + "Data/x.dat"), 1);
-  EXPECT_TRUE(PlatformHeadlessMessageBoxes().empty());
+  EXPECT_TRUE(boxes.Take().empty());
   // The reporter strips the game folder from the message.
   EXPECT_EQ(Log().find(folder.Utf8()), std::string::npos);
   EXPECT_NE(Log().find("Data/x.dat"), std::string::npos);

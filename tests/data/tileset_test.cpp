@@ -8,6 +8,7 @@
 #include "catalogue/message_catalogue.h"
 #include "data/char_codes.h"
 #include "platform/backend.h"
+#include "support/message_box_catcher.h"
 #include "support/temp_folder.h"
 #include "support/tileset_writer.h"
 
@@ -33,11 +34,9 @@ class TileSetTest : public ::testing::Test {
     gTextEncoding = 1;
     gMessageLanguage = 0;
     gTileSetFormatLevel = 4;
-    PlatformHeadlessClearMessageBoxes();
   }
   void TearDown() override {
     gTileSetFormatLevel = 4;
-    PlatformHeadlessClearMessageBoxes();
   }
 
   bool LoadBytes(const std::vector<uint8_t>& bytes, std::vector<TileSet>& list) {
@@ -46,6 +45,7 @@ class TileSetTest : public ::testing::Test {
   }
 
   TempFolder folder_;
+  MessageBoxCatcher boxes_;
 };
 
 TEST_F(TileSetTest, LoadsEveryFormAtLevel4AsStored) {
@@ -63,7 +63,7 @@ TEST_F(TileSetTest, LoadsEveryFormAtLevel4AsStored) {
       EXPECT_EQ(list[i].chipFlags, sets[i].chipFlags);
     }
   }
-  EXPECT_TRUE(PlatformHeadlessMessageBoxes().empty());
+  EXPECT_TRUE(boxes_.Take().empty());
 }
 
 // A plain level-1 file written out byte by byte: one tileset "T" without
@@ -95,7 +95,7 @@ TEST_F(TileSetTest, ReadsAHandWrittenLevel1File) {
   flags[0] = 0x210;
   flags[32] = 0x01;
   EXPECT_EQ(list[0].chipFlags, flags);
-  EXPECT_TRUE(PlatformHeadlessMessageBoxes().empty());
+  EXPECT_TRUE(boxes_.Take().empty());
 }
 
 TEST_F(TileSetTest, OlderLevelsAreWidenedToOneChipNumbering) {
@@ -170,13 +170,13 @@ TEST_F(TileSetTest, SilentFailuresAndWarnings) {
   std::vector<uint8_t> newer = BuildTileSetData({MakeSet("a", 33)});
   newer[10] = 0xD3;
   EXPECT_FALSE(LoadBytes(newer, list));
-  EXPECT_TRUE(PlatformHeadlessMessageBoxes().empty());
+  EXPECT_TRUE(boxes_.Take().empty());
   EXPECT_EQ(list.size(), 1u);
 
   TileSetFileOptions noSeparator;
   noSeparator.separator = 0xFE;
   ASSERT_TRUE(LoadBytes(BuildTileSetData({MakeSet("a", 33), MakeSet("b", 33)}, {}, noSeparator), list));
-  const auto boxes = PlatformHeadlessMessageBoxes();
+  const auto boxes = boxes_.Take();
   ASSERT_EQ(boxes.size(), 2u);  // one per record, and the load goes on
   EXPECT_EQ(boxes[0].caption, "");
   EXPECT_EQ(list[1].chipTags.size(), 33u);
@@ -204,10 +204,9 @@ TEST_F(TileSetTest, DamagedFilesFailWithTheirMessage) {
   damaged.push_back(negativeTags);
   for (size_t i = 0; i < damaged.size(); ++i) {
     SCOPED_TRACE(i);
-    PlatformHeadlessClearMessageBoxes();
     std::vector<TileSet> list = InitTileSetList();
     EXPECT_FALSE(LoadBytes(damaged[i], list));
-    const auto boxes = PlatformHeadlessMessageBoxes();
+    const auto boxes = boxes_.Take();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "タイルセットデータの読み込みに失敗しました");
     EXPECT_EQ(boxes[0].caption, "ファイル読み込みエラー");

@@ -1,12 +1,13 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "platform/backend.h"
 #include "platform/platform.h"
+#include "support/message_box_catcher.h"
 
 TEST(PlatformHeadless, MessageBoxesAreRecordedAndAnsweredFromTheQueue) {
-  PlatformHeadlessClearMessageBoxes();
   testing::internal::CaptureStderr();
   PlatformHeadlessQueueAnswer(PlatformMessageBoxAnswer::No);
   EXPECT_EQ(PlatformMessageBox("Line one\r\nLine two", "Caption", PlatformMessageBoxButtons::YesNo),
@@ -16,10 +17,44 @@ TEST(PlatformHeadless, MessageBoxesAreRecordedAndAnsweredFromTheQueue) {
   EXPECT_EQ(PlatformMessageBox("z", "w"), PlatformMessageBoxAnswer::Ok);
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err, "Caption: Line one Line two\ny: x\nw: z\n");
-  auto boxes = PlatformHeadlessMessageBoxes();
+  auto boxes = PlatformHeadlessTakeMessageBoxes();
   ASSERT_EQ(boxes.size(), 3u);
   EXPECT_EQ(boxes[0].text, "Line one\r\nLine two");
   EXPECT_EQ(boxes[0].caption, "Caption");
+  EXPECT_TRUE(PlatformHeadlessTakeMessageBoxes().empty());
+}
+
+// A test that expects boxes catches them: nothing reaches standard error
+// and the test checks what it took. A box it did not take, or one shown
+// outside a catcher, fails the test with the box's line.
+TEST(PlatformHeadless, ACatcherKeepsExpectedBoxesOffTheTerminalAndFailsOnOthers) {
+  testing::internal::CaptureStderr();
+  {
+    MessageBoxCatcher catcher;
+    catcher.QueueAnswer(PlatformMessageBoxAnswer::No);
+    EXPECT_EQ(PlatformMessageBox("expected", "Caption", PlatformMessageBoxButtons::YesNo), PlatformMessageBoxAnswer::No);
+    const std::vector<HeadlessMessageBox> boxes = catcher.Take();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "expected");
+    EXPECT_TRUE(catcher.Take().empty());
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+  EXPECT_NONFATAL_FAILURE(
+      {
+        MessageBoxCatcher catcher;
+        PlatformMessageBox("never taken\r\nat all", "Caption");
+      },
+      "Caption: never taken at all");
+  testing::internal::CaptureStderr();
+  EXPECT_NONFATAL_FAILURE(
+      {
+        PlatformMessageBox("uncaught", "Caption");
+        UncaughtMessageBoxCheck check;
+        static_cast<testing::TestEventListener&>(check).OnTestEnd(*testing::UnitTest::GetInstance()->current_test_info());
+      },
+      "Caption: uncaught");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Caption: uncaught\n");
 }
 
 TEST(PlatformHeadless, VirtualClockMovesByWaitsAndReadings) {

@@ -11,6 +11,7 @@
 #include "platform/image_codec.h"
 #include "platform/input_script.h"
 #include "platform/platform.h"
+#include "support/message_box_catcher.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -18,10 +19,7 @@ namespace {
 class PlatformInput : public testing::Test {
  protected:
   void SetUp() override { PlatformHeadlessResetDevices(); }
-  void TearDown() override {
-    PlatformHeadlessResetDevices();
-    PlatformHeadlessClearMessageBoxes();
-  }
+  void TearDown() override { PlatformHeadlessResetDevices(); }
   // Shows frames until `frame` frames were shown, then pumps the events.
   void RunTo(int32_t frame) {
     while (PlatformHeadlessPresentCount() < base_ + frame) PlatformFlipScreen();
@@ -109,9 +107,9 @@ TEST_F(PlatformInput, ScriptAnswersMessageBoxesAndPlaysTouches) {
   EXPECT_EQ(x, 30);
   EXPECT_EQ(id, 7);
   EXPECT_EQ(PlatformGetTouchPoint(1, &x, &y), -1);
-  testing::internal::CaptureStderr();
+  MessageBoxCatcher boxes;
   EXPECT_EQ(PlatformMessageBox("q", "c", PlatformMessageBoxButtons::YesNo), PlatformMessageBoxAnswer::No);
-  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(boxes.Take().size(), 1u);
   RunTo(1);
   EXPECT_EQ(PlatformGetTouchCount(), 0);
 }

@@ -17,6 +17,7 @@
 #include "state/game_system.h"
 #include "sound/sound_manager.h"
 #include "support/child_process.h"
+#include "support/message_box_catcher.h"
 #include "support/shell_values_guard.h"
 #include "support/sound_files.h"
 #include "support/sound_game.h"
@@ -43,16 +44,15 @@ class MidiLibraryTest : public ::testing::Test {
   void SetUp() override {
     UnloadMidiLibrary();
     PlatformDeleteAllSounds(0);
-    PlatformHeadlessClearMessageBoxes();
     gMidiLoaded = 1;
   }
   void TearDown() override {
     UnloadMidiLibrary();
     PlatformDeleteAllSounds(0);
-    PlatformHeadlessClearMessageBoxes();
     ::unsetenv("VARN_SOUNDFONT");
   }
   ShellValuesGuard shell_;
+  MessageBoxCatcher boxes_;
 };
 
 }  // namespace
@@ -61,7 +61,7 @@ TEST_F(MidiLibraryTest, AOneNoteSongSoundsPausesAndStops) {
   LoadMidiLibrary();
   ASSERT_NE(GGS4Play, nullptr) << "no General MIDI SoundFont installed";
   EXPECT_EQ(gMidiLoaded, 1);
-  EXPECT_TRUE(PlatformHeadlessMessageBoxes().empty());
+  EXPECT_TRUE(boxes_.Take().empty());
   const std::vector<uint8_t> song = OneNoteMidiFile(60, 110, 1920);
   ASSERT_EQ(GGS4AddListFromMemory(song.data(), static_cast<int32_t>(song.size()), 1, 3), 0);
   int32_t info[9] = {};
@@ -129,14 +129,14 @@ TEST_F(MidiLibraryTest, WithoutASoundFontTheGameGoesOnWithoutMidi) {
     SCOPED_TRACE(c.language);
     gMessageLanguage = c.language;
     UnloadMidiLibrary();
-    PlatformHeadlessClearMessageBoxes();
     gMidiLoaded = 1;
     ::setenv("VARN_SOUNDFONT", "/nonexistent/none.sf2", 1);
     LoadMidiLibrary();
     EXPECT_EQ(gMidiLoaded, 0);
     EXPECT_EQ(GGS4Play, nullptr);
-    ASSERT_EQ(PlatformHeadlessMessageBoxes().size(), 1u);
-    const HeadlessMessageBox box = PlatformHeadlessMessageBoxes()[0];
+    const std::vector<HeadlessMessageBox> boxes = boxes_.Take();
+    ASSERT_EQ(boxes.size(), 1u);
+    const HeadlessMessageBox box = boxes[0];
     EXPECT_EQ(box.buttons, PlatformMessageBoxButtons::OkCancel);
     EXPECT_EQ(box.caption, GetMessageText("初期化失敗"));
     for (const char* part : {"SoundFont", "VARN_SOUNDFONT=/nonexistent/none.sf2", "timgm6mb-soundfont",

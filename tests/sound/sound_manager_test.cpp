@@ -43,7 +43,6 @@ class SoundManagerTest : public ::testing::Test {
                       {{"SE/hit.wav", 40}, {"SE/missing.wav"}});
     RebuildSoundManager();
     SizeSoundTables();
-    PlatformHeadlessClearMessageBoxes();
   }
   void TearDown() override {
     RebuildSoundManager();
@@ -56,7 +55,6 @@ class SoundManagerTest : public ::testing::Test {
     gDataFolderName = savedDataFolderName_;
     gSEandBGM = savedSetting_;
     gGameSystem.currentBgm = gGameSystem.currentBgs = -1;
-    PlatformHeadlessClearMessageBoxes();
   }
 
   TempFolder folder_;

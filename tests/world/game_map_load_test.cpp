@@ -11,6 +11,7 @@
 #include "state/run_state.h"
 #include "support/command_builder.h"
 #include "support/common_event_writer.h"
+#include "support/message_box_catcher.h"
 #include "support/passability_reference.h"
 #include "support/shell_values_guard.h"
 #include "support/tileset_writer.h"
@@ -52,7 +53,6 @@ class GameMapLoadTest : public ::testing::Test {
     gTextEncoding = 1;
     gMessageLanguage = 0;
     gEditStamp = 13000;
-    PlatformHeadlessClearMessageBoxes();
     gCommonEvents.clear();
     RebuildMap();
     RebuildPlayer();
@@ -79,10 +79,10 @@ class GameMapLoadTest : public ::testing::Test {
     gSystemDatabase = Database();
     gUserDatabase = Database();
     gGameRunState.mainState = 0;
-    PlatformHeadlessClearMessageBoxes();
     RebuildMap();
   }
 
+  MessageBoxCatcher boxes_;
   EventRunnerStub runner_;
   TempFolder folder_;
   ShellValuesGuard shell_;
@@ -226,7 +226,7 @@ TEST_F(GameMapLoadTest, AMapThatCannotBeReadEndsTheGame) {
   InstallMapSettings(rows_);
   gMap.LoadMap(0);
   EXPECT_EQ(gGameRunState.mainState, -1);
-  EXPECT_EQ(PlatformHeadlessMessageBoxes().size(), 1u);
+  EXPECT_EQ(boxes_.Take().size(), 1u);
   EXPECT_EQ(gMap.Width(), 30);  // the map in memory is untouched
   EXPECT_EQ(gMap.events.size(), 5u);
 
@@ -234,6 +234,7 @@ TEST_F(GameMapLoadTest, AMapThatCannotBeReadEndsTheGame) {
   folder_.Write("Data/MapData/Town.mps", std::string("damaged"));
   gMap.ReloadTileLayers(1);
   EXPECT_EQ(gGameRunState.mainState, -1);
+  EXPECT_EQ(boxes_.Take().size(), 1u);
 }
 
 TEST_F(GameMapLoadTest, ReloadTileLayersReplacesOnlyTheTiles) {
@@ -366,9 +367,13 @@ TEST_F(GameMapLoadTest, ReloadGameDataTakesUpNewDataAndKeepsTheView) {
   EXPECT_EQ(gGameSystem.mainInterpreter.isMainInterpreter, 1);
 
   // Common events that cannot be read end the game.
+  EXPECT_TRUE(boxes_.Take().empty());
   folder_.Write("Data/BasicData/CommonEvent.dat", std::string("broken"));
   ReloadGameData();
   EXPECT_EQ(gGameRunState.mainState, -1);
+  const auto boxes = boxes_.Take();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("CommonEvent.dat"), std::string::npos) << boxes[0].text;
 }
 
 }  // namespace

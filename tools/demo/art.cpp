@@ -601,19 +601,26 @@ PixelStore MakeTitleCard() {
 }
 
 PixelStore MakeSky() {
+  // Only the top strip of the image is ever seen: the town leaves three rows
+  // open above its wall, and the view follows the map's scroll at a quarter,
+  // so at the top of the town the strip shows image rows 0 to 95 and further
+  // down the town less of them. The hills stand in that strip, on the wall.
+  // Every wave fits the width a whole number of times, so the view repeats
+  // without a seam as it drifts.
+  constexpr double kTurn = 2 * 3.14159265358979 / 640;
   Canvas c(640, 480);
-  c.Gradient(0, 0, 640, 300, Rgb(110, 160, 232), Rgb(200, 224, 246));
+  c.Gradient(0, 0, 640, 96, Rgb(110, 160, 232), Rgb(200, 224, 246));
+  for (int32_t k = 0; k < 5; ++k) {
+    const double cx = 60 + k * 130, cy = 16 + (k % 3) * 9;
+    c.Ellipse(cx, cy, 30, 7, Rgb(250, 250, 255, 230));
+    c.Ellipse(cx - 10, cy - 4, 14, 6, Rgb(255, 255, 255, 230));
+    c.Ellipse(cx + 9, cy - 3, 11, 5, Rgb(255, 255, 255, 230));
+  }
   for (int32_t x = 0; x < 640; ++x) {
-    const double far = 250 + 18 * std::sin(x / 70.0) + 10 * std::sin(x / 23.0 + 1);
-    const double near = 285 + 22 * std::sin(x / 110.0 + 2);
+    const double far = 50 + 8 * std::sin(3 * kTurn * x) + 4 * std::sin(7 * kTurn * x + 1);
+    const double near = 70 + 9 * std::sin(2 * kTurn * x + 2);
     for (int32_t y = static_cast<int32_t>(far); y < 480; ++y) c.Plot(x, y, Rgb(120, 160, 150));
     for (int32_t y = static_cast<int32_t>(near); y < 480; ++y) c.Plot(x, y, Rgb(84, 140, 84));
-  }
-  for (int32_t k = 0; k < 5; ++k) {
-    const double cx = 60 + k * 130, cy = 60 + (k % 3) * 34;
-    c.Ellipse(cx, cy, 42, 12, Rgb(250, 250, 255, 230));
-    c.Ellipse(cx - 14, cy - 7, 20, 11, Rgb(255, 255, 255, 230));
-    c.Ellipse(cx + 12, cy - 5, 16, 9, Rgb(255, 255, 255, 230));
   }
   return c.Image();
 }

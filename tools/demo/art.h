@@ -59,5 +59,6 @@ PixelStore MakeChoiceCursor();
 // The title card: a banner of 480 x 160 on which a string picture names
 // the town.
 PixelStore MakeTitleCard();
-// The far view over the town: sky, clouds and hills, one screen in size.
+// The far view over the town: sky, clouds and hills, one screen in size;
+// the hills stand low in its top strip, the part seen above the town wall.
 PixelStore MakeSky();

@@ -110,7 +110,7 @@ CommandBuilder MiraTalk() {
   CommandBuilder b;
   FacePlayer(b);
   WindowOn(b, 1);
-  Message(b, "\\c[2]Mira\\c[0]\nGood day! The inn is up the path,\nnorth-west of here. Ada keeps a guest\nbook there: write in it to save.");
+  Message(b, "\\c[2]Mira\\c[0]\nGood day! The inn is up the path,\nnorth-east of here. Ada keeps a guest\nbook there: write in it to save.");
   Message(b, "\\c[2]Mira\\c[0]\nI walk this road every morning:\nfour steps there, four steps back.\nIt keeps the legs young!");
   WindowOff(b);
   return b;
@@ -172,7 +172,7 @@ CommandBuilder OutOfTheInn() {
 CommandBuilder AdaTalk() {
   CommandBuilder b;
   WindowOn(b, 3);
-  Message(b, "\\c[2]Ada\\c[0]\nWelcome to the Sleeping Cat! Sign the\nguest book by the window and your\njourney is kept safe.");
+  Message(b, "\\c[2]Ada\\c[0]\nWelcome to the Sleeping Cat! Sign the\nguest book on the table over there,\nand your journey is kept safe.");
   Choice(b, {"Tell me about Varn.", "Just looking around."},
          {[](CommandBuilder& in) {
             Message(in, "\\c[2]Ada\\c[0]\nA small town at the edge of the map.\nBigger than the screen, mind: walk\nand the view follows you.");
@@ -224,9 +224,12 @@ MapData MakeTown() {
                                                                    kStepLeft, kStepLeft, kStepLeft, kFaceDown, kWaitFrames},
                                                             {120, 120}),
                                                       TomTalk())}),
+                                // Round and round the square without a stop, at half the
+                                // hero's pace, so that a player who walks after him
+                                // catches him up and can talk to him.
                                 MakeTestEvent(3, "Pip", 18, 13,
                                               {Person("CharaChip/pip.png", 6,
-                                                      Route(4, 0, {kStepRight, kStepRight, kStepRight, kStepRight, kStepDown,
+                                                      Route(2, 0, {kStepRight, kStepRight, kStepRight, kStepRight, kStepDown,
                                                                    kStepDown, kStepDown, kStepDown, kStepLeft, kStepLeft,
                                                                    kStepLeft, kStepLeft, kStepUp, kStepUp, kStepUp, kStepUp}),
                                                       PipTalk())}),

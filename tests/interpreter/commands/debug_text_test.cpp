@@ -16,6 +16,7 @@
 #include "state/shell_values.h"
 #include "state/variables_fixture.h"
 #include "support/command_builder.h"
+#include "support/message_box_catcher.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ class DebugTextTest : public VariablesTest {
   void SetUp() override {
     VariablesTest::SetUp();
     gDebugText.clear();
-    PlatformHeadlessClearMessageBoxes();  // an earlier test's boxes are not this one's
     gDebugWindowOpen = 1;
     gDebugWindowDirty = 0;
   }
@@ -35,7 +35,6 @@ class DebugTextTest : public VariablesTest {
     gDebugWindowDirty = 0;
     gValWatchIds.clear();
     gPictureWatchNumbers.clear();
-    PlatformHeadlessClearMessageBoxes();
     PublishEventLocation(EventLocation{});
     VariablesTest::TearDown();
   }
@@ -48,6 +47,7 @@ class DebugTextTest : public VariablesTest {
 
   std::vector<EventCommand> list_;
   Game_Interpreter in_;
+  MessageBoxCatcher boxes_;
 };
 
 TEST_F(DebugTextTest, WatchesAndLoggedTexts) {
@@ -73,7 +73,7 @@ TEST_F(DebugTextTest, WatchesAndLoggedTexts) {
   gDebugWindowOpen = 0;
   gDebugText.clear();
   Run(106, "MessageBox:Stop here");
-  const auto boxes = PlatformHeadlessMessageBoxes();
+  const auto boxes = boxes_.Take();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Stop here");
   EXPECT_EQ(boxes[0].caption, "Message");
