@@ -18,6 +18,8 @@ CommandLineReading ReadCommandLine(const std::vector<std::string>& arguments) {
     if (word.empty() || word == "Test_Of_Main" || word == "Use_Debug_Window") continue;
     if (word == "--help" || word == "-h") {
       reading.help = true;
+    } else if (word == "--version") {
+      reading.version = true;
     } else if (word == "-f") {
       if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
         fail("option -f needs the name of the data folder");
@@ -46,15 +48,19 @@ std::string UsageText() {
          "  Test_Of_Main       test play: error reports and the test-play keys\n"
          "  Use_Debug_Window   opens the debug window beside the game's (F3 in test play)\n"
          "  -h, --help         this text\n"
+         "  --version          the player's version\n"
          "\n"
-         "Environment:\n"
+         "Environment (an empty value counts as not set):\n"
          "  VARN_BACKEND=headless   no window and no audio device, a virtual clock;\n"
-         "                          message boxes become lines on standard error\n"
-         "  VARN_FRAMES=N           ends the run after N frames\n"
+         "                          message boxes are only their lines on standard\n"
+         "                          error (sdl, the default: a window)\n"
+         "  VARN_FRAMES=N           ends the run after N frames (N from 1)\n"
          "  VARN_AUDIO_OUT=FILE     (headless) writes what was mixed to the WAV file FILE\n"
          "  VARN_SOUNDFONT=FILE     the SoundFont (.sf2) for MIDI songs\n"
          "  VARN_INPUT_SCRIPT=FILE  (headless) keys, mouse and screenshots from a script\n"
-         "  VARN_LOG=1              the test-play log (Test_Of_Main) on standard error\n";
+         "  VARN_LOG=1              the test-play log (Test_Of_Main) on standard error\n"
+         "A value a setting cannot take ends the start (exit status 2).\n"
+         "Every message box is also a line on standard error.\n";
 }
 
 NamedGame FindNamedGame(const std::string& gameWord) {

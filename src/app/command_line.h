@@ -1,7 +1,7 @@
 // The command line as a Linux user gives it: the switches of test play
 // ("Test_Of_Main", "-f" with the data folder's name, "Use_Debug_Window"),
-// "--help" / "-h", and one word that names the game: its folder or a
-// ".varn" archive of its data folder, relative or absolute.
+// "--help" / "-h", "--version", and one word that names the game: its folder
+// or a ".varn" archive of its data folder, relative or absolute.
 #pragma once
 
 #include <string>
@@ -10,6 +10,7 @@
 // What the words ask for, before anything looks at the disk.
 struct CommandLineReading {
   bool help = false;        // "--help" or "-h" anywhere
+  bool version = false;     // "--version" anywhere
   std::string problem;      // a usage error in one line ("" when none)
   std::string gameWord;     // the word naming the game ("" when none)
   bool dataFolderNamed = false;  // "-f" with a name

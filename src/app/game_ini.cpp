@@ -4,6 +4,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -66,6 +69,28 @@ void ReadInt(std::string_view text, std::string_view key, size_t length, int32_t
 void ReadText(std::string_view text, std::string_view key, std::string* out) {
   std::string value;
   if (FindValue(text, key, 0, &value)) *out = value;
+}
+
+// Game.ini as ReadGameIni found it on the disk.
+struct FoundGameIni {
+  bool existed = false;
+  std::string bytes;
+};
+
+FoundGameIni& Found() {
+  static FoundGameIni& found = *new FoundGameIni;
+  return found;
+}
+
+void KeepGameIniAsFound() {
+  FoundGameIni& found = Found();
+  found = FoundGameIni();
+  const std::optional<std::string> real = ResolveExistingPath(GameIniPath());
+  std::error_code error;
+  if (!real || !fs::is_regular_file(fs::path(*real), error)) return;
+  std::ifstream in(*real, std::ios::binary);
+  found.existed = true;
+  found.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::string ReadFileText(const std::string& path) {
@@ -133,8 +158,23 @@ int32_t ReadGameIni(int32_t* start, int32_t* softMode, int32_t* windowMode, int3
   gClipBoardUse = v.clipBoardUse;
   gMainTextToClipBoard = v.mainTextToClipBoard;
   gSelectedTextToClipBoardF2 = v.selectedTextToClipBoardF2;
+  KeepGameIniAsFound();
   gGameIniRead = 1;
   return 1;
+}
+
+void PutBackGameIniAsFound() {
+  if (!gGameIniRead) return;
+  // From here on the file is the found one's again, and stays so.
+  gGameIniRead = 0;
+  const FoundGameIni& found = Found();
+  if (found.existed) {
+    ReplaceFileContents(ResolvePathForWrite(GameIniPath()), found.bytes);
+  } else if (const std::optional<std::string> written = ResolveExistingPath(GameIniPath())) {
+    std::error_code error;
+    fs::remove(fs::path(*written), error);
+    InvalidateFolderListing(gGameFolder);
+  }
 }
 
 bool WriteGameIni(int32_t start, int32_t frameSkip) {

@@ -42,8 +42,14 @@ std::string FormatGameIniText(int32_t start, int32_t frameSkip);
 // gGameFolder + "Game.ini".
 std::string GameIniPath();
 
-// Fills the five values and sets the globals of the other keys. Returns 1.
+// Fills the five values and sets the globals of the other keys, and keeps
+// the file as it was found (for PutBackGameIniAsFound). Returns 1.
 int32_t ReadGameIni(int32_t* start, int32_t* softMode, int32_t* windowMode, int32_t* seAndBgm, int32_t* frameSkip);
+// A start that fails writes nothing, but start-up writes Game.ini (Start=1)
+// while the platform starts: this puts back the file ReadGameIni found, or
+// removes it when there was none. Nothing when the file was not read (or
+// was put back already).
+void PutBackGameIniAsFound();
 // Writes the whole file (a temporary file renamed into place, so a failed
 // write never leaves a truncated Game.ini). False after the write-error
 // message box.

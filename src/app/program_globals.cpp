@@ -46,6 +46,7 @@ int32_t gTitleInfoMode = -10;
 int32_t gRunInBackgroundSetting = 0;
 uint8_t gFrameSkipApplied = 0;
 uint8_t gGameIniRead = 0;
+uint8_t gGameStarted = 0;
 
 namespace {
 
@@ -76,6 +77,7 @@ void SetPlainSettings() {
   gRunInBackgroundSetting = 0;
   gFrameSkipApplied = 0;
   gGameIniRead = 0;
+  gGameStarted = 0;
   gFrameLimit = 0;
   gDbErrorFlag = 0;
 }

@@ -42,6 +42,9 @@ extern int32_t gRunInBackgroundSetting;      // basic-data setting byte 19
 extern uint8_t gFrameSkipApplied;
 // Set once ReadGameIni has read the file's settings into the globals.
 extern uint8_t gGameIniRead;
+// Set once the first pass of the outer loop is through and the game runs:
+// a failure before it is a failed start, which writes nothing.
+extern uint8_t gGameStarted;
 
 // Builds the program's globals in one fixed order: the plain settings
 // first, then the shell's texts and lists, the replay log, the variable

@@ -6,9 +6,11 @@
 
 #include "app/shell_services.h"
 #include "app/command_line.h"
+#include "app/environment_settings.h"
 #include "app/frame_clock.h"
 #include "app/frame_steps.h"
 #include "data/game_paths.h"
+#include "app/game_ini.h"
 #include "app/game_scene.h"
 #include "presentation/graphic_cache.h"
 #include "presentation/screen_mask.h"
@@ -25,7 +27,9 @@
 #include "interpreter/interpreter_runner.h"
 #include "interpreter/speedup.h"
 #include "platform/backend.h"
+#include "platform/desktop.h"
 #include "platform/platform.h"
+#include "platform/terminal.h"
 #include "presentation/game_pictures.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
@@ -210,6 +214,7 @@ bool RunGame(const std::vector<std::string>& arguments) {
     ReleaseEveryGraphic(scene.get());
     DetachSceneSprites(*scene);
     RunOuterLoopPass(firstPass);
+    gGameStarted = 1;
     scene->Reset();
     for (;;) {
       if (PlatformProcessMessages() != 0) {
@@ -230,27 +235,41 @@ bool RunGame(const std::vector<std::string>& arguments) {
 }
 
 int32_t RunProgram(const std::vector<std::string>& arguments) {
-  // "--help" and words the command line does not know are answered before
-  // anything starts.
+  // "--help", "--version", words the command line does not know and
+  // settings that cannot take their values are answered before anything
+  // starts.
   const CommandLineReading reading = ReadCommandLine(arguments);
-  if (reading.help) {
-    std::fputs(UsageText().c_str(), stdout);
+  if (reading.help || reading.version) {
+    const std::string text = reading.help ? UsageText() : "varn-player " + ProgramVersionText() + "\n";
+    std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
     return 0;
   }
   if (!reading.problem.empty()) {
-    std::fprintf(stderr, "varn-player: %s\n\n%s", reading.problem.c_str(), UsageText().c_str());
+    PlatformPrintLine(reading.problem);
+    std::fprintf(stderr, "\n%s", UsageText().c_str());
     std::fflush(stderr);
+    return 2;
+  }
+  if (const std::string problem = EnvironmentProblem(); !problem.empty()) {
+    PlatformPrintLine(problem);
     return 2;
   }
   try {
     PlatformChooseBackend();
+    if (const std::string problem = PlatformStartSoundFile(); !problem.empty()) {
+      PlatformPrintLine(problem);
+      return 2;
+    }
     PlatformCatchQuitSignals();
     ConstructProgramGlobals();
     InstallShellHooks();
     const bool started = RunGame(arguments);
     ShutdownGame(started ? 0 : 1);
   } catch (const ProgramEnd& end) {
+    // A start that a loader ended at once (not through ShutdownGame) leaves
+    // the game folder as it found it, too.
+    if (StartFailed(end.exitCode)) PutBackGameIniAsFound();
     // Every handle goes while the platform still stands (a failure that ends
     // the program skips the orderly shutdown); the records that still name
     // some release nothing more when they go.

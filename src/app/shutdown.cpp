@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop.h"
 #include "platform/open_file.h"
 
 #include "download/download_state.h"
@@ -21,10 +22,12 @@
 
 int32_t FrameSkipToWrite() { return gFrameSkipApplied ? gGameSystem.frameSkipLevel : gFrameSkipSetting; }
 
+bool StartFailed(int32_t exitCode) { return exitCode != 0 && !gGameStarted; }
+
 namespace {
 
 // What ShutdownGame and RestartGame release before the program ends.
-void ReleaseForExit() {
+void ReleaseForExit(int32_t exitCode) {
   if (gDebugWindowOpen) CloseDebugWindow();
   // The download worker stops before anything it might use is released.
   AbortDownload();
@@ -36,9 +39,13 @@ void ReleaseForExit() {
   PlatformDeleteAllFonts();
   PlatformDeleteAllSounds(0);
   if (gMidiLoaded == 1) MidiLibrary::Instance()->ClearList();
-  // Game.ini is the found game's: a start that failed before reading it
-  // (no game there, unusable data) writes nothing.
-  if (gGameIniRead) WriteGameIni(0, FrameSkipToWrite());
+  // Game.ini is the found game's: a start that failed writes nothing (the
+  // file start-up wrote while the platform started goes back as it was).
+  if (StartFailed(exitCode)) {
+    PutBackGameIniAsFound();
+  } else if (gGameIniRead) {
+    WriteGameIni(0, FrameSkipToWrite());
+  }
   PlatformWait(100);
   // Fonts are removed under the names they were registered with.
   UnregisterPrivateFonts();
@@ -62,12 +69,15 @@ namespace {
 class ShellExit final : public ProgramExit {
  public:
   [[noreturn]] void Shutdown(int32_t exitCode) override {
-    ReleaseForExit();
+    ReleaseForExit(exitCode);
+    // A sound file that could not be written whole (said when it failed)
+    // makes the run a failed one for whoever asked for it.
+    if (exitCode == 0 && !PlatformSoundFileProblem().empty()) exitCode = 1;
     EndProgram(exitCode);
   }
   [[noreturn]] void Restart() override {
     const std::vector<std::string> command = RestartCommand();
-    ReleaseForExit();
+    ReleaseForExit(0);
     // The new program starts once this one has written Game.ini and let its
     // fonts go; a program that cannot be started leaves only the exit.
     PlatformStartProgram(command);

@@ -1,7 +1,5 @@
 #include "app/startup.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -11,6 +9,7 @@
 #include "app/game_scene.h"
 #include "app/graphics_reload.h"
 #include "app/debug_window.h"
+#include "app/environment_settings.h"
 #include "sound/midi_library.h"
 #include "app/player_text.h"
 #include "app/program_globals.h"
@@ -25,6 +24,7 @@
 #include "platform/desktop.h"
 #include "platform/fonts.h"
 #include "platform/platform.h"
+#include "platform/terminal.h"
 #include "state/game_system.h"
 #include "state/shell_values.h"
 
@@ -43,8 +43,7 @@ void LogLine(std::string_view japanese) {
 // One line of the player's own on standard error (and in the log), where a
 // message box would wait for a window that is not there.
 void SayWithoutBox(const std::string& text) {
-  std::fprintf(stderr, "varn-player: %s\n", text.c_str());
-  std::fflush(stderr);
+  PlatformPrintLine(text);
   PlatformWriteLog(text + "\n");
 }
 
@@ -85,13 +84,7 @@ void DeleteErrorLog() {
 
 }  // namespace
 
-int32_t ParseFrameLimit(const char* text) {
-  if (!text) return 0;
-  char* end = nullptr;
-  const long value = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || value <= 0) return 0;
-  return value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
-}
+std::string ProgramVersionText() { return FormatText("%d.%02d", {kProgramVersion / 100, kProgramVersion % 100}); }
 
 void SetStartupTitle(int32_t stage) {
   PlatformSetWindowTitleUtf8(StartupTitleText(stage));
@@ -103,7 +96,9 @@ bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Sce
   gCommandLine = JoinCommandLine(arguments);
   gCommandArguments = arguments;
   gTestPlay = 0;
-  gFrameLimit = ParseFrameLimit(std::getenv("VARN_FRAMES"));
+  gProgramVersion = kProgramVersion;
+  // The value was checked before the start (EnvironmentProblem).
+  gFrameLimit = ParseFrameLimit(PlatformSetting("VARN_FRAMES")).value_or(0);
   const std::vector<std::string> words = CommandWordsFromArguments(arguments);
   const CommandLineOptions options = ReadCommandWords(words);
   gTestPlay = options.testPlay;

@@ -3,7 +3,7 @@
 // headless back end, anything else the window back end); tests and
 // benchmarks select one by name. The back ends live in files of their own,
 // so a program that never chooses (the loaders' fuzz targets) links neither
-// and gets a bare one: message boxes as lines on standard error.
+// and gets a bare one: message boxes only as their lines on standard error.
 #pragma once
 
 #include <cstdint>
@@ -73,17 +73,24 @@ void PlatformSetBackend(PlatformBackend* backend);
 bool PlatformBackendChosen();
 // Replaces the back end ("headless" or "sdl"); for tests and benchmarks.
 void PlatformSelectBackend(std::string_view name);
-// The program's start: the back end VARN_BACKEND names, unless one was
-// chosen already.
+// The names of the back ends: "headless" and "sdl" (the window).
+bool PlatformIsBackendName(std::string_view name);
+// The program's start: the back end VARN_BACKEND names (the window when it
+// names none), unless one was chosen already.
 void PlatformChooseBackend();
 std::string_view PlatformBackendName();
 
 PlatformBackend* CreateHeadlessBackend();
 PlatformBackend* CreateSdlBackend();
 
-// The one line a message box becomes on standard error when no window can
-// show it: "caption: text", line breaks as spaces.
+// The line every message box also is on standard error, so that whoever
+// started the player from a terminal or a script reads why it waits:
+// "caption: text" ("text" when the caption is empty), each line break with
+// the blanks around it as one space. The box itself shows the text as given.
 std::string PlatformMessageBoxLine(std::string_view textUtf8, std::string_view captionUtf8);
+// Writes that line with the player's prefix (PlatformPrintLine); each back
+// end does so before it shows or records a box.
+void PlatformSayMessageBox(std::string_view textUtf8, std::string_view captionUtf8);
 
 // Headless back end: input comes from a script named by the environment
 // variable VARN_INPUT_SCRIPT (or handed to PlatformHeadlessLoadInputScript).

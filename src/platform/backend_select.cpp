@@ -1,8 +1,9 @@
 // Choosing a back end by name: the one place that names both, so that a
 // program links them only when it chooses one.
-#include <cstdlib>
-
 #include "platform/backend.h"
+#include "platform/terminal.h"
+
+bool PlatformIsBackendName(std::string_view name) { return name == "headless" || name == "sdl"; }
 
 void PlatformSelectBackend(std::string_view name) {
   PlatformSetBackend(name == "headless" ? CreateHeadlessBackend() : CreateSdlBackend());
@@ -10,6 +11,6 @@ void PlatformSelectBackend(std::string_view name) {
 
 void PlatformChooseBackend() {
   if (PlatformBackendChosen()) return;
-  const char* name = std::getenv("VARN_BACKEND");
+  const char* name = PlatformSetting("VARN_BACKEND");
   PlatformSelectBackend(name && std::string_view(name) == "headless" ? "headless" : "sdl");
 }

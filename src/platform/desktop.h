@@ -1,6 +1,6 @@
 // The desktop the program runs on, as start-up asks about it: whether the
-// window back end can open its window there and whether the audio device
-// opens.
+// window back end can open its window there, whether the audio device opens
+// and whether the headless sound file can be written.
 #pragma once
 
 #include <string>
@@ -15,3 +15,14 @@ std::string PlatformWindowProblem();
 // why not, in English; the game then plays without sound. The device is
 // tried once a run.
 std::string PlatformOpenSoundOutput();
+
+// Headless: opens the WAV file VARN_AUDIO_OUT names now (otherwise the first
+// mixing opens it). "" when it is written (or none is named, or the window
+// back end runs), else the line that names the variable, its value and the
+// system's reason ("VARN_AUDIO_OUT=out.wav: cannot be written (Permission
+// denied)"), for the caller to say.
+std::string PlatformStartSoundFile();
+// Why the VARN_AUDIO_OUT file could not be written whole ("" when it was):
+// a file that fails while the game runs is given up and said so at once; the
+// run then ends with a non-zero status.
+std::string PlatformSoundFileProblem();

@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <utility>
@@ -41,10 +40,7 @@ class HeadlessBackend final : public PlatformBackend {
                                           PlatformMessageBoxButtons buttons) override {
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    if (s.echoBoxes) {
-      std::fprintf(stderr, "%s\n", PlatformMessageBoxLine(text, caption).c_str());
-      std::fflush(stderr);
-    }
+    if (s.echoBoxes) PlatformSayMessageBox(text, caption);
     s.boxes.push_back({std::string(text), std::string(caption), buttons});
     if (s.answers.empty()) return DefaultAnswer(buttons);
     auto answer = s.answers.front();

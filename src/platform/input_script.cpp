@@ -2,9 +2,11 @@
 // once, then played into the device state frame by frame.
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -13,6 +15,7 @@
 #include "platform/devices.h"
 #include "platform/image_codec.h"
 #include "platform/input_script.h"
+#include "platform/terminal.h"
 
 namespace {
 
@@ -102,15 +105,16 @@ void WriteShot(const PixelStore& shown, const std::string& path) {
   std::vector<uint8_t> bytes;
   if (frame->width <= 0 || frame->height <= 0 ||
       !EncodePng(SurfaceView{frame, 0, 0, frame->width, frame->height}, 6, bytes)) {
-    std::fprintf(stderr, "input script: no frame to write to %s\n", path.c_str());
+    PlatformPrintLine("input script: no frame to write to " + path);
     return;
   }
   std::FILE* f = std::fopen(path.c_str(), "wb");
   bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   if (f) ok = std::fclose(f) == 0 && ok;
   if (!ok) {
+    const int error = errno;
     if (f) std::remove(path.c_str());
-    std::fprintf(stderr, "input script: cannot write %s\n", path.c_str());
+    PlatformPrintLine("input script: cannot write " + path + " (" + std::strerror(error) + ")");
   }
 }
 
@@ -230,7 +234,7 @@ std::vector<InputScriptEvent> ParseInputScript(std::string_view text, std::vecto
 bool PlatformHeadlessLoadInputScript(std::string_view text) {
   std::vector<std::string> problems;
   auto events = ParseInputScript(text, &problems);
-  for (const auto& p : problems) std::fprintf(stderr, "input script: cannot read %s\n", p.c_str());
+  for (const auto& p : problems) PlatformPrintLine("input script: cannot read " + p);
   auto& s = TheScript();
   std::lock_guard lock(s.mutex);
   s.events = std::move(events);
@@ -239,13 +243,13 @@ bool PlatformHeadlessLoadInputScript(std::string_view text) {
 }
 
 void LoadInputScriptFromEnvironment() {
-  const char* path = std::getenv("VARN_INPUT_SCRIPT");
-  if (!path || !*path) return;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "input script: cannot open %s\n", path);
+  const char* path = PlatformSetting("VARN_INPUT_SCRIPT");
+  if (!path) return;
+  if (const std::string problem = PlatformSettingFileProblem(path); !problem.empty()) {
+    PlatformPrintLine(std::string("VARN_INPUT_SCRIPT=") + path + ": " + problem);
     return;
   }
+  std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   PlatformHeadlessLoadInputScript(text.str());

@@ -14,7 +14,7 @@ extern char** environ;
 int PlatformOpenWithAssociatedProgram(std::string_view pathUtf8) {
   const std::string path(pathUtf8);
   if (PlatformBackendName() == "headless") {
-    PlatformWriteLog("open with the associated program: " + path);
+    PlatformWriteLog("open with the associated program: " + path + "\n");
     return 0;
   }
   // A shell that puts xdg-open in the background and ends at once, so no

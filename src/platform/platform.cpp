@@ -1,8 +1,13 @@
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -10,6 +15,7 @@
 
 #include "platform/backend.h"
 #include "platform/platform.h"
+#include "platform/terminal.h"
 
 namespace {
 
@@ -19,16 +25,15 @@ struct BackendHolder {
   bool chosen = false;
 };
 
-// What a program that chose no back end gets: message boxes as lines on
-// standard error and the real clock. Programs that show nothing (the
-// loaders' fuzz targets) thereby link neither back end.
+// What a program that chose no back end gets: message boxes only as their
+// lines on standard error, and the real clock. Programs that show nothing
+// (the loaders' fuzz targets) thereby link neither back end.
 class BareBackend final : public PlatformBackend {
  public:
   const char* Name() const override { return "none"; }
   PlatformMessageBoxAnswer ShowMessageBox(std::string_view text, std::string_view caption,
                                           PlatformMessageBoxButtons buttons) override {
-    std::fprintf(stderr, "%s\n", PlatformMessageBoxLine(text, caption).c_str());
-    std::fflush(stderr);
+    PlatformSayMessageBox(text, caption);
     return buttons == PlatformMessageBoxButtons::YesNo ? PlatformMessageBoxAnswer::Yes : PlatformMessageBoxAnswer::Ok;
   }
   int64_t NowUs() override {
@@ -49,9 +54,14 @@ BackendHolder& Holder() {
 struct LogState {
   std::mutex mutex;
   bool enabled = true;
-  bool toStderr = std::getenv("VARN_LOG") != nullptr;
+  bool toStderr = PlatformLogSetting(PlatformSetting("VARN_LOG")).value_or(false);
+  // Whether the next text written to standard error starts a line (and so
+  // gets the prefix).
+  bool atLineStart = true;
   std::deque<std::string> tail;
 };
+
+constexpr std::string_view kLinePrefix = "varn-player: ";
 
 LogState& Log() {
   static LogState log;
@@ -85,7 +95,42 @@ bool PlatformBackendChosen() {
 std::string_view PlatformBackendName() { return PlatformGetBackend().Name(); }
 
 // ---------------------------------------------------------------------------
+// The player's own lines
+
+void PlatformPrintLine(std::string_view textUtf8) {
+  std::string line(kLinePrefix);
+  line += textUtf8;
+  line += '\n';
+  // One write, so that lines of two threads never mix.
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
+
+// ---------------------------------------------------------------------------
+// Settings from the environment
+
+const char* PlatformSetting(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value ? value : nullptr;
+}
+
+std::string PlatformSettingFileProblem(const char* path) {
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::string("cannot be read (") + std::strerror(errno) + ")";
+  struct stat status {};
+  const bool folder = ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+  ::close(fd);
+  return folder ? "is a folder, not a file" : "";
+}
+
+// ---------------------------------------------------------------------------
 // Log
+
+std::optional<bool> PlatformLogSetting(const char* value) {
+  if (!value || std::string_view(value) == "0") return false;
+  if (std::string_view(value) == "1") return true;
+  return std::nullopt;
+}
 
 void PlatformSetLogEnabled(int32_t enabled) {
   auto& l = Log();
@@ -98,7 +143,15 @@ void PlatformWriteLog(std::string_view utf8) {
   std::lock_guard lock(l.mutex);
   if (!l.enabled) return;
   if (l.toStderr) {
-    std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+    // A text may hold several lines or end inside one (the next write goes
+    // on with it): each line gets the prefix once, where it starts.
+    std::string out;
+    for (char c : utf8) {
+      if (l.atLineStart) out += kLinePrefix;
+      out += c;
+      l.atLineStart = c == '\n';
+    }
+    std::fwrite(out.data(), 1, out.size(), stderr);
     std::fflush(stderr);
   }
   l.tail.emplace_back(utf8);
@@ -131,19 +184,27 @@ void PlatformUnlock(PlatformLockObject* lock) { lock->mutex.unlock(); }
 
 std::string PlatformMessageBoxLine(std::string_view textUtf8, std::string_view captionUtf8) {
   std::string line(captionUtf8);
-  line += ": ";
-  bool lastWasBreak = false;
+  if (!line.empty()) line += ": ";
+  const size_t textStart = line.size();
+  const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+  bool breakPending = false;
   for (char c : textUtf8) {
     if (c == '\r' || c == '\n') {
-      // "\r\n" and runs of breaks become one space.
-      if (!lastWasBreak) line += ' ';
-      lastWasBreak = true;
+      // A line break and the blanks on either side of it become one space.
+      while (line.size() > textStart && isBlank(line.back())) line.pop_back();
+      breakPending = true;
       continue;
     }
-    lastWasBreak = false;
+    if (breakPending && isBlank(c)) continue;
+    if (breakPending && line.size() > textStart) line += ' ';
+    breakPending = false;
     line += c;
   }
   return line;
+}
+
+void PlatformSayMessageBox(std::string_view textUtf8, std::string_view captionUtf8) {
+  PlatformPrintLine(PlatformMessageBoxLine(textUtf8, captionUtf8));
 }
 
 PlatformMessageBoxAnswer PlatformMessageBox(std::string_view textUtf8, std::string_view captionUtf8,

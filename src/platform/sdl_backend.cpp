@@ -1,11 +1,10 @@
 // The window back end (SDL2): the finished frame goes to a streaming texture
 // and is presented without vsync (the frame loop keeps its own time); events
-// become the device state. Message boxes use SDL, or standard error when no
-// display can show them.
+// become the device state. Message boxes use SDL where a display can show
+// them (their line on standard error is written in any case).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -38,6 +37,11 @@ class SdlBackend final : public PlatformBackend {
                                           PlatformMessageBoxButtons buttons) override {
     const auto fallback =
         buttons == PlatformMessageBoxButtons::YesNo ? PlatformMessageBoxAnswer::Yes : PlatformMessageBoxAnswer::Ok;
+    // What closing the box gives (its Escape button), as a quit signal does.
+    const auto closed = buttons == PlatformMessageBoxButtons::YesNo      ? PlatformMessageBoxAnswer::No
+                        : buttons == PlatformMessageBoxButtons::OkCancel ? PlatformMessageBoxAnswer::Cancel
+                                                                         : PlatformMessageBoxAnswer::Ok;
+    PlatformSayMessageBox(text, caption);
     if (DisplayAvailable() && EnsureVideo()) {
       std::string t(text), c(caption);
       SDL_MessageBoxButtonData data[2];
@@ -62,11 +66,10 @@ class SdlBackend final : public PlatformBackend {
       }
       SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, window_, c.c_str(), t.c_str(), count, data, nullptr};
       int pressed = -1;
-      if (Sdl().SDL_ShowMessageBox(&box, &pressed) == 0 && pressed >= 0) return static_cast<PlatformMessageBoxAnswer>(pressed);
+      int result = -1;
+      if (ShowSystemBoxUntilQuit([&] { result = Sdl().SDL_ShowMessageBox(&box, &pressed); })) return closed;
+      if (result == 0 && pressed >= 0) return static_cast<PlatformMessageBoxAnswer>(pressed);
     }
-    std::string line = PlatformMessageBoxLine(text, caption);
-    std::fprintf(stderr, "%s\n", line.c_str());
-    std::fflush(stderr);
     return fallback;
   }
 

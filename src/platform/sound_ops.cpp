@@ -97,7 +97,7 @@ int32_t LoadFromBytes(SoundBytes bytes, int32_t bufferCount, int32_t createType,
   std::unique_ptr<SoundDecoder> decoder = OpenSoundDecoder(bytes, &error);
   if (!decoder) {
     SetError(error);
-    PlatformWriteLog("sound: " + error);
+    PlatformWriteLog("sound: " + error + "\n");
     return -1;
   }
   auto data = std::make_shared<SoundData>();

@@ -4,8 +4,10 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "platform/sdl_library.h"
 #include "platform/sound.h"
 #include "platform/sound_mixer.h"
+#include "platform/terminal.h"
 
 namespace {
 
@@ -28,6 +31,10 @@ struct HeadlessOutput {
   std::string path;  // VARN_AUDIO_OUT as last seen
   std::FILE* file = nullptr;
   uint32_t dataBytes = 0;
+  // Why the file could not be written ("" while it could), and whether
+  // that was said.
+  std::string problem;
+  bool problemSaid = false;
 };
 
 HeadlessOutput& Output() {
@@ -59,6 +66,46 @@ void WriteWaveHeader(std::FILE* f, uint32_t dataBytes) {
   Put16(f, 16);
   std::fwrite("data", 1, 4, f);
   Put32(f, dataBytes);
+}
+
+// A file that cannot be written is given up: the run goes on without it,
+// says why once and ends with a non-zero status.
+void GiveUpSoundFile(HeadlessOutput& out, int error) {
+  if (out.file) std::fclose(out.file);
+  out.file = nullptr;
+  out.problem = "VARN_AUDIO_OUT=" + out.path + ": cannot be written (" + std::strerror(error) + ")";
+}
+
+void SayProblemOnce(HeadlessOutput& out) {
+  if (out.problem.empty() || out.problemSaid) return;
+  out.problemSaid = true;
+  PlatformPrintLine(out.problem);
+}
+
+// Flushes what was written; a failed write (a full disk) gives the file up.
+void CheckSoundFile(HeadlessOutput& out) {
+  if (std::fflush(out.file) != 0 || std::ferror(out.file)) GiveUpSoundFile(out, errno);
+}
+
+// Opens the file VARN_AUDIO_OUT names when it names another than before (a
+// run started in a child process names its own).
+void FollowSoundFileSetting(HeadlessOutput& out) {
+  const char* wanted = PlatformSetting("VARN_AUDIO_OUT");
+  if (std::string(wanted ? wanted : "") == out.path) return;
+  if (out.file) std::fclose(out.file);
+  out.file = nullptr;
+  out.dataBytes = 0;
+  out.problem.clear();
+  out.problemSaid = false;
+  out.path = wanted ? wanted : "";
+  if (out.path.empty()) return;
+  out.file = std::fopen(out.path.c_str(), "wb");
+  if (!out.file) {
+    GiveUpSoundFile(out, errno);
+    return;
+  }
+  WriteWaveHeader(out.file, 0);
+  CheckSoundFile(out);
 }
 
 bool AnySoundPlaying() {
@@ -99,13 +146,13 @@ void EnsureSoundOutput() {
   std::call_once(once, [] {
     if (LoadSdl() == nullptr) {
       SoundOutputProblem() = std::string(kSdlLibraryName) + " could not be loaded";
-      PlatformWriteLog("sound: no audio device: " + SoundOutputProblem());
+      PlatformWriteLog("sound: no audio device: " + SoundOutputProblem() + "\n");
       return;
     }
     QuietAlsaLibrary();
     if (Sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       SoundOutputProblem() = Sdl().SDL_GetError();
-      PlatformWriteLog("sound: no audio device: " + SoundOutputProblem());
+      PlatformWriteLog("sound: no audio device: " + SoundOutputProblem() + "\n");
       return;
     }
     SDL_AudioSpec want{}, have{};
@@ -117,7 +164,7 @@ void EnsureSoundOutput() {
     SDL_AudioDeviceID device = Sdl().SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
       SoundOutputProblem() = Sdl().SDL_GetError();
-      PlatformWriteLog("sound: no audio device: " + SoundOutputProblem());
+      PlatformWriteLog("sound: no audio device: " + SoundOutputProblem() + "\n");
       return;
     }
     Sdl().SDL_PauseAudioDevice(device, 0);
@@ -132,21 +179,8 @@ std::string PlatformOpenSoundOutput() {
 void PlatformSoundPullTo(int64_t nowUs) {
   HeadlessOutput& out = Output();
   std::lock_guard lock(out.mutex);
-  const char* wanted = std::getenv("VARN_AUDIO_OUT");
-  if (std::string(wanted ? wanted : "") != out.path) {
-    // A new file (a run started in a child process names its own).
-    if (out.file) std::fclose(out.file);
-    out.file = nullptr;
-    out.dataBytes = 0;
-    out.path = wanted ? wanted : "";
-    if (!out.path.empty()) {
-      out.file = std::fopen(out.path.c_str(), "wb");
-      if (out.file)
-        WriteWaveHeader(out.file, 0);
-      else
-        std::fprintf(stderr, "VARN_AUDIO_OUT: cannot write %s\n", out.path.c_str());
-    }
-  }
+  FollowSoundFileSetting(out);
+  SayProblemOnce(out);
   const int64_t due = nowUs * kPlatformSoundOutputRate / 1000000;
   int64_t count = due - out.framesMixed;
   if (count <= 0) return;
@@ -172,8 +206,24 @@ void PlatformSoundPullTo(int64_t nowUs) {
   }
   if (out.file) {
     WriteWaveHeader(out.file, out.dataBytes);
-    std::fflush(out.file);
+    CheckSoundFile(out);
+    SayProblemOnce(out);
   }
+}
+
+std::string PlatformStartSoundFile() {
+  if (PlatformBackendName() != "headless") return std::string();
+  HeadlessOutput& out = Output();
+  std::lock_guard lock(out.mutex);
+  FollowSoundFileSetting(out);
+  out.problemSaid = !out.problem.empty();  // by the caller
+  return out.problem;
+}
+
+std::string PlatformSoundFileProblem() {
+  HeadlessOutput& out = Output();
+  std::lock_guard lock(out.mutex);
+  return out.problem;
 }
 
 void PlatformSoundCloseOutput() {

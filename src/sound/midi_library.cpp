@@ -20,6 +20,7 @@
 #include "catalogue/message_format.h"
 #include "data/game_basic_data.h"
 #include "platform/platform.h"
+#include "platform/terminal.h"
 #include "sound/fluidsynth_library.h"
 
 int32_t gMidiLoaded = 0;
@@ -69,7 +70,7 @@ constexpr const char* kSoundFontCandidates[] = {
 // The SoundFont: VARN_SOUNDFONT when set, else the largest General MIDI font
 // of the usual Debian places, else the small one every setup installs.
 std::string FindSoundFont() {
-  if (const char* chosen = std::getenv("VARN_SOUNDFONT"))
+  if (const char* chosen = PlatformSetting("VARN_SOUNDFONT"))
     return std::filesystem::is_regular_file(chosen) ? chosen : std::string();
   const auto& candidates = kSoundFontCandidates;
   std::string best;
@@ -315,7 +316,7 @@ namespace {
 
 std::string NoSoundFontText() {
   std::string places;
-  if (const char* chosen = std::getenv("VARN_SOUNDFONT")) {
+  if (const char* chosen = PlatformSetting("VARN_SOUNDFONT")) {
     places = std::string("\r\n  VARN_SOUNDFONT=") + chosen;
   } else {
     for (const char* path : kSoundFontCandidates) places += std::string("\r\n  ") + path;

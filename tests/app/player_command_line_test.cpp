@@ -58,6 +58,16 @@ TEST(PlayerCommandLine, HelpPrintsTheUsageAndEnds) {
   }
 }
 
+TEST(PlayerCommandLine, VersionPrintsTheVersionAndEnds) {
+  TempFolder folder;
+  const ProgramRun run = RunPlayer({"--version"}, {"VARN_BACKEND=headless"}, folder);
+  ASSERT_TRUE(run.exited) << run.errors;
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "varn-player 1.00\n");
+  EXPECT_EQ(run.errors, "");
+  EXPECT_TRUE(FolderIsEmpty(folder));
+}
+
 TEST(PlayerCommandLine, AnUnknownOptionIsReportedWithTheUsage) {
   const struct {
     std::vector<std::string> arguments;
@@ -89,6 +99,86 @@ TEST(PlayerCommandLine, AGameThatIsNotThereIsNamedAndNothingIsWritten) {
     EXPECT_NE(run.errors.find(word), std::string::npos) << run.errors;
     EXPECT_TRUE(FolderIsEmpty(folder));
   }
+}
+
+// A setting the README lists, with a value it cannot take, ends the start
+// before anything is read or written, in one line that names it.
+TEST(PlayerCommandLine, ASettingThatCannotTakeItsValueEndsTheStart) {
+  TempFolder folder;
+  WriteGameFiles(folder.Utf8() + "Game/", BuildTestGameFiles(MakeTestGame()));
+  const std::string missing = folder.Utf8() + "missing/file";
+  const struct {
+    std::string setting;
+    std::string line;
+  } cases[] = {
+      {"VARN_BACKEND=bogus", "VARN_BACKEND=bogus: not a back end (headless, or sdl for a window)"},
+      {"VARN_FRAMES=abc", "VARN_FRAMES=abc: not a number of frames (a whole number from 1)"},
+      {"VARN_LOG=yes", "VARN_LOG=yes: neither 1 (the log on standard error) nor 0"},
+      {"VARN_SOUNDFONT=" + missing, "VARN_SOUNDFONT=" + missing + ": cannot be read (No such file or directory)"},
+      {"VARN_INPUT_SCRIPT=" + missing,
+       "VARN_INPUT_SCRIPT=" + missing + ": cannot be read (No such file or directory)"},
+      {"VARN_AUDIO_OUT=" + missing, "VARN_AUDIO_OUT=" + missing + ": cannot be written (No such file or directory)"},
+      {"VARN_AUDIO_OUT=" + folder.Utf8(), "VARN_AUDIO_OUT=" + folder.Utf8() + ": cannot be written (Is a directory)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    // Headless unless the case names the back end; a frame limit that ends
+    // the run if the setting were taken.
+    std::vector<std::string> environment = {"VARN_BACKEND=headless", "VARN_FRAMES=5", "DISPLAY", "WAYLAND_DISPLAY"};
+    environment.push_back(c.setting);
+    const ProgramRun run =
+        RunProgramFile(PlayerProgramPath(), {"Game"}, Environment(environment), folder.Utf8(), 20.0);
+    ASSERT_TRUE(run.exited) << "the player still ran\n" << run.errors;
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.errors, "varn-player: " + c.line + "\n");
+    EXPECT_EQ(run.output, "");
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "Game/Game.ini"));
+  }
+}
+
+// The WAV file of a headless run that cannot be written whole (here: the
+// file grows past the size the process may write) is said once, with the
+// system's reason, and the run, which goes on to its end, ends non-zero.
+TEST(PlayerCommandLine, ASoundFileThatCannotBeWrittenWholeEndsTheRunNonZero) {
+  TempFolder folder;
+  WriteGameFiles(folder.Utf8() + "Game/", BuildTestGameFiles(MakeTestGame()));
+  const std::string wav = folder.Utf8() + "out.wav";
+  // 64 blocks of 512 bytes: the file reaches them within a dozen frames.
+  const ProgramRun run = RunProgramFile(
+      "/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\" \"$@\"", PlayerProgramPath(), "Game"},
+      Environment({"VARN_BACKEND=headless", "VARN_FRAMES=60", "VARN_AUDIO_OUT=" + wav}), folder.Utf8());
+  ASSERT_TRUE(run.exited) << run.errors;
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, "varn-player: VARN_AUDIO_OUT=" + wav + ": cannot be written (File too large)\n");
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "Game/Game.ini"));
+}
+
+// What the player itself writes on the terminal (its log, the input
+// script's complaints, a message box) starts with its name, once a line,
+// and keeps single spaces between words.
+TEST(PlayerCommandLine, ThePlayersOwnLinesShareOnePrefix) {
+  TempFolder folder;
+  TestGame game = MakeTestGame();
+  WriteGameFiles(folder.Utf8() + "Game/", BuildTestGameFiles(game));
+  folder.Write("script.txt", "0 jump\n1 shot " + folder.Utf8() + "no/such/folder/shot.png\n");
+  const ProgramRun run = RunPlayer({"Game", "Test_Of_Main"},
+                                   {"VARN_BACKEND=headless", "VARN_FRAMES=3", "VARN_LOG=1",
+                                    "VARN_INPUT_SCRIPT=" + folder.Utf8() + "script.txt"},
+                                   folder);
+  ASSERT_TRUE(run.exited) << run.errors;
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const std::vector<std::string> lines = Lines(run.errors);
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.rfind("varn-player: ", 0), 0u) << line;
+    EXPECT_EQ(line.find("varn-player: ", 1), std::string::npos) << line;
+    EXPECT_EQ(line.find("  "), std::string::npos) << line;
+    EXPECT_NE(line.back(), ' ') << line;
+  }
+  const std::vector<std::string> wanted = {
+      "varn-player: Main Initializing System", "varn-player: input script: cannot read line 1: 0 jump",
+      "varn-player: input script: cannot write " + folder.Utf8() + "no/such/folder/shot.png (No such file or directory)"};
+  for (const std::string& line : wanted)
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << run.errors;
 }
 
 // Without a display the window back end says in one line how to run

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "support/build_paths.h"
+#include "support/command_builder.h"
 #include "support/temp_folder.h"
 #include "support/test_game_writer.h"
 #include "support/virtual_display.h"
@@ -26,11 +29,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The player on a game that runs until it is stopped, in a process of its
-// own; killed when the test is done with it.
+// The player in a process of its own, its standard output and error in the
+// file `log`; killed when the test is done with it.
 class PlayerProcess {
  public:
-  PlayerProcess(const TempFolder& folder, const std::string& backend, const std::string& display) {
+  PlayerProcess(const std::vector<std::string>& arguments, const std::string& backend, const std::string& display,
+                const std::string& log) {
     // Everything the child needs is made before the fork: it only execs.
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e) {
@@ -52,10 +56,11 @@ class PlayerProcess {
     std::vector<char*> envp;
     for (std::string& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
-    std::string program = PlayerProgramPath();
-    std::string game = folder.Utf8();
-    char* argv[] = {program.data(), game.data(), nullptr};
-    const std::string log = (folder.path() / "player.log").string();
+    std::vector<std::string> words{PlayerProgramPath()};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
     pid_ = ::fork();
     if (pid_ != 0) return;
     const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -63,7 +68,7 @@ class PlayerProcess {
       ::dup2(out, 1);
       ::dup2(out, 2);
     }
-    ::execve(argv[0], argv, envp.data());
+    ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
   ~PlayerProcess() {
@@ -94,10 +99,12 @@ class PlayerProcess {
   int wait_ = 0;
 };
 
-std::string ReadFile(const TempFolder& folder, const std::string& name) {
-  const std::vector<uint8_t> bytes = folder.Read(name);
-  return std::string(bytes.begin(), bytes.end());
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+std::string ReadFile(const TempFolder& folder, const std::string& name) { return ReadFile(folder.Utf8() + name); }
 
 // Start-up writes Game.ini with the start flag cleared as its last step
 // before the game runs; it is removed then, so that only the shutdown can
@@ -136,7 +143,7 @@ void StopAndExpectOrderlyEnd(const std::string& backend,
   }
   TempFolder folder;
   WriteGameFiles(folder.Utf8(), BuildTestGameFiles(MakeTestGame()));
-  PlayerProcess player(folder, backend, display ? display->Name() : "");
+  PlayerProcess player({folder.Utf8()}, backend, display ? display->Name() : "", folder.Utf8() + "player.log");
   ASSERT_TRUE(WaitUntilStartedThenRemoveGameIni(player, folder)) << ReadFile(folder, "player.log");
   stop(player.Pid(), display ? &*display : nullptr);
   ExpectOrderlyEnd(player, folder);
@@ -155,6 +162,85 @@ TEST(PlayerShutdown, AQuitSignalEndsThePlayerInOrderUnderEitherBackEnd) {
 // event pump, and its teardown then waited for ever on the dead connection.
 TEST(PlayerShutdown, TheXServerGoingAwayEndsTheWindowPlayerInOrder) {
   StopAndExpectOrderlyEnd("sdl", [](pid_t, VirtualDisplay* display) { display->Stop(); });
+}
+
+// Whether a window titled exactly `title` is on `display` (SDL's own
+// message box sets no class, which xdotool's search needs).
+bool WindowShown(const VirtualDisplay& display, const std::string& title) {
+  const std::string command = "xwininfo -display " + display.Name() + " -root -tree | grep -qF '\"" + title + "\": ('";
+  return std::system(command.c_str()) == 0;
+}
+
+// A game whose first event shows a message box of its own (in test play,
+// the debug-text command's "MessageBox:" form) and then waits.
+TestGame MakeGameThatShowsABox() {
+  TestGame game = MakeTestGame();
+  CommonEvent starter;
+  starter.name = "Starter";
+  starter.condition = (2 << 4) | 1;  // auto-start while V0 == 0
+  starter.conditionVariable = 2000000;
+  starter.conditionValue = 0;
+  starter.commands = CommandBuilder()
+                         .Add(121, {2000000, 1, 0, 0})  // V0 = 1: runs once
+                         .Add(106, {}, {"MessageBox:Waiting for a click"})
+                         .Add(0)
+                         .Commands();
+  game.commonEvents.push_back(starter);
+  return game;
+}
+
+// A message box waits for a click that a script cannot give: its line is on
+// standard error while it waits, and Ctrl-C or kill ends the player the way
+// they end it at any other time (a failed start writes nothing; a running
+// game writes Game.ini).
+TEST(PlayerShutdown, AQuitSignalEndsThePlayerWhileAMessageBoxWaits) {
+  VirtualDisplay display(VirtualDisplay::Private{});
+  if (!display.Ready()) GTEST_SKIP() << "no Xvfb";
+  if (std::system("which xwininfo > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xwininfo to find the box";
+  const struct {
+    const char* name;
+    bool game;          // a game that shows a box while it runs, else none
+    const char* caption;
+    const char* line;   // the box's line, without the prefix; %s the game word
+    int signal;
+    int status;
+  } cases[] = {
+      {"a game that is not there", false, "Error!",
+       "Error!: The following game folder or archive could not be found, abort startup. %s", SIGINT, 1},
+      {"a box while the game runs", true, "Message", "Message: Waiting for a click", SIGTERM, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder, logs;
+    if (c.game) WriteGameFiles(folder.Utf8(), BuildTestGameFiles(MakeGameThatShowsABox()));
+    const std::string word = c.game ? folder.Utf8() : folder.Utf8() + "NoSuchGame";
+    const std::string log = logs.Utf8() + "player.log";
+    // The debug-text command's box is a test-play tool.
+    const std::vector<std::string> arguments =
+        c.game ? std::vector<std::string>{word, "Test_Of_Main"} : std::vector<std::string>{word};
+    PlayerProcess player(arguments, "sdl", display.Name(), log);
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    bool shown = false;
+    while (!shown && player.Running() && Clock::now() < deadline) {
+      shown = WindowShown(display, c.caption);
+      if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(shown) << "no box\n" << ReadFile(log);
+    std::string line = "varn-player: " + std::string(c.line) + "\n";
+    if (const size_t at = line.find("%s"); at != std::string::npos) line.replace(at, 2, word);
+    EXPECT_NE(ReadFile(log).find(line), std::string::npos) << ReadFile(log);
+
+    ::kill(player.Pid(), c.signal);
+    ASSERT_TRUE(player.WaitForEnd(10.0)) << "the player still waits\n" << ReadFile(log);
+    EXPECT_TRUE(player.ExitedWith(c.status)) << ReadFile(log);
+    EXPECT_FALSE(WindowShown(display, c.caption)) << "the box outlived the player";
+    if (c.game) {
+      ASSERT_TRUE(folder.Exists("Game.ini"));
+      EXPECT_NE(ReadFile(folder, "Game.ini").find("Start=0"), std::string::npos);
+    } else {
+      EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+    }
+  }
 }
 
 }  // namespace

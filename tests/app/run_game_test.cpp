@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -358,6 +359,34 @@ TEST(RunGame, MissingDataFolderStopsWithItsMessageAndWritesNothing) {
   }
 }
 
+// Every file and folder under `folder`, with the files' bytes.
+std::map<std::string, std::string> Contents(const TempFolder& folder) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
+    const std::string name = std::filesystem::relative(entry.path(), folder.path()).string();
+    contents[name] = entry.is_directory() ? "(folder)" : ReadText(folder, name);
+  }
+  return contents;
+}
+
+// A data folder with nothing in it: the start fails (no basic data, no
+// databases) after it wrote Game.ini while the platform started, and leaves
+// the folder as it found it.
+TEST(RunGame, AStartThatFailsLeavesTheGameFolderAsItFoundIt) {
+  for (const char* gameIni : {static_cast<const char*>(nullptr), "FrameSkip=1\nProxy=NO\n"}) {
+    SCOPED_TRACE(gameIni ? "with Game.ini" : "without Game.ini");
+    TempFolder folder;
+    std::filesystem::create_directories(folder.path() / "Data");
+    if (gameIni) folder.Write("Game.ini", gameIni);
+    const std::map<std::string, std::string> before = Contents(folder);
+    const RunResult run = RunPlayer({folder.Utf8()});
+    ASSERT_TRUE(run.child.exited);
+    EXPECT_EQ(run.child.status, 1);
+    EXPECT_FALSE(run.boxes.empty());
+    EXPECT_EQ(Contents(folder), before);
+  }
+}
+
 TEST(RunGame, AGameWordNamingNoGameIsNamedInItsOwnMessage) {
   TempFolder folder;
   folder.Write("Work/notes.txt", "not a game");
@@ -501,7 +530,8 @@ TEST(RunGame, DamagedCommonEventsEndWithTheLoadersMessage) {
   ASSERT_FALSE(run.boxes.empty()) << run.child.report;
   EXPECT_NE(run.boxes.back().find("CommonEvent.dat"), std::string::npos) << run.boxes.back();
   EXPECT_EQ(run.Number("frames"), 0);
-  EXPECT_NE(ReadText(folder, "Game.ini").find("Start=0\r\n"), std::string::npos);
+  // The game never ran: a failed start, which writes nothing.
+  EXPECT_FALSE(folder.Exists("Game.ini"));
 }
 
 // In test play, "Game_PosErrorStop.txt" in the game folder turns the

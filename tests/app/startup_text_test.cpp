@@ -1,12 +1,12 @@
 // The pure steps of start-up: the command line's words, text cuts, the
-// system language, the screen size and the frame limit.
+// system language and the screen size.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
 
-#include "app/startup.h"
 #include "app/startup_text.h"
+#include "support/environment_guard.h"
 
 namespace {
 
@@ -105,30 +105,6 @@ TEST(StartupScreen, SizesAndMagnification) {
   }
 }
 
-class EnvironmentGuard {
- public:
-  explicit EnvironmentGuard(std::vector<std::string> names) : names_(std::move(names)) {
-    for (const std::string& name : names_) {
-      const char* value = std::getenv(name.c_str());
-      saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
-      ::unsetenv(name.c_str());
-    }
-  }
-  ~EnvironmentGuard() {
-    for (size_t i = 0; i < names_.size(); ++i) {
-      if (saved_[i]) {
-        ::setenv(names_[i].c_str(), saved_[i]->c_str(), 1);
-      } else {
-        ::unsetenv(names_[i].c_str());
-      }
-    }
-  }
-
- private:
-  std::vector<std::string> names_;
-  std::vector<std::optional<std::string>> saved_;
-};
-
 TEST(StartupLocale, JapaneseOnlyWhenTheLocaleLanguageIsJapanese) {
   EnvironmentGuard guard({"LC_ALL", "LC_MESSAGES", "LANG"});
   const struct {
@@ -151,15 +127,6 @@ TEST(StartupLocale, JapaneseOnlyWhenTheLocaleLanguageIsJapanese) {
     if (c.lang) ::setenv("LANG", c.lang, 1); else ::unsetenv("LANG");
     EXPECT_EQ(SystemLanguageName(), c.expected);
   }
-}
-
-TEST(StartupFrameLimit, OnlyAPositiveWholeNumberLimitsTheRun) {
-  const struct {
-    const char* text;
-    int32_t expected;
-  } cases[] = {{nullptr, 0}, {"", 0}, {"120", 120}, {"0", 0}, {"-5", 0}, {"12x", 0}, {"x", 0},
-               {"99999999999", INT32_MAX}};
-  for (const auto& c : cases) EXPECT_EQ(ParseFrameLimit(c.text), c.expected) << (c.text ? c.text : "null");
 }
 
 }  // namespace

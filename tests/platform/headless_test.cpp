@@ -16,7 +16,7 @@ TEST(PlatformHeadless, MessageBoxesAreRecordedAndAnsweredFromTheQueue) {
   EXPECT_EQ(PlatformMessageBoxWide(u"x", u"y", PlatformMessageBoxButtons::YesNo), PlatformMessageBoxAnswer::Yes);
   EXPECT_EQ(PlatformMessageBox("z", "w"), PlatformMessageBoxAnswer::Ok);
   std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "Caption: Line one Line two\ny: x\nw: z\n");
+  EXPECT_EQ(err, "varn-player: Caption: Line one Line two\nvarn-player: y: x\nvarn-player: w: z\n");
   auto boxes = PlatformHeadlessTakeMessageBoxes();
   ASSERT_EQ(boxes.size(), 3u);
   EXPECT_EQ(boxes[0].text, "Line one\r\nLine two");
@@ -54,7 +54,25 @@ TEST(PlatformHeadless, ACatcherKeepsExpectedBoxesOffTheTerminalAndFailsOnOthers)
         static_cast<testing::TestEventListener&>(check).OnTestEnd(*testing::UnitTest::GetInstance()->current_test_info());
       },
       "Caption: uncaught");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Caption: uncaught\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "varn-player: Caption: uncaught\n");
+}
+
+// The line keeps the box's words and their order; only the breaks between
+// its lines (and the blanks that stood beside them) become single spaces.
+TEST(PlatformMessageBoxLine, BreaksAndTheBlanksBesideThemBecomeOneSpace) {
+  const struct {
+    const char* caption;
+    const char* text;
+    const char* line;
+  } cases[] = {
+      {"Error!", "abort startup.\r\n\r\n /games/Hero/Data/", "Error!: abort startup. /games/Hero/Data/"},
+      {"Writing Error", "Cannot write to Game.ini \r\nCheck Access", "Writing Error: Cannot write to Game.ini Check Access"},
+      {"", "No caption\nhere", "No caption here"},
+      {"Note", "\r\n  leading and trailing \r\n", "Note: leading and trailing"},
+      {"Note", "inner  blanks\tstay", "Note: inner  blanks\tstay"},
+      {"エラー", "一行目\r\n　二行目", "エラー: 一行目 　二行目"},  // an ideographic space is a character
+  };
+  for (const auto& c : cases) EXPECT_EQ(PlatformMessageBoxLine(c.text, c.caption), c.line) << c.text;
 }
 
 TEST(PlatformHeadless, VirtualClockMovesByWaitsAndReadings) {

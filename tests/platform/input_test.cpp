@@ -95,7 +95,7 @@ TEST_F(PlatformInput, BadScriptLinesAreReportedAndSkipped) {
   EXPECT_EQ(problems.size(), 5u);
   testing::internal::CaptureStderr();
   EXPECT_FALSE(PlatformHeadlessLoadInputScript("0 jump\n"));
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot read"), std::string::npos);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "varn-player: input script: cannot read line 1: 0 jump\n");
 }
 
 TEST_F(PlatformInput, ScriptAnswersMessageBoxesAndPlaysTouches) {
