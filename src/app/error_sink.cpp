@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "state/event_location.h"
 #include "state/run_state.h"
+#include "world/save_variables.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ void EndTheGame() {
 class ShellErrorSink final : public ErrorSink {
  public:
   bool TakesReports() override { return gGameRunState.reloadPending == 0 && gGameRunState.mainState > 0; }
+
+  void FlushPendingSaves() override { ::FlushPendingSaves(); }
 
   std::string EventLocation() override { return RunningEventLocationText(); }
 

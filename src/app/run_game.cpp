@@ -24,7 +24,6 @@
 #include "data/database_indexes.h"
 #include "data/game_basic_data.h"
 #include "data/tileset.h"
-#include "interpreter/interpreter_runner.h"
 #include "interpreter/speedup.h"
 #include "platform/backend.h"
 #include "platform/desktop.h"
@@ -46,7 +45,6 @@
 #include "world/save_cache.h"
 #include "world/saving.h"
 #include "world/save_variables.h"
-#include "world/event_runner.h"
 
 namespace {
 
@@ -158,12 +156,6 @@ int32_t SpareSoundStart(int32_t kind) {
 }
 
 
-void InstallShellHooks() {
-  InstallShellServices();
-  InstallInterpreterAsEventRunner();
-  InstallPendingSavesFlusher();
-}
-
 void RunOuterLoopPass(bool& firstPass) {
   LoadBasicDataAgain();
   LoadCommonEventsAgain();
@@ -263,7 +255,7 @@ int32_t RunProgram(const std::vector<std::string>& arguments) {
     }
     PlatformCatchQuitSignals();
     ConstructProgramGlobals();
-    InstallShellHooks();
+    InstallShellServices();
     const bool started = RunGame(arguments);
     ShutdownGame(started ? 0 : 1);
   } catch (const ProgramEnd& end) {

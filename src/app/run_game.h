@@ -28,11 +28,6 @@ void RunOuterLoopPass(bool& firstPass);
 // (reported with the usage on standard error).
 int32_t RunProgram(const std::vector<std::string>& arguments);
 
-// Installs, once at start-up, what lower floors reach through their own
-// interfaces: the shell's error sink, the interpreter as the map's event
-// runner, and the pending-save flush of the error reporter.
-void InstallShellHooks();
-
 
 // The first of the ten spare rows of sound kind 0 BGM, 1 BGS, 2 SE: the
 // row count of System Database type kind + 1 minus 10 (-11 when the type is

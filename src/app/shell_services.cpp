@@ -6,6 +6,7 @@
 #include "data/stream_functions.h"
 #include "download/download.h"
 #include "input/input_state.h"
+#include "interpreter/interpreter_runner.h"
 #include "presentation/font_services.h"
 #include "sound/sound_manager.h"
 #include "state/service_values.h"
@@ -14,10 +15,14 @@
 
 namespace {
 
-class ShellServiceValues final : public ServiceValues {
+class ShellDownload final : public DownloadService {
  public:
   int32_t DownloadProgress(int32_t index) override { return gDownloadProgress[static_cast<size_t>(index)]; }
   void AbortDownload() override { ::AbortDownload(); }
+};
+
+class ShellInput final : public InputService {
+ public:
   int32_t MousePosition(int32_t axis) override { return ::MousePosition(axis); }
   void MoveMousePointer(int32_t axis, int32_t value) override { ::MoveMousePointer(axis, value); }
   void ApplyMousePointerVisibility() override { ::ApplyMousePointerVisibility(); }
@@ -28,6 +33,10 @@ class ShellServiceValues final : public ServiceValues {
     ::SetKeyAssignment(code, slot, keyboard, target);
   }
   std::string KeyAssignmentName(int32_t slot, bool keyboard) override { return ::KeyAssignmentName(slot, keyboard); }
+};
+
+class ShellSound final : public SoundService {
+ public:
   int32_t SoundTempo(int32_t kind) override { return kind == 0 ? gSound.bgmTempo : gSound.bgsTempo; }
   void SetSoundVolume(int32_t kind, int32_t volume) override {
     if (kind == 0) {
@@ -50,11 +59,23 @@ class ShellServiceValues final : public ServiceValues {
       ReapplyBgsCorrection();
     }
   }
+};
+
+class ShellScreen final : public ScreenService {
+ public:
   void SwitchScreenMode(int32_t mode) override { ::SwitchScreenMode(mode); }
+};
+
+class ShellFonts final : public FontService {
+ public:
   void ClearFontCache() override { ::ClearFontCache(); }
 };
 
-ShellServiceValues gShellServiceValues;
+ShellDownload gShellDownload;
+ShellInput gShellInput;
+ShellSound gShellSound;
+ShellScreen gShellScreen;
+ShellFonts gShellFonts;
 
 }  // namespace
 
@@ -63,6 +84,11 @@ void InstallShellServices() {
   InstallShellExit();
   InstallDataFilesAsGameFileSource();
   InstallMapAsPictureSource();
-  InstallServiceValues(&gShellServiceValues);
+  InstallDownloadService(&gShellDownload);
+  InstallInputService(&gShellInput);
+  InstallSoundService(&gShellSound);
+  InstallScreenService(&gShellScreen);
+  InstallFontService(&gShellFonts);
   InstallLiveWorldForVariables();
+  InstallInterpreterAsEventRunner();
 }

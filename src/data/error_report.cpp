@@ -2,6 +2,8 @@
 // log and then to the installed sink, which shows them and waits.
 #include "data/error_report.h"
 
+#include <utility>
+
 #include "data/error_log.h"
 #include "data/game_paths.h"
 #include "platform/platform.h"
@@ -12,7 +14,6 @@ std::string gDebugText;
 namespace {
 
 ErrorSink* gErrorSink = nullptr;
-PendingSavesFlusher gPendingSavesFlusher = nullptr;
 
 // The first line loses everything up to and including the game folder's
 // path wherever it stands; the others only a path at their very start.
@@ -29,9 +30,7 @@ std::string StripGameFolder(std::string_view text, bool anywhere) {
 
 }  // namespace
 
-void InstallErrorSink(ErrorSink* sink) { gErrorSink = sink; }
-
-void SetPendingSavesFlusher(PendingSavesFlusher flusher) { gPendingSavesFlusher = flusher; }
+ErrorSink* InstallErrorSink(ErrorSink* sink) { return std::exchange(gErrorSink, sink); }
 
 bool ErrorReporterIsSilent() { return gErrorSink == nullptr || !gErrorSink->TakesReports(); }
 
@@ -49,7 +48,7 @@ size_t Utf8CutPoint(std::string_view text, size_t at) {
 
 void ReportError(uint8_t flushSaves, std::string_view text1, std::string_view text2, std::string_view text3) {
   if (ErrorReporterIsSilent()) return;
-  if (flushSaves != 0 && gPendingSavesFlusher) gPendingSavesFlusher();
+  if (flushSaves != 0) gErrorSink->FlushPendingSaves();
   const std::string line1 = StripGameFolder(text1, true);
   const std::string line2 = StripGameFolder(text2, false);
   const std::string line3 = StripGameFolder(text3, false);

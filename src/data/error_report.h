@@ -11,15 +11,19 @@
 #include <string_view>
 
 // Where reports go, and what only the running program knows of them. The
-// shell installs its sink once at start-up (the error box with its wait, the
-// debug window, the end of the game); tests install their own. Without a sink
-// every report is dropped.
+// shell installs its sink once at start-up (InstallShellServices: the error
+// box with its wait, the debug window, the pending saves, the end of the
+// game), and the tests' main installs the same. Without a sink (a fuzz
+// target) every report is dropped.
 class ErrorSink {
  public:
   virtual ~ErrorSink() = default;
   // False while reports are dropped: a reload of the game data is pending,
   // or the game does not run (main state word 0 or less, as in start-up).
   virtual bool TakesReports() = 0;
+  // Writes the save files changed in the cache but not yet written, before
+  // a report that asks for it (see ReportError).
+  virtual void FlushPendingSaves() = 0;
   // The location line of an event error (see ErrorLocationText).
   virtual std::string EventLocation() = 0;
   // Shows a report whose lines went to the error log (the game folder taken
@@ -29,8 +33,8 @@ class ErrorSink {
   // The debug text changed: the debug window shows it again.
   virtual void DebugTextChanged() = 0;
 };
-// Installs the sink (null: none).
-void InstallErrorSink(ErrorSink* sink);
+// Installs the sink (null: none) and returns the one it replaces.
+ErrorSink* InstallErrorSink(ErrorSink* sink);
 
 // The location of the running event that reports and debug lines name. The
 // dispatcher publishes it before every command, and a page refresh
@@ -74,11 +78,6 @@ void AppendDebugText(const std::string& codePageText);
 void ClearDebugText();
 // Asks the debug window to show the text again without changing it.
 void MarkDebugTextChanged();
-
-// What ReportError runs first when asked to flush the pending saves (none
-// until the save system installs FlushPendingSaves).
-using PendingSavesFlusher = void (*)();
-void SetPendingSavesFlusher(PendingSavesFlusher flusher);
 
 // True while ReportError drops every report (no sink, or the sink takes none).
 bool ErrorReporterIsSilent();

@@ -1,12 +1,14 @@
 #include "data/game_shutdown.h"
 
+#include <utility>
+
 #include "platform/platform.h"
 
 namespace {
 ProgramExit* gProgramExit = nullptr;
 }  // namespace
 
-void InstallProgramExit(ProgramExit* exit) { gProgramExit = exit; }
+ProgramExit* InstallProgramExit(ProgramExit* exit) { return std::exchange(gProgramExit, exit); }
 
 void ShutdownGame(int32_t exitCode) {
   if (gProgramExit) gProgramExit->Shutdown(exitCode);

@@ -1,7 +1,8 @@
 // The orderly end of the program, reachable from every floor: what start-up
 // acquired is released, Game.ini is written with the start flag cleared and
-// the program ends. The shell installs its exit once at start-up; without
-// one the program ends at once (EndProgram).
+// the program ends. The shell installs its exit once at start-up
+// (InstallShellServices); without one the program ends at once
+// (EndProgram).
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,8 @@ class ProgramExit {
   [[noreturn]] virtual void Shutdown(int32_t exitCode) = 0;
   [[noreturn]] virtual void Restart() = 0;
 };
-void InstallProgramExit(ProgramExit* exit);
+// Installs the exit (null: none) and returns the one it replaces.
+ProgramExit* InstallProgramExit(ProgramExit* exit);
 
 // Closes the debug window, stops the download, releases the pre-loaded
 // archives, every platform resource and the private fonts, writes Game.ini

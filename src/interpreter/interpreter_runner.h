@@ -8,6 +8,5 @@ struct CommonEventRunner;
 // Starts or stops a runner's interpreter by its common event's trigger.
 void CheckCommonEventTriggerOf(CommonEventRunner& runner);
 
-// Installs the interpreter as the map's event runner (start-up; tests that
-// run events through the map).
+// Installs the interpreter as the map's event runner (InstallShellServices).
 void InstallInterpreterAsEventRunner();

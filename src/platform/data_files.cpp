@@ -1,10 +1,12 @@
 #include "platform/data_files.h"
 
+#include <utility>
+
 namespace {
 GameFileSource* gGameFileSource = nullptr;
 }  // namespace
 
-void InstallGameFileSource(GameFileSource* source) { gGameFileSource = source; }
+GameFileSource* InstallGameFileSource(GameFileSource* source) { return std::exchange(gGameFileSource, source); }
 
 int32_t GameFileOpen(std::string_view pathUtf8, int32_t async) {
   return gGameFileSource ? gGameFileSource->Open(pathUtf8, async) : 0;

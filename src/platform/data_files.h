@@ -1,7 +1,8 @@
 // Reading game files from the platform's loaders (images, movies), so that
 // a file comes from a ".varn" archive as well as from a folder: the
-// data-file layer installs its handles as the source once at start-up
-// (InstallDataFilesAsGameFileSource); tests install it or their own.
+// data-file layer's handles are the source, installed once at start-up
+// (InstallShellServices, which the tests' and the benchmarks' mains call
+// too).
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,8 @@ class GameFileSource {
   // PlatformCloseHandle.
   virtual int64_t Read(void* buffer, int64_t size, int32_t handle) = 0;
 };
-void InstallGameFileSource(GameFileSource* source);
+// Installs the source (null: none) and returns the one it replaces.
+GameFileSource* InstallGameFileSource(GameFileSource* source);
 
 // Through the installed source; without one no file opens (0, -1, -1).
 int32_t GameFileOpen(std::string_view pathUtf8, int32_t async);

@@ -1,12 +1,16 @@
 #include "presentation/picture_world.h"
 
+#include <utility>
+
 #include "data/error_report.h"
 
 namespace {
 PictureMapSource* gPictureMapSource = nullptr;
 }  // namespace
 
-void InstallPictureMapSource(PictureMapSource* source) { gPictureMapSource = source; }
+PictureMapSource* InstallPictureMapSource(PictureMapSource* source) {
+  return std::exchange(gPictureMapSource, source);
+}
 
 PictureMapView CurrentPictureMapView() { return gPictureMapSource ? gPictureMapSource->MapView() : PictureMapView{}; }
 

@@ -13,15 +13,17 @@ struct PictureMapView {
   uint8_t loopsX = 0;
   uint8_t loopsY = 0;
 };
-// Where the pictures read the map's view: the map installs itself once at
-// start-up; tests install their own. Without a source the view is that of
-// no map (id -1, no scroll).
+// Where the pictures read the map's view: the live map, installed once at
+// start-up (InstallShellServices, which the tests' and the benchmarks' mains
+// call too). Without a source the view is that of no map (id -1, no
+// scroll).
 class PictureMapSource {
  public:
   virtual ~PictureMapSource() = default;
   virtual PictureMapView MapView() = 0;
 };
-void InstallPictureMapSource(PictureMapSource* source);
+// Installs the source (null: none) and returns the one it replaces.
+PictureMapSource* InstallPictureMapSource(PictureMapSource* source);
 PictureMapView CurrentPictureMapView();
 
 // The running event: map event, common event and line (-1 each for none).

@@ -8,7 +8,6 @@
 #include "catalogue/message_format.h"
 #include "data/common_event.h"
 #include "data/game_basic_data.h"
-#include "data/page_conditions.h"
 #include "state/game_system.h"
 #include "state/random_source.h"
 #include "state/system_variables.h"
@@ -96,7 +95,7 @@ void Game_Variables::Reset() {
 }
 
 int32_t Game_Variables::TakeMapOverride() {
-  int32_t map = mapOverride >= 0 ? mapOverride : gVariablesWorld.currentMapId();
+  int32_t map = mapOverride >= 0 ? mapOverride : InstalledVariablesWorld().CurrentMapId();
   mapOverride = -1;
   return map;
 }
@@ -106,7 +105,7 @@ namespace {
 // The override is taken on every access below the databases; the current
 // map is looked up only when a map self variable needs it.
 int32_t MapOf(int32_t takenOverride) {
-  return takenOverride >= 0 ? takenOverride : gVariablesWorld.currentMapId();
+  return takenOverride >= 0 ? takenOverride : InstalledVariablesWorld().CurrentMapId();
 }
 
 int32_t TakeOverrideOnly(Game_Variables& store) {
@@ -346,23 +345,6 @@ std::string GetStringVariable(int32_t id, int32_t ignored, Database* variableDb)
 
 void SetStringVariable(int32_t id, Database* variableDb, std::string value) {
   gGameVariables.SetStringVariable(id, variableDb, std::move(value));
-}
-
-namespace {
-
-int32_t ReadForPageConditions(int32_t id) { return GetVariable(id, 0, nullptr); }
-
-// The store's hooks are in place as soon as the store is part of the
-// program; start-up may install them again.
-const bool kHooksInstalled = [] {
-  InstallPageConditionVariableReader();
-  return true;
-}();
-
-}  // namespace
-
-void InstallPageConditionVariableReader() {
-  gPageConditionVariableReader = ReadForPageConditions;
 }
 
 // ---------------------------------------------------------------------------

@@ -230,9 +230,6 @@ inline bool IsNumberVariableId(int32_t id) {
   return IsNumberVariableIdOfAnyRange(id);
 }
 
-// Installs GetVariable as the reader of event page conditions.
-void InstallPageConditionVariableReader();
-
 // The ID of a Database cell: base + type x 1,000,000 + data x 100 + item,
 // base one of UserDbIds.first, VariableDbIds.first, SystemDbIds.first. The
 // numbers are packed in decimal fields and not checked, as the games' data

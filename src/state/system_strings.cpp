@@ -27,14 +27,14 @@ constexpr char kTextCodeBackslash[] = "\x01\x02\x01";
 
 // Party member 0 the player, k follower k, when present.
 bool PartyMember(int32_t member, VariableCharacterRef* who) {
-  if (member < 0 || member > gVariablesWorld.followerCount()) return false;
+  if (member < 0 || member > InstalledVariablesWorld().FollowerCount()) return false;
   *who = {VariableCharacterRef::Kind::PartyMember, member};
   return true;
 }
 
 std::string PartyGraphic(int32_t member) {
   VariableCharacterRef who;
-  return PartyMember(member, &who) ? gVariablesWorld.graphicName(who) : std::string();
+  return PartyMember(member, &who) ? InstalledVariablesWorld().GraphicName(who) : std::string();
 }
 
 // A graphic path written by events: the backslash codes of expanded text
@@ -43,7 +43,7 @@ void SetPartyGraphic(int32_t member, const std::string& value) {
   VariableCharacterRef who;
   if (!PartyMember(member, &who)) return;
   std::string name = ReplaceAll(ReplaceAll(value, kTextCodeBackslash, "/"), "//", "/");
-  gVariablesWorld.setGraphic(who, name);
+  InstalledVariablesWorld().SetGraphic(who, name);
   gGameRunState.characterGraphicsDirty = 1;
 }
 
@@ -59,10 +59,10 @@ std::string GetSystemString(int32_t n) {
   switch (n) {
     case 1:
     case 2:
-    case 3: return Services().KeyAssignmentName(n - 1, true);
+    case 3: return InstalledInputService().KeyAssignmentName(n - 1, true);
     case 4:
     case 5:
-    case 6: return Services().KeyAssignmentName(n - 4, false);
+    case 6: return InstalledInputService().KeyAssignmentName(n - 4, false);
     case 10:
     case 11:
     case 12:

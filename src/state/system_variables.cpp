@@ -76,20 +76,20 @@ int32_t PixelScale() { return gPixelScale > 0 ? gPixelScale : 1; }
 
 // The scroll of one axis in pixels, wrapped into the map on looping maps.
 int32_t ScrollPixels(int32_t axis) {
-  int32_t pixels = gVariablesWorld.scrollQuarterPixels(axis) / 4;
-  if (gVariablesWorld.mapLoops(axis) != 0) {
-    int64_t span = int64_t{gVariablesWorld.mapCells(axis)} * gTileSize;
+  int32_t pixels = InstalledVariablesWorld().ScrollQuarterPixels(axis) / 4;
+  if (InstalledVariablesWorld().MapLoops(axis) != 0) {
+    int64_t span = int64_t{InstalledVariablesWorld().MapCells(axis)} * gTileSize;
     if (span > 0) pixels = static_cast<int32_t>(((pixels % span) + span) % span);
   }
   return pixels;
 }
 
 void SetScrollPixels(int32_t axis, int32_t value) {
-  if (gVariablesWorld.mapLoops(axis) == 0) return;
-  int64_t limit = int64_t{gVariablesWorld.mapCells(axis)} * gTileSize * 4 - 1;
+  if (InstalledVariablesWorld().MapLoops(axis) == 0) return;
+  int64_t limit = int64_t{InstalledVariablesWorld().MapCells(axis)} * gTileSize * 4 - 1;
   if (limit < 0) return;
   int64_t quarter = std::clamp<int64_t>(int64_t{value} * 4, 0, limit);
-  gVariablesWorld.setScrollQuarterPixels(axis, static_cast<int32_t>(quarter));
+  InstalledVariablesWorld().SetScrollQuarterPixels(axis, static_cast<int32_t>(quarter));
 }
 
 int32_t PlayerBetweenCells() {
@@ -98,13 +98,13 @@ int32_t PlayerBetweenCells() {
   const CharacterIntField precise[2] = {CharacterIntField::PreciseX, CharacterIntField::PreciseY};
   const CharacterIntField offset[2] = {CharacterIntField::PixelOffsetX, CharacterIntField::PixelOffsetY};
   for (int32_t axis = 0; axis < 2; ++axis) {
-    int64_t drawn = int64_t{gVariablesWorld.playerQuarterPixel(axis)} -
-                    4 * int64_t{gVariablesWorld.getField(player, offset[axis])};
-    int64_t cell = int64_t{gVariablesWorld.getField(player, precise[axis])} * gTileSize * 2;
+    int64_t drawn = int64_t{InstalledVariablesWorld().PlayerQuarterPixel(axis)} -
+                    4 * int64_t{InstalledVariablesWorld().GetField(player, offset[axis])};
+    int64_t cell = int64_t{InstalledVariablesWorld().GetField(player, precise[axis])} * gTileSize * 2;
     if (drawn != cell) onCell = false;
   }
   uint8_t moving = onCell ? 0 : 1;
-  gVariablesWorld.setPlayerMoving(moving);
+  InstalledVariablesWorld().SetPlayerMoving(moving);
   return moving;
 }
 
@@ -205,17 +205,17 @@ bool ReadLiveRow(int32_t n, int32_t* out) {
       return true;
     }
     case 35: *out = PlayerBetweenCells(); return true;
-    case 43: *out = Services().DownloadProgress(0); return true;
-    case 44: *out = Services().DownloadProgress(1); return true;
-    case 45: *out = Services().DownloadProgress(2); return true;
-    case 46: *out = Services().DownloadProgress(3); return true;
-    case 47: *out = Services().DownloadProgress(4); return true;
-    case 48: *out = Services().DownloadProgress(5); return true;
+    case 43: *out = InstalledDownloadService().DownloadProgress(0); return true;
+    case 44: *out = InstalledDownloadService().DownloadProgress(1); return true;
+    case 45: *out = InstalledDownloadService().DownloadProgress(2); return true;
+    case 46: *out = InstalledDownloadService().DownloadProgress(3); return true;
+    case 47: *out = InstalledDownloadService().DownloadProgress(4); return true;
+    case 48: *out = InstalledDownloadService().DownloadProgress(5); return true;
     case 51: *out = gGameRunState.downloadValue; return true;
     case 69: *out = gGameRunState.systemValues[0]; return true;
     case 70: *out = gGameRunState.systemValues[1]; return true;
-    case 71: *out = Services().MousePosition(0); return true;
-    case 72: *out = Services().MousePosition(1); return true;
+    case 71: *out = InstalledInputService().MousePosition(0); return true;
+    case 72: *out = InstalledInputService().MousePosition(1); return true;
     case 75: *out = ClockUtcFlag(); return true;
     case 76: *out = DaylightSavingNow(); return true;
     case 77: *out = ClockTime().tm_year + 1900; return true;
@@ -228,9 +228,9 @@ bool ReadLiveRow(int32_t n, int32_t* out) {
     case 84: *out = ScreenSizeClass(); return true;
     case 85: *out = gSoftModeFlag >= 1 ? 1 : 0; return true;
     case 95: *out = gGameSystem.bgmPlay[0]; return true;
-    case 96: *out = Services().SoundTempo(0); return true;
+    case 96: *out = InstalledSoundService().SoundTempo(0); return true;
     case 97: *out = gGameSystem.bgsPlay[0]; return true;
-    case 98: *out = Services().SoundTempo(1); return true;
+    case 98: *out = InstalledSoundService().SoundTempo(1); return true;
     case 104: *out = ScrollPixels(0); return true;
     case 105: *out = ScrollPixels(1); return true;
     case 108: *out = gGameRunState.frameCommandCount; return true;
@@ -277,8 +277,8 @@ int32_t ReadSystemRow(Game_System& s, int32_t n) {
     case 52: return s.confirmKeyCode;
     case 53: return s.cancelKeyCode;
     case 54: return s.subKeyCode;
-    case 55: return Services().GetKeyAssignment(0, false, &s);
-    case 56: return Services().GetKeyAssignment(1, false, &s);
+    case 55: return InstalledInputService().GetKeyAssignment(0, false, &s);
+    case 56: return InstalledInputService().GetKeyAssignment(1, false, &s);
     case 57: return PadBitsAsCode(s.subPadBits);
     case 61: return s.fogNumber;
     case 66: return s.panoramaNumber;
@@ -308,23 +308,23 @@ bool WriteLiveRow(Game_Variables& store, int32_t n, int32_t value) {
     case 22: gGameSystem.choiceCursorBlend = std::clamp(value, 0, 3); return true;
     case 23: gGameSystem.rubyFontSize = std::max(value, 0); return true;
     case 48:
-      if (value == -1) Services().AbortDownload();
+      if (value == -1) InstalledDownloadService().AbortDownload();
       return true;
     case 71:
-    case 72: Services().MoveMousePointer(n - 71, value); return true;
+    case 72: InstalledInputService().MoveMousePointer(n - 71, value); return true;
     case 75: ClockUtcFlag() = value; return true;
     case 83: ClockOffsetSeconds() = value; return true;
     case 95:
     case 97: {
       int32_t kind = n == 95 ? 0 : 1;
-      Services().SetSoundVolume(kind, value);
+      InstalledSoundService().SetSoundVolume(kind, value);
       (kind == 0 ? gGameSystem.bgmPlay : gGameSystem.bgsPlay)[0] = value;
       return true;
     }
     case 96:
     case 98: {
       int32_t kind = n == 96 ? 0 : 1;
-      Services().SetSoundTempo(kind, value);
+      InstalledSoundService().SetSoundTempo(kind, value);
       return true;
     }
     case 104:
@@ -335,8 +335,8 @@ bool WriteLiveRow(Game_Variables& store, int32_t n, int32_t value) {
     case 120: gResetReason = std::clamp(value, 0, 2); return true;
     case 137: WindowScalePercentWrite(value); return true;
     case 138:
-      Services().SwitchScreenMode(value);
-      Services().ApplyMousePointerVisibility();
+      InstalledScreenService().SwitchScreenMode(value);
+      InstalledInputService().ApplyMousePointerVisibility();
       return true;
     case 146: gGameSystem.padStandardMapping = std::clamp(value, 0, 1); return true;
     default: return false;
@@ -380,21 +380,21 @@ void WriteSystemRow(Game_System& s, int32_t n, int32_t value) {
     }
     case 52:
     case 53:
-    case 54: Services().SetKeyAssignment(value, n - 52, true, &s); break;
+    case 54: InstalledInputService().SetKeyAssignment(value, n - 52, true, &s); break;
     case 55:
     case 56:
-    case 57: Services().SetKeyAssignment(value, n - 55, false, &s); break;
+    case 57: InstalledInputService().SetKeyAssignment(value, n - 55, false, &s); break;
     case 61:
       s.fogNumber = value;
-      gVariablesWorld.changeFog();
+      InstalledVariablesWorld().ChangeFog();
       break;
     case 66:
       s.panoramaNumber = value;
-      gVariablesWorld.changePanorama();
+      InstalledVariablesWorld().ChangePanorama();
       break;
     case 74:
       s.mouseVisible = value != 0 ? 1 : 0;
-      Services().ApplyMousePointerVisibility();
+      InstalledInputService().ApplyMousePointerVisibility();
       break;
     case 87:
     case 88:
@@ -409,14 +409,14 @@ void WriteSystemRow(Game_System& s, int32_t n, int32_t value) {
     case 101: {
       int32_t kind = n - 100;
       (kind == 0 ? s.bgmVolumePercent : s.bgsVolumePercent) = std::max(value, 0);
-      if (live) Services().ReapplySoundCorrection(kind);
+      if (live) InstalledSoundService().ReapplySoundCorrection(kind);
       break;
     }
     case 125: {
       int32_t thickness = std::clamp(value, 1, 10);
       bool changed = thickness != s.fontThickness;
       s.fontThickness = thickness;
-      if (changed) Services().ClearFontCache();
+      if (changed) InstalledFontService().ClearFontCache();
       break;
     }
     case 134: s.povDirectionInput = static_cast<uint8_t>(std::clamp(value, 0, 1)); break;
@@ -440,7 +440,7 @@ void SetSystemVariable(Game_Variables& store, int32_t n, int32_t value) {
   if (WriteLiveRow(store, n, value)) return;
   if (store.system == nullptr) {
     // The keyboard keys fall back to the live state.
-    if (n == 53 || n == 54) Services().SetKeyAssignment(value, n - 52, true, nullptr);
+    if (n == 53 || n == 54) InstalledInputService().SetKeyAssignment(value, n - 52, true, nullptr);
     return;
   }
   WriteSystemRow(*store.system, n, value);

@@ -20,14 +20,14 @@ constexpr int32_t kGraphicDigit = 9;
 // The character an ID names; false when it names no existing character.
 bool FindCharacter(int32_t id, VariableCharacterRef* who) {
   if (MapEventFieldIds.Contains(id)) {
-    int32_t index = gVariablesWorld.findMapEvent((id - MapEventFieldIds.first) / 10);
+    int32_t index = InstalledVariablesWorld().FindMapEvent((id - MapEventFieldIds.first) / 10);
     if (index < 0) return false;
     *who = {Kind::MapEvent, index};
     return true;
   }
   if (PartyFieldIds.Contains(id)) {
     int32_t member = (id - PartyFieldIds.first) / 10;
-    if (member > gVariablesWorld.followerCount()) return false;
+    if (member > InstalledVariablesWorld().FollowerCount()) return false;
     *who = {Kind::PartyMember, member};
     return true;
   }
@@ -35,7 +35,7 @@ bool FindCharacter(int32_t id, VariableCharacterRef* who) {
 }
 
 int32_t ReadField(VariableCharacterRef who, int32_t digit) {
-  auto get = [who](CharacterIntField field) { return gVariablesWorld.getField(who, field); };
+  auto get = [who](CharacterIntField field) { return InstalledVariablesWorld().GetField(who, field); };
   switch (digit) {
     case 0: return get(CharacterIntField::PreciseX) / 2;
     case 1: return get(CharacterIntField::PreciseY) / 2;
@@ -54,7 +54,7 @@ int32_t ReadField(VariableCharacterRef who, int32_t digit) {
 // (diagonal or centre) value, and nobody keeps 5.
 int32_t FitDirection(VariableCharacterRef who, int32_t value) {
   int32_t direction = std::clamp(value, 1, 9);
-  bool eightDirections = gVariablesWorld.getField(who, CharacterIntField::EightDirections) != 0;
+  bool eightDirections = InstalledVariablesWorld().GetField(who, CharacterIntField::EightDirections) != 0;
   if (eightDirections) return direction == 5 ? 2 : direction;
   if (direction % 2 == 0) return direction;
   if (who.kind == Kind::MapEvent) return 2;
@@ -73,8 +73,9 @@ void KeepPartyShadow(int32_t member, int32_t value) {
 }
 
 void WriteField(VariableCharacterRef who, int32_t digit, int32_t value) {
-  auto set = [who](CharacterIntField field, int32_t v) { gVariablesWorld.setField(who, field, v); };
-  auto get = [who](CharacterIntField field) { return gVariablesWorld.getField(who, field); };
+  VariablesWorld& world = InstalledVariablesWorld();
+  auto set = [&world, who](CharacterIntField field, int32_t v) { world.SetField(who, field, v); };
+  auto get = [&world, who](CharacterIntField field) { return world.GetField(who, field); };
   switch (digit) {
     case 0: set(CharacterIntField::PreciseX, static_cast<int32_t>(static_cast<uint32_t>(value) * 2u)); break;
     case 1: set(CharacterIntField::PreciseY, static_cast<int32_t>(static_cast<uint32_t>(value) * 2u)); break;
@@ -82,22 +83,22 @@ void WriteField(VariableCharacterRef who, int32_t digit, int32_t value) {
     case 3: set(CharacterIntField::PreciseY, value); break;
     case 4: set(CharacterIntField::Height, value); break;
     case 5:
-      if (who.kind == Kind::MapEvent) gVariablesWorld.refreshPage(who);
+      if (who.kind == Kind::MapEvent) world.RefreshPage(who);
       set(CharacterIntField::ShadowNumber, value & 0xFF);
       if (who.kind == Kind::PartyMember) KeepPartyShadow(who.index, value);
       break;
     case 6:
-      if (who.kind == Kind::MapEvent) gVariablesWorld.refreshPage(who);
+      if (who.kind == Kind::MapEvent) world.RefreshPage(who);
       set(CharacterIntField::Direction, FitDirection(who, value));
       break;
     case 7: {
       int64_t dx = int64_t{value} - get(CharacterIntField::PixelOffsetX);
-      gVariablesWorld.moveByPixels(who, static_cast<int32_t>(std::clamp<int64_t>(dx, INT32_MIN, INT32_MAX)), 0);
+      world.MoveByPixels(who, static_cast<int32_t>(std::clamp<int64_t>(dx, INT32_MIN, INT32_MAX)), 0);
       break;
     }
     case 8: {
       int64_t dy = int64_t{value} - get(CharacterIntField::PixelOffsetY);
-      gVariablesWorld.moveByPixels(who, 0, static_cast<int32_t>(std::clamp<int64_t>(dy, INT32_MIN, INT32_MAX)));
+      world.MoveByPixels(who, 0, static_cast<int32_t>(std::clamp<int64_t>(dy, INT32_MIN, INT32_MAX)));
       break;
     }
     default: break;
@@ -129,15 +130,15 @@ void WritePartyField(int32_t id, int32_t value) {
 bool ReadCharacterGraphic(int32_t id, std::string* name) {
   VariableCharacterRef who;
   if (id % 10 != kGraphicDigit || !FindCharacter(id, &who)) return false;
-  *name = gVariablesWorld.graphicName(who);
+  *name = InstalledVariablesWorld().GraphicName(who);
   return true;
 }
 
 bool WriteCharacterGraphic(int32_t id, const std::string& name) {
   VariableCharacterRef who;
   if (id % 10 != kGraphicDigit || !FindCharacter(id, &who)) return false;
-  if (who.kind == Kind::MapEvent) gVariablesWorld.refreshPage(who);
-  gVariablesWorld.setGraphic(who, name);
+  if (who.kind == Kind::MapEvent) InstalledVariablesWorld().RefreshPage(who);
+  InstalledVariablesWorld().SetGraphic(who, name);
   gGameRunState.characterGraphicsDirty = 1;
   return true;
 }

@@ -1,9 +1,11 @@
 // What the variable store needs of the current map and the characters
 // (gMap, its Game_Event list, gPlayer and its followers, fog and panorama),
-// as one table that the world installs once at start-up
-// (InstallLiveWorldForVariables, world/variables_world.h), since the store
-// sits below the map. Without it the store sees no map: no map id (-1), no
-// events or followers, and the changes act on nothing.
+// as one interface, since the store sits below the map. The live world
+// (world/variables_world.h) is installed once at start-up
+// (InstallShellServices, which the tests' and the benchmarks' mains call
+// too); the store's tests install a small world of their own. Without one
+// the store sees no map: no map id (-1), no events or followers, and the
+// changes act on nothing.
 #pragma once
 
 #include <cstdint>
@@ -30,41 +32,46 @@ enum class CharacterIntField : uint8_t {
   PixelOffsetY,
 };
 
-struct VariablesWorldSeam {
+class VariablesWorld {
+ public:
+  virtual ~VariablesWorld() = default;
   // gMap's map id; -1 when no map is current.
-  int32_t (*currentMapId)();
+  virtual int32_t CurrentMapId() = 0;
   // The index of the map event with that id in the current map; -1 none.
-  int32_t (*findMapEvent)(int32_t eventId);
+  virtual int32_t FindMapEvent(int32_t eventId) = 0;
   // The number of the player's followers.
-  int32_t (*followerCount)();
+  virtual int32_t FollowerCount() = 0;
 
-  int32_t (*getField)(VariableCharacterRef who, CharacterIntField field);
+  virtual int32_t GetField(VariableCharacterRef who, CharacterIntField field) = 0;
   // A plain store (the shadow number stores the low 8 bits).
-  void (*setField)(VariableCharacterRef who, CharacterIntField field, int32_t value);
+  virtual void SetField(VariableCharacterRef who, CharacterIntField field, int32_t value) = 0;
   // Game_Event::RefreshPage(1) of a map event.
-  void (*refreshPage)(VariableCharacterRef who);
+  virtual void RefreshPage(VariableCharacterRef who) = 0;
   // Game_Character::MoveByPixels.
-  void (*moveByPixels)(VariableCharacterRef who, int32_t dx, int32_t dy);
-  std::string (*graphicName)(VariableCharacterRef who);
+  virtual void MoveByPixels(VariableCharacterRef who, int32_t dx, int32_t dy) = 0;
+  virtual std::string GraphicName(VariableCharacterRef who) = 0;
   // Game_Character::SetGraphic.
-  void (*setGraphic)(VariableCharacterRef who, const std::string& name);
+  virtual void SetGraphic(VariableCharacterRef who, const std::string& name) = 0;
 
   // The player's quarter-pixel position on one axis (0 x, 1 y) and its
   // moving flag.
-  int32_t (*playerQuarterPixel)(int32_t axis);
-  void (*setPlayerMoving)(uint8_t moving);
+  virtual int32_t PlayerQuarterPixel(int32_t axis) = 0;
+  virtual void SetPlayerMoving(uint8_t moving) = 0;
 
   // The map scroll in quarter pixels (0 x, 1 y), the loop flag of that
   // axis, and the map's size in cells (for clamping the scroll).
-  int32_t (*scrollQuarterPixels)(int32_t axis);
-  void (*setScrollQuarterPixels)(int32_t axis, int32_t value);
-  int32_t (*mapLoops)(int32_t axis);
-  int32_t (*mapCells)(int32_t axis);
+  virtual int32_t ScrollQuarterPixels(int32_t axis) = 0;
+  virtual void SetScrollQuarterPixels(int32_t axis, int32_t value) = 0;
+  virtual int32_t MapLoops(int32_t axis) = 0;
+  virtual int32_t MapCells(int32_t axis) = 0;
 
   // FarViewLayer::Change of the scene's fog and panorama.
-  void (*changeFog)();
-  void (*changePanorama)();
+  virtual void ChangeFog() = 0;
+  virtual void ChangePanorama() = 0;
 };
 
-extern VariablesWorldSeam gVariablesWorld;
-
+// Installs the world (null: none) and returns the one it replaces, so that
+// a test can put that back.
+VariablesWorld* InstallVariablesWorld(VariablesWorld* world);
+// The installed world (never null: without one, a world without a map).
+VariablesWorld& InstalledVariablesWorld();

@@ -1,10 +1,12 @@
 #include "world/event_runner.h"
 
+#include <utility>
+
 namespace {
 EventRunner* gEventRunner = nullptr;
 }  // namespace
 
-void InstallEventRunner(EventRunner* runner) { gEventRunner = runner; }
+EventRunner* InstallEventRunner(EventRunner* runner) { return std::exchange(gEventRunner, runner); }
 
 void UpdateInterpreter(Game_Interpreter& interpreter) {
   if (gEventRunner) gEventRunner->Update(interpreter);

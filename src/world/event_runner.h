@@ -1,8 +1,9 @@
 // How the map runs its events: one frame of the interpreter of a map-event
 // page or of a common-event runner, the trigger check of a runner, and the
 // preparation of common events loaded again. The interpreter implements it
-// and start-up installs it once; tests install their own. Without a runner
-// no event runs.
+// and start-up installs it once (InstallShellServices); tests that watch the
+// map run events install an EventRunnerStub for their length. Without a
+// runner no event runs.
 #pragma once
 
 struct CommonEventRunner;
@@ -19,7 +20,8 @@ class EventRunner {
   // run (the interpreter's speed-up pass).
   virtual void CommonEventsLoaded() = 0;
 };
-void InstallEventRunner(EventRunner* runner);
+// Installs the runner (null: none) and returns the one it replaces.
+EventRunner* InstallEventRunner(EventRunner* runner);
 
 // Through the installed runner; nothing without one.
 void UpdateInterpreter(Game_Interpreter& interpreter);

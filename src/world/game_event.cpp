@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "data/game_basic_data.h"
-#include "data/page_conditions.h"
+#include "state/page_conditions.h"
 #include "state/game_system.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"

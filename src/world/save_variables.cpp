@@ -119,7 +119,3 @@ bool FlushPendingSaves() {
   for (const auto& entry : pending) WriteSaveFile(gSaveCache, false, entry.second);
   return true;
 }
-
-void InstallPendingSavesFlusher() {
-  SetPendingSavesFlusher([] { FlushPendingSaves(); });
-}

@@ -21,6 +21,3 @@ void WriteSaveStringVariable(int32_t slot, int32_t id, const std::string& value,
 // pending list. Asked for while a save is being written or read, it waits
 // until that operation is over. Always true.
 bool FlushPendingSaves();
-
-// Makes the error reporter flush through FlushPendingSaves.
-void InstallPendingSavesFlusher();

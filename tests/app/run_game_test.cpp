@@ -15,6 +15,7 @@
 #include "app/game_scene.h"
 #include "app/program_globals.h"
 #include "app/run_game.h"
+#include "app/shell_services.h"
 #include "app/startup.h"
 #include "app/startup_files.h"
 #include "catalogue/message_catalogue.h"
@@ -308,7 +309,7 @@ TEST(RunGame, StartUpKeepsTheLanguageTheBasicDataChose) {
       ::setenv("LC_ALL", c.locale, 1);
       PlatformHeadlessClearMessageBoxes();
       ConstructProgramGlobals();
-      InstallShellHooks();
+      InstallShellServices();
       std::unique_ptr<Game_Scene> scene;
       if (!StartUp({folder.Utf8()}, scene)) return 1;
       std::ostringstream out;

@@ -22,7 +22,6 @@ class ErrorReporterTest : public ::testing::Test {
   }
   void TearDown() override {
     gGameRunState.mainState = 0;
-    SetPendingSavesFlusher(nullptr);
     gGameRunState.reloadPending = 0;
     SetGameFolder("");
   }
@@ -55,14 +54,39 @@ TEST_F(ErrorReporterTest, SilentWhileReloadingOrNotRunning) {
   EXPECT_EQ(Log(), "<none>");
 }
 
-TEST_F(ErrorReporterTest, FlushesPendingSavesOnlyWhenAsked) {
-  static int flushes;
-  flushes = 0;
-  SetPendingSavesFlusher([] { ++flushes; });
+// A sink that takes every report and counts what it is asked to do.
+class CountingSink final : public ErrorSink {
+ public:
+  CountingSink() : replaced_(InstallErrorSink(this)) {}
+  ~CountingSink() override { InstallErrorSink(replaced_); }
+  CountingSink(const CountingSink&) = delete;
+  CountingSink& operator=(const CountingSink&) = delete;
+
+  bool TakesReports() override { return takes; }
+  void FlushPendingSaves() override { ++flushes; }
+  std::string EventLocation() override { return {}; }
+  void Show(const std::string&, const std::string&, const std::string&) override { ++shown; }
+  void DebugTextChanged() override {}
+
+  bool takes = true;
+  int flushes = 0;
+  int shown = 0;
+
+ private:
+  ErrorSink* replaced_;
+};
+
+TEST_F(ErrorReporterTest, FlushesPendingSavesOnlyWhenAskedAndTakingReports) {
+  CountingSink sink;
   ReportError(0, "a", "", "");
-  EXPECT_EQ(flushes, 0);
+  EXPECT_EQ(sink.flushes, 0);
   ReportError(1, "a", "", "");
-  EXPECT_EQ(flushes, 1);
+  EXPECT_EQ(sink.flushes, 1);
+  EXPECT_EQ(sink.shown, 2);
+  sink.takes = false;
+  ReportError(1, "a", "", "");
+  EXPECT_EQ(sink.flushes, 1);
+  EXPECT_EQ(sink.shown, 2);
 }
 
 TEST_F(ErrorReporterTest, LogLinesKeepLineFeedsAsTextModeFilesDo) {

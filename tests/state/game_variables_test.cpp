@@ -4,7 +4,6 @@
 
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
-#include "data/page_conditions.h"
 #include "state/random_source.h"
 #include "state/variables_fixture.h"
 
@@ -431,13 +430,6 @@ TEST_F(GameVariablesTest, ComposedIdsNeverSpillIntoAnotherRange) {
   std::vector<ReportTexts> reports = TakeReports();
   ASSERT_EQ(reports.size(), refused);
   EXPECT_EQ(reports[0][2], "15000000 + 10000 x 100 + 0");
-}
-
-TEST_F(GameVariablesTest, PageConditionsReadThroughTheStore) {
-  gGameVariables.variableSets[0][3] = 33;
-  InstallPageConditionVariableReader();
-  EXPECT_EQ(gPageConditionVariableReader(2000003), 33);
-  EXPECT_EQ(gPageConditionVariableReader(12), 12);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "state/variables_fixture.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
+#include "world/variables_world.h"
 
 namespace {
 

@@ -21,7 +21,6 @@
 #include "state/game_variables.h"
 #include "state/run_state.h"
 #include "state/variables_world_seam.h"
-#include "world/variables_world.h"
 #include "support/database_writer.h"
 #include "support/shell_values_guard.h"
 #include "support/temp_folder.h"
@@ -56,6 +55,50 @@ struct SeamLog {
   std::vector<std::string> calls;
 };
 
+// The variable store's world over a FakeWorld.
+class FakeVariablesWorld final : public VariablesWorld {
+ public:
+  explicit FakeVariablesWorld(FakeWorld& world) : w_(world) {}
+
+  int32_t CurrentMapId() override { return w_.mapId; }
+  int32_t FindMapEvent(int32_t id) override {
+    for (size_t i = 0; i < w_.events.size(); ++i) {
+      if (w_.events[i].id == id) return static_cast<int32_t>(i);
+    }
+    return -1;
+  }
+  int32_t FollowerCount() override { return static_cast<int32_t>(w_.party.size()) - 1; }
+  int32_t GetField(VariableCharacterRef who, CharacterIntField field) override { return Find(who)[field]; }
+  void SetField(VariableCharacterRef who, CharacterIntField field, int32_t value) override {
+    Find(who)[field] = value;
+  }
+  void RefreshPage(VariableCharacterRef who) override { ++Find(who).refreshes; }
+  void MoveByPixels(VariableCharacterRef who, int32_t dx, int32_t dy) override {
+    Find(who).movedX += dx;
+    Find(who).movedY += dy;
+  }
+  std::string GraphicName(VariableCharacterRef who) override { return Find(who).graphic; }
+  void SetGraphic(VariableCharacterRef who, const std::string& name) override { Find(who).graphic = name; }
+  int32_t PlayerQuarterPixel(int32_t axis) override { return w_.playerQuarter[static_cast<size_t>(axis)]; }
+  void SetPlayerMoving(uint8_t moving) override { w_.playerMoving = moving; }
+  int32_t ScrollQuarterPixels(int32_t axis) override { return w_.scroll[static_cast<size_t>(axis)]; }
+  void SetScrollQuarterPixels(int32_t axis, int32_t value) override { w_.scroll[static_cast<size_t>(axis)] = value; }
+  int32_t MapLoops(int32_t axis) override { return w_.loops[static_cast<size_t>(axis)]; }
+  int32_t MapCells(int32_t axis) override { return w_.cells[static_cast<size_t>(axis)]; }
+  void ChangeFog() override { ++w_.fogChanges; }
+  void ChangePanorama() override { ++w_.panoramaChanges; }
+
+ private:
+  // The store asks only for characters it found through FindMapEvent and
+  // FollowerCount.
+  FakeCharacter& Find(VariableCharacterRef who) {
+    auto& list = who.kind == VariableCharacterRef::Kind::MapEvent ? w_.events : w_.party;
+    return list.at(static_cast<size_t>(who.index));
+  }
+
+  FakeWorld& w_;
+};
+
 // One report: its three texts in the order they were given.
 using ReportTexts = std::array<std::string, 3>;
 
@@ -80,14 +123,12 @@ class VariablesTest : public ::testing::Test {
     gVariableDatabase.kind = 1;
     gSystemDatabase = Database();
     gSystemDatabase.kind = 2;
-    CurrentWorld() = &world_;
-    CurrentSeamLog() = &seamLog_;
-    InstallFakeWorld();
+    replacedWorld_ = InstallVariablesWorld(&fakeWorld_);
     SetVariableSetSizes({100, 10, 0, 0, 0, 0, 0, 0, 0, 5});
   }
 
   void TearDown() override {
-    InstallLiveWorldForVariables();
+    InstallVariablesWorld(replacedWorld_);
     gDbErrorFlag = 0;
     ForgetVariableDatabaseLayout();
     gUserDatabase = savedUser_;
@@ -99,8 +140,6 @@ class VariablesTest : public ::testing::Test {
     ResetRunState();
     gGameRunState.mainState = 0;
     SetGameFolder("");
-    CurrentWorld() = nullptr;
-    CurrentSeamLog() = nullptr;
   }
 
   // What a load of the variable Database's files recorded (a live load
@@ -156,53 +195,9 @@ class VariablesTest : public ::testing::Test {
   TempFolder folder_;
 
  private:
-  static FakeWorld*& CurrentWorld() {
-    static FakeWorld* world = nullptr;
-    return world;
-  }
-  static SeamLog*& CurrentSeamLog() {
-    static SeamLog* log = nullptr;
-    return log;
-  }
-  static FakeCharacter* Find(VariableCharacterRef who) {
-    FakeWorld& w = *CurrentWorld();
-    auto& list = who.kind == VariableCharacterRef::Kind::MapEvent ? w.events : w.party;
-    return who.index >= 0 && static_cast<size_t>(who.index) < list.size() ? &list[static_cast<size_t>(who.index)]
-                                                                          : nullptr;
-  }
-  static void Log(const std::string& call) { CurrentSeamLog()->calls.push_back(call); }
-
-  static void InstallFakeWorld() {
-    VariablesWorldSeam& s = gVariablesWorld;
-    s.currentMapId = [] { return CurrentWorld()->mapId; };
-    s.findMapEvent = [](int32_t id) {
-      const auto& events = CurrentWorld()->events;
-      for (size_t i = 0; i < events.size(); ++i) {
-        if (events[i].id == id) return static_cast<int32_t>(i);
-      }
-      return int32_t{-1};
-    };
-    s.followerCount = [] { return static_cast<int32_t>(CurrentWorld()->party.size()) - 1; };
-    s.getField = [](VariableCharacterRef who, CharacterIntField field) { return (*Find(who))[field]; };
-    s.setField = [](VariableCharacterRef who, CharacterIntField field, int32_t value) { (*Find(who))[field] = value; };
-    s.refreshPage = [](VariableCharacterRef who) { ++Find(who)->refreshes; };
-    s.moveByPixels = [](VariableCharacterRef who, int32_t dx, int32_t dy) {
-      Find(who)->movedX += dx;
-      Find(who)->movedY += dy;
-    };
-    s.graphicName = [](VariableCharacterRef who) { return Find(who)->graphic; };
-    s.setGraphic = [](VariableCharacterRef who, const std::string& name) { Find(who)->graphic = name; };
-    s.playerQuarterPixel = [](int32_t axis) { return CurrentWorld()->playerQuarter[static_cast<size_t>(axis)]; };
-    s.setPlayerMoving = [](uint8_t moving) { CurrentWorld()->playerMoving = moving; };
-    s.scrollQuarterPixels = [](int32_t axis) { return CurrentWorld()->scroll[static_cast<size_t>(axis)]; };
-    s.setScrollQuarterPixels = [](int32_t axis, int32_t v) { CurrentWorld()->scroll[static_cast<size_t>(axis)] = v; };
-    s.mapLoops = [](int32_t axis) { return CurrentWorld()->loops[static_cast<size_t>(axis)]; };
-    s.mapCells = [](int32_t axis) { return CurrentWorld()->cells[static_cast<size_t>(axis)]; };
-    s.changeFog = [] { ++CurrentWorld()->fogChanges; };
-    s.changePanorama = [] { ++CurrentWorld()->panoramaChanges; };
-  }
-
   FakeWorld world_;
+  FakeVariablesWorld fakeWorld_{world_};
+  VariablesWorld* replacedWorld_ = nullptr;
   SeamLog seamLog_;
   Database savedUser_, savedVariable_, savedSystem_;
   std::deque<CommonEvent> savedEvents_;

@@ -1,6 +1,7 @@
 // An event runner for tests: each operation runs the function the test set
-// for it (nothing when unset). Installed while it lives; the map then has
-// no runner again.
+// for it (nothing when unset). Installed while it lives; the runner it
+// replaced (the interpreter, as the tests' main installs it) is put back
+// when it goes.
 #pragma once
 
 #include <functional>
@@ -9,8 +10,8 @@
 
 class EventRunnerStub final : public EventRunner {
  public:
-  EventRunnerStub() { InstallEventRunner(this); }
-  ~EventRunnerStub() override { InstallEventRunner(nullptr); }
+  EventRunnerStub() : replaced_(InstallEventRunner(this)) {}
+  ~EventRunnerStub() override { InstallEventRunner(replaced_); }
   EventRunnerStub(const EventRunnerStub&) = delete;
   EventRunnerStub& operator=(const EventRunnerStub&) = delete;
 
@@ -27,4 +28,7 @@ class EventRunnerStub final : public EventRunner {
   std::function<void(Game_Interpreter&)> update;
   std::function<void(CommonEventRunner&)> checkTrigger;
   std::function<void()> commonEventsLoaded;
+
+ private:
+  EventRunner* replaced_;
 };

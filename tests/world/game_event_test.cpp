@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "data/game_basic_data.h"
-#include "data/page_conditions.h"
 #include "state/game_system.h"
+#include "state/game_variables.h"
 #include "state/run_state.h"
 #include "support/command_builder.h"
 #include "support/shell_values_guard.h"
@@ -17,14 +15,6 @@
 #include "support/event_runner_stub.h"
 
 namespace {
-
-std::map<int32_t, int32_t> gVariables;
-
-int32_t ReadTestVariable(int32_t id) {
-  if (id < 1000000) return id;
-  auto it = gVariables.find(id);
-  return it == gVariables.end() ? 0 : it->second;
-}
 
 // A page that holds while variable 2000000 + v equals `value`.
 EventPage PageWhen(int32_t v, int32_t value, uint8_t trigger, const std::string& graphic) {
@@ -52,10 +42,11 @@ class GameEventTest : public ::testing::Test {
     gMap.mapId = 4;
     gMap.SetChipFlags(std::vector<int32_t>(64, 0));
     gMap.chipTags.assign(64, 0);
-    gVariables.clear();
+    // The page conditions read the live store: ten normal variables, all 0.
+    RebuildGameVariables();
+    gGameVariables.variableSets.assign(1, std::vector<int32_t>(10, 0));
+    gGameVariables.layoutGeneration.Bump();
     gLog = SeamLog();
-    savedReader_ = gPageConditionVariableReader;
-    gPageConditionVariableReader = ReadTestVariable;
     savedSettings_ = gGameBasicData.settings;
     gGameSystem.mainInterpreter.commandList = nullptr;
     gGameSystem.moveDuringEvents = 0;
@@ -66,7 +57,7 @@ class GameEventTest : public ::testing::Test {
     };
   }
   void TearDown() override {
-    gPageConditionVariableReader = savedReader_;
+    RebuildGameVariables();
     gGameBasicData.settings = savedSettings_;
     PublishEventLocation({});
     gGameSystem.mainInterpreter.commandList = nullptr;
@@ -76,7 +67,6 @@ class GameEventTest : public ::testing::Test {
 
   ShellValuesGuard shell_;
   EventRunnerStub runner_;
-  PageConditionVariableReader savedReader_ = nullptr;
   std::deque<uint8_t> savedSettings_;
 };
 
@@ -122,7 +112,7 @@ TEST_F(GameEventTest, AnEventWithoutPagesHasNoActivePage) {
 }
 
 TEST_F(GameEventTest, TheHighestHoldingPageWins) {
-  gVariables[2000001] = 1;
+  SetVariable(2000001, 1);
   Game_Event ev(4,
                 MakeTestEvent(1, "E", 2, 2,
                               {PageWhen(1, 1, 0, "p0.png"), PageWhen(1, 1, 3, "p1.png"), PageWhen(2, 1, 1, "p2.png")}));
@@ -130,7 +120,7 @@ TEST_F(GameEventTest, TheHighestHoldingPageWins) {
   EXPECT_EQ(ev.trigger, 3);
   EXPECT_EQ(ev.graphicName, "p1.png");
 
-  gVariables[2000002] = 1;
+  SetVariable(2000002, 1);
   ev.RefreshPage(0);
   EXPECT_EQ(ev.activePage, 2);
   EXPECT_EQ(ev.trigger, 1);
@@ -138,7 +128,7 @@ TEST_F(GameEventTest, TheHighestHoldingPageWins) {
   EXPECT_EQ(ev.startRequest, 1);  // auto-start requests at once
 
   // With keepCommands the look follows the new page; commands and trigger stay.
-  gVariables[2000002] = 0;
+  SetVariable(2000002, 0);
   ev.RefreshPage(1);
   EXPECT_EQ(ev.activePage, 2);
   EXPECT_EQ(ev.trigger, 1);
@@ -150,14 +140,14 @@ TEST_F(GameEventTest, TheHighestHoldingPageWins) {
   EXPECT_EQ(ev.startRequest, 0);
 
   // No page holds: nothing shown, pass-through, no commands.
-  gVariables[2000001] = 0;
+  SetVariable(2000001, 0);
   ev.RefreshPage(0);
   EXPECT_EQ(ev.activePage, -1);
   EXPECT_EQ(ev.previousPage, -1);
   EXPECT_EQ(ev.graphicName, "");
   EXPECT_EQ(ev.passThrough, 1);
   EXPECT_TRUE(ev.commands.empty());
-  gVariables[2000001] = 1;
+  SetVariable(2000001, 1);
   ev.RefreshPage(0);
   EXPECT_EQ(ev.graphicName, "p1.png");
 }
@@ -169,13 +159,13 @@ TEST_F(GameEventTest, PageDirectionByDataVersion) {
   };
   for (const Case& c : {Case{316, 4}, Case{317, 2}}) {
     gDataVersion = c.version;
-    gVariables[2000001] = 0;
+    SetVariable(2000001, 0);
     EventPage a = PageWhen(1, 0, 0, "a.png");
     EventPage b = PageWhen(1, 1, 0, "b.png");
     a.startDirection = b.startDirection = 2;
     Game_Event ev(4, MakeTestEvent(1, "E", 2, 2, {a, b}));
     ev.direction = 4;  // turned by a route
-    gVariables[2000001] = 1;
+    SetVariable(2000001, 1);
     ev.RefreshPage(0);
     EXPECT_EQ(ev.direction, c.expected) << c.version;
   }
@@ -189,7 +179,7 @@ TEST_F(GameEventTest, AForcedRouteKeepsRunning) {
   ev.forcedRoute = 1;
   ev.route = RouteBuilder().Step(9).Build();
   ev.routeIndex = 1;
-  gVariables[2000001] = 1;
+  SetVariable(2000001, 1);
   gLog.calls.clear();
   ev.RefreshPage(0);
   EXPECT_EQ(ev.forcedRoute, 1);

@@ -1,14 +1,14 @@
 // A fixture for the save system's tests: the variable store's fixture plus a
 // game title, a variable Database with its .project file, a fixed clock for
-// the writer's seeds, a fresh save cache, replay log, map and player, and
-// the pending-save flusher installed.
+// the writer's seeds, a fresh save cache, replay log, map and player. The
+// shell's error sink, as the tests' main installs it, writes the pending
+// saves before a report that asks for it.
 #pragma once
 
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "data/game_basic_data.h"
 #include "platform/window.h"
@@ -44,12 +44,10 @@ class SaveFilesTest : public VariablesTest {
     WriteGameDatabases();
     language_ = gMessageLanguage;
     gMessageLanguage = 1;  // the reports are checked by their English texts
-    InstallPendingSavesFlusher();
     PlatformSetMouseVisible(1);
   }
 
   void TearDown() override {
-    SetPendingSavesFlusher(nullptr);
     SetSaveClockSource(nullptr);
     SetSaveFreeSpaceSource(nullptr);
     ReleaseInterpretersReplacedByLoad();

@@ -1,10 +1,9 @@
-#include "data/page_conditions.h"
+#include "state/page_conditions.h"
 
 #include "data/map_file.h"
+#include "state/game_variables.h"
 
 namespace {
-
-int32_t ReadLiteralOnly(int32_t id) { return id < 1000000 ? id : 0; }
 
 constexpr int32_t kSelfVariableBase = 1000000;
 constexpr int32_t kEventFieldBase = 9100000;
@@ -22,8 +21,6 @@ int32_t ResolveOperand(int32_t id, int32_t selfFirst, int32_t eventId) {
 
 }  // namespace
 
-PageConditionVariableReader gPageConditionVariableReader = ReadLiteralOnly;
-
 bool PageConditionsHold(const EventPage& page, int32_t eventId) {
   for (int32_t k = 0; k < 4; ++k) {
     const uint8_t flags = page.conditionFlags[k];
@@ -31,8 +28,8 @@ bool PageConditionsHold(const EventPage& page, int32_t eventId) {
     // On the left every self-variable ID counts as this event's; on the
     // right only the "this event" range does, so a right operand can name
     // another event's self variable.
-    const int32_t a = gPageConditionVariableReader(ResolveOperand(page.conditionLeft[k], 1000000, eventId));
-    const int32_t b = gPageConditionVariableReader(ResolveOperand(page.conditionRight[k], 1100000, eventId));
+    const int32_t a = GetVariable(ResolveOperand(page.conditionLeft[k], 1000000, eventId));
+    const int32_t b = GetVariable(ResolveOperand(page.conditionRight[k], 1100000, eventId));
     bool holds = false;
     switch (flags >> 4) {
       case 0: holds = a > b; break;
