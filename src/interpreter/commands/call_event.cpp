@@ -7,6 +7,7 @@
 #include <string>
 
 #include "interpreter/event_end.h"
+#include "data/command_code.h"
 #include "data/error_report.h"
 #include "data/game_shutdown.h"
 #include "catalogue/message_catalogue.h"
@@ -304,11 +305,11 @@ void EndGame(Game_Interpreter& in) {
 
 CommandResult RunCallCommand(Game_Interpreter& in, int32_t code, CommandResult kind) {
   switch (code) {
-    case 175:
+    case CmdEndGame:
       EndGame(in);
-    case 210:
+    case CmdCallEvent:
       return static_cast<CommandResult>(CallEvent(in));
-    case 300:
+    case CmdLoadCommonFile:
       return static_cast<CommandResult>(LoadCommonFile(in));
     default:
       return kind;

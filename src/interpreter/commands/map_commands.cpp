@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "data/common_event.h"
+#include "data/command_code.h"
 #include "data/game_basic_data.h"
 #include "data/map_file.h"
 #include "data/tileset.h"
@@ -163,22 +164,22 @@ CommandResult ScreenShake(Game_Interpreter& in) {
 
 CommandResult RunSystemCommand(Game_Interpreter& in, int32_t code, CommandResult kind) {
   switch (code) {
-    case 160:
+    case CmdTransitionSettings:
       return TransitionSettings(in);
-    case 161:
+    case CmdPrepareTransition:
       return PrepareTransition();
-    case 177:
+    case CmdFreezeMapScene:
       return FreezeMapScene();
-    case 178:
+    case CmdResumeMapScene:
       gGameSystem.mapSceneLive = 1;
       return kDone;
-    case 211:
+    case CmdReserveEvent:
       return ReserveEvent(in);
-    case 240:
+    case CmdChangeChipSetting:
       return ChangeChipSetting(in);
-    case 241:
+    case CmdChangeTileset:
       return ChangeTileset(in);
-    case 280:
+    case CmdScreenShake:
       return ScreenShake(in);
     default:
       return kind;
