@@ -15,6 +15,7 @@
 #include "presentation/graphic_cache.h"
 #include "input/input_state.h"
 #include "presentation/picture_parameters.h"
+#include "state/main_state.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
 #include "world/reload_game_data.h"
@@ -31,7 +32,7 @@ void BlackScreenBox() {
 }
 
 void ResetToTitle() {
-  gResetReason = 1;
+  gResetReason = kResetByKey;
   BlackScreenBox();
   PlatformFlipScreen();
   AbortDownload();
@@ -39,7 +40,7 @@ void ResetToTitle() {
   gFontCache.Clear();
   gPictures.Clear(true);
   LoadIcons();
-  gGameRunState.mainState = 0;
+  gGameRunState.mainState = kMainResetToTitle;
   gGameRunState.reloadPending = 1;
 }
 

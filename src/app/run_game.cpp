@@ -33,6 +33,7 @@
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "input/input_state.h"
+#include "state/main_state.h"
 #include "state/random_source.h"
 #include "input/replay_log.h"
 #include "state/run_state.h"
@@ -133,7 +134,7 @@ void ApplyFrameSkip() {
 // The start map and cell from the System Database; the first frame update
 // carries out this transfer, since there is no current map.
 void SetStartTransfer() {
-  gGameRunState.mainState = 1;
+  gGameRunState.mainState = kMainRunning;
   gMap.mapId = -1;
   gGameRunState.transferPending = 0;
   gGameRunState.transferTarget = {gSystemDatabase.GetNumber(7, 0, 0), gSystemDatabase.GetNumber(7, 0, 1) * 2,
@@ -214,11 +215,11 @@ bool RunGame(const std::vector<std::string>& arguments) {
         return true;
       }
       scene->RunStateHandler(gGameRunState.mainState);
-      if (gGameRunState.mainState == 0) {
+      if (gGameRunState.mainState == kMainResetToTitle) {
         gGameRunState.reloadPending = 1;
         break;
       }
-      if (gGameRunState.mainState == -1) {
+      if (gGameRunState.mainState == kMainQuit) {
         LeaveStateLoop(scene);
         return true;
       }

@@ -21,6 +21,7 @@
 #include "interpreter/interpreter_run.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
+#include "state/main_state.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
 
@@ -28,8 +29,6 @@ namespace dispatch_loop {
 
 inline constexpr CommandResult kContinue = CommandResult::Continue;
 inline constexpr CommandResult kDone = CommandResult::Done;
-// The reset reason of a return to the title by an event.
-inline constexpr int32_t kResetToTitle = 2;
 
 inline CommandResult RemovedSpeech() {
   ReportError(1, GetMessageText("【合成音声】＜エラー＞ VARN RPGエディターVer2.00より、合成音声機能は使用できなくなりました。"),
@@ -124,8 +123,8 @@ inline bool IsFastCode(int32_t code) {
       FinishEvent(in);
       return kDone;
     case CmdReturnToTitle:
-      gGameRunState.mainState = 0;
-      gResetReason = kResetToTitle;
+      gGameRunState.mainState = kMainResetToTitle;
+      gResetReason = kResetByEvent;
       FinishEvent(in);
       return kDone;
     case CmdEndGame:

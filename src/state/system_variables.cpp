@@ -15,6 +15,7 @@
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/random_source.h"
+#include "state/main_state.h"
 #include "state/run_state.h"
 #include "state/service_values.h"
 #include "state/shell_values.h"
@@ -332,7 +333,7 @@ bool WriteLiveRow(Game_Variables& store, int32_t n, int32_t value) {
       if (store.system == &gGameSystem) SetScrollPixels(n - 104, value);
       return true;
     case 110: NextRandom(2, value); return true;
-    case 120: gResetReason = std::clamp(value, 0, 2); return true;
+    case 120: gResetReason = std::clamp<int32_t>(value, kResetNone, kResetByEvent); return true;
     case 137: WindowScalePercentWrite(value); return true;
     case 138:
       InstalledScreenService().SwitchScreenMode(value);

@@ -17,6 +17,7 @@
 #include "interpreter/commands/command_families.h"
 #include "interpreter/interpreter_run.h"
 #include "state/game_interpreter.h"
+#include "state/main_state.h"
 #include "state/shell_values.h"
 #include "state/game_variables.h"
 #include "state/run_state.h"
@@ -298,7 +299,7 @@ void CallCommonEvent(Game_Interpreter& in, int32_t n, bool fromCommonFile) {
 }
 
 void EndGame(Game_Interpreter& in) {
-  gGameRunState.mainState = -1;
+  gGameRunState.mainState = kMainQuit;
   FinishEvent(in);
   ShutdownGame(0);
 }
