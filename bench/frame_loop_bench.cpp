@@ -18,6 +18,7 @@
 #include "app/game_scene.h"
 #include "platform/platform.h"
 #include "state/game_system.h"
+#include "state/main_state.h"
 #include "state/run_state.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
@@ -44,7 +45,7 @@ void BM_FrameLoopTiming(benchmark::State& state) {
   ResetFrameClock();
   for (auto _ : state) {
     ResetRunState();
-    gGameRunState.mainState = 1;
+    gGameRunState.mainState = kMainRunning;
     gFramesRun = 0;
     gFrameLimit = kWarmUp + kMeasured + 1;
     gStarts.clear();

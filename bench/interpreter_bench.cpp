@@ -17,6 +17,7 @@
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
+#include "state/main_state.h"
 #include "state/run_state.h"
 #include "support/command_builder.h"
 #include "support/database_writer.h"
@@ -31,7 +32,7 @@ constexpr int32_t VarOp(int32_t assignment, int32_t calculation) { return (assig
 void SetUpGame(size_t commonEvents) {
   PlatformSelectBackend("headless");
   ResetRunState();
-  gGameRunState.mainState = 1;
+  gGameRunState.mainState = kMainRunning;
   gSystemDatabase.typeData.assign(24, DbTypeData());
   gSystemDatabase.types.assign(24, DbType());
   gSystemDatabase.typeData[14].itemKinds = {1000};

@@ -15,6 +15,7 @@
 #include "interpreter/interpreter_run.h"
 #include "state/game_interpreter.h"
 #include "state/game_variables.h"
+#include "state/main_state.h"
 #include "state/run_state.h"
 #include "support/command_builder.h"
 
@@ -56,13 +57,13 @@ class BenchGame {
     gSystemDatabase.typeData[14].AssignRows(1000, 1, 0);
     gSystemDatabase.layoutGeneration.Bump();
     RebuildGameVariables();
-    gGameRunState.mainState = 1;
+    gGameRunState.mainState = kMainRunning;
   }
   ~BenchGame() {
     gCommonEvents = savedEvents_;
     gSystemDatabase = savedSystem_;
     RebuildGameVariables();
-    gGameRunState.mainState = 0;
+    gGameRunState.mainState = kMainResetToTitle;
   }
 
  private:

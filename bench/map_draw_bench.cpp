@@ -36,7 +36,7 @@ struct BigMap {
 
   explicit BigMap(int32_t tile) {
     gTileSize = tile;
-    gGameBasicData.settings[0] = static_cast<uint8_t>(tile);
+    gGameBasicData.settings[GameBasicData::kTileSize] = static_cast<uint8_t>(tile);
     SetGameFolder(folder.Utf8());
     folder.Write("Data/MapChip/base.png", WritePngFile(MakeTileSetImage(tile, 64), 6));
     for (int32_t n = 1; n <= 8; ++n)
@@ -102,7 +102,7 @@ void BM_WalkingCharacters(benchmark::State& state) {
   SetScreen(640, 480);
   BigMap big(32);
   gMap.LoadMap(0);
-  gGameBasicData.settings[7] = 3;
+  gGameBasicData.settings[GameBasicData::kPatternCount] = 3;
   big.folder.Write("Data/CharaChip/walker.png", WritePngFile(MakeCharacterSheet(32, 32, 3, 4), 6));
   const int32_t count = static_cast<int32_t>(state.range(0));
   std::vector<Game_Character> characters(static_cast<size_t>(count));

@@ -20,8 +20,8 @@ void BuildMovingMap(int32_t walkers, int32_t routed) {
   RebuildMap();
   RebuildPlayer();
   if (gGameBasicData.settings.size() > 8) {
-    gGameBasicData.settings[2] = 8;
-    gGameBasicData.settings[8] = 0;
+    gGameBasicData.settings[GameBasicData::kMovementDirections] = 8;
+    gGameBasicData.settings[GameBasicData::kWholeCellMoves] = 0;
   }
   std::vector<MapEvent> events;
   std::mt19937 rng(1);

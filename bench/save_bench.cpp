@@ -31,7 +31,7 @@ void SetUpLargeGame() {
   folder = std::make_unique<TempFolder>();
   SetGameFolder(folder->Utf8());
   if (gGameBasicData.strings.empty()) gGameBasicData.strings.resize(1);
-  gGameBasicData.strings[0] = "Bench Quest";
+  gGameBasicData.strings[GameBasicData::kTitle] = "Bench Quest";
   ResizeCommonEvents(200);
 
   gSystemDatabase.typeData.assign(24, DbTypeData());

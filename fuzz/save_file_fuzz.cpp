@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetGameFolder(folder.string());
   SetDataFolderName("Data/");
   if (gGameBasicData.strings.empty()) gGameBasicData.strings.resize(1);
-  gGameBasicData.strings[0] = "Quest";
+  gGameBasicData.strings[GameBasicData::kTitle] = "Quest";
   std::filesystem::remove_all(folder / "Save");
   std::filesystem::create_directories(folder / "Save");
   if (FILE* f = std::fopen((folder / "Save/SaveData01.sav").c_str(), "wb")) {

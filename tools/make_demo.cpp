@@ -16,6 +16,7 @@
 #include <exception>
 #include <string>
 
+#include "data/game_basic_data.h"
 #include "demo/art.h"
 #include "demo/maps.h"
 #include "demo/script.h"
@@ -27,10 +28,6 @@
 #include "support/world_game.h"
 
 namespace {
-
-// Game.dat setting bytes and texts.
-constexpr size_t kEightDirections = 1, kWholeCells = 8, kMessageLanguage = 20;
-constexpr size_t kTitle = 0, kFirstFont = 3, kLastFont = 6, kHeroSheet = 7;
 
 // System Database types.
 constexpr size_t kMapList = 0, kBgmType = 1, kBgsType = 2, kSeType = 3, kStartType = 7, kWindowType = 10,
@@ -90,12 +87,12 @@ CommonEvent MakeOpening() {
 
 TestGame MakeDemo() {
   TestGame game = MakeTestGame(100, kStartX, kStartY);
-  game.gameDat.strings[kTitle] = "Varn - a varn-player demo";
-  game.gameDat.strings[kHeroSheet] = "CharaChip/hero.png";
-  for (size_t slot = kFirstFont; slot <= kLastFont; ++slot) game.gameDat.strings[slot] = "DejaVu Sans";
-  game.gameDat.settings[kEightDirections] = 8;  // the sheets have diagonal halves
-  game.gameDat.settings[kWholeCells] = 1;
-  game.gameDat.settings[kMessageLanguage] = 1;  // the player's own messages in English
+  game.gameDat.strings[GameBasicData::kTitle] = "Varn - a varn-player demo";
+  game.gameDat.strings[GameBasicData::kPlayerGraphic] = "CharaChip/hero.png";
+  for (size_t slot = 0; slot < 4; ++slot) game.gameDat.strings[GameBasicData::kFirstFontFace + slot] = "DejaVu Sans";
+  game.gameDat.settings[GameBasicData::kEightDirectionChips] = 8;  // the sheets have diagonal halves
+  game.gameDat.settings[GameBasicData::kWholeCellMoves] = 1;
+  game.gameDat.settings[GameBasicData::kMessageLanguage] = 1;  // the player's own messages in English
 
   // Maps, each with the tune; the town also with its far view (the file,
   // a drift of 2/8 pixel a frame to the left, a quarter of the map's scroll).

@@ -10,7 +10,7 @@ namespace {
 
 void WriteSeeds(const SeedFolder& out) {
   if (gGameBasicData.strings.empty()) gGameBasicData.strings.resize(1);
-  gGameBasicData.strings[0] = "Quest";
+  gGameBasicData.strings[GameBasicData::kTitle] = "Quest";
   Game_State state;
   state.variables.variableSets.assign(1, std::vector<int32_t>(4, 3));
   state.variables.stringVariables = {"a", "text"};

@@ -9,16 +9,8 @@
 #include "world/game_map.h"
 #include "world/game_player.h"
 
-namespace {
-
-int32_t TileSizeSetting() {
-  return gGameBasicData.settings.empty() ? 0 : static_cast<uint8_t>(gGameBasicData.settings[0]);
-}
-
-}  // namespace
-
 void DrawOrder::SetRowUnit() {
-  const int32_t setting = TileSizeSetting();
+  const int32_t setting = gGameBasicData.TileSize();
   rowUnit = setting == 16 || setting == 32 || setting == 40 ? setting / 8 : 4;
 }
 
@@ -56,7 +48,7 @@ void DrawOrder::Build() {
   }
   rowLimitPlusOne = rowLimit + 1;
 
-  const int32_t setting = std::max(1, TileSizeSetting());
+  const int32_t setting = std::max(1, gGameBasicData.TileSize());
   const bool untested = zoomSwitch && zoom != 100 && gMap.loopVertical == 0;
   const auto slotOf = [&](const Game_Character& ch, bool party, int32_t* row) {
     int32_t q = ch.ScreenBaseY() / rowUnit;

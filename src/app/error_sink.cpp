@@ -6,6 +6,7 @@
 #include "data/char_codes.h"
 #include "data/error_report.h"
 #include "interpreter/interpreter_run.h"
+#include "state/main_state.h"
 #include "state/value_watch.h"
 #include "platform/platform.h"
 #include "state/event_location.h"
@@ -34,12 +35,12 @@ void AppendReportToDebugText(const std::string& text1, const std::string& text2,
 // A game that ends during a report runs no further command in this frame.
 void EndTheGame() {
   gGameRunState.frameCommandCount = kFrameCommandLimit;
-  gGameRunState.mainState = -1;
+  gGameRunState.mainState = kMainQuit;
 }
 
 class ShellErrorSink final : public ErrorSink {
  public:
-  bool TakesReports() override { return gGameRunState.reloadPending == 0 && gGameRunState.mainState > 0; }
+  bool TakesReports() override { return gGameRunState.reloadPending == 0 && gGameRunState.mainState >= kMainRunning; }
 
   void FlushPendingSaves() override { ::FlushPendingSaves(); }
 
@@ -48,7 +49,7 @@ class ShellErrorSink final : public ErrorSink {
   void Show(const std::string& line1, const std::string& line2, const std::string& line3) override {
     // A mask over the screen would hide the box.
     PlatformSetMaskEnabled(0);
-    if (gGameRunState.mainState == -1) {
+    if (gGameRunState.mainState == kMainQuit) {
       EndTheGame();
       return;
     }

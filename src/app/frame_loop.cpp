@@ -13,6 +13,7 @@
 #include "state/game_system.h"
 #include "input/input_state.h"
 #include "input/replay_log.h"
+#include "state/main_state.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
 #include "sound/sound_manager.h"
@@ -121,7 +122,7 @@ void Game_Scene::RunFrames() {
     if (gReplayPlaying && gReplayEnded) {
       gReplayPlaying = 0;
       gReplayEnded = 0;
-      gGameRunState.mainState = 0;
+      gGameRunState.mainState = kMainResetToTitle;
       CloseWindows();
       return;
     }
@@ -131,16 +132,16 @@ void Game_Scene::RunFrames() {
     starts[0] = PlatformGetTimeUs();
 
     UpdateFrame();
-    if (gGameRunState.mainState == -1) return;
+    if (gGameRunState.mainState == kMainQuit) return;
 
     NoteFrameStep("HandleFunctionKeys");
     HandleFunctionKeys();
     TickFrameClock(true);
 
     ++gFramesRun;
-    if (gFrameLimit > 0 && gFramesRun >= gFrameLimit) gGameRunState.mainState = -1;
+    if (gFrameLimit > 0 && gFramesRun >= gFrameLimit) gGameRunState.mainState = kMainQuit;
 
-    if (gGameRunState.mainState != 1) {
+    if (gGameRunState.mainState != kMainRunning) {
       LeaveFrames(*this);
       return;
     }

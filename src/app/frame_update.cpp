@@ -21,6 +21,7 @@
 #include "presentation/picture_range.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
+#include "state/main_state.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
 #include "sound/sound_manager.h"
@@ -148,7 +149,7 @@ void UpdateMap() {
 }
 
 bool FrameAborted() {
-  return gLoadAbort != 0 || gGameRunState.reloadPending != 0 || gGameRunState.mainState == -1;
+  return gLoadAbort != 0 || gGameRunState.reloadPending != 0 || gGameRunState.mainState == kMainQuit;
 }
 
 // The transfer, the windows, pictures, sounds, the transition countdown
@@ -291,7 +292,7 @@ void DrawFrame(Game_Scene& scene) {
 
 void Game_Scene::UpdateFrame() {
   if (gMap.mapId == -1) PerformTransfer();
-  if (gGameRunState.mainState == -1) return;
+  if (gGameRunState.mainState == kMainQuit) return;
   if (gGameRunState.reloadPending) ServeReload(*this);
 
   gGameSystem.frameCounter = (gGameSystem.frameCounter + 1) % kFrameCounterPeriod;

@@ -15,6 +15,7 @@
 #include "presentation/graphic_cache.h"
 #include "input/input_state.h"
 #include "presentation/picture_parameters.h"
+#include "state/main_state.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
 #include "world/reload_game_data.h"
@@ -22,11 +23,6 @@
 namespace {
 
 constexpr int kKeyPrintScreen = 183;
-
-// A function-key permission byte of the basic data counts when not 0.
-bool Allowed(size_t settingByte) {
-  return settingByte < gGameBasicData.settings.size() && gGameBasicData.settings[settingByte] != 0;
-}
 
 // A filled black box over the drawing area, rounded to whole game pixels.
 void BlackScreenBox() {
@@ -36,7 +32,7 @@ void BlackScreenBox() {
 }
 
 void ResetToTitle() {
-  gResetReason = 1;
+  gResetReason = kResetByKey;
   BlackScreenBox();
   PlatformFlipScreen();
   AbortDownload();
@@ -44,7 +40,7 @@ void ResetToTitle() {
   gFontCache.Clear();
   gPictures.Clear(true);
   LoadIcons();
-  gGameRunState.mainState = 0;
+  gGameRunState.mainState = kMainResetToTitle;
   gGameRunState.reloadPending = 1;
 }
 
@@ -123,24 +119,25 @@ void HandleFunctionKeys() {
   const InputState& in = gInput;
   if (in.f2Pressed && gSelectedTextToClipBoardF2 == 1) CopySelectedTextToClipboard();
   if (in.f3Pressed && gTestPlay) ToggleDebugWindow();
-  if (in.f4Pressed && Allowed(22)) {
+  if (in.f4Pressed && gGameBasicData.Allows(GameBasicData::kAllowF4)) {
     ChangeWindowSize();
     gGameRunState.ClipCursorToWindow(-1);
   }
-  if (in.f8Pressed && Allowed(24)) gTitleInfoMode = (gTitleInfoMode + 1) % 2;
+  if (in.f8Pressed && gGameBasicData.Allows(GameBasicData::kAllowF8)) gTitleInfoMode = (gTitleInfoMode + 1) % 2;
   if (in.f7Pressed && gTestPlay) ShowPictureDetailList();
   if (in.f9Pressed && gGameRunState.cursorClipEnabled != 0) {
     gGameRunState.ClipCursorToWindow(1 - gGameRunState.cursorClip);
     gTitleInfoMode = -10;
   }
   if (in.f9Pressed && gTestPlay) ShowVariableLists(1);
-  if (in.f11Pressed && !gTestPlay && Allowed(25)) SwitchFullScreen();
+  if (in.f11Pressed && !gTestPlay && gGameBasicData.Allows(GameBasicData::kAllowF11)) SwitchFullScreen();
   if (in.f11Pressed && gTestPlay && in.shiftHeld) SwitchFullScreen();
   if (in.f11Pressed && gTestPlay && !in.shiftHeld) ReloadEditedData();
-  if (in.f12Pressed && gF12Reset != 0 && Allowed(26)) ResetToTitle();
+  if (in.f12Pressed && gF12Reset != 0 && gGameBasicData.Allows(GameBasicData::kAllowF12)) ResetToTitle();
   ReturnAfterWindowsKey(in.winKeyPressed != 0);
   const bool printDown = in.printHeld || (in.rawKeys[kKeyPrintScreen] && in.keyAllowed[kKeyPrintScreen]);
-  if (PlatformIsWindowActive() == 1 && gScreenShotFlag != 0 && Allowed(27) && printDown) {
+  if (PlatformIsWindowActive() == 1 && gScreenShotFlag != 0 && gGameBasicData.Allows(GameBasicData::kAllowScreenshots) &&
+      printDown) {
     TakeScreenshot(std::time(nullptr));
   }
 }

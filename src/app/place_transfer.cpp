@@ -9,6 +9,7 @@
 #include "app/game_scene.h"
 #include "presentation/graphic_cache.h"
 #include "state/game_system.h"
+#include "state/main_state.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
 #include "sound/sound_manager.h"
@@ -40,7 +41,7 @@ void Game_Scene::PerformTransfer() {
     NoteFrameStep("ReleaseSoundCache(0)");
     ReleaseSoundCache(false);
     gMap.LoadMap(target[0]);
-    if (gGameRunState.mainState == -1) return;
+    if (gGameRunState.mainState == kMainQuit) return;
     mapChanged = true;
     gMap.PlayMapSounds();
   }

@@ -20,6 +20,7 @@
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "input/replay_log.h"
+#include "state/main_state.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
 #include "sound/sound_manager.h"
@@ -65,7 +66,7 @@ void SetPlainSettings() {
   gMessageLanguage = 1;
   gTestPlay = 0;
   gTestOptions = 0;
-  gResetReason = 0;
+  gResetReason = kResetNone;
   gMidiLoaded = 0;
   gProgramVersion = 0;
   gMonitorRect = {0, 0, 0, 0};

@@ -33,6 +33,7 @@
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "input/input_state.h"
+#include "state/main_state.h"
 #include "state/random_source.h"
 #include "input/replay_log.h"
 #include "state/run_state.h"
@@ -78,9 +79,9 @@ void LoadBasicDataAgain() {
     gGameBasicData.Load(gGameFolder + "Game.dat", 1);
   }
   if (!gSystemLanguageName.empty() && gSystemLanguageName != "Japanese") gMessageLanguage = 1;
-  gScreenSmoothing = gGameBasicData.settings[18];
-  PlatformSetRunInBackground(gGameBasicData.settings[19]);
-  gRunInBackgroundSetting = gGameBasicData.settings[19];
+  gScreenSmoothing = gGameBasicData.SmoothScaling();
+  PlatformSetRunInBackground(gGameBasicData.RunInBackground());
+  gRunInBackgroundSetting = gGameBasicData.RunInBackground();
   PlatformSetMouseVisible(gGameSystem.mouseVisible);
 }
 
@@ -112,7 +113,7 @@ void RebuildLiveObjects() {
   RebuildGameVariables();
   RebuildGameSystem();
   RebuildPlayer();
-  gPlayer.SetGraphic(gGameBasicData.strings.size() > 7 ? gGameBasicData.strings[7] : std::string());
+  gPlayer.SetGraphic(gGameBasicData.PlayerGraphic());
   RebuildMap();
   gPictures = Game_Pictures();
   gPictures.Clear(false);
@@ -133,7 +134,7 @@ void ApplyFrameSkip() {
 // The start map and cell from the System Database; the first frame update
 // carries out this transfer, since there is no current map.
 void SetStartTransfer() {
-  gGameRunState.mainState = 1;
+  gGameRunState.mainState = kMainRunning;
   gMap.mapId = -1;
   gGameRunState.transferPending = 0;
   gGameRunState.transferTarget = {gSystemDatabase.GetNumber(7, 0, 0), gSystemDatabase.GetNumber(7, 0, 1) * 2,
@@ -214,11 +215,11 @@ bool RunGame(const std::vector<std::string>& arguments) {
         return true;
       }
       scene->RunStateHandler(gGameRunState.mainState);
-      if (gGameRunState.mainState == 0) {
+      if (gGameRunState.mainState == kMainResetToTitle) {
         gGameRunState.reloadPending = 1;
         break;
       }
-      if (gGameRunState.mainState == -1) {
+      if (gGameRunState.mainState == kMainQuit) {
         LeaveStateLoop(scene);
         return true;
       }

@@ -17,6 +17,7 @@
 #include "platform/backend.h"
 #include "platform/platform.h"
 #include "input/input_state.h"
+#include "state/main_state.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
 
@@ -106,7 +107,7 @@ void WaitForConfirmation() {
     PlatformWait(16);
     if (PlatformProcessMessages() != 0) {
       gGameRunState.frameCommandCount = kFrameCommandLimit;
-      gGameRunState.mainState = -1;
+      gGameRunState.mainState = kMainQuit;
       return;
     }
   }

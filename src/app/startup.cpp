@@ -56,17 +56,17 @@ bool FileExists(const std::string& path) {
 // The screen from the basic data (the cell size, the screen size and its
 // snapping, the window settings).
 void SetScreen() {
-  const int32_t cell = static_cast<int8_t>(gGameBasicData.settings[0]);
+  const int32_t cell = gGameBasicData.TileSize();
   if (cell == 48 || cell == 40 || cell == 32 || cell == 16) gTileSize = cell;
-  const ScreenSize size = ChooseScreenSize(gGameBasicData.shortValues[16], gGameBasicData.shortValues[17],
-                                           static_cast<int8_t>(gGameBasicData.settings[21]) >= 1);
+  const ScreenSize size = ChooseScreenSize(gGameBasicData.ScreenWidth(), gGameBasicData.ScreenHeight(),
+                                           gGameBasicData.SnapScreenSize() >= 1);
   gPixelScale = size.scale;
   gScreenWidth = size.drawWidth;
   gScreenHeight = size.drawHeight;
-  for (size_t i = 22; i <= 31 && i < gGameBasicData.settings.size(); ++i) gGameBasicData.settings[i] = 1;
+  gGameBasicData.TurnOnOptionSwitches();
   PlatformSetScreenMode(gScreenWidth, gScreenHeight, 32, 60);
   PlatformSetWindowResizable(1, 1);
-  PlatformSetScreenScalingMode(gGameBasicData.settings[18] == 1 ? 0 : 1, 0);
+  PlatformSetScreenScalingMode(gGameBasicData.SmoothScaling() == 1 ? 0 : 1, 0);
 }
 
 void DeleteErrorLog() {
@@ -156,9 +156,7 @@ bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Sce
   gSystemLanguageName = SystemLanguageName();
   PlatformSetRunInBackground(1);
   gMidiLoaded = 1;
-  for (size_t i : {15u, 16u}) {
-    if (static_cast<int8_t>(gGameBasicData.settings[i]) < 4) gGameBasicData.settings[i] = 4;
-  }
+  gGameBasicData.RaiseStartupSettings();
   LogLine("ゲーム基本情報ファイル読み込み完了\n");
 
   // A window back end without a display ends here, before Game.ini is
@@ -173,7 +171,7 @@ bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Sce
 
   // The screen, the frame speed and Game.ini.
   SetScreen();
-  gFrameSpeed = 60 / std::max<int32_t>(1, static_cast<int8_t>(gGameBasicData.settings[4]));
+  gFrameSpeed = 60 / std::max<int32_t>(1, gGameBasicData.FrameRate());
   gGameSystem.Reset();
   int32_t startFlag = 1;
   ReadGameIni(&startFlag, &gSoftModeFlag, &gWindowModeFlag, &gSEandBGM, &gFrameSkipSetting);
@@ -231,7 +229,7 @@ bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Sce
     if (word.empty()) break;
     if (word == "Use_Debug_Window" && gWindowModeFlag != 0) OpenDebugWindow();
   }
-  if (gGameBasicData.settings[3] == 1) LoadMidiLibrary();
+  if (gGameBasicData.MidiWanted()) LoadMidiLibrary();
   WriteGameIni(0, gFrameSkipSetting);
 
   // Databases and the scene.

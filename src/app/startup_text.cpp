@@ -116,10 +116,8 @@ std::string StartupTitleText(int32_t stage) {
   const std::string soft = gSoftModeFlag >= 1 ? GetMessageText("【ソフトウェアモード】") : std::string();
   if (stage < 0) {
     std::string title = GetMessageText("<TITLE><TITLE_PLUS>　 <SOFT>　 F4:画面変更 / F8:情報変更");
-    const std::string& name = gGameBasicData.strings.size() > 0 ? gGameBasicData.strings[0] : std::string();
-    const std::string& plus = gGameBasicData.strings.size() > 8 ? gGameBasicData.strings[8] : std::string();
-    title = ReplaceAll(title, "<TITLE>", name);
-    title = ReplaceAll(title, "<TITLE_PLUS>", plus);
+    title = ReplaceAll(title, "<TITLE>", gGameBasicData.Title());
+    title = ReplaceAll(title, "<TITLE_PLUS>", gGameBasicData.TitleAddition());
     return ReplaceAll(title, "<SOFT>", "");
   }
   const int32_t filled = std::clamp(stage, 0, 4);

@@ -18,6 +18,7 @@
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "input/input_state.h"
+#include "state/main_state.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
 #include "world/game_map.h"
@@ -61,7 +62,7 @@ bool Poll() {
   PlatformWait(kPollMs);
   gInput.Update();
   if (PlatformProcessMessages() != 0) {
-    gGameRunState.mainState = -1;
+    gGameRunState.mainState = kMainQuit;
     return false;
   }
   return true;

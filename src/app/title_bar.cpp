@@ -39,10 +39,6 @@ TitleBarState gTitleBar;
 
 const char* OnOff(bool on) { return on ? "ON" : "OFF"; }
 
-std::string BasicString(size_t index) {
-  return index < gGameBasicData.strings.size() ? gGameBasicData.strings[index] : std::string();
-}
-
 // Whole milliseconds and tenths of a microsecond count.
 int64_t Ms(int64_t us) { return us / 1000; }
 int64_t Tenths(int64_t us) { return us % 1000 / 100; }
@@ -176,8 +172,8 @@ void UpdateTitleBar() {
   const bool lockOn = gGameRunState.cursorClip == 1;
   const int32_t mode = gTitleInfoMode;
   if ((mode == 0 && t.lastMode != 0) || mode == -10) {
-    PlatformSetWindowTitleUtf8(
-        NormalTitleText(BasicString(0), BasicString(8), gSoftModeFlag >= 1, lockAvailable, lockOn));
+    PlatformSetWindowTitleUtf8(NormalTitleText(gGameBasicData.Title(), gGameBasicData.TitleAddition(),
+                                               gSoftModeFlag >= 1, lockAvailable, lockOn));
     gTitleInfoMode = 0;
   } else if ((mode == 1 || mode == -11) && !gTestPlay) {
     TickFrameClock(false);

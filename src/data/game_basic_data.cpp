@@ -85,17 +85,16 @@ void GameBasicData::FillDefaults() {
   std::copy(std::begin(kSettingDefaults), std::end(kSettingDefaults), settings.begin());
 
   GrowTo(shortValues, kShortValueCount);
-  shortValues[0] = 0;
-  for (int32_t i = 1; i <= 14; ++i) shortValues[i] = static_cast<int16_t>(1 << ((i - 1) / 2));
-  shortValues[15] = 10000;
-  shortValues[16] = 640;
-  shortValues[17] = 480;
-  shortValues[18] = 0;
-  shortValues[19] = 0;
-  shortValues[20] = 0;
-  shortValues[21] = DefaultEditStamp();
-  gDataVersion = shortValues[15];
-  gEditStamp = shortValues[21];
+  std::fill(shortValues.begin(), shortValues.begin() + kShortValueCount, int16_t{0});
+  for (int32_t i = kFirstMoveSpeed; i <= kLastMoveSpeed; ++i) {
+    shortValues[i] = static_cast<int16_t>(1 << ((i - kFirstMoveSpeed) / 2));
+  }
+  shortValues[kDataVersion] = 10000;
+  shortValues[kScreenWidth] = 640;
+  shortValues[kScreenHeight] = 480;
+  shortValues[kEditStamp] = DefaultEditStamp();
+  gDataVersion = shortValues[kDataVersion];
+  gEditStamp = shortValues[kEditStamp];
 
   utf8 = -1;
   GrowTo(strings, kStringCount);
@@ -116,7 +115,7 @@ int32_t GameBasicData::Load(const std::string& path, uint8_t showMessages) {
   }
   auto damaged = [&]() {
     ReleaseReadBuffer();
-    gDataVersion = shortValues[15];
+    gDataVersion = shortValues[kDataVersion];
     ReportError(1, GetMessageText(kCorruptedText), "", "");
     // The error reporter stays silent while the game starts; the box makes
     // sure a damaged file is seen.
@@ -136,11 +135,11 @@ int32_t GameBasicData::Load(const std::string& path, uint8_t showMessages) {
   for (int32_t i = 0; i < settingCount; ++i) settings[i] = ReadByte();
 
   // A text-encoding byte past the language table counts as its first row.
-  const int32_t encoding = static_cast<int8_t>(settings[17]);
+  const int32_t encoding = Language();
   gTextEncoding = encoding < 1 || encoding > kLastLanguageRow ? 1 : encoding;
   // Messages exist in Japanese (0) and English (1); any other byte would
   // turn every message into the error string, so it counts as English.
-  const int32_t language = static_cast<int8_t>(settings[20]);
+  const int32_t language = SettingByte(kMessageLanguage);
   gMessageLanguage = gTextEncoding >= 2 || language != 0 ? 1 : 0;
 
   const int32_t stringCount = ReadInt32();
@@ -157,9 +156,9 @@ int32_t GameBasicData::Load(const std::string& path, uint8_t showMessages) {
   GrowTo(shortValues, static_cast<size_t>(valueCount));
   for (int32_t i = 0; i < valueCount; ++i) shortValues[i] = ReadInt16();
 
-  if (showMessages == 1 && shortValues[18] > gProgramVersion) {
+  if (showMessages == 1 && shortValues[kEditorVersion] > gProgramVersion) {
     const std::string text = FormatText(GetMessageText(kNewerDataText),
-                                        {VersionText(shortValues[18]), VersionText(gProgramVersion)});
+                                        {VersionText(shortValues[kEditorVersion]), VersionText(gProgramVersion)});
     PlatformMessageBoxWide(PlatformUtf8ToUtf16(text), GetMessageTextWide(kErrorCaption));
   }
 
@@ -170,20 +169,35 @@ int32_t GameBasicData::Load(const std::string& path, uint8_t showMessages) {
   if (endByte != 0xC2 && endByte != 0xC3) return damaged();
   ReleaseReadBuffer();
 
-  for (int32_t i = 1; i <= 14; ++i) shortValues[i] = std::max<int16_t>(shortValues[i], 1);
-  shortValues[16] = Clamp16(shortValues[16], 100, 1920);
-  shortValues[17] = Clamp16(shortValues[17], 100, 1440);
-  for (int32_t i = 22; i <= 31; ++i) settings[i] = 1;
-  settings[23] = 0;
-  if (settings[21] == 0) {
+  for (int32_t i = kFirstMoveSpeed; i <= kLastMoveSpeed; ++i) shortValues[i] = std::max<int16_t>(shortValues[i], 1);
+  shortValues[kScreenWidth] = Clamp16(shortValues[kScreenWidth], 100, 1920);
+  shortValues[kScreenHeight] = Clamp16(shortValues[kScreenHeight], 100, 1440);
+  TurnOnOptionSwitches();
+  settings[kAllowF5] = 0;
+  if (settings[kSnapScreenSize] == 0) {
     // The screen is 20 x 15 cells; a cell size no screen can hold is kept
     // within the stored sizes' range.
-    const int32_t cell = static_cast<int8_t>(settings[0]);
-    shortValues[16] = Clamp16(cell * 20, 100, 1920);
-    shortValues[17] = Clamp16(cell * 15, 100, 1440);
+    const int32_t cell = TileSize();
+    shortValues[kScreenWidth] = Clamp16(cell * 20, 100, 1920);
+    shortValues[kScreenHeight] = Clamp16(cell * 15, 100, 1440);
   }
-  if (utf8 == 0 && shortValues[15] >= 10000) shortValues[15] = 229;
-  gDataVersion = shortValues[15];
-  gEditStamp = shortValues[21];
+  if (utf8 == 0 && shortValues[kDataVersion] >= 10000) shortValues[kDataVersion] = 229;
+  gDataVersion = shortValues[kDataVersion];
+  gEditStamp = shortValues[kEditStamp];
   return 1;
+}
+
+void GameBasicData::RaiseStartupSettings() {
+  for (const Setting s : {kStartupSettingA, kStartupSettingB}) {
+    if (SettingByte(s) < 4) settings[s] = 4;
+  }
+}
+
+void GameBasicData::TurnOnOptionSwitches() {
+  for (int32_t i = kAllowF4; i <= kLastOptionSwitch; ++i) settings[i] = 1;
+}
+
+const std::string& GameBasicData::TextAt(int32_t index) const {
+  static const std::string kEmpty;
+  return index >= 0 && static_cast<size_t>(index) < strings.size() ? strings[static_cast<size_t>(index)] : kEmpty;
 }

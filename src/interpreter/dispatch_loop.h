@@ -11,6 +11,7 @@
 
 #include "interpreter/event_end.h"
 #include "catalogue/message_catalogue.h"
+#include "data/command_code.h"
 #include "data/error_report.h"
 #include "interpreter/commands/command_families.h"
 #include "interpreter/commands/database_command.h"
@@ -20,6 +21,7 @@
 #include "interpreter/interpreter_run.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
+#include "state/main_state.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
 
@@ -27,8 +29,6 @@ namespace dispatch_loop {
 
 inline constexpr CommandResult kContinue = CommandResult::Continue;
 inline constexpr CommandResult kDone = CommandResult::Done;
-// The reset reason of a return to the title by an event.
-inline constexpr int32_t kResetToTitle = 2;
 
 inline CommandResult RemovedSpeech() {
   ReportError(1, GetMessageText("【合成音声】＜エラー＞ VARN RPGエディターVer2.00より、合成音声機能は使用できなくなりました。"),
@@ -43,119 +43,120 @@ inline CommandResult Wait(Game_Interpreter& in) {
 }
 
 inline bool IsFastCode(int32_t code) {
-  return code == 103000 || (code >= 111000 && code <= 111006) || code == 171000 || code == 176000 ||
-         code == 179000 || (code >= 210000 && code <= 210041) || (code >= 250000 && code <= 250101) ||
-         code == 420000 || code == 498000 || code == 498001;
+  return code == CmdFastSkip || (code >= CmdFastCompare && code <= kFastCompareLast) ||
+         code == CmdFastLoopBreak || code == CmdFastLoopContinue || code == CmdFastJump ||
+         (code >= CmdFastCalc && code <= kFastCalcLast) || (code >= CmdFastAssign && code <= CmdFastDbRead) ||
+         code == CmdFastCaseCheck || code == CmdFastJumpBack || code == CmdFastLoopEnd;
 }
 
-// The codes from 101 to 281 in one dense switch (a jump table), the few
-// others after it.
+// The source codes from CmdMessage to CmdBranchEnd in one dense switch (a
+// jump table), the few others after it.
 [[gnu::always_inline]] inline CommandResult RunSourceCommand(Game_Interpreter& in, int32_t code) {
   switch (code) {
-    case 101:
-    case 102:
-    case 106:
-    case 107:
+    case CmdMessage:
+    case CmdChoices:
+    case CmdDebugText:
+    case CmdClearDebugText:
       return RunMessageCommand(in, code);
-    case 103:
-    case 212:
+    case CmdComment:
+    case CmdLabel:
       return kContinue;
-    case 104:
+    case CmdCloseChoices:
       gGameRunState.choiceCloseRequest = 1;
       return kDone;
-    case 105:
+    case CmdCloseMessage:
       gGameRunState.messageCloseRequest = 1;
       return kDone;
-    case 111:
-    case 112:
-    case 170:
-    case 171:
-    case 176:
-    case 179:
-    case 213:
-    case 401:
-    case 402:
-    case 420:
-    case 421:
-    case 498:
-    case 499:
+    case CmdBranchByVariable:
+    case CmdBranchByString:
+    case CmdLoopStart:
+    case CmdLoopBreak:
+    case CmdLoopContinue:
+    case CmdLoopCount:
+    case CmdJumpToLabel:
+    case CmdCaseStart:
+    case CmdCaseStartByScan:
+    case CmdElseCase:
+    case CmdCaseStartByScanToo:
+    case CmdLoopEnd:
+    case CmdBranchEnd:
       return RunBranchCommand(in, code);
-    case 121:
+    case CmdVariableOperation:
       // The two most common commands skip their family's switch, and their
       // commonest forms take a short path inlined here.
       if (!RunPlainVariableOperation(*in.currentCommand)) VariableOperation(in);
       return kContinue;
-    case 124:
+    case CmdVariableOperationPlus:
       return RunVariableCommand(in, code, kContinue);
-    case 122:
+    case CmdStringOperation:
       return RunStringCommand(in, code, kDone);
-    case 123:
+    case CmdKeyInput:
       return RunInputCommand(in, code, kDone);
-    case 125:
-    case 126:
+    case CmdSimulateInput:
+    case CmdKeyInputPermission:
       return RunInputCommand(in, code, kContinue);
-    case 130:
-    case 173:
-    case 201:
-    case 242:
+    case CmdTransfer:
+    case CmdEraseEvent:
+    case CmdMoveRoute:
+    case CmdRewriteMapTiles:
       return RunMapCommand(in, code, kDone);
-    case 140:
+    case CmdSound:
       return RunMapCommand(in, code, kContinue);
-    case 141:
+    case CmdRemovedSpeech:
       return RemovedSpeech();
-    case 150:
+    case CmdPicture:
       return RunPictureCommand(in);
-    case 151:
-    case 162:
-    case 290:
+    case CmdColorTone:
+    case CmdExecuteTransition:
+    case CmdEffect:
       return RunScreenCommand(in, code, kDone);
-    case 160:
-    case 161:
-    case 177:
-    case 178:
-    case 211:
-    case 240:
-    case 241:
-    case 280:
+    case CmdTransitionSettings:
+    case CmdPrepareTransition:
+    case CmdFreezeMapScene:
+    case CmdResumeMapScene:
+    case CmdReserveEvent:
+    case CmdChangeChipSetting:
+    case CmdChangeTileset:
+    case CmdScreenShake:
       return RunSystemCommand(in, code, kDone);
-    case 172:
+    case CmdEndEvent:
       FinishEvent(in);
       return kDone;
-    case 174:
-      gGameRunState.mainState = 0;
-      gResetReason = kResetToTitle;
+    case CmdReturnToTitle:
+      gGameRunState.mainState = kMainResetToTitle;
+      gResetReason = kResetByEvent;
       FinishEvent(in);
       return kDone;
-    case 175:
-    case 210:
-    case 300:
+    case CmdEndGame:
+    case CmdCallEvent:
+    case CmdLoadCommonFile:
       return RunCallCommand(in, code, kDone);
-    case 180:
+    case CmdWait:
       return Wait(in);
-    case 202:
+    case CmdWaitForMoves:
       in.moveWait = 1;
       return kDone;
-    case 220:
-    case 221:
-    case 222:
+    case CmdSaveLoad:
+    case CmdReadSaveVariable:
+    case CmdWriteSaveVariable:
       return RunSaveCommand(in, code, kDone);
-    case 230:
+    case CmdMoveDuringEventsOn:
       gGameSystem.moveDuringEvents = 1;
       return kDone;
-    case 231:
+    case CmdMoveDuringEventsOff:
       gGameSystem.moveDuringEvents = 0;
       return kDone;
-    case 250:
+    case CmdDbOperation:
       if (!RunPlainDbNumberRead(*in.currentCommand)) DbOperation(in);
       return kContinue;
-    case 251:
-    case 252:
+    case CmdDbCsv:
+    case CmdDbInsertDelete:
       return RunDatabaseCommand(in, code, kContinue);
-    case 260:
+    case CmdDownload:
       return RunDownloadCommand(in);
-    case 270:
+    case CmdPartyOperation:
       return RunPartyOperation(in);
-    case 281:
+    case CmdScroll:
       return RunScrollCommand(in);
     default:
       return kContinue;
@@ -163,17 +164,17 @@ inline bool IsFastCode(int32_t code) {
 }
 
 [[gnu::always_inline]] inline CommandResult RunCommand(Game_Interpreter& in, int32_t code) {
-  if (code >= 101 && code <= 499) return RunSourceCommand(in, code);
+  if (code >= CmdMessage && code <= CmdBranchEnd) return RunSourceCommand(in, code);
   switch (code) {
-    case -1:
+    case kEndOfEventCode:
       FinishEvent(in);
       return kDone;
-    case 1000:
-    case 1001:
+    case CmdNop1000:
+    case CmdNop1001:
       return kContinue;
-    case 1002:
+    case CmdYield:
       return kDone;
-    case 10001:
+    case CmdSpecialText:
       return RunSpecialTextCommand(in);
     default:
       if (IsFastCode(code)) return RunFastCommand(in, code, kContinue);

@@ -21,6 +21,7 @@
 #include "input/input_state.h"
 #include "platform/key_input.h"
 #include "platform/platform.h"
+#include "state/main_state.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
 #include "world/game_map.h"
@@ -182,7 +183,7 @@ enter:
       }
       RunInterpreterFrame(in->childInterpreters.front());
     resume:
-      if (gLoadAbort != 0 || gGameRunState.mainState < 1) goto leave;
+      if (gLoadAbort != 0 || gGameRunState.mainState < kMainRunning) goto leave;
       if (in->childInterpreters.front().IsIdle()) {
         if (in->returnTarget != 0) StoreReturnValue(*in);
         in->RemoveFirstChild();
@@ -224,7 +225,7 @@ enter:
       goto leave;
     }
     if ((gGameRunState.transferPending && gGameRunState.transferTarget[0] != gMap.mapId) ||
-        gGameRunState.mainState == 0) {
+        gGameRunState.mainState == kMainResetToTitle) {
       goto leave;
     }
     if (in->commandList == nullptr) {
@@ -236,7 +237,7 @@ enter:
     gMap.refreshEventsRequest = 1;
     gGameRunState.currentInterpreter = in;
 
-    if (RunDispatchLoop(*in) == 0 || gGameRunState.mainState < 1) goto leave;
+    if (RunDispatchLoop(*in) == 0 || gGameRunState.mainState < kMainRunning) goto leave;
     if (gDbErrorFlag >= 1) {
       ReportError(1,
                   FormatText(GetMessageText("Ev%d Common%d Line%d DBの存在しない部分を読みに行こうとしました"),

@@ -1,12 +1,14 @@
 #include "interpreter/label_scan.h"
 
+#include "data/command_code.h"
+
 #include <deque>
 
 namespace {
 
 // Loop starts and ends, in their source codes and their prepared forms.
-bool IsLoopStart(int32_t code) { return code == 170 || code == 179 || code == 179000; }
-bool IsLoopEnd(int32_t code) { return code == 498 || code == 498000 || code == 498001; }
+bool IsLoopStart(int32_t code) { return code == CmdLoopStart || code == CmdLoopCount || code == CmdFastJump; }
+bool IsLoopEnd(int32_t code) { return code == CmdLoopEnd || code == CmdFastJumpBack || code == CmdFastLoopEnd; }
 
 const std::string& FirstString(const EventCommand& command) {
   static const std::string kEmpty;
@@ -32,11 +34,11 @@ int32_t ScanLabelJump(const std::vector<EventCommand>& list, int32_t line, const
     }
     const EventCommand& command = list[static_cast<size_t>(j)];
     const int32_t code = command.Code();
-    const LabelLoopOp start{false, command.indent, code == 170};
+    const LabelLoopOp start{false, command.indent, code == CmdLoopStart};
     const bool loopStart = IsLoopStart(code);
     // A loop end with no open loop (broken structure) is passed over.
     const bool loopEnd = IsLoopEnd(code) && !open.empty();
-    const bool label = code == 212 && (expand ? expand(FirstString(command)) : FirstString(command)) == name;
+    const bool label = code == CmdLabel && (expand ? expand(FirstString(command)) : FirstString(command)) == name;
     if (phase == kBefore) {
       if (loopStart) {
         open.push_back(start);

@@ -4,6 +4,7 @@
 // prepared branch handler.
 #include "interpreter/prepared_steps.h"
 
+#include "data/command_code.h"
 #include "interpreter/speedup.h"
 #include "interpreter/speedup_internal.h"
 
@@ -20,12 +21,12 @@ PreparedStep StepFor(const EventCommand& command) {
   const int32_t code = command.Code();
   const std::vector<int32_t>& t = command.jumpTargets;
   const std::vector<int32_t*>& cells = command.resolvedOperands;
-  if (code < kFastSkip) {
+  if (code < CmdFastSkip) {
     // Source codes that join a run: branch ends, and case starts that
     // carry targets.
-    if (code == 499) {
+    if (code == CmdBranchEnd) {
       s.op = kStepBranchEnd;
-    } else if ((code == 401 || code == 420) && !t.empty()) {
+    } else if ((code == CmdCaseStart || code == CmdElseCase) && !t.empty()) {
       if (t.size() < 2) {
         s.op = kStepGeneral;
       } else if (t[0] == 2) {
@@ -43,14 +44,14 @@ PreparedStep StepFor(const EventCommand& command) {
   const int32_t family = code / 1000;
   const int32_t variant = code - family * 1000;
   switch (family) {
-    case 103:
-    case 179:
+    case FastFamilyOf(CmdFastSkip):
+    case FastFamilyOf(CmdFastJump):
       if (variant == 0 && !t.empty()) {
         s.op = kStepJump;
         s.a = t[0];
       }
       break;
-    case 111:
+    case FastFamilyOf(CmdFastCompare):
       if (variant <= 6 && t.size() >= kCompareTargetCount && cells.size() >= 2) {
         s.op = kStepCompareFirst + variant;
         s.a = t[6];
@@ -60,20 +61,20 @@ PreparedStep StepFor(const EventCommand& command) {
         s.cells[1] = cells[1];
       }
       break;
-    case 171:
+    case FastFamilyOf(CmdFastLoopBreak):
       if (variant == 0 && !t.empty()) {
         s.op = kStepLoopBreak;
         s.a = t[0];
       }
       break;
-    case 176:
+    case FastFamilyOf(CmdFastLoopContinue):
       if (variant == 0 && t.size() >= 2) {
         s.op = kStepLoopContinue;
         s.a = t[0];
         s.b = t[1];
       }
       break;
-    case 210:
+    case FastFamilyOf(CmdFastCalc):
       if (IsFastCalcVariant(variant) && t.size() >= kCalcTargetCount && cells.size() >= 3) {
         s.op = kStepCalcFirst + variant;
         s.epoch = static_cast<uint32_t>(t[kCalcEpochSlot]);
@@ -82,12 +83,12 @@ PreparedStep StepFor(const EventCommand& command) {
         s.cells[2] = cells[2];
       }
       break;
-    case 250:
+    case FastFamilyOf(CmdFastAssign):
       if (variant <= 3) {
         s.op = kStepGeneral;
-      } else if ((variant == 100 || variant == 101) && t.size() >= kDbTargetCount && cells.size() >= 4 &&
-                 command.args.size() >= 2) {
-        s.op = variant == 100 ? kStepDbWrite : kStepDbRead;
+      } else if ((code == CmdFastDbWrite || code == CmdFastDbRead) && t.size() >= kDbTargetCount &&
+                 cells.size() >= 4 && command.args.size() >= 2) {
+        s.op = code == CmdFastDbWrite ? kStepDbWrite : kStepDbRead;
         s.epoch = static_cast<uint32_t>(t[kDbEpochSlot]);
         s.database = reinterpret_cast<Database*>(cells[0]);
         s.cells[0] = cells[1];
@@ -98,18 +99,18 @@ PreparedStep StepFor(const EventCommand& command) {
         s.c = t[2];
       }
       break;
-    case 420:
+    case FastFamilyOf(CmdFastCaseCheck):
       if (variant == 0 && t.size() >= 2) {
         s.op = kStepCaseCheck;
         s.b = t[1];
         s.c = command.args.size() > 1 ? command.args[1] : 0;
       }
       break;
-    case 498:
-      if (variant == 0 && !t.empty()) {
+    case FastFamilyOf(CmdFastJumpBack):
+      if (variant == FastVariantOf(CmdFastJumpBack) && !t.empty()) {
         s.op = kStepJump;
         s.a = t[0];
-      } else if (variant == 1 && !t.empty()) {
+      } else if (variant == FastVariantOf(CmdFastLoopEnd) && !t.empty()) {
         s.op = kStepLoopEnd;
         s.a = t[0];
       }

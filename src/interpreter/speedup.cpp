@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "catalogue/message_catalogue.h"
+#include "data/command_code.h"
 #include "data/common_event.h"
 #include "interpreter/prepared_steps.h"
 #include "interpreter/speedup_internal.h"
@@ -26,11 +27,11 @@ bool FirstStringStartsWith(const EventCommand& command, std::string_view prefix)
 }
 
 bool IsValWatch(const EventCommand& command) {
-  return command.Code() == 106 && FirstStringStartsWith(command, kValWatchPrefix);
+  return command.Code() == CmdDebugText && FirstStringStartsWith(command, kValWatchPrefix);
 }
 
-bool IsLoopStart(int32_t code) { return code == 170 || code == 179 || code == kFastJump; }
-bool IsLoopEnd(int32_t code) { return code == 498 || code == kFastJumpBack || code == kFastLoopEnd; }
+bool IsLoopStart(int32_t code) { return code == CmdLoopStart || code == CmdLoopCount || code == CmdFastJump; }
+bool IsLoopEnd(int32_t code) { return code == CmdLoopEnd || code == CmdFastJumpBack || code == CmdFastLoopEnd; }
 
 void SetTargets(EventCommand& command, int32_t code, std::vector<int32_t> targets) {
   command.args[0] = code;
@@ -56,7 +57,8 @@ class LineStack {
 // Pass 1: a run of two or more no-op commands becomes one jump past the run.
 void PrepareCommentRuns(std::vector<EventCommand>& list, bool testPlay) {
   auto isNoOp = [testPlay](int32_t code) {
-    return code == 103 || code == kFastSkip || (!testPlay && (code == 106 || code == 107));
+    return code == CmdComment || code == CmdFastSkip ||
+           (!testPlay && (code == CmdDebugText || code == CmdClearDebugText));
   };
   size_t size = list.size();
   size_t i = 0;
@@ -68,11 +70,11 @@ void PrepareCommentRuns(std::vector<EventCommand>& list, bool testPlay) {
     size_t end = i + 1;
     while (end < size && isNoOp(list[end].Code())) ++end;
     if (end - i >= 2) {
-      SetTargets(list[i], kFastSkip, {static_cast<int32_t>(end) - 1});
-    } else if (list[i].Code() == kFastSkip) {
+      SetTargets(list[i], CmdFastSkip, {static_cast<int32_t>(end) - 1});
+    } else if (list[i].Code() == CmdFastSkip) {
       // A skip left alone by an earlier pass covers nothing any more (a
       // debug text it jumped over now runs): a plain comment again.
-      SetTargets(list[i], 103, {});
+      SetTargets(list[i], CmdComment, {});
     }
     i = end;
   }
@@ -88,8 +90,8 @@ void PrepareLoopContinues(std::vector<EventCommand>& list) {
       starts.Push(static_cast<int32_t>(i));
     } else if (IsLoopEnd(code)) {
       starts.Pop();
-    } else if (code == 176 && starts.Top() != kNoLine) {
-      SetTargets(command, kFastLoopContinue, {starts.Top(), 0});
+    } else if (code == CmdLoopContinue && starts.Top() != kNoLine) {
+      SetTargets(command, CmdFastLoopContinue, {starts.Top(), 0});
     }
   }
 }
@@ -104,25 +106,25 @@ void PrepareLoopEnds(std::vector<EventCommand>& list) {
     int32_t line = static_cast<int32_t>(k);
     if (IsLoopEnd(code)) {
       ends.Push(line);
-    } else if (code == kFastLoopContinue) {
+    } else if (code == CmdFastLoopContinue) {
       if (ends.Top() == kNoLine || command.jumpTargets.size() < 2) {
-        SetTargets(command, 176, {});
+        SetTargets(command, CmdLoopContinue, {});
       } else {
         command.jumpTargets[1] = ends.Top();
       }
-    } else if (code == 170) {
+    } else if (code == CmdLoopStart) {
       int32_t end = ends.Pop();
-      if (end != kNoLine) SetTargets(list[static_cast<size_t>(end)], kFastJumpBack, {line});
-    } else if (code == 171) {
-      if (ends.Top() != kNoLine) SetTargets(command, kFastLoopBreak, {ends.Top()});
-    } else if (code == 179 || code == kFastJump) {
+      if (end != kNoLine) SetTargets(list[static_cast<size_t>(end)], CmdFastJumpBack, {line});
+    } else if (code == CmdLoopBreak) {
+      if (ends.Top() != kNoLine) SetTargets(command, CmdFastLoopBreak, {ends.Top()});
+    } else if (code == CmdLoopCount || code == CmdFastJump) {
       // A literal count of 0 skips the loop; without a loop end to jump to
       // the source form keeps its own behaviour.
       if (command.args.size() > 1 && command.args[1] == 0 && ends.Top() != kNoLine) {
-        SetTargets(command, kFastJump, {ends.Top()});
+        SetTargets(command, CmdFastJump, {ends.Top()});
       }
       int32_t end = ends.Pop();
-      if (end != kNoLine) SetTargets(list[static_cast<size_t>(end)], kFastLoopEnd, {line});
+      if (end != kNoLine) SetTargets(list[static_cast<size_t>(end)], CmdFastLoopEnd, {line});
     }
   }
 }
@@ -132,22 +134,22 @@ void PrepareOtherCommands(std::vector<EventCommand>& list, int32_t commonEvent, 
   for (size_t i = 0; i < list.size(); ++i) {
     EventCommand& command = list[i];
     int32_t code = command.Code();
-    if (code == 121 || IsTurnedBackCalc(code)) {
-      command.args[0] = 121;
+    if (code == CmdVariableOperation || IsTurnedBackCalc(code)) {
+      command.args[0] = CmdVariableOperation;
       PrepareVariableOperation(command, commonEvent);
-    } else if ((code == 420 || code == 401) && command.jumpTargets.empty()) {
-      SetTargets(command, code == 420 ? kFastCaseCheck : 401, {1, NextLineAtSameIndent(list, i)});
-    } else if (code == 111 || (code >= kFastCompareFirst && code <= kFastCompareLast)) {
-      command.args[0] = 111;
+    } else if ((code == CmdElseCase || code == CmdCaseStart) && command.jumpTargets.empty()) {
+      SetTargets(command, code == CmdElseCase ? CmdFastCaseCheck : CmdCaseStart, {1, NextLineAtSameIndent(list, i)});
+    } else if (code == CmdBranchByVariable || (code >= CmdFastCompare && code <= kFastCompareLast)) {
+      command.args[0] = CmdBranchByVariable;
       PrepareNumberBranch(list, i, commonEvent);
-    } else if (code == 213) {
+    } else if (code == CmdJumpToLabel) {
       PrepareLabelJump(list, i);
-    } else if (code == 106 && !testPlay && FirstStringStartsWith(command, kMessageBoxPrefix)) {
-      command.args[0] = 103;
-    } else if (code == 250 || code == kFastDbWrite || code == kFastDbRead) {
+    } else if (code == CmdDebugText && !testPlay && FirstStringStartsWith(command, kMessageBoxPrefix)) {
+      command.args[0] = CmdComment;
+    } else if (code == CmdDbOperation || code == CmdFastDbWrite || code == CmdFastDbRead) {
       // Prepared database forms are prepared again, so that their pointers
       // name the cells of the game now running.
-      command.args[0] = 250;
+      command.args[0] = CmdDbOperation;
       PrepareDbOperation(command, commonEvent);
     }
   }

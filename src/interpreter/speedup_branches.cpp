@@ -3,6 +3,7 @@
 #include <string>
 
 #include "interpreter/label_scan.h"
+#include "data/command_code.h"
 #include "interpreter/prepared_steps.h"
 #include "interpreter/speedup.h"
 #include "interpreter/speedup_internal.h"
@@ -16,7 +17,7 @@ constexpr int32_t kCompareRightLimit = 1000000;
 constexpr int32_t kCompareLeftLimit = 1100000000;
 constexpr int32_t kLiteralFlag = 16;
 
-bool IsElseCase(int32_t code) { return code == 420 || code == kFastCaseCheck; }
+bool IsElseCase(int32_t code) { return code == CmdElseCase || code == CmdFastCaseCheck; }
 
 // The case starts of the branch at `line`: the commands at its indent up to
 // its end (499).
@@ -36,12 +37,12 @@ BranchLayout WalkBranch(const std::vector<EventCommand>& list, size_t line) {
     if (command.indent < indent) break;
     if (command.indent != indent) continue;
     int32_t code = command.Code();
-    if (code == 499) {
+    if (code == CmdBranchEnd) {
       layout.end = static_cast<int32_t>(j);
       if (layout.elseOrEnd < 0) layout.elseOrEnd = layout.end;
       break;
     }
-    if (code == 401) {
+    if (code == CmdCaseStart) {
       layout.caseStarts.push_back(j);
       layout.recorded.push_back(j);
       if (layout.caseStarts.size() >= kMaxCaseStarts) break;
@@ -90,13 +91,13 @@ bool ResolveCompareOperands(EventCommand& command, int32_t commonEvent) {
 
 void UnprepareNumberBranch(std::vector<EventCommand>& list, size_t line) {
   EventCommand& branch = list[line];
-  branch.args[0] = 111;
+  branch.args[0] = CmdBranchByVariable;
   branch.jumpTargets.clear();
   branch.resolvedOperands.clear();
   LinkPreparedStep(branch);
   for (size_t at : WalkBranch(list, line).recorded) {
     EventCommand& start = list[at];
-    if (IsElseCase(start.Code())) start.args[0] = kFastCaseCheck;
+    if (IsElseCase(start.Code())) start.args[0] = CmdFastCaseCheck;
     start.jumpTargets = {1, NextLineAtSameIndent(list, at)};
     LinkPreparedStep(start);
   }
@@ -130,14 +131,14 @@ void PrepareNumberBranch(std::vector<EventCommand>& list, size_t line, int32_t c
   }
   for (size_t at : layout.recorded) {
     EventCommand& start = list[at];
-    if (IsElseCase(start.Code())) start.args[0] = 420;
+    if (IsElseCase(start.Code())) start.args[0] = CmdElseCase;
     start.jumpTargets = {2, layout.end};
   }
   t[10] = layout.elseOrEnd;
   t[0] = 1;
   // Kinds 7..15 never hold and have no fast code: the general prepared
   // form runs them (and so reaches the else case).
-  if (count == 1 && t[2] <= 6) branch.args[0] = kFastCompareFirst + t[2];
+  if (count == 1 && t[2] <= 6) branch.args[0] = CmdFastCompare + t[2];
 }
 
 void PrepareLabelJump(std::vector<EventCommand>& list, size_t line) {

@@ -5,36 +5,23 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/command_code.h"
 #include "data/event_command.h"
-
-// Fast codes written by the pass.
-inline constexpr int32_t kFastSkip = 103000;
-inline constexpr int32_t kFastCompareFirst = 111000;  // + comparison kind 0..6
-inline constexpr int32_t kFastCompareLast = 111006;
-inline constexpr int32_t kFastLoopBreak = 171000;
-inline constexpr int32_t kFastLoopContinue = 176000;
-inline constexpr int32_t kFastJump = 179000;
-inline constexpr int32_t kFastCalcFirst = 210000;  // + 10 x assignment + calculation
-inline constexpr int32_t kFastDbWrite = 250100;
-inline constexpr int32_t kFastDbRead = 250101;
-inline constexpr int32_t kFastCaseCheck = 420000;
-inline constexpr int32_t kFastJumpBack = 498000;
-inline constexpr int32_t kFastLoopEnd = 498001;
 
 // Literal operands are below this; IDs from here on name variables.
 inline constexpr int32_t kLiteralLimit = 1000000;
 
 // A fast calculation the pass writes (assignment 0..3 with calculation 0..2,
 // assignment 4 with calculation 0 or 1), or one of the codes it turns back
-// into 121 (assignment 0..4 with calculation 0..3).
+// into CmdVariableOperation (assignment 0..4 with calculation 0..3).
 inline bool IsWrittenFastCalc(int32_t code) {
-  int32_t offset = code - kFastCalcFirst;
-  if (offset < 0 || offset > 41) return false;
+  int32_t offset = code - CmdFastCalc;
+  if (offset < 0 || offset > kFastCalcLast - CmdFastCalc) return false;
   int32_t calculation = offset % 10;
   return offset / 10 <= 3 ? calculation <= 2 : calculation <= 1;
 }
 inline bool IsTurnedBackCalc(int32_t code) {
-  int32_t offset = code - kFastCalcFirst;
+  int32_t offset = code - CmdFastCalc;
   return offset >= 0 && offset <= 43 && offset % 10 <= 3;
 }
 

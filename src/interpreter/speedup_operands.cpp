@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "data/database_indexes.h"
+#include "data/command_code.h"
 #include "interpreter/commands/database_command.h"
 #include "interpreter/commands/variable_operation.h"
 #include "interpreter/prepared_steps.h"
@@ -120,7 +121,7 @@ void PrepareVariableOperation(EventCommand& command, int32_t commonEvent) {
   if (y >= kDatabaseIdFirst || z >= kDatabaseIdFirst || !IsNumberVariableId(y) || !IsNumberVariableId(z)) return;
   command.jumpTargets.assign(kCalcTargetCount, 0);
   if (!ResolveCalcOperands(command, commonEvent)) {
-    Unprepare(command, 121);
+    Unprepare(command, CmdVariableOperation);
     return;
   }
   int32_t assignment = VarOpAssignmentOf(options);
@@ -129,7 +130,7 @@ void PrepareVariableOperation(EventCommand& command, int32_t commonEvent) {
   command.jumpTargets[2] = calculation;
   command.jumpTargets[0] = (calculation <= 1 && z == 0) ? 2 : 1;
   if (assignment <= 3 && calculation <= 2) {
-    command.args[0] = kFastCalcFirst + 10 * assignment + calculation;
+    command.args[0] = CmdFastCalc + 10 * assignment + calculation;
     return;
   }
   if (assignment == 4 && y < kLiteralLimit && z < kLiteralLimit) {
@@ -137,7 +138,7 @@ void PrepareVariableOperation(EventCommand& command, int32_t commonEvent) {
     // is never 0 at run time.
     uint32_t sum = static_cast<uint32_t>(y) + static_cast<uint32_t>(z);
     if ((calculation == 0 && sum != 0) || (calculation == 1 && y != z)) {
-      command.args[0] = kFastCalcFirst + 40 + calculation;
+      command.args[0] = CmdFastCalc + 40 + calculation;
     }
   }
 }
@@ -195,10 +196,10 @@ void PrepareDbOperation(EventCommand& command, int32_t commonEvent) {
   if (DbBySelector(selector) == nullptr || !ResolveDbNames(command, selector)) return;
   command.jumpTargets.assign(kDbTargetCount, 0);
   if (!ResolveDbOperands(command, commonEvent)) {
-    Unprepare(command, 250);
+    Unprepare(command, CmdDbOperation);
     return;
   }
-  command.args[0] = kFastDbWrite + command.jumpTargets[3];
+  command.args[0] = CmdFastDbWrite + command.jumpTargets[3];
 }
 
 // Stale pointers --------------------------------------------------------
@@ -221,14 +222,14 @@ bool EnsurePreparedOperands(Game_Interpreter& in) {
   int32_t code = command.Code();
   uint32_t epoch = PreparedOperandEpoch();
   std::vector<int32_t>& t = command.jumpTargets;
-  if (code == 121 || IsWrittenFastCalc(code)) {
+  if (code == CmdVariableOperation || IsWrittenFastCalc(code)) {
     if (t.size() < kCalcTargetCount) return false;
     if (static_cast<uint32_t>(t[kCalcEpochSlot]) == epoch) return true;
     if (ResolveCalcOperands(command, in.commonEvent)) return Relinked(command);
-    Unprepare(command, 121);
+    Unprepare(command, CmdVariableOperation);
     return false;
   }
-  if (code == 111 || (code >= kFastCompareFirst && code <= kFastCompareLast)) {
+  if (code == CmdBranchByVariable || (code >= CmdFastCompare && code <= kFastCompareLast)) {
     if (t.size() < kCompareTargetCount) return false;
     if (static_cast<uint32_t>(t[kCompareEpochSlot]) == epoch) return true;
     if (ResolveCompareOperands(command, in.commonEvent)) return Relinked(command);
@@ -237,15 +238,15 @@ bool EnsurePreparedOperands(Game_Interpreter& in) {
     if (in.commandList != nullptr && line < in.commandList->size() && &(*in.commandList)[line] == &command) {
       UnprepareNumberBranch(const_cast<std::vector<EventCommand>&>(*in.commandList), line);
     } else {
-      Unprepare(command, 111);
+      Unprepare(command, CmdBranchByVariable);
     }
     return false;
   }
-  if (code == kFastDbWrite || code == kFastDbRead) {
+  if (code == CmdFastDbWrite || code == CmdFastDbRead) {
     if (t.size() < kDbTargetCount) return false;
     if (static_cast<uint32_t>(t[kDbEpochSlot]) == epoch) return true;
     if (ResolveDbOperands(command, in.commonEvent)) return Relinked(command);
-    Unprepare(command, 250);
+    Unprepare(command, CmdDbOperation);
     return false;
   }
   return false;

@@ -21,16 +21,6 @@ constexpr int32_t kUtf8CharSet = 7;
 constexpr size_t kClearedListSize = 200;
 constexpr int32_t kGlyphCacheChars = 170;
 
-int8_t SettingByte(size_t index) {
-  return index < gGameBasicData.settings.size() ? static_cast<int8_t>(gGameBasicData.settings[index]) : int8_t{0};
-}
-
-// The basic data's face name of slot 0..3 (strings 3..6), possibly empty.
-std::string BasicDataFace(int32_t slot) {
-  const size_t index = static_cast<size_t>(3 + slot);
-  return index < gGameBasicData.strings.size() ? gGameBasicData.strings[index] : std::string();
-}
-
 struct FaceChain {
   std::initializer_list<const char*> faces;
   const char* lastResort;
@@ -130,10 +120,10 @@ void ClearFontCacheLists() {
 }
 
 void SetUpFonts() {
-  for (int32_t slot = 0; slot < 4; ++slot) gFontCache.faces[static_cast<size_t>(slot)] = BasicDataFace(slot);
+  for (int32_t slot = 0; slot < 4; ++slot) gFontCache.faces[static_cast<size_t>(slot)] = gGameBasicData.FontFace(slot);
   PlatformSetDefaultFontSize(10);
   PlatformSetDefaultFontThickness(5);
-  const int32_t language = SettingByte(17) % 100;  // the sign of the byte kept
+  const int32_t language = gGameBasicData.Language() % 100;  // the sign of the byte kept
   ChooseDefaultFace(language);
   gTextCodePage = 65001;
   gGameSystem.fontFaceText = gFontCache.defaultFace;
@@ -144,7 +134,7 @@ void SetUpFonts() {
   }
   gFontCache.Clear();
   gTextScalePercent = 100;
-  switch (SettingByte(14)) {
+  switch (gGameBasicData.FontMode()) {
     case 0:
       gFontCache.fontTypes = {34, 35};
       gFontCache.defaultAntiAlias = 1;
@@ -174,7 +164,7 @@ void SetFontFace(int32_t slot, std::string face) {
     if (slot == 4) {
       gGameSystem.fontFaceText = gFontCache.defaultFace;
     } else {
-      const std::string own = BasicDataFace(slot);
+      const std::string own = gGameBasicData.FontFace(slot);
       gFontCache.faces[index] = own.empty() ? gFontCache.defaultFace : own;
     }
     gGameSystem.fontSlotValues[index] = face.empty() ? 0 : -1;

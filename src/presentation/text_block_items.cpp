@@ -181,9 +181,7 @@ void PlaceItem(TextPass& p, int32_t image, int32_t w, int32_t h, int32_t advance
   b.penX += b.sizeMul * advance / 2 - b.sizeMul * p.narrowing / 2;
   ++p.drawnItems;
   if (p.drawing && small) {
-    const int32_t smoothing =
-        gGameBasicData.settings.size() > 18 ? static_cast<int8_t>(gGameBasicData.settings[18]) : 0;
-    PlatformSetDrawFilter(b.nearestFilterOwner == 1 ? 0 : smoothing);
+    PlatformSetDrawFilter(b.nearestFilterOwner == 1 ? 0 : gGameBasicData.SmoothScaling());
   }
   if (!p.drawing) b.RecordLineMetrics(p.lineMax);
 }

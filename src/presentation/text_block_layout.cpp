@@ -16,10 +16,6 @@
 
 namespace {
 
-int8_t SettingByte(size_t index) {
-  return index < gGameBasicData.settings.size() ? static_cast<int8_t>(gGameBasicData.settings[index]) : int8_t{0};
-}
-
 // Argument bytes of each kind, skipped after its length and kind bytes.
 int32_t ArgumentBytes(uint8_t kind) {
   switch (kind) {
@@ -84,11 +80,12 @@ void NewLine(TextPass& p) {
   if (b.choiceList != 0 && b.lineHeights.size() < static_cast<size_t>(b.line) + 1)
     b.lineHeights.resize(static_cast<size_t>(b.line) + 1, 0);
   if (LineHeightAt(b, b.line) != 0) {
-    const int32_t tile = std::min<int32_t>(SettingByte(0), 32);
+    const int32_t tile = std::min<int32_t>(gGameBasicData.TileSize(), 32);
     if (p.spacingSet) {
       b.penY += tile * (p.lineSpacing * b.sizeMul / 2) / 32;
     } else {
-      const int32_t spacing = SettingByte(b.choiceList != 0 ? 12 : 11);
+      const int32_t spacing =
+          b.choiceList != 0 ? gGameBasicData.ChoiceLineSpacing() : gGameBasicData.LineSpacing();
       b.penY += tile * spacing / 32 * b.sizeMul / 2;
     }
   }
@@ -247,7 +244,7 @@ void TextBlock::Draw(uint8_t draw, double angleArg, double scaleX, double scaleY
   line = 0;
   codeBytes = 0;
   p.antiAlias = gFontCache.defaultAntiAlias;
-  p.characterSpacing = SettingByte(10);
+  p.characterSpacing = gGameBasicData.CharacterSpacing();
   sizeMul = 2 * gPixelScale;
   p.verticalMul = gDataVersion <= 202 ? 2 : 2 * gPixelScale;
   if (gTextScalePercent == 200) {

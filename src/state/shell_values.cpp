@@ -1,6 +1,8 @@
 #include "state/shell_values.h"
 
-int32_t gResetReason = 0;
+#include "state/main_state.h"
+
+int32_t gResetReason = kResetNone;
 int32_t gScreenWidth = 640;
 int32_t gScreenHeight = 480;
 int32_t gPixelScale = 1;

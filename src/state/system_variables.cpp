@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <ctime>
-#include <deque>
 
 #include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
@@ -16,6 +15,7 @@
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/random_source.h"
+#include "state/main_state.h"
 #include "state/run_state.h"
 #include "state/service_values.h"
 #include "state/shell_values.h"
@@ -61,10 +61,8 @@ int32_t DaylightSavingNow() {
 // By the game's own screen size of the basic data (a 320 x 240 game draws
 // at twice that size).
 int32_t ScreenSizeClass() {
-  const std::deque<int16_t>& values = gGameBasicData.shortValues;
-  if (values.size() < 18) return -1;
-  const int32_t width = values[16];
-  const int32_t height = values[17];
+  const int32_t width = gGameBasicData.ScreenWidth();
+  const int32_t height = gGameBasicData.ScreenHeight();
   if (width == 320 && height == 240) return 0;
   if (width == 640 && height == 480) return 1;
   if (width == 800 && height == 600) return 2;
@@ -247,7 +245,7 @@ bool ReadLiveRow(int32_t n, int32_t* out) {
     case 116: *out = gScreenWidth / PixelScale(); return true;
     case 117: *out = gScreenHeight / PixelScale(); return true;
     case 118:
-      *out = gGameBasicData.settings.empty() ? 0 : static_cast<int8_t>(gGameBasicData.settings[0]);
+      *out = gGameBasicData.TileSize();
       return true;
     case 119: *out = gPixelScale; return true;
     case 120: *out = gResetReason; return true;
@@ -335,7 +333,7 @@ bool WriteLiveRow(Game_Variables& store, int32_t n, int32_t value) {
       if (store.system == &gGameSystem) SetScrollPixels(n - 104, value);
       return true;
     case 110: NextRandom(2, value); return true;
-    case 120: gResetReason = std::clamp(value, 0, 2); return true;
+    case 120: gResetReason = std::clamp<int32_t>(value, kResetNone, kResetByEvent); return true;
     case 137: WindowScalePercentWrite(value); return true;
     case 138:
       InstalledScreenService().SwitchScreenMode(value);

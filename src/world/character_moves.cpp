@@ -12,10 +12,6 @@
 
 namespace {
 
-int32_t MovementDirections() {
-  return gGameBasicData.settings.size() > 2 ? static_cast<int8_t>(gGameBasicData.settings[2]) : 0;
-}
-
 // The target point of a character: its cell, rounded by its pixel offset.
 void RoundedPosition(const Game_Character& c, int32_t& tx, int32_t& ty) {
   tx = c.x + (c.offsetX >= gTileSize / 4 ? 1 : 0);
@@ -26,7 +22,7 @@ void RoundedPosition(const Game_Character& c, int32_t& tx, int32_t& ty) {
 
 void Game_Character::MoveRandom(StepFunction step) {
   static constexpr int32_t kEight[8] = {2, 4, 6, 8, 1, 3, 7, 9};
-  const int32_t setting = MovementDirections();
+  const int32_t setting = gGameBasicData.MovementDirections();
   if (setting == 8) {
     (this->*step)(kEight[NextRandom(0) & 7], 0);
   } else if (setting == 4) {
@@ -40,7 +36,7 @@ void Game_Character::MoveTowardBy(StepFunction step, int32_t targetX, int32_t ta
   if (dx == 0 && dy == 0) return;
   const int32_t horizontal = dx <= 0 ? 6 : 4;
   const int32_t vertical = dy <= 0 ? 2 : 8;
-  const int32_t setting = MovementDirections();
+  const int32_t setting = gGameBasicData.MovementDirections();
   if (setting == 8) {
     slideThisStep = 1;
     if (dx != 0 && dy != 0) {
@@ -85,7 +81,7 @@ void Game_Character::MoveAwayFromPlayer() {
   const int32_t vertical = dy <= 0 ? 8 : 2;
   int64_t ax = std::llabs(dx);
   int64_t ay = std::llabs(dy);
-  if (MovementDirections() == 8 && gDataVersion > 219) {
+  if (gGameBasicData.MovementDirections() == 8 && gDataVersion > 219) {
     slideThisStep = 1;
     if (dx != 0 && dy != 0 && 3 * ax >= ay && 3 * ay >= ax) {
       MoveInDirection(vertical == 8 ? (horizontal == 4 ? 7 : 9) : (horizontal == 4 ? 1 : 3), 1);

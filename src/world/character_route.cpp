@@ -28,10 +28,6 @@ constexpr uint8_t kSkip = 2;
 
 bool InRange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
-int32_t MovementDirections() {
-  return gGameBasicData.settings.size() > 2 ? static_cast<int8_t>(gGameBasicData.settings[2]) : 0;
-}
-
 void Report(const char* japanese) { ReportError(0, GetMessageText(japanese), ErrorLocationText(), ""); }
 
 // What differs between the two runners: the one-step move they take, and
@@ -143,7 +139,7 @@ void ApplyTurn(Game_Character& c, int32_t code) {
       break;
     case 25: {
       static constexpr int32_t kStraight[4] = {8, 6, 4, 2};
-      const int32_t setting = MovementDirections();
+      const int32_t setting = gGameBasicData.MovementDirections();
       if (setting == 8) {
         const int32_t r = NextRandom(0) & 7;
         Face(c, r < 4 ? kStraight[r] : DiagonalFacing(c, 12 + (r - 4)));

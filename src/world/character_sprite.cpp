@@ -22,18 +22,12 @@ namespace {
 
 constexpr int32_t kShadowType = 9;
 
-int32_t SettingByte(size_t index) {
-  if (index >= gGameBasicData.settings.size()) return 0;
-  return static_cast<int8_t>(gGameBasicData.settings[index]);
-}
-
 // The character drawing passes: the current one and how many sprites it
 // has drawn so far.
 int32_t gCharacterDrawPass = 1;
 int32_t gCharacterDrawCount = 0;
 
-int32_t PatternCount() { return std::max(1, SettingByte(7)); }
-bool ShadowsOn() { return SettingByte(5) == 1; }
+int32_t PatternCount() { return std::max(1, gGameBasicData.PatternCount()); }
 int32_t SoftMode() { return gSoftModeFlag >= 1 ? 1 : 0; }
 
 const std::vector<int32_t>* EntryOf(int32_t index) {
@@ -137,7 +131,7 @@ void CharacterSprite::LoadShadow(bool justLoaded) {
   shadowColumns = c.eightDirectionChips != 0 ? 2 * p : p;
   shadowImage = -1;
   // A shadow number without a row in the Database has no shadow file.
-  if (s == 255 || !ShadowsOn() || s >= gSystemDatabase.GetDataCount(kShadowType)) return;
+  if (s == 255 || !gGameBasicData.ShadowsOn() || s >= gSystemDatabase.GetDataCount(kShadowType)) return;
   const std::string name = gSystemDatabase.GetString(kShadowType, s, 0);
   if (name.empty() || LoadGraphic(shadowColumns, 4, 0, name) != 1) return;
   shadowImage = GraphicEntryOf(name);
@@ -304,7 +298,7 @@ void CharacterSprite::Draw() {
   y += gGameSystem.characterDrawOption;
   base += gGameSystem.characterDrawOption;
 
-  if (shadowImage != -1 && ShadowsOn()) {
+  if (shadowImage != -1 && gGameBasicData.ShadowsOn()) {
     if (const auto* shadow = EntryOf(shadowImage); shadow != nullptr && shadow->size() > 1) {
       const int32_t sc = std::clamp(shadowCell, 1, static_cast<int32_t>(shadow->size()) - 1);
       const int32_t hh = std::max(0, o.height);

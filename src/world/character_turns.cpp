@@ -22,10 +22,6 @@ int32_t ShortestDistance(int32_t d, bool looping, int32_t size) {
 
 namespace {
 
-int32_t MovementDirections() {
-  return gGameBasicData.settings.size() > 2 ? static_cast<int8_t>(gGameBasicData.settings[2]) : 0;
-}
-
 void Face(Game_Character& c, int32_t d) {
   if (c.direction != d) {
     c.direction = static_cast<int16_t>(d);
@@ -101,7 +97,7 @@ void Game_Character::TurnAwayFromPlayer() {
     return dx <= 0 ? 4 : 6;
   };
   int32_t d = 0;
-  if (MovementDirections() != 8 || gDataVersion < 220) {
+  if (gGameBasicData.MovementDirections() != 8 || gDataVersion < 220) {
     d = fourWay();
   } else if (dx != 0 && dy != 0 && 3 * ax >= ay && 3 * ay >= ax) {
     if (eightDirectionChips != 0) {

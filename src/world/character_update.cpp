@@ -16,33 +16,26 @@ constexpr int32_t kTableSize = 7;
 int32_t gAnimationThresholds[kTableSize] = {0, 6, 10, 16, 24, 60, 84};
 bool gAnimationTableAdjusted = false;
 
-int32_t SettingByte(size_t index) {
-  return index < gGameBasicData.settings.size() ? static_cast<int8_t>(gGameBasicData.settings[index]) : 0;
-}
-
 int32_t ClampIndex(int32_t v) { return std::clamp(v, 0, kTableSize - 1); }
 
-// Quarter pixels per 1/60 s: value 2s + 1 of the basic data for the player
-// and followers, 2s + 2 for other characters; 2^s when the value is missing.
+// Quarter pixels per 1/60 s, by the basic data's speeds of the party and of
+// other characters.
 int32_t SpeedValue(const Game_Character& c) {
-  const int32_t s = ClampIndex(c.moveSpeed);
-  const size_t index = static_cast<size_t>(2 * s + ((c.isPlayer != 0 || c.isFollower != 0) ? 1 : 2));
-  if (index < gGameBasicData.shortValues.size()) return std::max<int32_t>(1, gGameBasicData.shortValues[index]);
-  return 1 << s;
+  return gGameBasicData.MoveSpeedSteps(ClampIndex(c.moveSpeed), c.isPlayer != 0 || c.isFollower != 0);
 }
 
 void AdjustAnimationTableOnce() {
   if (gAnimationTableAdjusted) return;
   gAnimationTableAdjusted = true;
-  if (SettingByte(7) != 5) return;
+  if (gGameBasicData.PatternCount() != 5) return;
   for (int32_t i = 1; i <= 4; ++i) gAnimationThresholds[i] /= 2;
   gAnimationThresholds[5] = gAnimationThresholds[5] * 2 / 3;
   gAnimationThresholds[6] = gAnimationThresholds[6] * 3 / 4;
 }
 
 void AdvanceAnimation(Game_Character& c) {
-  const int32_t patterns = SettingByte(7);
-  if (SettingByte(34) != 0) {
+  const int32_t patterns = gGameBasicData.PatternCount();
+  if (gGameBasicData.SimpleWalkCycle()) {
     if (patterns <= 0) return;
     c.animationPhase = static_cast<int16_t>((c.animationPhase + 1) % patterns);
     c.pattern = static_cast<int16_t>((c.animationBase + c.animationPhase) % patterns);

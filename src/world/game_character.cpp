@@ -18,12 +18,6 @@ uint8_t gKeepLoadedLook = 0;
 
 namespace {
 
-// A setting byte of the basic data, read as a signed byte; 0 when missing.
-int32_t SettingByte(size_t index) {
-  if (index >= gGameBasicData.settings.size()) return 0;
-  return static_cast<int8_t>(gGameBasicData.settings[index]);
-}
-
 // a / 4 rounded up, for either sign.
 int64_t CeilQuarter(int64_t a) { return -((-a) >> 2); }
 
@@ -47,22 +41,22 @@ int64_t RaiseToAtLeast(int64_t v, int64_t limit, int64_t period) {
 }  // namespace
 
 Game_Character::Game_Character() {
-  pattern = SettingByte(7) == 5 ? 2 : 1;
-  eightDirectionChips = SettingByte(1) == 8 ? 1 : 0;
+  pattern = gGameBasicData.PatternCount() == 5 ? 2 : 1;
+  eightDirectionChips = gGameBasicData.EightDirectionChips() ? 1 : 0;
   SetGraphic("");
   ApplyGameSettings();
 }
 
 void Game_Character::ApplyGameSettings() {
-  tall = SettingByte(9) == 1 ? 1 : 0;
-  moveUnit = SettingByte(8) == 1 ? 2 : 1;
-  const int32_t patterns = SettingByte(7);
+  tall = gGameBasicData.TallCharacters() ? 1 : 0;
+  moveUnit = gGameBasicData.WholeCellMoves() == 1 ? 2 : 1;
+  const int32_t patterns = gGameBasicData.PatternCount();
   if (patterns == 3) {
     basePattern = animationBase = 1;
   } else if (patterns == 5) {
     basePattern = animationBase = 2;
   }
-  eightDirectionChips = SettingByte(1) == 8 ? 1 : 0;
+  eightDirectionChips = gGameBasicData.EightDirectionChips() ? 1 : 0;
 }
 
 void Game_Character::SetPosition(int32_t px, int32_t py, int32_t unit) {

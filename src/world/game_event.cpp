@@ -31,10 +31,6 @@ constexpr int16_t kLastTableIndex = 6;
 
 uint8_t Bit(uint8_t options, uint8_t bit) { return (options & bit) != 0 ? 1 : 0; }
 
-int32_t WholeCellSetting() {
-  return gGameBasicData.settings.size() > 8 ? static_cast<int8_t>(gGameBasicData.settings[8]) : 0;
-}
-
 }  // namespace
 
 Game_Event::Game_Event(int32_t eventMapId, MapEvent ev) : mapEvent(std::move(ev)) {
@@ -124,7 +120,7 @@ void Game_Event::ApplyPageLook(int32_t n) {
   drawOnTop = Bit(options, kOptionDrawOnTop);
   characterBytes = source.pageBytes;
   if (characterBytes.empty()) characterBytes.push_back(0);
-  moveUnit = WholeCellSetting() == 1 ? 2 : 1;
+  moveUnit = gGameBasicData.WholeCellMoves() == 1 ? 2 : 1;
 }
 
 void Game_Event::RefreshPage(int32_t keepCommands) {
@@ -189,7 +185,7 @@ void Game_Event::RefreshPage(int32_t keepCommands) {
 
 bool Game_Event::CanBeWalkedOver() const {
   if (!IsInvisible() && passThrough == 0) return false;
-  return gMap.CanPassTile(x, y, 0, 0, WholeCellSetting() + 1, false);
+  return gMap.CanPassTile(x, y, 0, 0, gGameBasicData.WholeCellMoves() + 1, false);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "data/database.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
+#include "state/main_state.h"
 #include "state/run_state.h"
 #include "sound/sound_manager.h"
 #include "world/event_runner.h"
@@ -143,7 +144,7 @@ void Game_Map::LoadMap(int32_t id) {
   mapId = id;
   MapData loaded;
   if (!LoadMapFile(loaded, MapSettingText(id, kItemFileName))) {
-    gGameRunState.mainState = -1;
+    gGameRunState.mainState = kMainQuit;
     return;
   }
   mapData = std::move(loaded);
@@ -206,7 +207,7 @@ void Game_Map::ReloadTileLayers(int32_t id) {
   mapId = id;
   MapData fresh;
   if (!LoadMapFile(fresh, MapSettingText(id, kItemFileName))) {
-    gGameRunState.mainState = -1;
+    gGameRunState.mainState = kMainQuit;
     return;
   }
   // The tile queries read the layers by the header's size, so a file whose

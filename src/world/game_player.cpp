@@ -15,10 +15,6 @@ Game_Player gPlayer{StaticInitTag{}};
 
 namespace {
 
-int32_t MovementDirections() {
-  return gGameBasicData.settings.size() > 2 ? static_cast<int8_t>(gGameBasicData.settings[2]) : 0;
-}
-
 bool MainInterpreterIdle() { return gGameSystem.mainInterpreter.IsIdle(); }
 
 // The player's own permission to step in a direction.
@@ -88,7 +84,7 @@ bool Game_Player::InputAllowed() {
 void Game_Player::ReadDirectionInput() {
   const uint8_t turn = directionFixed == 0 ? 1 : 0;
   int32_t d = 0;
-  const int32_t setting = MovementDirections();
+  const int32_t setting = gGameBasicData.MovementDirections();
   if (setting == 8) {
     const int32_t v = gInput.dir8;
     if (v == 2 || v == 4 || v == 6 || v == 8) {

@@ -356,7 +356,7 @@ bool Game_Map::IsCellPassable(int32_t x, int32_t y) const {
 
 bool Game_Map::IsCounterAt(int32_t x, int32_t y) const {
   if (mapId == -1) return false;
-  const bool wholeCells = gGameBasicData.settings.size() > 8 && static_cast<int8_t>(gGameBasicData.settings[8]) != 0;
+  const bool wholeCells = gGameBasicData.WholeCellMoves() != 0;
   for (int32_t layer = 2; layer >= 0; --layer) {
     const unsigned l = static_cast<unsigned>(layer);
     if (wholeCells) {

@@ -108,7 +108,7 @@ void Game_Map::Update() {
              int64_t{Height()} * t * 4, gScreenHeight / scale);
 
   UpdateShake();
-  const int64_t tileSetting = gGameBasicData.settings.empty() ? 0 : static_cast<int8_t>(gGameBasicData.settings[0]);
+  const int64_t tileSetting = gGameBasicData.TileSize();
   shakePixelX = static_cast<int32_t>(tileSetting * shakeOffsetX / 2048);
   shakePixelY = static_cast<int32_t>(tileSetting * shakeOffsetY / 2048);
 

@@ -5,6 +5,7 @@
 #include "data/database_indexes.h"
 #include "data/tileset.h"
 #include "state/game_system.h"
+#include "state/main_state.h"
 #include "state/run_state.h"
 #include "world/game_map.h"
 #include "sound/sound_manager.h"
@@ -15,7 +16,7 @@ void ReloadGameData() {
   const int32_t keptScrollY = gMap.scrollY;
 
   if (!ReloadCommonEvents()) {
-    gGameRunState.mainState = -1;
+    gGameRunState.mainState = kMainQuit;
     return;
   }
 

@@ -29,11 +29,6 @@ constexpr const char* kNewerVersionText =
     "新しい実行ファイルで生成されたセーブデータをロードしようとしました。\n読み込めないためセーブファイル名を変更します。";
 constexpr const char* kDeleteFileText = "ファイル 「%s」 を削除して下さい";
 
-const std::string& GameTitle() {
-  static const std::string kEmpty;
-  return gGameBasicData.strings.empty() ? kEmpty : gGameBasicData.strings[0];
-}
-
 void RefuseFile(const std::string& realPath, const std::string& message) {
   std::string newName = RenameAsideWithoutOverwrite(realPath, ".anotherGame");
   if (newName.empty()) newName = realPath;
@@ -48,7 +43,7 @@ uint8_t DrawSeedByte() { return static_cast<uint8_t>(CrtRand() & 0xFF); }
 void SetSaveClockSource(SaveClockSource source) { gClockSource = source; }
 
 void WriteSaveHeader() {
-  SaveWriteString16(GameTitle());
+  SaveWriteString16(gGameBasicData.Title());
   SaveWriteInt16(SaveFormatVersion);
   gSaveVersion = SaveFormatVersion;
 }
@@ -58,7 +53,7 @@ bool CheckSaveHeader(const std::string& realPath) {
   int16_t version = 0;
   if (!SaveReadString16(title) || !SaveReadInt16(version)) return false;
   gSaveVersion = version;
-  if (title != GameTitle()) {
+  if (title != gGameBasicData.Title()) {
     RefuseFile(realPath, FormatText(GetMessageText(kOtherGameText), {title}));
     return false;
   }

@@ -31,6 +31,7 @@
 #include "input/input_state.h"
 #include "state/game_variables.h"
 #include "input/replay_log.h"
+#include "state/main_state.h"
 #include "state/run_state.h"
 #include "data/save_buffer.h"
 #include "state/shell_values.h"
@@ -345,9 +346,9 @@ bool LoadSaveFile(SaveCache& cache, int32_t slot, bool intoLive, bool replayRest
   if (intoLive && !replayRestart) {
     if (scratch.variableDatabase.typeData.empty()) {
       gGameRunState.reloadPending = 0;
-      gGameRunState.mainState = 1;
+      gGameRunState.mainState = kMainRunning;
       ReportError(1, GetMessageText(kNoMapOrDbText), ErrorLocationText(), "");
-      gGameRunState.mainState = -1;
+      gGameRunState.mainState = kMainQuit;
       SaveReleaseBuffer();
       ShutdownGame(0);
     }
@@ -364,7 +365,7 @@ bool LoadSaveFile(SaveCache& cache, int32_t slot, bool intoLive, bool replayRest
   snapshot.PointVariablesAtOwnSystem();
   cache.holdsFile[key] = true;
   if (replayRestart) {
-    gGameRunState.mainState = 0;
+    gGameRunState.mainState = kMainResetToTitle;
     gReplayPlaying = 1;
     gReplayEnded = 0;
     gReplayLog = snapshot.replayLog;

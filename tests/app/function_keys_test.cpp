@@ -16,6 +16,7 @@
 #include "app/function_keys.h"
 #include "app/window_switch.h"
 #include "app/program_globals.h"
+#include "data/game_basic_data.h"
 #include "platform/backend.h"
 #include "platform/image_codec.h"
 #include "platform/platform.h"
@@ -95,7 +96,7 @@ TEST_F(FunctionKeysTest, F8AlternatesTheInformationLine) {
     HandleFunctionKeys();
     EXPECT_EQ(gTitleInfoMode, c.after) << c.before;
   }
-  gGameBasicData.settings[24] = 0;
+  gGameBasicData.settings[GameBasicData::kAllowF8] = 0;
   gTitleInfoMode = 0;
   HandleFunctionKeys();
   EXPECT_EQ(gTitleInfoMode, 0);
@@ -107,10 +108,10 @@ TEST_F(FunctionKeysTest, F12ReturnsToTheTitleWhenAllowed) {
   HandleFunctionKeys();
   EXPECT_EQ(gGameRunState.mainState, 1);
   gF12Reset = 1;
-  gGameBasicData.settings[26] = 0;
+  gGameBasicData.settings[GameBasicData::kAllowF12] = 0;
   HandleFunctionKeys();
   EXPECT_EQ(gGameRunState.mainState, 1);
-  gGameBasicData.settings[26] = 1;
+  gGameBasicData.settings[GameBasicData::kAllowF12] = 1;
   HandleFunctionKeys();
   EXPECT_EQ(gGameRunState.mainState, 0);
   EXPECT_EQ(gGameRunState.reloadPending, 1);
@@ -132,11 +133,11 @@ TEST_F(FunctionKeysTest, F4StepsThroughTheScalesThatFitThenMaximises) {
     EXPECT_DOUBLE_EQ(PlatformGetWindowScale(), step.scale);
   }
   // Not allowed by the basic data: nothing changes.
-  gGameBasicData.settings[22] = 0;
+  gGameBasicData.settings[GameBasicData::kAllowF4] = 0;
   HandleFunctionKeys();
   EXPECT_DOUBLE_EQ(PlatformGetWindowScale(), 2.0);
   // Full screen: scale 1 and nothing else.
-  gGameBasicData.settings[22] = 1;
+  gGameBasicData.settings[GameBasicData::kAllowF4] = 1;
   gWindowModeFlag = 0;
   HandleFunctionKeys();
   EXPECT_DOUBLE_EQ(PlatformGetWindowScale(), 1.0);
@@ -161,7 +162,7 @@ TEST_F(FunctionKeysTest, F11SwitchesBetweenWindowMaximisedAndBackFromFullScreen)
 
   // Test play: Shift+F11 switches even without the basic data's permission.
   gTestPlay = 1;
-  gGameBasicData.settings[25] = 0;
+  gGameBasicData.settings[GameBasicData::kAllowF11] = 0;
   gInput.shiftHeld = 1;
   HandleFunctionKeys();
   EXPECT_EQ(gWindowMaximized, 1);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game_scene.h"
+#include "data/game_basic_data.h"
 #include "interpreter/commands/command_families.h"
 #include "platform/golden_compare.h"
 #include "state/game_interpreter.h"
@@ -32,7 +33,7 @@ class MapSceneTest : public ::testing::Test, public MapDrawFixture {
  protected:
   void SetUp() override {
     RebuildPlayer();
-    gGameBasicData.settings[7] = 3;
+    gGameBasicData.settings[GameBasicData::kPatternCount] = 3;
     MakeMap(20, 15, 16);
     for (int32_t x = 0; x < 20; ++x)
       for (int32_t y = 0; y < 15; ++y) SetCell(0, x, y, 1);
@@ -76,8 +77,8 @@ class EventUnderMouseTest : public VariablesTest, public MapDrawFixture {
     SetGameFolder(MapDrawFixture::folder_.Utf8());
     gDataFolder = MapDrawFixture::folder_.Utf8() + "Data/";
     RebuildPlayer();
-    gGameBasicData.settings[7] = 3;
-    gGameBasicData.settings[5] = 0;  // no shadows
+    gGameBasicData.settings[GameBasicData::kPatternCount] = 3;
+    gGameBasicData.settings[GameBasicData::kShadows] = 0;  // no shadows
     MakeMap(20, 15, 16);
     // Figures 32 wide and 48 tall, a sheet with the eight directions.
     WriteImage("CharaChip/hero.png", MakeCharacterSheet(kTile, 48, 6, 4));

@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include "data/game_basic_data.h"
 #include "data/game_paths.h"
 #include "app/game_scene.h"
 #include "app/program_globals.h"
@@ -572,11 +573,11 @@ TEST(RunGame, ScreenAndFrameSpeedFromTheBasicData) {
     SCOPED_TRACE(c.name);
     TempFolder folder;
     TestGame game = MakeEndingGame();
-    game.gameDat.settings[0] = c.cell;
-    game.gameDat.settings[4] = c.fps;
-    game.gameDat.settings[21] = c.snap;
-    game.gameDat.values[16] = c.width;
-    game.gameDat.values[17] = c.height;
+    game.gameDat.settings[GameBasicData::kTileSize] = c.cell;
+    game.gameDat.settings[GameBasicData::kFrameRate] = c.fps;
+    game.gameDat.settings[GameBasicData::kSnapScreenSize] = c.snap;
+    game.gameDat.values[GameBasicData::kScreenWidth] = c.width;
+    game.gameDat.values[GameBasicData::kScreenHeight] = c.height;
     WriteGameFiles(folder.Utf8(), BuildTestGameFiles(game));
     const RunResult run = RunPlayer({folder.Utf8()});
     ASSERT_TRUE(run.child.exited) << run.child.errors;

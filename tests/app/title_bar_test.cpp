@@ -26,8 +26,8 @@ class TitleBarTest : public ::testing::Test {
     ResetTitleBar();
     savedStrings_ = gGameBasicData.strings;
     gGameBasicData.strings.assign(10, "");
-    gGameBasicData.strings[0] = "Quest";
-    gGameBasicData.strings[8] = " II";
+    gGameBasicData.strings[GameBasicData::kTitle] = "Quest";
+    gGameBasicData.strings[GameBasicData::kTitleAddition] = " II";
     gGameRunState = Game_RunState();
     gTestPlay = 0;
     gSoftModeFlag = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "data/game_paths.h"
 #include "catalogue/message_catalogue.h"
 #include "data/char_codes.h"
@@ -137,6 +139,100 @@ TEST_F(GameBasicDataTest, LanguageScreenAndVersionRules) {
     EXPECT_EQ(gGameBasicData.shortValues[17], c.height);
     EXPECT_EQ(gDataVersion, c.version);
   }
+}
+
+// Each accessor reads its own entry of a loaded file, setting bytes as
+// signed bytes: one entry at a time differs from all the others, which hold
+// 85, a value that no accessor reads as its case's answer.
+TEST_F(GameBasicDataTest, AccessorsReadTheirOwnEntries) {
+  using G = GameBasicData;
+  const struct {
+    const char* what;
+    size_t setting;
+    uint8_t stored;
+    int32_t (*read)();
+    int32_t expected;
+  } settings[] = {
+      {"tile size", G::kTileSize, 0xF9, [] { return gGameBasicData.TileSize(); }, -7},
+      {"eight-direction chips", G::kEightDirectionChips, 8, [] { return +gGameBasicData.EightDirectionChips(); }, 1},
+      {"movement directions", G::kMovementDirections, 0xF9, [] { return gGameBasicData.MovementDirections(); }, -7},
+      {"MIDI", G::kMidiWanted, 1, [] { return +gGameBasicData.MidiWanted(); }, 1},
+      {"frame rate", G::kFrameRate, 0xF9, [] { return gGameBasicData.FrameRate(); }, -7},
+      {"shadows", G::kShadows, 1, [] { return +gGameBasicData.ShadowsOn(); }, 1},
+      {"MIDI device", G::kMidiDeviceChoice, 0xF9, [] { return gGameBasicData.MidiDeviceChoice(); }, -7},
+      {"pattern count", G::kPatternCount, 0xF9, [] { return gGameBasicData.PatternCount(); }, -7},
+      {"whole cells", G::kWholeCellMoves, 0xF9, [] { return gGameBasicData.WholeCellMoves(); }, -7},
+      {"tall characters", G::kTallCharacters, 1, [] { return +gGameBasicData.TallCharacters(); }, 1},
+      {"character spacing", G::kCharacterSpacing, 0xF9, [] { return gGameBasicData.CharacterSpacing(); }, -7},
+      {"line spacing", G::kLineSpacing, 0xF9, [] { return gGameBasicData.LineSpacing(); }, -7},
+      {"choice line spacing", G::kChoiceLineSpacing, 0xF9, [] { return gGameBasicData.ChoiceLineSpacing(); }, -7},
+      {"font mode", G::kFontMode, 0xF9, [] { return gGameBasicData.FontMode(); }, -7},
+      {"language", G::kLanguage, 0xF9, [] { return gGameBasicData.Language(); }, -7},
+      {"smooth scaling", G::kSmoothScaling, 0xF9, [] { return gGameBasicData.SmoothScaling(); }, -7},
+      {"run in background", G::kRunInBackground, 0xF9, [] { return gGameBasicData.RunInBackground(); }, -7},
+      {"snap the screen", G::kSnapScreenSize, 0xF9, [] { return gGameBasicData.SnapScreenSize(); }, -7},
+      {"no simple walk cycle", G::kSimpleWalkCycle, 0, [] { return +gGameBasicData.SimpleWalkCycle(); }, 0},
+  };
+  for (const auto& c : settings) {
+    SCOPED_TRACE(c.what);
+    GameDatContent content = GameDatContent::Typical();
+    std::fill(content.settings.begin(), content.settings.end(), 85);
+    content.settings[c.setting] = c.stored;
+    ASSERT_EQ(LoadBytes(BuildGameDat(content)), 1);
+    EXPECT_EQ(c.read(), c.expected);
+  }
+
+  // Every read turns the option switches on, then F5 off; start-up turns
+  // them all on again.
+  GameDatContent content = GameDatContent::Typical();
+  std::fill(content.settings.begin() + G::kAllowF4, content.settings.begin() + G::kLastOptionSwitch + 1, 0);
+  ASSERT_EQ(LoadBytes(BuildGameDat(content)), 1);
+  for (G::Setting key : {G::kAllowF4, G::kAllowF8, G::kAllowF11, G::kAllowF12, G::kAllowScreenshots}) {
+    EXPECT_TRUE(gGameBasicData.Allows(key)) << +key;
+  }
+  EXPECT_FALSE(gGameBasicData.Allows(G::kAllowF5));
+  gGameBasicData.settings[G::kAllowF11] = 0;
+  EXPECT_FALSE(gGameBasicData.Allows(G::kAllowF11));
+  EXPECT_TRUE(gGameBasicData.Allows(G::kAllowF12));
+  gGameBasicData.TurnOnOptionSwitches();
+  EXPECT_TRUE(gGameBasicData.Allows(G::kAllowF5));
+  EXPECT_TRUE(gGameBasicData.Allows(G::kAllowF11));
+
+  // The two start-up settings are raised to at least 4, each on its own.
+  content = GameDatContent::Typical();
+  content.settings[G::kStartupSettingA] = 0xFE;
+  content.settings[G::kStartupSettingB] = 9;
+  content.settings[G::kLanguage] = 2;
+  ASSERT_EQ(LoadBytes(BuildGameDat(content)), 1);
+  gGameBasicData.RaiseStartupSettings();
+  EXPECT_EQ(gGameBasicData.settings[G::kStartupSettingA], 4);
+  EXPECT_EQ(gGameBasicData.settings[G::kStartupSettingB], 9);
+  EXPECT_EQ(gGameBasicData.Language(), 2);
+
+  // Values and texts.
+  content = GameDatContent::Typical();
+  content.settings[G::kSnapScreenSize] = 1;  // the stored screen size stands
+  content.values[G::kChipNumbering] = 5;
+  content.values[G::kScreenWidth] = 1000;
+  content.values[G::kScreenHeight] = 700;
+  content.values[G::kFirstMoveSpeed + 2 * 3] = 50;      // the party at speed 3
+  content.values[G::kFirstMoveSpeed + 2 * 3 + 1] = 60;  // other characters at speed 3
+  content.strings[G::kTitle] = "Quest";
+  content.strings[G::kFirstFontFace + 2] = "Face 2";
+  content.strings[G::kPlayerGraphic] = "hero.png";
+  content.strings[G::kTitleAddition] = " II";
+  ASSERT_EQ(LoadBytes(BuildGameDat(content)), 1);
+  EXPECT_EQ(gGameBasicData.ChipNumbering(), 5);
+  EXPECT_EQ(gGameBasicData.ScreenWidth(), 1000);
+  EXPECT_EQ(gGameBasicData.ScreenHeight(), 700);
+  EXPECT_EQ(gGameBasicData.MoveSpeedSteps(3, true), 50);
+  EXPECT_EQ(gGameBasicData.MoveSpeedSteps(3, false), 60);
+  EXPECT_EQ(gGameBasicData.MoveSpeedSteps(2, true), 4);
+  EXPECT_EQ(gGameBasicData.Title(), "Quest");
+  EXPECT_EQ(gGameBasicData.FontFace(2), "Face 2");
+  EXPECT_EQ(gGameBasicData.FontFace(1), "");
+  EXPECT_EQ(gGameBasicData.PlayerGraphic(), "hero.png");
+  EXPECT_EQ(gGameBasicData.TitleAddition(), " II");
 }
 
 TEST_F(GameBasicDataTest, EntriesMissingFromTheFileKeepTheirValues) {

@@ -23,7 +23,7 @@ namespace {
 
 void WriteGame(const TempFolder& folder, const DataFileForm& form) {
   GameDatContent game = GameDatContent::Typical();
-  game.strings[0] = "冒険の書";
+  game.strings[GameBasicData::kTitle] = "冒険の書";
   folder.Write("Data/BasicData/Game.dat", BuildGameDat(game, form));
 
   CommonEvent common;
@@ -58,7 +58,7 @@ TEST(GameDataLoad, EveryFileOfAGeneratedGameInEveryForm) {
     gGameBasicData.SetDefaults();
     ASSERT_EQ(gGameBasicData.Load(gDataFolder + "BasicData/Game.dat", 1), 1);
     EXPECT_EQ(gTextEncoding, 1);
-    EXPECT_EQ(gGameBasicData.strings[0], "冒険の書");
+    EXPECT_EQ(gGameBasicData.Title(), "冒険の書");
 
     ASSERT_TRUE(LoadCommonEvents("BasicData/CommonEvent.dat"));
     ASSERT_EQ(gCommonEvents.size(), 2u);

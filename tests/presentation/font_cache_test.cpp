@@ -31,8 +31,8 @@ class FontCacheTest : public VariablesTest {
     VariablesTest::TearDown();
   }
   void SetUpWith(int language, int fontMode) {
-    gGameBasicData.settings[17] = static_cast<uint8_t>(language);
-    gGameBasicData.settings[14] = static_cast<uint8_t>(fontMode);
+    gGameBasicData.settings[GameBasicData::kLanguage] = static_cast<uint8_t>(language);
+    gGameBasicData.settings[GameBasicData::kFontMode] = static_cast<uint8_t>(fontMode);
     SetUpFonts();
   }
   void WriteIcon(const std::string& name, int size) {
@@ -62,8 +62,8 @@ TEST_F(FontCacheTest, DefaultFaceFollowsTheLanguageChain) {
 }
 
 TEST_F(FontCacheTest, SlotFacesFontModesAndFaceRequests) {
-  gGameBasicData.strings[3] = "Arial";
-  gGameBasicData.strings[4] = "Not Installed Face";
+  gGameBasicData.strings[GameBasicData::kFirstFontFace] = "Arial";
+  gGameBasicData.strings[GameBasicData::kFirstFontFace + 1] = "Not Installed Face";
   SetUpWith(1, 2);
   EXPECT_EQ(gFontCache.faces[0], "Arial");
   EXPECT_EQ(gFontCache.faces[1], "Not Installed Face");  // kept until a font fails

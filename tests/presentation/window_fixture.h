@@ -32,11 +32,11 @@ class WindowTest : public VariablesTest {
     VariablesTest::SetUp();
     savedBasic_ = gGameBasicData;
     gGameBasicData.settings.assign(GameBasicData::kSettingCount, 0);
-    gGameBasicData.settings[0] = 32;
-    gGameBasicData.settings[11] = 6;
-    gGameBasicData.settings[12] = 6;
+    gGameBasicData.settings[GameBasicData::kTileSize] = 32;
+    gGameBasicData.settings[GameBasicData::kLineSpacing] = 6;
+    gGameBasicData.settings[GameBasicData::kChoiceLineSpacing] = 6;
     gGameBasicData.strings.assign(10, "");
-    for (int slot = 3; slot <= 6; ++slot) gGameBasicData.strings[static_cast<size_t>(slot)] = "DejaVu Sans";
+    for (int slot = 0; slot < 4; ++slot) gGameBasicData.strings[GameBasicData::kFirstFontFace + slot] = "DejaVu Sans";
     ResetFontState();
     gGameSystem.baseFontSize = 16;
     gGameSystem.rubyFontSize = 8;

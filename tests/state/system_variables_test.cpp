@@ -88,8 +88,8 @@ TEST_F(SystemVariablesTest, LiveValuesAndShellValues) {
   gScreenHeight = 480;
   gPixelScale = 2;
   gGameBasicData.shortValues.resize(22);
-  gGameBasicData.shortValues[16] = 320;
-  gGameBasicData.shortValues[17] = 240;
+  gGameBasicData.shortValues[GameBasicData::kScreenWidth] = 320;
+  gGameBasicData.shortValues[GameBasicData::kScreenHeight] = 240;
   gTestPlay = 1;
   gSoftModeFlag = 1;
   gResetReason = 2;
@@ -110,8 +110,8 @@ TEST_F(SystemVariablesTest, LiveValuesAndShellValues) {
     int32_t sizeClass;
   } sizes[] = {{640, 480, 1}, {800, 600, 2}, {1024, 768, -1}, {320, 480, -1}};
   for (const auto& size : sizes) {
-    gGameBasicData.shortValues[16] = size.width;
-    gGameBasicData.shortValues[17] = size.height;
+    gGameBasicData.shortValues[GameBasicData::kScreenWidth] = size.width;
+    gGameBasicData.shortValues[GameBasicData::kScreenHeight] = size.height;
     EXPECT_EQ(GetVariable(kSys + 84), size.sizeClass) << size.width << " x " << size.height;
   }
   gGameBasicData.shortValues = savedShortValues;

@@ -31,7 +31,7 @@ class MapDrawFixture {
     gTileSize = kTile;
     SetGameFolder(folder_.Utf8());
     gDataFolder = folder_.Utf8() + "Data/";
-    gGameBasicData.settings[0] = kTile;
+    gGameBasicData.settings[GameBasicData::kTileSize] = kTile;
     PlatformSetScreenMode(640, 480);
     PlatformSetDrawTarget(kPlatformBackBuffer);
     PlatformClearDrawTargetAll();

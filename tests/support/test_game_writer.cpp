@@ -6,6 +6,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "data/game_basic_data.h"
 #include "support/common_event_writer.h"
 #include "support/map_writer.h"
 #include "support/image_files.h"
@@ -86,7 +87,9 @@ std::vector<GameFile> BuildTestGameFiles(const TestGame& game) {
   for (const GameFile& extra : game.extraFiles) files.push_back(extra);
   // Tileset images the game names but does not bring are drawn here, so that
   // every test game shows its map.
-  const int32_t tileSize = TileSizeOfSetting(game.gameDat.settings.empty() ? 0 : game.gameDat.settings[0]);
+  const std::vector<uint8_t>& settings = game.gameDat.settings;
+  const int32_t tileSize =
+      TileSizeOfSetting(settings.size() > GameBasicData::kTileSize ? settings[GameBasicData::kTileSize] : 0);
   std::set<std::string> present;
   for (const GameFile& file : files) present.insert(file.first);
   for (const TileSet& set : game.tileSets) {

@@ -16,8 +16,8 @@ void InstallTextGame() {
   RebuildGameSystem();
   RebuildGameVariables();
   gGameBasicData.settings.assign(GameBasicData::kSettingCount, 0);
-  gGameBasicData.settings[0] = 32;
-  gGameBasicData.settings[11] = 6;
+  gGameBasicData.settings[GameBasicData::kTileSize] = 32;
+  gGameBasicData.settings[GameBasicData::kLineSpacing] = 6;
   gGameBasicData.strings.assign(10, "");
   ResetFontState();
 }

@@ -25,8 +25,8 @@ class MovementTest : public ::testing::Test {
   void SetUp() override {
     savedSettings_ = gGameBasicData.settings;
     savedShorts_ = gGameBasicData.shortValues;
-    gGameBasicData.settings[2] = 4;  // four movement directions
-    gGameBasicData.settings[8] = 0;  // half-cell steps
+    gGameBasicData.settings[GameBasicData::kMovementDirections] = 4;  // four movement directions
+    gGameBasicData.settings[GameBasicData::kWholeCellMoves] = 0;  // half-cell steps
     gTileSize = 32;
     RebuildMap();
     RebuildPlayer();
@@ -91,8 +91,8 @@ TEST_F(MovementTest, SpeedThreeCrossesACellInTheHandComputedFrames) {
 }
 
 TEST_F(MovementTest, PlayerAndOtherCharactersReadTheirOwnSpeedValues) {
-  gGameBasicData.shortValues[7] = 16;  // player, speed 3
-  gGameBasicData.shortValues[8] = 4;   // others, speed 3
+  gGameBasicData.shortValues[GameBasicData::kFirstMoveSpeed + 2 * 3] = 16;  // player, speed 3
+  gGameBasicData.shortValues[GameBasicData::kFirstMoveSpeed + 2 * 3 + 1] = 4;   // others, speed 3
   Game_Character npc = At(4, 4, 2);
   Game_Character follower = At(4, 4, 2);
   follower.isFollower = 1;
@@ -311,7 +311,7 @@ TEST_F(MovementTest, FollowerRouteEndsWithItsOwnRouteBack) {
 // Random walkers never stand on a wall, and the occupancy index kept by
 // the moves matches one built from scratch.
 TEST_F(MovementTest, RandomWalkersNeverEnterWalls) {
-  gGameBasicData.settings[2] = 8;
+  gGameBasicData.settings[GameBasicData::kMovementDirections] = 8;
   gMap.mapData = MakeTestMap(60, 60, {});
   std::mt19937 rng(7);
   for (int k = 0; k < 500; ++k) Wall(static_cast<int32_t>(rng() % 60), static_cast<int32_t>(rng() % 60));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/database.h"
+#include "data/game_basic_data.h"
 #include "support/database_writer.h"
 #include "support/map_draw_fixture.h"
 #include "world/character_sprite.h"
@@ -15,8 +16,8 @@ class CharacterSpriteTest : public ::testing::Test, public MapDrawFixture {
  protected:
   void SetUp() override {
     MakeMap(20, 15, 16);
-    gGameBasicData.settings[7] = 3;  // patterns
-    gGameBasicData.settings[5] = 0;  // shadows off
+    gGameBasicData.settings[GameBasicData::kPatternCount] = 3;  // patterns
+    gGameBasicData.settings[GameBasicData::kShadows] = 0;  // shadows off
     character_.SetPosition(10, 10, 1);
     character_.eightDirectionChips = 0;
   }
@@ -125,7 +126,7 @@ TEST_F(CharacterSpriteTest, FeetOnSeeThroughChipsAreTranslucent) {
 }
 
 TEST_F(CharacterSpriteTest, ShadowUnderTheFigureAndFlashOverIt) {
-  gGameBasicData.settings[5] = 1;
+  gGameBasicData.settings[GameBasicData::kShadows] = 1;
   PutDbTestType(gSystemDatabase, 9, {2000}, 1);
   gSystemDatabase.SetString(9, 0, 0, "CharaChip/shadow.png");
   PixelStore shadow(3 * kTile, 4 * kTile, true, PackPixel(10, 10, 10, 255));

@@ -65,10 +65,10 @@ TEST_F(GameCharacterTest, ConstructionTakesTheBasicDataSettings) {
       {4, 2, 4, 2, 0, 1, 1, 1, 0},  // other values: half cells, short, the pattern kept
   };
   for (const Case& c : cases) {
-    gGameBasicData.settings[1] = c.direction8;
-    gGameBasicData.settings[7] = c.patterns;
-    gGameBasicData.settings[8] = c.wholeCells;
-    gGameBasicData.settings[9] = c.tall;
+    gGameBasicData.settings[GameBasicData::kEightDirectionChips] = c.direction8;
+    gGameBasicData.settings[GameBasicData::kPatternCount] = c.patterns;
+    gGameBasicData.settings[GameBasicData::kWholeCellMoves] = c.wholeCells;
+    gGameBasicData.settings[GameBasicData::kTallCharacters] = c.tall;
     gGameRunState.characterGraphicsDirty = 0;
     Game_Character ch;
     EXPECT_EQ(ch.id, -2);

@@ -437,7 +437,7 @@ TEST_F(MapTilesTest, ChipsOutsideTheTablesAreBlockedAndBare) {
 }
 
 TEST_F(MapTilesTest, CounterLooksBesideTheHalfCell) {
-  gGameBasicData.settings[8] = 0;
+  gGameBasicData.settings[GameBasicData::kWholeCellMoves] = 0;
   SetFlags(0, 5, 5, 0x80);  // half cells 10..11 x 10..11
   struct Case {
     int32_t x, y;
@@ -448,9 +448,9 @@ TEST_F(MapTilesTest, CounterLooksBesideTheHalfCell) {
       {10, 9, true, false}, {10, 8, false, false}, {11, 11, true, true},
   };
   for (const Case& c : cases) {
-    gGameBasicData.settings[8] = 0;
+    gGameBasicData.settings[GameBasicData::kWholeCellMoves] = 0;
     EXPECT_EQ(gMap.IsCounterAt(c.x, c.y), c.halfCells) << c.x << "," << c.y;
-    gGameBasicData.settings[8] = 1;
+    gGameBasicData.settings[GameBasicData::kWholeCellMoves] = 1;
     EXPECT_EQ(gMap.IsCounterAt(c.x, c.y), c.wholeCells) << c.x << "," << c.y << " whole";
   }
   // On an upper layer too, under an empty chip.

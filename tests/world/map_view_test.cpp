@@ -23,7 +23,7 @@ class MapViewTest : public ::testing::TestWithParam<int32_t> {
     gMap.mapId = 1;
     gFrameSpeed = GetParam();
     savedSettings_ = gGameBasicData.settings;
-    gGameBasicData.settings[0] = 16;
+    gGameBasicData.settings[GameBasicData::kTileSize] = 16;
   }
   void TearDown() override {
     gGameBasicData.settings = savedSettings_;

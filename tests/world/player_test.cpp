@@ -15,7 +15,7 @@ class PlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     savedSettings_ = gGameBasicData.settings;
-    gGameBasicData.settings[8] = 0;
+    gGameBasicData.settings[GameBasicData::kWholeCellMoves] = 0;
     RebuildMap();
     RebuildPlayer();
     gMap.mapData = MakeTestMap(20, 15, {});
@@ -141,7 +141,7 @@ TEST_F(PlayerTest, MoveStepStartsTouchEventsItArrivesOn) {
 }
 
 TEST_F(PlayerTest, HoldingDownWalksTheHandComputedDistance) {
-  gGameBasicData.settings[2] = 4;
+  gGameBasicData.settings[GameBasicData::kMovementDirections] = 4;
   gTileSize = 32;
   gMap.mapData = MakeTestMap(30, 30, {});
   gPlayer.SetPosition(10, 10, 0);
@@ -160,7 +160,7 @@ TEST_F(PlayerTest, HoldingDownWalksTheHandComputedDistance) {
 }
 
 TEST_F(PlayerTest, DiagonalKeysFollowTheStepPermissions) {
-  gGameBasicData.settings[2] = 8;
+  gGameBasicData.settings[GameBasicData::kMovementDirections] = 8;
   gInput.dir8 = 1;
   gInput.playerAllowed[kInputDown] = 0;
   const int32_t x0 = gPlayer.x;

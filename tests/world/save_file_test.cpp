@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "data/game_basic_data.h"
 #include "data/scrambler.h"
 #include "save_fixture.h"
 #include "data/save_buffer.h"
@@ -186,7 +187,7 @@ TEST_F(SaveFileFormatTest, EveryTruncationFailsWithoutCrashing) {
 TEST_F(SaveFileFormatTest, ForeignTitleIsRenamedAsideWithoutOverwritingAndReported) {
   ASSERT_TRUE(SaveGame(1, "Save/SaveData"));
   folder_.Write(kSlot1 + ".anotherGame", std::string_view("older"));
-  gGameBasicData.strings[0] = "Other";
+  gGameBasicData.strings[GameBasicData::kTitle] = "Other";
   ResetSaveCache();
   TakeReports();
   EXPECT_FALSE(LoadSlot1());

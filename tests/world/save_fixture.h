@@ -27,9 +27,9 @@ class SaveFilesTest : public VariablesTest {
  protected:
   void SetUp() override {
     VariablesTest::SetUp();
-    savedTitle_ = gGameBasicData.strings.empty() ? std::string() : gGameBasicData.strings[0];
+    savedTitle_ = gGameBasicData.Title();
     if (gGameBasicData.strings.empty()) gGameBasicData.strings.resize(1);
-    gGameBasicData.strings[0] = "Quest";
+    gGameBasicData.strings[GameBasicData::kTitle] = "Quest";
     SetSaveClockSource([] { return int64_t{1700000000}; });
     SetSaveFreeSpaceSource(nullptr);
     NextRandom(2, 777);
@@ -55,7 +55,7 @@ class SaveFilesTest : public VariablesTest {
     ResetReplayLog();
     RebuildMap();
     RebuildPlayer();
-    gGameBasicData.strings[0] = savedTitle_;
+    gGameBasicData.strings[GameBasicData::kTitle] = savedTitle_;
     gMessageLanguage = language_;
     VariablesTest::TearDown();
   }

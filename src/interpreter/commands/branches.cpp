@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/text_utils.h"
+#include "data/command_code.h"
 #include "interpreter/commands/command_families.h"
 #include "interpreter/event_text.h"
 #include "interpreter/interpreter_run.h"
@@ -15,7 +16,7 @@ namespace {
 
 constexpr int32_t kCaseTaken = -100;
 
-bool IsLoopEndCode(int32_t code) { return code == 498 || (code >= 498000 && code <= 498999); }
+bool IsLoopEndCode(int32_t code) { return code == CmdLoopEnd || FastFamilyOf(code) == FastFamilyOf(CmdFastJumpBack); }
 
 
 bool CompareStrings(const std::string& left, const std::string& right, uint32_t kind) {
@@ -191,19 +192,19 @@ CommandResult RunBranchCommand(Game_Interpreter& in, int32_t code) {
     return CommandResult::Continue;
   }
   switch (code) {
-    case 111: BranchByVariable(in); break;
-    case 112: BranchByString(in); break;
-    case 401:
-    case 402:
-    case 420:
-    case 421: CaseStart(in); break;
-    case 499: in.SetBranchState(CurrentIndent(in), kCaseTaken); break;
-    case 170: in.PushLoop(CurrentIndent(in), Game_Interpreter::kEndlessLoopCount); break;
-    case 179: LoopCount(in); break;
-    case 498: LoopEnd(in); break;
-    case 171: LoopBreak(in); break;
-    case 176: LoopContinue(in); break;
-    case 213: JumpToLabel(in); break;
+    case CmdBranchByVariable: BranchByVariable(in); break;
+    case CmdBranchByString: BranchByString(in); break;
+    case CmdCaseStart:
+    case CmdCaseStartByScan:
+    case CmdElseCase:
+    case CmdCaseStartByScanToo: CaseStart(in); break;
+    case CmdBranchEnd: in.SetBranchState(CurrentIndent(in), kCaseTaken); break;
+    case CmdLoopStart: in.PushLoop(CurrentIndent(in), Game_Interpreter::kEndlessLoopCount); break;
+    case CmdLoopCount: LoopCount(in); break;
+    case CmdLoopEnd: LoopEnd(in); break;
+    case CmdLoopBreak: LoopBreak(in); break;
+    case CmdLoopContinue: LoopContinue(in); break;
+    case CmdJumpToLabel: JumpToLabel(in); break;
     default: break;
   }
   return CommandResult::Continue;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "interpreter/event_end.h"
+#include "data/command_code.h"
 #include "data/error_report.h"
 #include "data/game_shutdown.h"
 #include "catalogue/message_catalogue.h"
@@ -16,6 +17,7 @@
 #include "interpreter/commands/command_families.h"
 #include "interpreter/interpreter_run.h"
 #include "state/game_interpreter.h"
+#include "state/main_state.h"
 #include "state/shell_values.h"
 #include "state/game_variables.h"
 #include "state/run_state.h"
@@ -297,18 +299,18 @@ void CallCommonEvent(Game_Interpreter& in, int32_t n, bool fromCommonFile) {
 }
 
 void EndGame(Game_Interpreter& in) {
-  gGameRunState.mainState = -1;
+  gGameRunState.mainState = kMainQuit;
   FinishEvent(in);
   ShutdownGame(0);
 }
 
 CommandResult RunCallCommand(Game_Interpreter& in, int32_t code, CommandResult kind) {
   switch (code) {
-    case 175:
+    case CmdEndGame:
       EndGame(in);
-    case 210:
+    case CmdCallEvent:
       return static_cast<CommandResult>(CallEvent(in));
-    case 300:
+    case CmdLoadCommonFile:
       return static_cast<CommandResult>(LoadCommonFile(in));
     default:
       return kind;

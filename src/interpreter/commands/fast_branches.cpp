@@ -2,6 +2,7 @@
 // four conditions (111 with targets), case starts with targets (401, 420)
 // and a jump to a label with its loop-stack operations (213 with targets).
 #include "state/game_interpreter.h"
+#include "data/command_code.h"
 #include "interpreter/label_scan.h"
 #include "interpreter/speedup.h"
 
@@ -72,10 +73,10 @@ bool PreparedLabelJump(Game_Interpreter& in) {
 bool RunPreparedBranchCommand(Game_Interpreter& in, int32_t code) {
   if (in.currentCommand == nullptr || in.currentCommand->jumpTargets.empty()) return false;
   switch (code) {
-    case 111: return PreparedNumberBranch(in);
-    case 401:
-    case 420: return PreparedCaseStart(in);
-    case 213: return PreparedLabelJump(in);
+    case CmdBranchByVariable: return PreparedNumberBranch(in);
+    case CmdCaseStart:
+    case CmdElseCase: return PreparedCaseStart(in);
+    case CmdJumpToLabel: return PreparedLabelJump(in);
     default: return false;
   }
 }

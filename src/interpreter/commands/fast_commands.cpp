@@ -8,6 +8,7 @@
 #include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
+#include "data/command_code.h"
 #include "data/database.h"
 #include "interpreter/commands/command_families.h"
 #include "interpreter/interpreter_run.h"
@@ -51,7 +52,7 @@ CommandResult FastCompare(Game_Interpreter& in, CommandResult kind) {
   if (command.jumpTargets.size() < kCompareTargetCount || command.resolvedOperands.size() < 2) return kind;
   if (!EpochIsCurrent(command.jumpTargets, kCompareEpochSlot) && !EnsurePreparedOperands(in)) {
     PublishLocation(in);
-    CommandResult result = RunBranchCommand(in, 111);
+    CommandResult result = RunBranchCommand(in, CmdBranchByVariable);
     gRunEpoch = PreparedOperandEpoch();
     return result;
   }
@@ -78,7 +79,7 @@ CommandResult FastCalc(Game_Interpreter& in, CommandResult kind) {
   if (command.jumpTargets.size() < kCalcTargetCount || command.resolvedOperands.size() < 3) return kind;
   if (!EpochIsCurrent(command.jumpTargets, kCalcEpochSlot) && !EnsurePreparedOperands(in)) {
     PublishLocation(in);
-    CommandResult result = RunVariableCommand(in, 121, kind);
+    CommandResult result = RunVariableCommand(in, CmdVariableOperation, kind);
     gRunEpoch = PreparedOperandEpoch();
     return result;
   }
@@ -124,7 +125,7 @@ CommandResult FastDb(Game_Interpreter& in, bool read, CommandResult kind) {
   }
   if (!EpochIsCurrent(command.jumpTargets, kDbEpochSlot) && !EnsurePreparedOperands(in)) {
     PublishLocation(in);
-    CommandResult result = RunDatabaseCommand(in, 250, kind);
+    CommandResult result = RunDatabaseCommand(in, CmdDbOperation, kind);
     gRunEpoch = PreparedOperandEpoch();
     return result;
   }
@@ -197,10 +198,10 @@ CommandResult FastAssign(Game_Interpreter& in, int32_t k, CommandResult kind) {
   int32_t family = code / 1000;
   int32_t variant = code - family * 1000;
   switch (family) {
-    case 103:
+    case FastFamilyOf(CmdFastSkip):
       if (variant == 0 && !t.empty()) in.line = t[0];
       return kind;
-    case 111:
+    case FastFamilyOf(CmdFastCompare):
       switch (variant) {
         case 0: return FastCompare<0>(in, kind);
         case 1: return FastCompare<1>(in, kind);
@@ -211,13 +212,13 @@ CommandResult FastAssign(Game_Interpreter& in, int32_t k, CommandResult kind) {
         case 6: return FastCompare<6>(in, kind);
         default: return kind;
       }
-    case 171:
+    case FastFamilyOf(CmdFastLoopBreak):
       if (variant == 0 && !t.empty()) {
         in.line = t[0];
         in.PopLoop();
       }
       return kind;
-    case 176:
+    case FastFamilyOf(CmdFastLoopContinue):
       if (variant == 0 && t.size() >= 2) {
         int32_t* count = in.LoopCount();
         if (count != nullptr && *count > 0) {
@@ -229,10 +230,10 @@ CommandResult FastAssign(Game_Interpreter& in, int32_t k, CommandResult kind) {
         }
       }
       return kind;
-    case 179:
+    case FastFamilyOf(CmdFastJump):
       if (variant == 0 && !t.empty()) in.line = t[0];
       return kind;
-    case 210:
+    case FastFamilyOf(CmdFastCalc):
       switch (variant) {
         case 0: return FastCalc<0, 0>(in, kind);
         case 1: return FastCalc<0, 1>(in, kind);
@@ -250,12 +251,12 @@ CommandResult FastAssign(Game_Interpreter& in, int32_t k, CommandResult kind) {
         case 41: return FastCalc<4, 1>(in, kind);
         default: return kind;
       }
-    case 250:
+    case FastFamilyOf(CmdFastAssign):
       if (variant <= 3) return FastAssign(in, variant, kind);
-      if (variant == 100) return FastDb(in, false, kind);
-      if (variant == 101) return FastDb(in, true, kind);
+      if (variant == FastVariantOf(CmdFastDbWrite)) return FastDb(in, false, kind);
+      if (variant == FastVariantOf(CmdFastDbRead)) return FastDb(in, true, kind);
       return kind;
-    case 420:
+    case FastFamilyOf(CmdFastCaseCheck):
       if (variant == 0 && t.size() >= 2) {
         int32_t indent = in.currentCommand->indent;
         if (in.GetBranchState(indent) == in.Arg(1)) {
@@ -265,10 +266,10 @@ CommandResult FastAssign(Game_Interpreter& in, int32_t k, CommandResult kind) {
         }
       }
       return kind;
-    case 498:
-      if (variant == 0 && !t.empty()) {
+    case FastFamilyOf(CmdFastJumpBack):
+      if (variant == FastVariantOf(CmdFastJumpBack) && !t.empty()) {
         in.line = t[0];
-      } else if (variant == 1 && !t.empty()) {
+      } else if (variant == FastVariantOf(CmdFastLoopEnd) && !t.empty()) {
         int32_t* count = in.LoopCount();
         if (count == nullptr || *count <= 0) {
           in.PopLoop();
@@ -324,7 +325,7 @@ template <int32_t Assignment, int32_t Calculation>
 // below did for it before the threaded form (its fast or branch handler).
 CommandResult RunStepByCode(Game_Interpreter& in, const EventCommand& command) {
   const int32_t code = command.Code();
-  if (code < kFastSkip) return RunBranchCommand(in, code);
+  if (code < CmdFastSkip) return RunBranchCommand(in, code);
   return RunOneFastCommand(in, code, CommandResult::Continue);
 }
 
@@ -551,8 +552,9 @@ CommandResult RunFastCommand(Game_Interpreter& in, int32_t code, CommandResult k
     int32_t nextCode = command.Code();
     // Branch ends and prepared case starts (source codes that report
     // nothing) run here too, so that a prepared branch stays in the run.
-    const bool branchPart = nextCode == 499 || ((nextCode == 401 || nextCode == 420) && !command.jumpTargets.empty());
-    if (nextCode < kFastSkip && !branchPart) break;
+    const bool branchPart = nextCode == CmdBranchEnd ||
+                            ((nextCode == CmdCaseStart || nextCode == CmdElseCase) && !command.jumpTargets.empty());
+    if (nextCode < CmdFastSkip && !branchPart) break;
     gGameRunState.frameCommandCount += 1;
     in.line = next;
     in.currentCommand = &command;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "data/game_pi.h"
+#include "data/command_code.h"
 #include "interpreter/commands/command_families.h"
 #include "interpreter/interpreter_run.h"
 #include "platform/window.h"
@@ -17,10 +18,6 @@
 #include "state/shell_values.h"
 
 namespace {
-
-constexpr int32_t kCmdKeyInput = 123;
-constexpr int32_t kCmdSimulateInput = 125;
-constexpr int32_t kCmdKeyInputPermission = 126;
 
 // Option word of the key-input command.
 constexpr int32_t kWaitBit = 0x80;
@@ -297,9 +294,9 @@ void KeyInputPermission(Game_Interpreter& in) {
 
 CommandResult RunInputCommand(Game_Interpreter& in, int32_t code, CommandResult kind) {
   switch (code) {
-    case kCmdKeyInput: return KeyInput(in) ? CommandResult::Done : CommandResult::NotDone;
-    case kCmdSimulateInput: SimulateInput(in); break;
-    case kCmdKeyInputPermission: KeyInputPermission(in); break;
+    case CmdKeyInput: return KeyInput(in) ? CommandResult::Done : CommandResult::NotDone;
+    case CmdSimulateInput: SimulateInput(in); break;
+    case CmdKeyInputPermission: KeyInputPermission(in); break;
     default: break;
   }
   return kind;

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "data/common_event.h"
+#include "data/command_code.h"
 #include "data/game_basic_data.h"
 #include "data/map_file.h"
 #include "data/tileset.h"
@@ -94,12 +95,6 @@ CommandResult ReserveEvent(Game_Interpreter& in) {
   return kDone;
 }
 
-// The basic data's chip-numbering value: whether variable chip numbers of
-// 16 and above already count the autotile block (value 0 of Game.dat).
-int32_t ChipNumberingValue() {
-  return gGameBasicData.shortValues.empty() ? 0 : gGameBasicData.shortValues[0];
-}
-
 CommandResult ChangeChipSetting(Game_Interpreter& in) {
   const int32_t operand = in.Arg(1);
   if (operand == kRestoreChipFlags) {
@@ -110,7 +105,7 @@ CommandResult ChangeChipSetting(Game_Interpreter& in) {
   int64_t n = in.ReadValue(operand);
   if (operand < kLiteralLimit) {
     n = ConvertChipNumber(static_cast<int32_t>(n));
-  } else if ((gDataVersion < 230 || ChipNumberingValue() == 0) && n >= 16) {
+  } else if ((gDataVersion < 230 || gGameBasicData.ChipNumbering() == 0) && n >= 16) {
     n += 16;
   }
   if (gGameSystem.tileDrawMode == 1) n += 1;
@@ -169,22 +164,22 @@ CommandResult ScreenShake(Game_Interpreter& in) {
 
 CommandResult RunSystemCommand(Game_Interpreter& in, int32_t code, CommandResult kind) {
   switch (code) {
-    case 160:
+    case CmdTransitionSettings:
       return TransitionSettings(in);
-    case 161:
+    case CmdPrepareTransition:
       return PrepareTransition();
-    case 177:
+    case CmdFreezeMapScene:
       return FreezeMapScene();
-    case 178:
+    case CmdResumeMapScene:
       gGameSystem.mapSceneLive = 1;
       return kDone;
-    case 211:
+    case CmdReserveEvent:
       return ReserveEvent(in);
-    case 240:
+    case CmdChangeChipSetting:
       return ChangeChipSetting(in);
-    case 241:
+    case CmdChangeTileset:
       return ChangeTileset(in);
-    case 280:
+    case CmdScreenShake:
       return ScreenShake(in);
     default:
       return kind;

@@ -6,6 +6,7 @@
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/char_codes.h"
+#include "data/command_code.h"
 #include "data/error_report.h"
 #include "data/text_utils.h"
 #include "interpreter/commands/command_families.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int32_t kChoicesCode = 102;
 constexpr size_t kChoiceSlots = 10;
 
 bool WindowBusy() { return !gGameRunState.messageText.empty() || !gGameRunState.choiceText.empty(); }
@@ -89,7 +89,7 @@ CommandResult ShowMessage(Game_Interpreter& in) {
   rs.messageCloseRequest = 0;
   const int32_t next = in.line + 1;
   if (in.commandList != nullptr && next >= 0 && static_cast<size_t>(next) < in.commandList->size() &&
-      (*in.commandList)[static_cast<size_t>(next)].Code() == kChoicesCode) {
+      (*in.commandList)[static_cast<size_t>(next)].Code() == CmdChoices) {
     const EventCommand choices = (*in.commandList)[static_cast<size_t>(next)];
     in.line = next;
     rs.messageFollowMode = 0;
@@ -201,10 +201,10 @@ CommandResult DebugText(Game_Interpreter& in) {
 
 CommandResult RunMessageCommand(Game_Interpreter& in, int32_t code) {
   switch (code) {
-    case 101: return ShowMessage(in);
-    case 102: return ShowChoices(in);
-    case 106: return DebugText(in);
-    case 107:
+    case CmdMessage: return ShowMessage(in);
+    case CmdChoices: return ShowChoices(in);
+    case CmdDebugText: return DebugText(in);
+    case CmdClearDebugText:
       if (gDebugWindowOpen == 1) ClearDebugText();
       return CommandResult::Continue;
     default: return CommandResult::Continue;

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "data/command_code.h"
 #include "data/error_report.h"
 #include "state/game_interpreter.h"
 #include "state/shell_values.h"
@@ -18,10 +19,6 @@
 #include "world/saving.h"
 
 namespace {
-
-constexpr int32_t kCmdSaveLoad = 220;
-constexpr int32_t kCmdReadSaveVariable = 221;
-constexpr int32_t kCmdWriteSaveVariable = 222;
 
 constexpr std::string_view kTextCodeBackslash = "\x01\x02\x01";
 
@@ -147,13 +144,13 @@ std::string NormaliseSaveDataName(std::string name) {
 
 CommandResult RunSaveCommand(Game_Interpreter& in, int32_t code, CommandResult kind) {
   switch (code) {
-    case kCmdSaveLoad:
+    case CmdSaveLoad:
       SaveLoad(in);
       break;
-    case kCmdReadSaveVariable:
+    case CmdReadSaveVariable:
       ReadSaveData(in);
       break;
-    case kCmdWriteSaveVariable:
+    case CmdWriteSaveVariable:
       WriteSaveData(in);
       break;
     default:

@@ -8,6 +8,7 @@
 
 #include "interpreter/character_operand.h"
 #include "catalogue/message_catalogue.h"
+#include "data/command_code.h"
 #include "data/event_command.h"
 #include "data/map_file.h"
 #include "interpreter/commands/command_families.h"
@@ -240,9 +241,9 @@ CommandResult Effect(Game_Interpreter& in) {
 
 CommandResult RunScreenCommand(Game_Interpreter& in, int32_t code, CommandResult kind) {
   switch (code) {
-    case 151: return ColorTone(in);
-    case 162: return gGameRunState.StartTransition() ? CommandResult::Done : CommandResult::NotDone;
-    case 290: return Effect(in);
+    case CmdColorTone: return ColorTone(in);
+    case CmdExecuteTransition: return gGameRunState.StartTransition() ? CommandResult::Done : CommandResult::NotDone;
+    case CmdEffect: return Effect(in);
     default: return kind;
   }
 }

@@ -22,8 +22,7 @@ bool OpenStringInput(Game_Interpreter& in, const StringInputRequest& request) {
   const bool slot4 = !sys.fontFaceText.empty() && sys.fontSlotValues.size() > 4 && sys.fontSlotValues[4] != 0;
   PlatformSetDefaultFont(slot4 ? sys.fontFaceText : gFontCache.defaultFace, -1);
   PlatformSetDefaultFontThickness(sys.fontThickness);
-  const int32_t fontMode = gGameBasicData.settings.size() > 14 ? gGameBasicData.settings[14] : 0;
-  PlatformSetDefaultFontType(fontMode == 0 ? 2 : 0);
+  PlatformSetDefaultFontType(gGameBasicData.FontMode() == 0 ? 2 : 0);
   PlatformSetUseInputMethod(1);
 
   const int32_t handle = PlatformMakeKeyInput(request.maxLength, request.cancelAllowed ? 1 : 0, 0, 0, 0, 0);

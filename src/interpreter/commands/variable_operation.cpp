@@ -8,6 +8,7 @@
 #include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
+#include "data/command_code.h"
 #include "data/event_command.h"
 #include "interpreter/commands/command_families.h"
 #include "interpreter/commands/variable_operation.h"
@@ -216,7 +217,7 @@ uint8_t VariableOperation(Game_Interpreter& in) {
 }
 
 CommandResult RunVariableCommand(Game_Interpreter& in, int32_t code, CommandResult kind) {
-  if (code == 121) VariableOperation(in);
-  if (code == 124) VariableOperationPlus(in);
+  if (code == CmdVariableOperation) VariableOperation(in);
+  if (code == CmdVariableOperationPlus) VariableOperationPlus(in);
   return kind;
 }

@@ -38,10 +38,6 @@ constexpr const char* kOffMapWarning =
 constexpr const char* kOffMapPosition = "指定した位置 X %d Y %d  （マップ限界 X %d  Y %d）";
 bool gOffMapWarningPending = true;
 
-int32_t SettingByte(size_t i) {
-  return i < gGameBasicData.settings.size() ? static_cast<int8_t>(gGameBasicData.settings[i]) : 0;
-}
-
 int32_t Mod(int64_t v, int64_t n) { return n > 0 ? static_cast<int32_t>(((v % n) + n) % n) : 0; }
 
 bool ChipNumbersOld() { return gDataVersion < 230 || gGameBasicData.utf8 == 0; }
@@ -58,7 +54,7 @@ int32_t PatternByLayout(Game_Character& c) {
   switch (c.chipLayout) {
     case 0: return c.pattern;
     case 1: return moving ? c.pattern + 1 : 0;
-    case 2: return c.pattern + (moving ? SettingByte(7) : 0);
+    case 2: return c.pattern + (moving ? gGameBasicData.PatternCount() : 0);
     default: return 0;
   }
 }
@@ -180,7 +176,8 @@ int32_t PositionItem(Game_Interpreter& in, uint32_t options) {
       return -1;
     case 2:
     case 3: {
-      const bool tiles = half ? !gMap.IsCellPassable(x, y) : !gMap.CanPassTile(x, y, 0, 0, 0, SettingByte(9) == 1);
+      const bool tiles =
+          half ? !gMap.IsCellPassable(x, y) : !gMap.CanPassTile(x, y, 0, 0, 0, gGameBasicData.TallCharacters());
       if (tiles) return 1;
       return item == 3 && !IsCellClearOfMapEvents(x, y) ? 1 : 0;
     }
@@ -260,7 +257,7 @@ int32_t OtherItem(Game_Interpreter& in, int32_t item) {
     case 22: return MegaBytes(PlatformProcessMemoryBytes());
     case 23: return MegaBytes(PlatformAvailableMemoryBytes());
     case 24: {
-      const int32_t b = SettingByte(15) % 100;
+      const int32_t b = gGameBasicData.Language() % 100;
       return b >= 0 && b <= 10 ? kLanguages[b] : 0;
     }
     case 25: return gMap.mapData.header.tileSet;

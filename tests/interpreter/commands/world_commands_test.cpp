@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "data/game_basic_data.h"
@@ -292,6 +293,25 @@ TEST_F(WorldCommandsTest, VariableOperationPlusReadsTheMemoryFigures) {
   for (size_t i = 0; i < taken.size(); i += 4096) taken[i] = static_cast<uint8_t>(i >> 12);
   EXPECT_GE(item(22), used + 64) << "96 MB in use";
   EXPECT_NE(taken[4096 * 3], 0);
+}
+
+// Item 24: the game's language setting as a language number. Start-up
+// raises the two settings before it to at least 4, which must not show.
+TEST_F(WorldCommandsTest, VariableOperationPlusReadsTheLanguageNumber) {
+  const std::deque<uint8_t> saved = gGameBasicData.settings;
+  gGameBasicData.settings[GameBasicData::kStartupSettingA] = 4;
+  gGameBasicData.settings[GameBasicData::kStartupSettingB] = 4;
+  const struct {
+    uint8_t language;
+    int32_t number;
+  } cases[] = {{1, 1}, {2, 6}, {3, 5}, {5, 2}, {6, 3}, {110, 5}, {7, 0}, {11, 0}, {0xFF, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(+c.language);
+    gGameBasicData.settings[GameBasicData::kLanguage] = c.language;
+    Run(124, {kVar0, 0x3000, 24, 0});
+    EXPECT_EQ(GetVariable(kVar0), c.number);
+  }
+  gGameBasicData.settings = saved;
 }
 
 TEST_F(WorldCommandsTest, VariableOperationPlusReadsTheAutotileOfTheTopmostLayer) {
