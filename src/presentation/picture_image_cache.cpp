@@ -208,7 +208,8 @@ bool Game_Picture::LoadImage(int32_t divX, int32_t divY, const std::string& name
 }
 
 void ReleaseOrphanPictureImages() {
-  for (const auto& [name, ignored] : gPictureImageReleased) {
+  for (const auto& released : gPictureImageReleased) {
+    const auto& name = released.first;
     auto owner = gPictureImageOwner.find(name);
     bool inUse = false;
     for (size_t i = 0; i < gPictures.size() && !inUse; ++i) {
