@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "data/archive_entry.h"
-#include "data/archive_file_access.h"
-#include "data/archive_huffman.h"
-#include "data/archive_lz.h"
-#include "data/archive_reader.h"
-#include "data/game_paths.h"
+#include "data/archive/archive_entry.h"
+#include "data/archive/archive_file_access.h"
+#include "data/archive/archive_huffman.h"
+#include "data/archive/archive_lz.h"
+#include "data/archive/archive_reader.h"
+#include "data/files/game_paths.h"
 #include "platform/platform.h"
-#include "support/archive_codecs.h"
-#include "support/archive_writer.h"
+#include "support/writers/archive_codecs.h"
+#include "support/writers/archive_writer.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/shell_services.h"
-#include "platform/backend.h"
+#include "platform/backends/backend.h"
 #include "platform/platform.h"
 
 int main(int argc, char** argv) {

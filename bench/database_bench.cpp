@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "data/game_paths.h"
-#include "data/data_reader.h"
-#include "data/database.h"
-#include "data/database_indexes.h"
-#include "support/database_writer.h"
+#include "data/files/game_paths.h"
+#include "data/files/data_reader.h"
+#include "data/database/database.h"
+#include "data/database/database_indexes.h"
+#include "support/writers/database_writer.h"
 #include "support/temp_folder.h"
 
 namespace {

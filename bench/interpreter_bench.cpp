@@ -8,11 +8,11 @@
 #include <random>
 #include <vector>
 
-#include "data/common_event.h"
-#include "data/database.h"
+#include "data/game_data/common_event.h"
+#include "data/database/database.h"
 #include "interpreter/interpreter_run.h"
 #include "interpreter/speedup.h"
-#include "platform/backend.h"
+#include "platform/backends/backend.h"
 #include "platform/platform.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
@@ -20,7 +20,7 @@
 #include "state/main_state.h"
 #include "state/run_state.h"
 #include "support/command_builder.h"
-#include "support/database_writer.h"
+#include "support/writers/database_writer.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/graphics.h"
+#include "platform/render/graphics.h"
 #include "platform/platform.h"
 #include "presentation/message_window.h"
 #include "presentation/text_escapes.h"

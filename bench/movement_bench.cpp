@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "data/game_basic_data.h"
+#include "data/game_data/game_basic_data.h"
 #include "state/game_system.h"
 #include "state/random_source.h"
 #include "support/world_game.h"

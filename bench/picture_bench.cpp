@@ -5,12 +5,12 @@
 
 #include <memory>
 
-#include "data/game_paths.h"
-#include "platform/backend.h"
+#include "data/files/game_paths.h"
+#include "platform/backends/backend.h"
 #include "presentation/game_pictures.h"
 #include "presentation/picture_image_cache.h"
 #include "presentation/picture_range.h"
-#include "support/image_files.h"
+#include "support/writers/image_files.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -5,14 +5,14 @@
 
 #include <memory>
 
-#include "data/game_paths.h"
-#include "platform/backend.h"
-#include "platform/graphics.h"
+#include "data/files/game_paths.h"
+#include "platform/backends/backend.h"
+#include "platform/render/graphics.h"
 #include "presentation/game_pictures.h"
 #include "presentation/picture_draw.h"
 #include "presentation/picture_range.h"
 #include "state/shell_values.h"
-#include "support/image_files.h"
+#include "support/writers/image_files.h"
 #include "support/temp_folder.h"
 
 namespace {

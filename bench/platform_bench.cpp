@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/backends/backend.h"
 #include "platform/platform.h"
-#include "platform/surface.h"
-#include "support/image_files.h"
+#include "platform/render/surface.h"
+#include "support/writers/image_files.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <memory>
 #include <string>
 
-#include "data/game_paths.h"
-#include "data/database.h"
-#include "data/game_basic_data.h"
+#include "data/files/game_paths.h"
+#include "data/database/database.h"
+#include "data/game_data/game_basic_data.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
-#include "support/database_writer.h"
+#include "support/writers/database_writer.h"
 #include "support/temp_folder.h"
 #include "world/game_map.h"
 #include "world/save_cache.h"

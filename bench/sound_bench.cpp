@@ -6,8 +6,8 @@
 #include "sound/midi_library.h"
 #include "app/program_globals.h"
 #include "platform/platform.h"
-#include "platform/sound_decoder.h"
-#include "support/sound_files.h"
+#include "platform/sound/sound_decoder.h"
+#include "support/writers/sound_files.h"
 
 namespace {
 

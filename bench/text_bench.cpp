@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "data/text_code_escapes.h"
+#include "data/text/text_code_escapes.h"
 #include "platform/platform.h"
 #include "presentation/text_block.h"
 #include "presentation/text_escapes.h"

@@ -2,10 +2,10 @@
 // common-event speed-up pass.
 #include <benchmark/benchmark.h>
 
-#include "data/common_event.h"
-#include "data/database.h"
+#include "data/game_data/common_event.h"
+#include "data/database/database.h"
 #include "state/game_variables.h"
-#include "support/database_writer.h"
+#include "support/writers/database_writer.h"
 
 namespace {
 

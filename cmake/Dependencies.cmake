@@ -5,7 +5,7 @@ set(VARN_DEPENDENCY_LIBS)
 # Platform layer: window and devices, images, fonts.
 find_package(PkgConfig REQUIRED)
 # The window back end loads SDL when it first needs the display
-# (platform/sdl_library.cpp), and the Xlib under SDL's X11 driver with it
+# (platform/backends/sdl_library.cpp), and the Xlib under SDL's X11 driver with it
 # (the player answers a lost X connection itself): a headless run loads
 # neither, so the player compiles against their headers only.
 pkg_check_modules(VARN_SDL2 REQUIRED IMPORTED_TARGET sdl2)
@@ -22,14 +22,14 @@ list(APPEND VARN_DEPENDENCY_LIBS
      varn_sdl_headers PkgConfig::VARN_FREETYPE PkgConfig::VARN_FONTCONFIG
      PkgConfig::VARN_PNG PkgConfig::VARN_JPEG PkgConfig::VARN_ZLIB)
 # The player loads libtiff when the first TIFF image is decoded
-# (platform/tiff_library.cpp), so it compiles against the header only; the
+# (platform/images/tiff_library.cpp), so it compiles against the header only; the
 # tests' image writer links it.
 pkg_check_modules(VARN_TIFF REQUIRED IMPORTED_TARGET libtiff-4)
 add_library(varn_tiff_headers INTERFACE)
 target_include_directories(varn_tiff_headers INTERFACE ${VARN_TIFF_INCLUDE_DIRS})
 list(APPEND VARN_DEPENDENCY_LIBS varn_tiff_headers)
 # The internet download: the player loads libcurl when the first download
-# starts (platform/curl_library.cpp), so it compiles against the header only.
+# starts (platform/net/curl_library.cpp), so it compiles against the header only.
 pkg_check_modules(VARN_CURL REQUIRED IMPORTED_TARGET libcurl)
 add_library(varn_curl_headers INTERFACE)
 target_include_directories(varn_curl_headers INTERFACE ${VARN_CURL_INCLUDE_DIRS})
@@ -43,7 +43,7 @@ pkg_check_modules(VARN_SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(VARN_FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
 list(APPEND VARN_DEPENDENCY_LIBS PkgConfig::VARN_VORBISFILE PkgConfig::VARN_OPUSFILE PkgConfig::VARN_MPG123)
 # The player loads libsndfile when the first WAV sound opens
-# (platform/sndfile_library.cpp), so it compiles against the header only; the
+# (platform/sound/sndfile_library.cpp), so it compiles against the header only; the
 # tests' sound writer links it.
 add_library(varn_sndfile_headers INTERFACE)
 target_include_directories(varn_sndfile_headers INTERFACE ${VARN_SNDFILE_INCLUDE_DIRS})
@@ -60,7 +60,7 @@ pkg_check_modules(VARN_OGG REQUIRED IMPORTED_TARGET ogg)
 set(VARN_TEST_SOUND_LIBS PkgConfig::VARN_VORBISENC PkgConfig::VARN_OPUS PkgConfig::VARN_OGG PkgConfig::VARN_SNDFILE
     PkgConfig::VARN_TIFF)
 # Movies on pictures: the player loads FFmpeg when the first movie opens
-# (platform/ffmpeg_library.cpp), so it compiles against the headers only;
+# (platform/movies/ffmpeg_library.cpp), so it compiles against the headers only;
 # the tests' movie writer links it.
 pkg_check_modules(VARN_FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)
 add_library(varn_ffmpeg_headers INTERFACE)

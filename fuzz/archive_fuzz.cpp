@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "data/archive_reader.h"
+#include "data/archive/archive_reader.h"
 
 namespace {
 

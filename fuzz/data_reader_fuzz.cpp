@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "data/char_codes.h"
-#include "data/data_reader.h"
-#include "data/scrambler.h"
-#include "data/text_utils.h"
+#include "data/text/char_codes.h"
+#include "data/files/data_reader.h"
+#include "data/files/scrambler.h"
+#include "data/text/text_utils.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 10) return 0;

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "data/data_reader.h"
-#include "data/game_paths.h"
-#include "data/database.h"
-#include "data/database_indexes.h"
-#include "platform/backend.h"
+#include "data/files/data_reader.h"
+#include "data/files/game_paths.h"
+#include "data/database/database.h"
+#include "data/database/database_indexes.h"
+#include "platform/backends/backend.h"
 #include "platform/platform.h"
-#include "data/save_buffer.h"
-#include "support/database_writer.h"
+#include "data/files/save_buffer.h"
+#include "support/writers/database_writer.h"
 
 namespace {
 

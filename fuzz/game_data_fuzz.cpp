@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "data/game_paths.h"
-#include "data/path_resolver.h"
-#include "data/common_event.h"
-#include "data/game_basic_data.h"
-#include "data/map_file.h"
-#include "data/tileset.h"
-#include "platform/backend.h"
+#include "data/files/game_paths.h"
+#include "data/files/path_resolver.h"
+#include "data/game_data/common_event.h"
+#include "data/game_data/game_basic_data.h"
+#include "data/game_data/map_file.h"
+#include "data/game_data/tileset.h"
+#include "platform/backends/backend.h"
 #include "platform/platform.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/image_codec.h"
+#include "platform/images/image_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PixelStore out;

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "data/game_paths.h"
-#include "data/game_basic_data.h"
-#include "platform/backend.h"
+#include "data/files/game_paths.h"
+#include "data/game_data/game_basic_data.h"
+#include "platform/backends/backend.h"
 #include "platform/platform.h"
-#include "support/database_writer.h"
+#include "support/writers/database_writer.h"
 #include "world/save_cache.h"
 #include "world/save_variables.h"
 #include "world/saving.h"

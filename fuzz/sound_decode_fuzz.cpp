@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sound_decoder.h"
+#include "platform/sound/sound_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto bytes = std::make_shared<const std::vector<uint8_t>>(data, data + size);

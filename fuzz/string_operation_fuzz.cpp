@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <string>
 
-#include "data/event_command.h"
-#include "data/text_code_escapes.h"
+#include "data/game_data/event_command.h"
+#include "data/text/text_code_escapes.h"
 #include "interpreter/commands/string_input.h"
 #include "interpreter/commands/string_operation.h"
 #include "state/game_interpreter.h"

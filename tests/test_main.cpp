@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shell_services.h"
-#include "platform/backend.h"
+#include "platform/backends/backend.h"
 #include "platform/platform.h"
 #include "support/message_box_catcher.h"
 

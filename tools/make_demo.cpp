@@ -16,15 +16,15 @@
 #include <exception>
 #include <string>
 
-#include "data/game_basic_data.h"
+#include "data/game_data/game_basic_data.h"
 #include "demo/art.h"
 #include "demo/maps.h"
 #include "demo/script.h"
 #include "demo/sounds.h"
-#include "support/image_files.h"
-#include "support/sound_files.h"
-#include "support/test_game_writer.h"
-#include "support/window_images.h"
+#include "support/writers/image_files.h"
+#include "support/writers/sound_files.h"
+#include "support/writers/test_game_writer.h"
+#include "support/writers/window_images.h"
 #include "support/world_game.h"
 
 namespace {

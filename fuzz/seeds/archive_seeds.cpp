@@ -2,7 +2,7 @@
 #include <string>
 
 #include "registry.h"
-#include "support/archive_writer.h"
+#include "support/writers/archive_writer.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Seeds of data_reader_fuzz: each header form, plain and scrambled, in UTF-8
 // and in a code page, with a read program that walks the sample body.
 #include "registry.h"
-#include "support/data_file_writer.h"
+#include "support/writers/data_file_writer.h"
 
 namespace {
 

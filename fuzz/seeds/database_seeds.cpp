@@ -1,8 +1,8 @@
 // Seeds of database_fuzz: each loader's input in its forms, behind the byte
 // that chooses the loader.
 #include "registry.h"
-#include "data/save_buffer.h"
-#include "support/database_writer.h"
+#include "data/files/save_buffer.h"
+#include "support/writers/database_writer.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include "registry.h"
 #include "support/command_builder.h"
-#include "support/common_event_writer.h"
-#include "support/game_dat_writer.h"
-#include "support/map_writer.h"
-#include "support/tileset_writer.h"
+#include "support/writers/common_event_writer.h"
+#include "support/writers/game_dat_writer.h"
+#include "support/writers/map_writer.h"
+#include "support/writers/tileset_writer.h"
 
 namespace {
 

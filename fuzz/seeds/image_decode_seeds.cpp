@@ -1,6 +1,6 @@
 // Seeds for image_decode_fuzz: small files of every format and colour type.
 #include "registry.h"
-#include "support/image_files.h"
+#include "support/writers/image_files.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Seeds for sound_decode_fuzz: a short tone in every format the mixer reads,
 // with loop comments where the format carries them.
 #include "registry.h"
-#include "support/sound_files.h"
+#include "support/writers/sound_files.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "data/path_resolver.h"
+#include "data/files/path_resolver.h"
 
 namespace fs = std::filesystem;
 

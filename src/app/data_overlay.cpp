@@ -6,7 +6,7 @@
 
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
-#include "data/database.h"
+#include "data/database/database.h"
 #include "platform/platform.h"
 #include "presentation/game_pictures.h"
 #include "presentation/graphic_cache.h"

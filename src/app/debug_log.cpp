@@ -5,9 +5,9 @@
 #include "app/program_globals.h"
 #include "catalogue/message_catalogue.h"
 #include "data/error_report.h"
-#include "data/game_paths.h"
-#include "data/path_utils.h"
-#include "data/text_code_escapes.h"
+#include "data/files/game_paths.h"
+#include "data/files/path_utils.h"
+#include "data/text/text_code_escapes.h"
 #include "platform/open_file.h"
 
 bool SaveDebugLog() {

@@ -9,9 +9,9 @@
 #include "app/player_text.h"
 #include "app/program_globals.h"
 #include "catalogue/message_catalogue.h"
-#include "data/char_codes.h"
+#include "data/text/char_codes.h"
 #include "data/error_report.h"
-#include "data/text_code_escapes.h"
+#include "data/text/text_code_escapes.h"
 #include "platform/platform.h"
 #include "state/shell_values.h"
 

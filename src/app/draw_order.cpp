@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "data/game_basic_data.h"
+#include "data/game_data/game_basic_data.h"
 #include "state/game_system.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"

@@ -4,7 +4,7 @@
 #include <climits>
 #include <string_view>
 
-#include "platform/backend.h"
+#include "platform/backends/backend.h"
 #include "platform/terminal.h"
 
 std::optional<int32_t> ParseFrameLimit(const char* value) {

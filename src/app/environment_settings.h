@@ -1,6 +1,6 @@
 // The player's settings from the environment, as the README lists them
 // (VARN_BACKEND, VARN_FRAMES, VARN_LOG, VARN_SOUNDFONT, VARN_INPUT_SCRIPT;
-// VARN_AUDIO_OUT is the headless back end's, platform/desktop.h). They are
+// VARN_AUDIO_OUT is the headless back end's, platform/backends/desktop.h). They are
 // checked once, before anything is read or written: a value a setting cannot
 // take ends the start with one line that names the variable and its value,
 // instead of being ignored or guessed at.

@@ -7,7 +7,7 @@
 #include "data/error_report.h"
 #include "app/frame_steps.h"
 #include "catalogue/message_catalogue.h"
-#include "platform/backend.h"
+#include "platform/backends/backend.h"
 #include "platform/platform.h"
 #include "state/game_system.h"
 #include "input/input_state.h"

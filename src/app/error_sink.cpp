@@ -3,7 +3,7 @@
 #include "app/debug_window.h"
 #include "app/error_reporter_screen.h"
 #include "app/game_scene.h"
-#include "data/char_codes.h"
+#include "data/text/char_codes.h"
 #include "data/error_report.h"
 #include "interpreter/interpreter_run.h"
 #include "state/main_state.h"

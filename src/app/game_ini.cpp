@@ -10,14 +10,14 @@
 #include <system_error>
 #include <vector>
 
-#include "data/game_paths.h"
+#include "data/files/game_paths.h"
 #include "app/program_globals.h"
 #include "app/startup_text.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
-#include "data/path_resolver.h"
-#include "data/path_utils.h"
-#include "data/stream_functions.h"
+#include "data/files/path_resolver.h"
+#include "data/files/path_utils.h"
+#include "data/files/stream_functions.h"
 #include "platform/platform.h"
 #include "state/shell_values.h"
 

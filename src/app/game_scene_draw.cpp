@@ -5,7 +5,7 @@
 
 #include "app/frame_steps.h"
 #include "app/game_scene.h"
-#include "platform/graphics.h"
+#include "platform/render/graphics.h"
 #include "presentation/picture_draw.h"
 #include "presentation/screen_mask.h"
 #include "state/game_system.h"

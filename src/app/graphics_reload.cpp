@@ -4,7 +4,7 @@
 
 #include "app/frame_steps.h"
 #include "presentation/font_cache.h"
-#include "platform/graphics.h"
+#include "platform/render/graphics.h"
 #include "presentation/graphic_cache.h"
 #include "presentation/choice_window.h"
 #include "presentation/message_window.h"

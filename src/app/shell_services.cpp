@@ -3,7 +3,7 @@
 #include "app/error_sink.h"
 #include "app/shutdown.h"
 #include "app/window_switch.h"
-#include "data/stream_functions.h"
+#include "data/files/stream_functions.h"
 #include "download/download.h"
 #include "input/input_state.h"
 #include "interpreter/interpreter_runner.h"

@@ -4,18 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop.h"
+#include "platform/backends/desktop.h"
 #include "platform/open_file.h"
 
 #include "download/download_state.h"
 #include "app/game_ini.h"
 #include "sound/midi_library.h"
-#include "data/game_paths.h"
+#include "data/files/game_paths.h"
 #include "app/debug_window.h"
 #include "app/program_globals.h"
 #include "app/startup_files.h"
-#include "data/archive_file_access.h"
-#include "data/stream_functions.h"
+#include "data/archive/archive_file_access.h"
+#include "data/files/stream_functions.h"
 #include "platform/platform.h"
 #include "state/game_system.h"
 #include "state/shell_values.h"

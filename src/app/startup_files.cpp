@@ -5,17 +5,17 @@
 #include <random>
 #include <system_error>
 
-#include "data/game_paths.h"
+#include "data/files/game_paths.h"
 #include "app/program_globals.h"
 #include "app/startup_text.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
-#include "data/archive_key.h"
-#include "data/archive_probe.h"
-#include "data/event_paths.h"
-#include "data/path_resolver.h"
-#include "data/path_utils.h"
-#include "data/stream_functions.h"
+#include "data/archive/archive_key.h"
+#include "data/archive/archive_probe.h"
+#include "data/files/event_paths.h"
+#include "data/files/path_resolver.h"
+#include "data/files/path_utils.h"
+#include "data/files/stream_functions.h"
 #include "platform/platform.h"
 #include "platform/system_memory.h"
 

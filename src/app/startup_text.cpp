@@ -6,8 +6,8 @@
 
 #include "app/program_globals.h"
 #include "catalogue/message_catalogue.h"
-#include "data/game_basic_data.h"
-#include "data/text_utils.h"
+#include "data/game_data/game_basic_data.h"
+#include "data/text/text_utils.h"
 
 std::string CutAtCharacterBoundary(std::string_view text, size_t maxBytes) {
   if (text.size() <= maxBytes) return std::string(text);

@@ -9,7 +9,7 @@
 #include "app/program_globals.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
-#include "data/game_basic_data.h"
+#include "data/game_data/game_basic_data.h"
 #include "platform/platform.h"
 #include "state/game_system.h"
 #include "input/input_state.h"

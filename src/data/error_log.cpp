@@ -5,8 +5,8 @@
 
 #include <cerrno>
 
-#include "data/game_paths.h"
-#include "data/path_resolver.h"
+#include "data/files/game_paths.h"
+#include "data/files/path_resolver.h"
 
 std::string ErrorLogPath() {
   std::string folder = gGameFolder;

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "data/error_log.h"
-#include "data/game_paths.h"
+#include "data/files/game_paths.h"
 #include "platform/platform.h"
 
 EventLocation gEventLocation;

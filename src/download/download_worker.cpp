@@ -17,7 +17,7 @@
 #include "download/download_state.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
-#include "platform/internet.h"
+#include "platform/net/internet.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <array>
 #include <cmath>
 
-#include "data/game_pi.h"
+#include "data/game_data/game_pi.h"
 #include "input/input_steps.h"
 #include "state/game_system.h"
 #include "input/replay_log.h"

@@ -6,7 +6,7 @@
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "state/random_source.h"
-#include "data/save_buffer.h"
+#include "data/files/save_buffer.h"
 
 ReplayLog gReplayLog{StaticInitTag{}};
 uint8_t gReplayPlaying = 0;

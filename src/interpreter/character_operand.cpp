@@ -1,6 +1,6 @@
 #include "interpreter/character_operand.h"
 
-#include "data/map_file.h"
+#include "data/game_data/map_file.h"
 #include "state/game_interpreter.h"
 #include "world/game_map.h"
 #include "world/game_player.h"

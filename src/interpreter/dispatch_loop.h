@@ -11,7 +11,7 @@
 
 #include "interpreter/event_end.h"
 #include "catalogue/message_catalogue.h"
-#include "data/command_code.h"
+#include "data/game_data/command_code.h"
 #include "data/error_report.h"
 #include "interpreter/commands/command_families.h"
 #include "interpreter/commands/database_command.h"

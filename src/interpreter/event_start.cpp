@@ -2,7 +2,7 @@
 // and parallel common events get or lose their interpreter by trigger.
 #include <cstddef>
 
-#include "data/common_event.h"
+#include "data/game_data/common_event.h"
 #include "interpreter/interpreter_run.h"
 #include "interpreter/label_scan.h"
 #include "state/game_interpreter.h"

@@ -1,6 +1,6 @@
 #include "interpreter/label_scan.h"
 
-#include "data/command_code.h"
+#include "data/game_data/command_code.h"
 
 #include <deque>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "data/event_command.h"
+#include "data/game_data/event_command.h"
 
 // One loop-stack operation a jump performs on its way to the label: a pop,
 // or a push of a loop (its indent, endless or counted).

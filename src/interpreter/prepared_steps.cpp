@@ -4,7 +4,7 @@
 // prepared branch handler.
 #include "interpreter/prepared_steps.h"
 
-#include "data/command_code.h"
+#include "data/game_data/command_code.h"
 #include "interpreter/speedup.h"
 #include "interpreter/speedup_internal.h"
 

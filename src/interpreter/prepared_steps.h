@@ -1,11 +1,11 @@
 // The operations of the threaded form of prepared commands (PreparedStep,
-// see data/event_command.h): one per behaviour a command shows inside a run
+// see data/game_data/event_command.h): one per behaviour a command shows inside a run
 // of fast commands, chosen once from its code and prepared data.
 #pragma once
 
 #include <cstdint>
 
-#include "data/event_command.h"
+#include "data/game_data/event_command.h"
 
 enum PreparedOp : int32_t {
   // Not part of a run of fast commands: the dispatcher runs it by its code.

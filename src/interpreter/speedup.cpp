@@ -6,12 +6,12 @@
 #include <string_view>
 
 #include "catalogue/message_catalogue.h"
-#include "data/command_code.h"
-#include "data/common_event.h"
+#include "data/game_data/command_code.h"
+#include "data/game_data/common_event.h"
 #include "interpreter/prepared_steps.h"
 #include "interpreter/speedup_internal.h"
 #include "platform/platform.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "state/shell_values.h"
 
 namespace {

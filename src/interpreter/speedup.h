@@ -18,8 +18,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "data/database.h"
-#include "data/event_command.h"
+#include "data/database/database.h"
+#include "data/game_data/event_command.h"
 #include "state/game_variables.h"
 
 struct Game_Interpreter;

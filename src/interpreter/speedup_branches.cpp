@@ -3,7 +3,7 @@
 #include <string>
 
 #include "interpreter/label_scan.h"
-#include "data/command_code.h"
+#include "data/game_data/command_code.h"
 #include "interpreter/prepared_steps.h"
 #include "interpreter/speedup.h"
 #include "interpreter/speedup_internal.h"

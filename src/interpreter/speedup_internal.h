@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "data/command_code.h"
-#include "data/event_command.h"
+#include "data/game_data/command_code.h"
+#include "data/game_data/event_command.h"
 
 // Literal operands are below this; IDs from here on name variables.
 inline constexpr int32_t kLiteralLimit = 1000000;

@@ -5,8 +5,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "data/database_indexes.h"
-#include "data/command_code.h"
+#include "data/database/database_indexes.h"
+#include "data/game_data/command_code.h"
 #include "interpreter/commands/database_command.h"
 #include "interpreter/commands/variable_operation.h"
 #include "interpreter/prepared_steps.h"

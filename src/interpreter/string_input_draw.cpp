@@ -1,11 +1,11 @@
 // The text-input fields of open string inputs, drawn once a frame.
 #include <array>
 
-#include "data/database.h"
+#include "data/database/database.h"
 #include "interpreter/commands/string_input.h"
-#include "platform/fonts.h"
-#include "platform/graphics.h"
-#include "platform/key_input.h"
+#include "platform/text/fonts.h"
+#include "platform/render/graphics.h"
+#include "platform/window/key_input.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
 #include "state/shell_values.h"

@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/graphics.h"
+#include "platform/render/graphics.h"
 
 namespace owned_handle_detail {
 // Releases a handle of any kind; nothing for 0 or below.

@@ -13,7 +13,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/backend.h"
+#include "platform/backends/backend.h"
 #include "platform/platform.h"
 #include "platform/terminal.h"
 

@@ -120,7 +120,7 @@ bool PlatformReadWholeFile(std::string_view pathUtf8, std::vector<uint8_t>& byte
 std::string PlatformUtf16ToUtf8(std::u16string_view text);
 std::u16string PlatformUtf8ToUtf16(std::string_view text);
 
-#include "platform/graphics.h"
-#include "platform/fonts.h"
-#include "platform/window.h"
-#include "platform/sound.h"
+#include "platform/render/graphics.h"
+#include "platform/text/fonts.h"
+#include "platform/window/window.h"
+#include "platform/sound/sound.h"

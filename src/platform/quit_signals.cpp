@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/devices.h"
+#include "platform/window/devices.h"
 
 namespace {
 

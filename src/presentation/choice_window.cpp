@@ -6,8 +6,8 @@
 
 #include "catalogue/message_catalogue.h"
 #include "data/error_report.h"
-#include "data/game_basic_data.h"
-#include "platform/graphics.h"
+#include "data/game_data/game_basic_data.h"
+#include "platform/render/graphics.h"
 #include "presentation/graphic_cache.h"
 #include "presentation/message_window.h"
 #include "state/game_system.h"

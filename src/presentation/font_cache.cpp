@@ -3,8 +3,8 @@
 #include <initializer_list>
 
 #include "data/error_report.h"
-#include "data/game_basic_data.h"
-#include "platform/fonts.h"
+#include "data/game_data/game_basic_data.h"
+#include "platform/text/fonts.h"
 #include "presentation/font_services.h"
 #include "state/game_system.h"
 

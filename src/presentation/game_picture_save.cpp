@@ -3,12 +3,12 @@
 // and the delayed queue are not saved.
 #include <algorithm>
 
-#include "data/text_code_upgrade.h"
-#include "platform/graphics.h"
+#include "data/text/text_code_upgrade.h"
+#include "platform/render/graphics.h"
 #include "presentation/game_picture.h"
 #include "presentation/picture_values.h"
 #include "state/game_variables.h"
-#include "data/save_buffer.h"
+#include "data/files/save_buffer.h"
 #include "state/save_section_reader.h"
 #include "state/system_variables.h"
 

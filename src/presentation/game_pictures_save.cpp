@@ -4,7 +4,7 @@
 
 #include "catalogue/message_catalogue.h"
 #include "data/error_report.h"
-#include "data/save_buffer.h"
+#include "data/files/save_buffer.h"
 #include "presentation/game_pictures.h"
 #include "presentation/picture_messages.h"
 #include "presentation/picture_shell.h"

@@ -6,10 +6,10 @@
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/error_report.h"
-#include "data/event_paths.h"
-#include "data/game_paths.h"
-#include "data/stream_functions.h"
-#include "platform/graphics.h"
+#include "data/files/event_paths.h"
+#include "data/files/game_paths.h"
+#include "data/files/stream_functions.h"
+#include "platform/render/graphics.h"
 #include "platform/platform.h"
 
 std::map<std::string, int32_t> gGraphicIndex;

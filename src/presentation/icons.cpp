@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "data/game_paths.h"
-#include "data/path_resolver.h"
-#include "data/path_utils.h"
-#include "data/stream_functions.h"
-#include "platform/graphics.h"
+#include "data/files/game_paths.h"
+#include "data/files/path_resolver.h"
+#include "data/files/path_utils.h"
+#include "data/files/stream_functions.h"
+#include "platform/render/graphics.h"
 #include "platform/platform.h"
 #include "presentation/font_cache.h"
 #include "presentation/graphic_cache.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "data/database.h"
-#include "data/game_basic_data.h"
-#include "platform/graphics.h"
+#include "data/database/database.h"
+#include "data/game_data/game_basic_data.h"
+#include "platform/render/graphics.h"
 #include "presentation/graphic_cache.h"
 #include "state/game_system.h"
 #include "input/input_state.h"

@@ -20,8 +20,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "data/game_basic_data.h"
-#include "platform/graphics.h"
+#include "data/game_data/game_basic_data.h"
+#include "platform/render/graphics.h"
 #include "presentation/game_picture.h"
 #include "presentation/picture_cull_memo.h"
 #include "presentation/picture_kept_cull.h"

@@ -11,8 +11,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "data/game_basic_data.h"
-#include "platform/graphics.h"
+#include "data/game_data/game_basic_data.h"
+#include "platform/render/graphics.h"
 #include "presentation/game_pictures.h"
 #include "presentation/picture_render.h"
 #include "presentation/picture_values.h"

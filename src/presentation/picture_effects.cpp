@@ -13,7 +13,7 @@
 
 #include "catalogue/message_catalogue.h"
 #include "data/error_report.h"
-#include "platform/movies.h"
+#include "platform/movies/movies.h"
 #include "presentation/game_pictures.h"
 #include "presentation/picture_messages.h"
 #include "presentation/picture_values.h"

@@ -15,7 +15,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/graphics.h"
+#include "platform/render/graphics.h"
 #include "presentation/game_picture.h"
 #include "presentation/picture_cull_memo.h"
 #include "presentation/picture_render.h"

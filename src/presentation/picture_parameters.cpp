@@ -9,8 +9,8 @@
 #include <cmath>
 #include <limits>
 
-#include "data/game_basic_data.h"
-#include "platform/movies.h"
+#include "data/game_data/game_basic_data.h"
+#include "platform/movies/movies.h"
 #include "presentation/game_picture.h"
 #include "presentation/picture_render.h"
 #include "presentation/picture_values.h"

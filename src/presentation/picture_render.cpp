@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "data/game_basic_data.h"
+#include "data/game_data/game_basic_data.h"
 #include "presentation/game_picture.h"
 #include "presentation/picture_geometry.h"
 #include "presentation/picture_kept_cull.h"

@@ -3,7 +3,7 @@
 // record's target/start pairs and its effect counters. Shared by the two
 // halves of Game_Picture::Render (this state, then the drawing).
 #pragma once
-#include "data/game_pi.h"
+#include "data/game_data/game_pi.h"
 #include "presentation/picture_values.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "presentation/picture_shell.h"
 
-#include "data/char_codes.h"
+#include "data/text/char_codes.h"
 #include "data/error_report.h"
 #include "state/shell_values.h"
 

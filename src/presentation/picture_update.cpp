@@ -5,8 +5,8 @@
 
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
-#include "platform/graphics.h"
-#include "platform/movies.h"
+#include "platform/render/graphics.h"
+#include "platform/movies/movies.h"
 #include "state/game_system.h"
 #include "presentation/game_pictures.h"
 #include "presentation/picture_image_cache.h"

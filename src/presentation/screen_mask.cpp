@@ -5,8 +5,8 @@
 
 #include "catalogue/message_catalogue.h"
 #include "data/error_report.h"
-#include "data/game_paths.h"
-#include "platform/graphics.h"
+#include "data/files/game_paths.h"
+#include "platform/render/graphics.h"
 #include "platform/platform.h"
 #include "state/shell_values.h"
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "data/database.h"
-#include "data/game_basic_data.h"
-#include "platform/fonts.h"
-#include "platform/graphics.h"
+#include "data/database/database.h"
+#include "data/game_data/game_basic_data.h"
+#include "platform/text/fonts.h"
+#include "platform/render/graphics.h"
 #include "state/game_system.h"
 #include "state/shell_values.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "data/database.h"
-#include "data/game_basic_data.h"
-#include "platform/graphics.h"
+#include "data/database/database.h"
+#include "data/game_data/game_basic_data.h"
+#include "platform/render/graphics.h"
 #include "presentation/font_cache.h"
 #include "presentation/text_block.h"
 #include "presentation/text_block_pass.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/fonts.h"
+#include "platform/text/fonts.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // offset so the stored value is never negative. Kinds 9 (ruby), 23 and 34
 // (inline images) are followed by ordinary text that belongs to them.
 // UpgradeOldTextCodes and TextCodesToEscapes live with the data floor's text
-// functions (data/text_code_upgrade.h, data/text_code_escapes.h).
+// functions (data/text/text_code_upgrade.h, data/text/text_code_escapes.h).
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "data/database.h"
+#include "data/database/database.h"
 #include "presentation/game_pictures.h"
 #include "presentation/text_escape_scan.h"
 #include "presentation/text_escapes_internal.h"

@@ -9,10 +9,10 @@
 #include "sound/sound_internal.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
-#include "data/database.h"
+#include "data/database/database.h"
 #include "data/error_report.h"
-#include "data/event_paths.h"
-#include "data/game_paths.h"
+#include "data/files/event_paths.h"
+#include "data/files/game_paths.h"
 #include "platform/platform.h"
 #include "state/game_system.h"
 

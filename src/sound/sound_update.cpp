@@ -4,7 +4,7 @@
 
 #include "sound/midi_library.h"
 #include "sound/sound_internal.h"
-#include "data/game_basic_data.h"
+#include "data/game_data/game_basic_data.h"
 #include "platform/platform.h"
 #include "state/game_system.h"
 #include "state/shell_values.h"

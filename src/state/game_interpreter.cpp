@@ -7,7 +7,7 @@
 #include <memory>
 #include <utility>
 
-#include "platform/key_input.h"
+#include "platform/window/key_input.h"
 #include "state/game_system.h"
 #include "state/window_waiters.h"
 #include "state/run_state.h"

@@ -29,8 +29,8 @@
 #include <string>
 #include <vector>
 
-#include "data/common_event.h"
-#include "data/event_command.h"
+#include "data/game_data/common_event.h"
+#include "data/game_data/event_command.h"
 
 struct Game_Character;
 struct Game_Interpreter;

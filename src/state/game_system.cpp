@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "data/game_basic_data.h"
+#include "data/game_data/game_basic_data.h"
 #include "platform/platform.h"
 #include "state/shell_values.h"
 

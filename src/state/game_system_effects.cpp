@@ -2,7 +2,7 @@
 // screenshots.
 #include <algorithm>
 
-#include "platform/graphics.h"
+#include "platform/render/graphics.h"
 #include "platform/platform.h"
 #include "state/game_system.h"
 #include "state/shell_values.h"

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "data/database.h"
+#include "data/database/database.h"
 #include "state/run_state.h"
 
 struct Game_System;

@@ -7,7 +7,7 @@
 #include "state/game_interpreter.h"
 #include "state/shell_values.h"
 #include "catalogue/message_format.h"
-#include "data/game_basic_data.h"
+#include "data/game_data/game_basic_data.h"
 #include "state/value_watch.h"
 #include "state/game_variables.h"
 

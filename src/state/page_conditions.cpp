@@ -1,6 +1,6 @@
 #include "state/page_conditions.h"
 
-#include "data/map_file.h"
+#include "data/game_data/map_file.h"
 #include "state/game_variables.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "data/game_paths.h"
-#include "data/database.h"
-#include "data/game_basic_data.h"
+#include "data/files/game_paths.h"
+#include "data/database/database.h"
+#include "data/game_data/game_basic_data.h"
 #include "platform/platform.h"
 #include "state/shell_values.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "data/save_buffer.h"
+#include "data/files/save_buffer.h"
 
 class SaveSectionReader {
  public:

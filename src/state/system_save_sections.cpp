@@ -1,18 +1,18 @@
 // The system-state and variables sections of a save file.
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "state/system_save_sections.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "catalogue/message_catalogue.h"
-#include "data/common_event.h"
-#include "data/database.h"
-#include "data/database_io.h"
+#include "data/game_data/common_event.h"
+#include "data/database/database.h"
+#include "data/database/database_io.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/random_source.h"
-#include "data/save_buffer.h"
+#include "data/files/save_buffer.h"
 #include "state/save_section_reader.h"
 
 namespace {

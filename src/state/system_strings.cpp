@@ -4,9 +4,9 @@
 #include <array>
 
 #include "data/error_report.h"
-#include "data/game_paths.h"
-#include "data/text_utils.h"
-#include "platform/window.h"
+#include "data/files/game_paths.h"
+#include "data/text/text_utils.h"
+#include "platform/window/window.h"
 #include "state/shell_values.h"
 #include "state/game_system.h"
 #include "state/event_location.h"

@@ -9,9 +9,9 @@
 
 #include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
-#include "data/game_basic_data.h"
+#include "data/game_data/game_basic_data.h"
 #include "platform/platform.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/random_source.h"

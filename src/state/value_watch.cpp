@@ -4,7 +4,7 @@
 #include "state/shell_values.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
-#include "data/char_codes.h"
+#include "data/text/char_codes.h"
 
 std::set<int32_t> gValWatchIds;
 

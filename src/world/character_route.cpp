@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "catalogue/message_catalogue.h"
-#include "data/database.h"
+#include "data/database/database.h"
 #include "data/error_report.h"
-#include "data/game_basic_data.h"
+#include "data/game_data/game_basic_data.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/random_source.h"

@@ -2,7 +2,7 @@
 // the reader takes the rows that the file's save format version has.
 #include <algorithm>
 
-#include "data/save_buffer.h"
+#include "data/files/save_buffer.h"
 #include "state/shell_values.h"
 #include "world/game_character.h"
 

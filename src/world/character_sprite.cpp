@@ -5,10 +5,10 @@
 
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
-#include "data/database.h"
+#include "data/database/database.h"
 #include "data/error_report.h"
-#include "data/game_basic_data.h"
-#include "platform/graphics.h"
+#include "data/game_data/game_basic_data.h"
+#include "platform/render/graphics.h"
 #include "presentation/graphic_cache.h"
 #include "presentation/screen_mask.h"
 #include "state/game_system.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "data/move_route.h"
+#include "data/game_data/move_route.h"
 #include "state/run_state.h"
 
 struct CharacterSprite;

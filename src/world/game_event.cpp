@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "data/game_basic_data.h"
+#include "data/game_data/game_basic_data.h"
 #include "state/page_conditions.h"
 #include "state/game_system.h"
 #include "state/run_state.h"

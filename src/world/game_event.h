@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "data/event_command.h"
-#include "data/map_file.h"
+#include "data/game_data/event_command.h"
+#include "data/game_data/map_file.h"
 #include "state/game_interpreter.h"
 #include "world/game_character.h"
 

@@ -6,8 +6,8 @@
 #include <climits>
 #include <utility>
 
-#include "data/common_event.h"
-#include "data/database.h"
+#include "data/game_data/common_event.h"
+#include "data/database/database.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/main_state.h"

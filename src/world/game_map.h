@@ -22,8 +22,8 @@
 #include <utility>
 #include <vector>
 
-#include "data/map_file.h"
-#include "data/tileset.h"
+#include "data/game_data/map_file.h"
+#include "data/game_data/tileset.h"
 #include "world/passability.h"
 #include "world/common_event_runner.h"
 #include "world/game_event.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "data/game_basic_data.h"
+#include "data/game_data/game_basic_data.h"
 #include "state/game_system.h"
 #include "input/input_state.h"
 #include "state/run_state.h"

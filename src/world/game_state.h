@@ -10,7 +10,7 @@
 // PointVariablesAtOwnSystem afterwards.
 #pragma once
 
-#include "data/database.h"
+#include "data/database/database.h"
 #include "presentation/game_pictures.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"

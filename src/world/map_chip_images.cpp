@@ -3,7 +3,7 @@
 // gGameSystem's map image settings.
 #include <algorithm>
 
-#include "platform/graphics.h"
+#include "platform/render/graphics.h"
 #include "presentation/graphic_cache.h"
 #include "state/game_system.h"
 #include "state/run_state.h"

@@ -6,10 +6,10 @@
 
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
-#include "data/database.h"
+#include "data/database/database.h"
 #include "data/error_report.h"
-#include "data/text_code_escapes.h"
-#include "platform/graphics.h"
+#include "data/text/text_code_escapes.h"
+#include "platform/render/graphics.h"
 #include "presentation/graphic_cache.h"
 #include "state/game_system.h"
 #include "state/run_state.h"

@@ -8,7 +8,7 @@
 #include "catalogue/message_format.h"
 #include "data/error_log.h"
 #include "data/error_report.h"
-#include "platform/graphics.h"
+#include "platform/render/graphics.h"
 #include "platform/platform.h"
 #include "presentation/graphic_cache.h"
 #include "presentation/screen_mask.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics.h"
+#include "platform/render/graphics.h"
 
 struct MapRenderer {
   static constexpr int32_t kCacheSide = 200;

@@ -6,7 +6,7 @@
 #include "catalogue/message_catalogue.h"
 #include "data/error_report.h"
 #include "state/run_state.h"
-#include "data/save_buffer.h"
+#include "data/files/save_buffer.h"
 #include "state/save_section_reader.h"
 #include "world/game_map.h"
 

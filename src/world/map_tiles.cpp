@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <span>
 
-#include "data/game_basic_data.h"
+#include "data/game_data/game_basic_data.h"
 #include "world/game_map.h"
 
 using namespace passage_detail;

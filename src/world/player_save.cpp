@@ -2,7 +2,7 @@
 // followers, the formation flag and the step and pixel trails.
 #include <algorithm>
 
-#include "data/save_buffer.h"
+#include "data/files/save_buffer.h"
 #include "state/save_section_reader.h"
 #include "world/game_player.h"
 

@@ -1,9 +1,9 @@
 #include "world/reload_game_data.h"
 
-#include "data/common_event.h"
-#include "data/database.h"
-#include "data/database_indexes.h"
-#include "data/tileset.h"
+#include "data/game_data/common_event.h"
+#include "data/database/database.h"
+#include "data/database/database_indexes.h"
+#include "data/game_data/tileset.h"
 #include "state/game_system.h"
 #include "state/main_state.h"
 #include "state/run_state.h"

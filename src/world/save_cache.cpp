@@ -1,6 +1,6 @@
 #include "world/save_cache.h"
 
-#include "data/path_resolver.h"
+#include "data/files/path_resolver.h"
 
 SaveCache gSaveCache;
 

@@ -6,9 +6,9 @@
 #include <system_error>
 
 #include "data/error_report.h"
-#include "data/event_paths.h"
+#include "data/files/event_paths.h"
 #include "catalogue/message_catalogue.h"
-#include "data/path_resolver.h"
+#include "data/files/path_resolver.h"
 #include "state/game_variables.h"
 #include "world/save_cache.h"
 #include "world/saving.h"

@@ -4,7 +4,7 @@
 
 #include "state/variables_world_seam.h"
 
-#include "data/map_file.h"
+#include "data/game_data/map_file.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
 #include "world/map_far_view.h"

@@ -17,9 +17,9 @@
 
 #include "app/frame_steps.h"
 #include "app/run_game.h"
-#include "platform/backend.h"
+#include "platform/backends/backend.h"
 #include "platform/golden_compare.h"
-#include "platform/image_codec.h"
+#include "platform/images/image_codec.h"
 #include "support/build_paths.h"
 #include "support/child_process.h"
 #include "support/input_scripts.h"

@@ -49,7 +49,7 @@ TEST(EnvironmentSettings, AValueASettingCannotTakeIsNamedWithItsVariable) {
       {"VARN_SOUNDFONT", missing, "VARN_SOUNDFONT=" + missing + ": cannot be read (No such file or directory)"},
       {"VARN_INPUT_SCRIPT", folder.Utf8() + "script.txt", ""},
       {"VARN_INPUT_SCRIPT", folder.Utf8(), "VARN_INPUT_SCRIPT=" + folder.Utf8() + ": is a folder, not a file"},
-      // The sound file is opened with the back end (platform/desktop.h).
+      // The sound file is opened with the back end (platform/backends/desktop.h).
       {"VARN_AUDIO_OUT", missing, ""},
   };
   for (const auto& c : cases) {

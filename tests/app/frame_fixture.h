@@ -10,7 +10,7 @@
 #include "app/frame_clock.h"
 #include "app/frame_steps.h"
 #include "app/game_scene.h"
-#include "platform/backend.h"
+#include "platform/backends/backend.h"
 #include "platform/platform.h"
 #include "state/game_system.h"
 #include "input/input_state.h"

@@ -8,11 +8,11 @@
 #include "sound/sound_manager.h"
 #include "app/frame_fixture.h"
 #include "app/program_globals.h"
-#include "data/database.h"
-#include "data/game_basic_data.h"
-#include "data/game_paths.h"
-#include "support/common_event_writer.h"
-#include "support/database_writer.h"
+#include "data/database/database.h"
+#include "data/game_data/game_basic_data.h"
+#include "data/files/game_paths.h"
+#include "support/writers/common_event_writer.h"
+#include "support/writers/database_writer.h"
 #include "support/temp_folder.h"
 
 namespace {

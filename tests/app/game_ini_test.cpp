@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "app/game_ini.h"
-#include "data/game_paths.h"
+#include "data/files/game_paths.h"
 #include "app/program_globals.h"
 #include "catalogue/message_catalogue.h"
-#include "platform/backend.h"
+#include "platform/backends/backend.h"
 #include "support/message_box_catcher.h"
 #include "support/temp_folder.h"
 

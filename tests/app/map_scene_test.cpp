@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game_scene.h"
-#include "data/game_basic_data.h"
+#include "data/game_data/game_basic_data.h"
 #include "interpreter/commands/command_families.h"
 #include "platform/golden_compare.h"
 #include "state/game_interpreter.h"

@@ -22,7 +22,7 @@
 #include "support/build_paths.h"
 #include "support/command_builder.h"
 #include "support/temp_folder.h"
-#include "support/test_game_writer.h"
+#include "support/writers/test_game_writer.h"
 #include "support/virtual_display.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "support/build_paths.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
-#include "support/test_game_writer.h"
+#include "support/writers/test_game_writer.h"
 #include "support/virtual_display.h"
 
 namespace {

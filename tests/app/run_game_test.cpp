@@ -10,8 +10,8 @@
 #include <map>
 #include <sstream>
 
-#include "data/game_basic_data.h"
-#include "data/game_paths.h"
+#include "data/game_data/game_basic_data.h"
+#include "data/files/game_paths.h"
 #include "app/game_scene.h"
 #include "app/program_globals.h"
 #include "app/run_game.h"
@@ -21,18 +21,18 @@
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "support/build_paths.h"
-#include "data/archive_key.h"
-#include "data/database.h"
-#include "platform/backend.h"
+#include "data/archive/archive_key.h"
+#include "data/database/database.h"
+#include "platform/backends/backend.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/shell_values.h"
-#include "support/archive_writer.h"
+#include "support/writers/archive_writer.h"
 #include "support/child_process.h"
 #include "support/input_scripts.h"
 #include "support/command_builder.h"
 #include "support/temp_folder.h"
-#include "support/test_game_writer.h"
+#include "support/writers/test_game_writer.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "data/error_report.h"
-#include "data/event_command.h"
+#include "data/game_data/event_command.h"
 #include "data/game_shutdown.h"
 #include "download/download.h"
 #include "input/input_state.h"
-#include "platform/backend.h"
+#include "platform/backends/backend.h"
 #include "platform/data_files.h"
 #include "presentation/font_cache.h"
 #include "presentation/picture_world.h"

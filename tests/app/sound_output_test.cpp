@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "app/run_game.h"
-#include "platform/sound_decoder.h"
+#include "platform/sound/sound_decoder.h"
 #include "support/child_process.h"
-#include "support/sound_files.h"
+#include "support/writers/sound_files.h"
 #include "support/temp_folder.h"
-#include "support/test_game_writer.h"
+#include "support/writers/test_game_writer.h"
 #include "support/world_game.h"
 
 namespace {

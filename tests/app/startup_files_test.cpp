@@ -2,12 +2,12 @@
 // data folder and the pre-loading of archives within the memory budget.
 #include <gtest/gtest.h>
 
-#include "data/game_paths.h"
+#include "data/files/game_paths.h"
 #include "app/program_globals.h"
 #include "app/startup_files.h"
-#include "data/archive_file_access.h"
-#include "data/archive_probe.h"
-#include "support/archive_writer.h"
+#include "data/archive/archive_file_access.h"
+#include "data/archive/archive_probe.h"
+#include "support/writers/archive_writer.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -14,8 +14,8 @@
 
 #include "app/test_play_pages.h"
 #include "catalogue/message_catalogue.h"
-#include "data/database.h"
-#include "platform/backend.h"
+#include "data/database/database.h"
+#include "platform/backends/backend.h"
 #include "platform/golden_compare.h"
 #include "platform/platform.h"
 #include "presentation/game_pictures.h"
@@ -24,7 +24,7 @@
 #include "input/input_state.h"
 #include "state/shell_values.h"
 #include "state/variables_fixture.h"
-#include "support/database_writer.h"
+#include "support/writers/database_writer.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "data/game_paths.h"
+#include "data/files/game_paths.h"
 #include "data/error_log.h"
 #include "support/temp_folder.h"
 #include "state/run_state.h"

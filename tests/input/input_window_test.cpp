@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/backend.h"
-#include "platform/graphics.h"
+#include "platform/backends/backend.h"
+#include "platform/render/graphics.h"
 #include "platform/platform.h"
 #include "state/game_system.h"
 #include "input/input_state.h"

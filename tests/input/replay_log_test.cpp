@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "data/error_report.h"
-#include "data/game_paths.h"
+#include "data/files/game_paths.h"
 #include "catalogue/message_catalogue.h"
 #include "state/random_source.h"
-#include "data/save_buffer.h"
+#include "data/files/save_buffer.h"
 #include "support/temp_folder.h"
 #include "state/run_state.h"
 

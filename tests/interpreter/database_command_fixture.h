@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "data/database.h"
-#include "data/database_indexes.h"
+#include "data/database/database.h"
+#include "data/database/database_indexes.h"
 #include "interpreter/commands/command_families.h"
 #include "state/game_interpreter.h"
 #include "state/game_variables.h"

@@ -7,7 +7,7 @@
 
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
-#include "data/event_paths.h"
+#include "data/files/event_paths.h"
 #include "interpreter/database_command_fixture.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "data/common_event.h"
+#include "data/game_data/common_event.h"
 #include "interpreter/event_end.h"
-#include "platform/key_input.h"
+#include "platform/window/key_input.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/run_state.h"

@@ -9,7 +9,7 @@
 
 #include "interpreter/character_operand.h"
 #include "catalogue/message_catalogue.h"
-#include "data/database.h"
+#include "data/database/database.h"
 #include "interpreter/interpreter_run.h"
 #include "state/game_interpreter.h"
 #include "state/random_source.h"

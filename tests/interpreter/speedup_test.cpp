@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "data/database_indexes.h"
+#include "data/database/database_indexes.h"
 #include "interpreter/interpreter_run.h"
 #include "interpreter/speedup.h"
 #include "state/game_interpreter.h"

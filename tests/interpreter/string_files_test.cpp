@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
-#include "data/archive_file_access.h"
-#include "data/char_codes.h"
-#include "data/game_basic_data.h"
-#include "data/stream_functions.h"
+#include "data/archive/archive_file_access.h"
+#include "data/text/char_codes.h"
+#include "data/game_data/game_basic_data.h"
+#include "data/files/stream_functions.h"
 #include "interpreter/string_operation_fixture.h"
-#include "support/archive_writer.h"
+#include "support/writers/archive_writer.h"
 
 namespace {
 

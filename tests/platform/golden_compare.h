@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/image_codec.h"
+#include "platform/images/image_codec.h"
 #include "support/build_paths.h"
 
 // Compares the picture with tests/golden/<name>.png pixel by pixel. With the

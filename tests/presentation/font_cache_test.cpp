@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "data/game_basic_data.h"
-#include "data/path_resolver.h"
+#include "data/game_data/game_basic_data.h"
+#include "data/files/path_resolver.h"
 #include "platform/platform.h"
-#include "platform/renderer.h"
+#include "platform/render/renderer.h"
 #include "state/game_system.h"
 #include "state/variables_fixture.h"
-#include "support/image_files.h"
+#include "support/writers/image_files.h"
 
 namespace {
 

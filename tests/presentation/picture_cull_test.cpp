@@ -12,9 +12,9 @@
 #include <random>
 #include <vector>
 
-#include "data/game_basic_data.h"
+#include "data/game_data/game_basic_data.h"
 #include "picture_fixture.h"
-#include "platform/renderer.h"
+#include "platform/render/renderer.h"
 #include "presentation/picture_draw.h"
 #include "presentation/picture_render.h"
 #include "presentation/picture_effects.h"

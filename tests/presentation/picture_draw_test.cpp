@@ -1,10 +1,10 @@
 #include "presentation/picture_draw.h"
 
-#include "data/game_basic_data.h"
+#include "data/game_data/game_basic_data.h"
 #include "picture_fixture.h"
-#include "platform/backend.h"
+#include "platform/backends/backend.h"
 #include "platform/golden_compare.h"
-#include "platform/renderer.h"
+#include "platform/render/renderer.h"
 #include "presentation/graphic_cache.h"
 #include "presentation/picture_values.h"
 #include "presentation/screen_mask.h"

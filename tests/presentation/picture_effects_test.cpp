@@ -4,12 +4,12 @@
 #include "picture_fixture.h"
 #include "platform/golden_compare.h"
 #include "presentation/screen_mask.h"
-#include "platform/render_paths.h"
-#include "platform/renderer.h"
+#include "platform/render/render_paths.h"
+#include "platform/render/renderer.h"
 #include "presentation/picture_draw.h"
 #include "presentation/picture_render.h"
 #include "presentation/picture_values.h"
-#include "data/save_buffer.h"
+#include "data/files/save_buffer.h"
 #include "state/game_system.h"
 
 namespace {

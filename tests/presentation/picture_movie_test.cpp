@@ -1,9 +1,9 @@
 #include <cmath>
 
 #include "picture_fixture.h"
-#include "platform/movies.h"
+#include "platform/movies/movies.h"
 #include "platform/platform.h"
-#include "support/movie_writer.h"
+#include "support/writers/movie_writer.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "catalogue/message_catalogue.h"
-#include "data/event_paths.h"
+#include "data/files/event_paths.h"
 #include "picture_fixture.h"
-#include "data/stream_functions.h"
+#include "data/files/stream_functions.h"
 #include "presentation/graphic_cache.h"
 #include "presentation/picture_image_cache.h"
 

@@ -4,10 +4,10 @@
 
 #include <limits>
 
-#include "data/game_basic_data.h"
+#include "data/game_data/game_basic_data.h"
 #include "picture_fixture.h"
 #include "platform/golden_compare.h"
-#include "platform/renderer.h"
+#include "platform/render/renderer.h"
 #include "presentation/picture_draw.h"
 #include "presentation/picture_effects.h"
 #include "presentation/picture_parameters.h"

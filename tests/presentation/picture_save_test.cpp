@@ -1,6 +1,6 @@
 #include "picture_fixture.h"
 #include "presentation/picture_values.h"
-#include "support/save_file_writer.h"
+#include "support/writers/save_file_writer.h"
 
 namespace {
 

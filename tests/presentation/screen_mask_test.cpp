@@ -3,7 +3,7 @@
 #include "presentation/screen_mask.h"
 
 #include "picture_fixture.h"
-#include "platform/renderer.h"
+#include "platform/render/renderer.h"
 #include "presentation/picture_draw.h"
 #include "presentation/picture_effects.h"
 

@@ -8,18 +8,18 @@
 
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
-#include "data/game_basic_data.h"
+#include "data/game_data/game_basic_data.h"
 #include "state/shell_values.h"
 #include "platform/golden_compare.h"
 #include "platform/platform.h"
-#include "platform/renderer.h"
+#include "platform/render/renderer.h"
 #include "presentation/font_cache.h"
 #include "presentation/text_codes.h"
 #include "presentation/graphic_cache.h"
 #include "state/game_system.h"
 #include "state/variables_fixture.h"
 #include "support/font_state.h"
-#include "support/image_files.h"
+#include "support/writers/image_files.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "data/text_code_escapes.h"
-#include "data/text_code_upgrade.h"
+#include "data/text/text_code_escapes.h"
+#include "data/text/text_code_upgrade.h"
 
 namespace {
 

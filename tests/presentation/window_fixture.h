@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "data/game_basic_data.h"
-#include "data/game_paths.h"
-#include "platform/backend.h"
+#include "data/game_data/game_basic_data.h"
+#include "data/files/game_paths.h"
+#include "platform/backends/backend.h"
 #include "platform/platform.h"
-#include "platform/renderer.h"
+#include "platform/render/renderer.h"
 #include "presentation/font_cache.h"
 #include "presentation/graphic_cache.h"
 #include "presentation/message_window.h"
@@ -23,8 +23,8 @@
 #include "state/variables_fixture.h"
 #include "support/command_builder.h"
 #include "support/font_state.h"
-#include "support/image_files.h"
-#include "support/window_images.h"
+#include "support/writers/image_files.h"
+#include "support/writers/window_images.h"
 
 class WindowTest : public VariablesTest {
  protected:

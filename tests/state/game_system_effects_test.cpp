@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/graphics.h"
+#include "platform/render/graphics.h"
 #include "platform/platform.h"
 #include "state/game_system.h"
 #include "state/run_state.h"

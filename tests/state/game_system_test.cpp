@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "data/common_event.h"
+#include "data/game_data/common_event.h"
 #include "platform/platform.h"
 #include "state/run_state.h"
 #include "support/field_rows.h"

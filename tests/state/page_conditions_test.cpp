@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/map_file.h"
+#include "data/game_data/map_file.h"
 #include "state/game_variables.h"
 #include "state/variables_fixture.h"
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/devices.h"
-#include "platform/graphics.h"
+#include "platform/window/devices.h"
+#include "platform/render/graphics.h"
 #include "platform/platform.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"

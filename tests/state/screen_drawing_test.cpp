@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/backend.h"
-#include "platform/graphics.h"
+#include "platform/backends/backend.h"
+#include "platform/render/graphics.h"
 #include "state/game_system.h"
 #include "state/run_state.h"
 #include "support/shell_values_guard.h"

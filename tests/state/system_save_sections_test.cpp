@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "world/save_fixture.h"
-#include "data/save_buffer.h"
-#include "support/save_file_writer.h"
+#include "data/files/save_buffer.h"
+#include "support/writers/save_file_writer.h"
 
 namespace {
 

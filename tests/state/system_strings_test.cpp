@@ -2,8 +2,8 @@
 
 #include "catalogue/message_catalogue.h"
 
-#include "data/game_paths.h"
-#include "platform/devices.h"
+#include "data/files/game_paths.h"
+#include "platform/window/devices.h"
 #include "state/game_variables.h"
 #include "state/system_variables.h"
 #include "state/variables_fixture.h"

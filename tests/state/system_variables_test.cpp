@@ -7,9 +7,9 @@
 #include <ctime>
 
 #include "catalogue/message_catalogue.h"
-#include "data/game_basic_data.h"
-#include "platform/backend.h"
-#include "platform/window.h"
+#include "data/game_data/game_basic_data.h"
+#include "platform/backends/backend.h"
+#include "platform/window/window.h"
 #include "presentation/font_cache.h"
 #include "state/game_variables.h"
 #include "state/random_source.h"

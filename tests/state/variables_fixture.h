@@ -12,16 +12,16 @@
 #include <vector>
 
 #include "data/error_report.h"
-#include "data/game_paths.h"
-#include "data/common_event.h"
-#include "data/database.h"
-#include "data/database_indexes.h"
-#include "data/game_basic_data.h"
+#include "data/files/game_paths.h"
+#include "data/game_data/common_event.h"
+#include "data/database/database.h"
+#include "data/database/database_indexes.h"
+#include "data/game_data/game_basic_data.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/run_state.h"
 #include "state/variables_world_seam.h"
-#include "support/database_writer.h"
+#include "support/writers/database_writer.h"
 #include "support/shell_values_guard.h"
 #include "support/temp_folder.h"
 

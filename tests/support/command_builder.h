@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "data/event_command.h"
-#include "data/move_route.h"
-#include "support/data_file_writer.h"
+#include "data/game_data/event_command.h"
+#include "data/game_data/move_route.h"
+#include "support/writers/data_file_writer.h"
 
 class RouteBuilder {
  public:

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/fonts.h"
+#include "platform/text/fonts.h"
 #include "presentation/font_cache.h"
 #include "state/game_system.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "support/data_file_writer.h"
+#include "support/writers/data_file_writer.h"
 
 struct DataFileForm {
   bool utf8 = true;

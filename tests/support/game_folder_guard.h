@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "data/game_paths.h"
+#include "data/files/game_paths.h"
 
 class GameFolderGuard {
  public:

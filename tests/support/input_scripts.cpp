@@ -1,6 +1,6 @@
 #include "support/input_scripts.h"
 
-#include "platform/input_script.h"
+#include "platform/backends/input_script.h"
 
 std::string ShiftInputScript(const std::string& script, int32_t base) {
   std::string shifted;

@@ -7,15 +7,15 @@
 #include <deque>
 #include <string>
 
-#include "data/game_basic_data.h"
-#include "data/game_paths.h"
-#include "platform/backend.h"
-#include "platform/graphics.h"
+#include "data/game_data/game_basic_data.h"
+#include "data/files/game_paths.h"
+#include "platform/backends/backend.h"
+#include "platform/render/graphics.h"
 #include "presentation/graphic_cache.h"
 #include "state/game_system.h"
 #include "state/run_state.h"
-#include "support/image_files.h"
-#include "support/map_images.h"
+#include "support/writers/image_files.h"
+#include "support/writers/map_images.h"
 #include "support/shell_values_guard.h"
 #include "support/temp_folder.h"
 #include "support/world_game.h"

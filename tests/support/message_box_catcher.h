@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/backends/backend.h"
 #include "platform/platform.h"
 
 // The boxes as the back end writes them out, one "caption: text" a line.

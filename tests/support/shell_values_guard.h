@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "data/game_basic_data.h"
+#include "data/game_data/game_basic_data.h"
 #include "state/shell_values.h"
 
 class ShellValuesGuard {

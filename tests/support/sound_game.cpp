@@ -2,8 +2,8 @@
 #include "sound/sound_manager.h"
 
 #include "app/game_scene.h"
-#include "data/database.h"
-#include "support/database_writer.h"
+#include "data/database/database.h"
+#include "support/writers/database_writer.h"
 
 namespace {
 

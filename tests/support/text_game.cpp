@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "data/game_basic_data.h"
+#include "data/game_data/game_basic_data.h"
 #include "platform/platform.h"
 #include "presentation/font_cache.h"
 #include "state/game_system.h"

@@ -1,8 +1,8 @@
 #include "support/world_game.h"
 
-#include "data/database.h"
+#include "data/database/database.h"
 #include "support/command_builder.h"
-#include "support/map_writer.h"
+#include "support/writers/map_writer.h"
 
 DbTestType MakeMapSettingsType(const std::vector<MapSettingsRow>& rows, int32_t items) {
   const std::vector<int32_t> allKinds = {2000, 1000, 1001, 1002, 1003, 2001, 2002, 2003};

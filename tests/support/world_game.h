@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "data/map_file.h"
-#include "data/tileset.h"
-#include "support/database_writer.h"
+#include "data/game_data/map_file.h"
+#include "data/game_data/tileset.h"
+#include "support/writers/database_writer.h"
 #include "support/temp_folder.h"
 
 // One row of System Database type 0 (one per map number).

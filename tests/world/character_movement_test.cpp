@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "data/game_basic_data.h"
+#include "data/game_data/game_basic_data.h"
 #include "state/game_system.h"
 #include "state/random_source.h"
 #include "state/run_state.h"

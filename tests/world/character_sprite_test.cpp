@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "data/database.h"
-#include "data/game_basic_data.h"
-#include "support/database_writer.h"
+#include "data/database/database.h"
+#include "data/game_data/game_basic_data.h"
+#include "support/writers/database_writer.h"
 #include "support/map_draw_fixture.h"
 #include "world/character_sprite.h"
 #include "world/game_character.h"

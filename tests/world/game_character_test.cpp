@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "data/error_report.h"
-#include "data/game_paths.h"
+#include "data/files/game_paths.h"
 #include "catalogue/message_catalogue.h"
-#include "data/game_basic_data.h"
+#include "data/game_data/game_basic_data.h"
 #include "state/game_system.h"
 #include "state/run_state.h"
 #include "support/command_builder.h"

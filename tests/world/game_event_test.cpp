@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/game_basic_data.h"
+#include "data/game_data/game_basic_data.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/run_state.h"

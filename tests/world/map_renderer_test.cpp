@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
-#include "data/game_paths.h"
+#include "data/files/game_paths.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The map's and the player's save sections.
 #include <gtest/gtest.h>
 
-#include "data/save_buffer.h"
+#include "data/files/save_buffer.h"
 #include "support/passability_reference.h"
 #include "support/shell_values_guard.h"
 #include "support/world_game.h"

@@ -3,7 +3,7 @@
 #include <random>
 #include <utility>
 
-#include "data/game_basic_data.h"
+#include "data/game_data/game_basic_data.h"
 #include "support/passability_reference.h"
 #include "support/shell_values_guard.h"
 #include "support/world_game.h"

@@ -1,7 +1,7 @@
 // The player: followers and the start checks of map events.
 #include <gtest/gtest.h>
 
-#include "data/game_basic_data.h"
+#include "data/game_data/game_basic_data.h"
 #include "state/game_system.h"
 #include "input/input_state.h"
 #include "support/shell_values_guard.h"

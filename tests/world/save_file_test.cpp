@@ -4,12 +4,12 @@
 
 #include <functional>
 
-#include "data/game_basic_data.h"
-#include "data/scrambler.h"
+#include "data/game_data/game_basic_data.h"
+#include "data/files/scrambler.h"
 #include "save_fixture.h"
-#include "data/save_buffer.h"
+#include "data/files/save_buffer.h"
 #include "state/system_save_sections.h"
-#include "support/save_file_writer.h"
+#include "support/writers/save_file_writer.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
-#include "data/game_basic_data.h"
-#include "platform/window.h"
+#include "data/game_data/game_basic_data.h"
+#include "platform/window/window.h"
 #include "state/random_source.h"
 #include "input/replay_log.h"
 #include "state/variables_fixture.h"
-#include "support/database_writer.h"
+#include "support/writers/database_writer.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
 #include "world/save_cache.h"

@@ -5,9 +5,9 @@
 
 #include "save_fixture.h"
 #include "state/game_variables.h"
-#include "data/save_buffer.h"
+#include "data/files/save_buffer.h"
 #include "state/system_save_sections.h"
-#include "support/save_file_writer.h"
+#include "support/writers/save_file_writer.h"
 #include "world/game_map.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "catalogue/message_catalogue.h"
-#include "data/event_paths.h"
+#include "data/files/event_paths.h"
 #include "save_fixture.h"
 #include "support/temp_folder.h"
 

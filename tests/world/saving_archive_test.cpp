@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "data/archive_file_access.h"
-#include "data/stream_functions.h"
+#include "data/archive/archive_file_access.h"
+#include "data/files/stream_functions.h"
 #include "save_fixture.h"
-#include "support/archive_writer.h"
+#include "support/writers/archive_writer.h"
 
 namespace {
 

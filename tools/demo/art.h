@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/surface.h"
+#include "platform/render/surface.h"
 
 constexpr int32_t kTile = 32;
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/surface.h"
+#include "platform/render/surface.h"
 
 struct Colour {
   uint8_t r = 0, g = 0, b = 0, a = 255;

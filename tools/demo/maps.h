@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "data/map_file.h"
+#include "data/game_data/map_file.h"
 
 // Rows of the map list (System Database type 0).
 constexpr int32_t kTownMap = 0;

@@ -1,7 +1,7 @@
 #include "demo/script.h"
 
 #include "demo/art.h"
-#include "support/window_images.h"
+#include "support/writers/window_images.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "data/error_report.h"
-#include "data/game_paths.h"
+#include "data/files/game_paths.h"
 #include "catalogue/message_catalogue.h"
-#include "data/event_paths.h"
-#include "data/path_resolver.h"
-#include "data/text_code_escapes.h"
-#include "data/text_encoders.h"
+#include "data/files/event_paths.h"
+#include "data/files/path_resolver.h"
+#include "data/text/text_code_escapes.h"
+#include "data/text/text_encoders.h"
 #include "interpreter/commands/string_operation.h"
 
 namespace string_operation {

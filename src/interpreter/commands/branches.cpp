@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "data/text_utils.h"
-#include "data/command_code.h"
+#include "data/text/text_utils.h"
+#include "data/game_data/command_code.h"
 #include "interpreter/commands/command_families.h"
 #include "interpreter/event_text.h"
 #include "interpreter/interpreter_run.h"

@@ -8,8 +8,8 @@
 
 #include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
-#include "data/common_event.h"
-#include "data/event_paths.h"
+#include "data/game_data/common_event.h"
+#include "data/files/event_paths.h"
 #include "interpreter/interpreter_run.h"
 #include "interpreter/speedup.h"
 #include "state/game_interpreter.h"

@@ -7,13 +7,13 @@
 #include <string>
 
 #include "interpreter/event_end.h"
-#include "data/command_code.h"
+#include "data/game_data/command_code.h"
 #include "data/error_report.h"
 #include "data/game_shutdown.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
-#include "data/common_event.h"
-#include "data/map_file.h"
+#include "data/game_data/common_event.h"
+#include "data/game_data/map_file.h"
 #include "interpreter/commands/command_families.h"
 #include "interpreter/interpreter_run.h"
 #include "state/game_interpreter.h"

@@ -5,9 +5,9 @@
 #include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
-#include "data/database_indexes.h"
-#include "data/event_command.h"
-#include "data/text_utils.h"
+#include "data/database/database_indexes.h"
+#include "data/game_data/event_command.h"
+#include "data/text/text_utils.h"
 #include "presentation/text_escapes.h"
 #include "state/game_interpreter.h"
 

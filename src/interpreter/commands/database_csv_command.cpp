@@ -4,12 +4,12 @@
 #include <string>
 
 #include "data/error_report.h"
-#include "data/game_paths.h"
-#include "data/database.h"
-#include "data/event_paths.h"
-#include "data/event_command.h"
-#include "data/path_utils.h"
-#include "data/text_code_escapes.h"
+#include "data/files/game_paths.h"
+#include "data/database/database.h"
+#include "data/files/event_paths.h"
+#include "data/game_data/event_command.h"
+#include "data/files/path_utils.h"
+#include "data/text/text_code_escapes.h"
 #include "interpreter/commands/database_command.h"
 #include "interpreter/commands/database_command_internal.h"
 #include "state/game_interpreter.h"

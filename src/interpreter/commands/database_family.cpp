@@ -1,7 +1,7 @@
 // The database command family: codes 250, 251 and 252.
 #include "interpreter/commands/command_families.h"
 
-#include "data/command_code.h"
+#include "data/game_data/command_code.h"
 #include "interpreter/commands/database_command.h"
 
 CommandResult RunDatabaseCommand(Game_Interpreter& in, int32_t code, CommandResult kind) {

@@ -6,7 +6,7 @@
 
 #include "data/error_report.h"
 #include "catalogue/message_format.h"
-#include "data/database.h"
+#include "data/database/database.h"
 #include "interpreter/commands/database_command.h"
 #include "interpreter/commands/database_command_internal.h"
 #include "state/game_interpreter.h"

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "data/database.h"
-#include "data/event_command.h"
+#include "data/database/database.h"
+#include "data/game_data/event_command.h"
 #include "interpreter/commands/database_command.h"
 #include "interpreter/commands/plain_operands.h"
 #include "state/shell_values.h"

@@ -3,8 +3,8 @@
 // its defaults.
 #include "data/error_report.h"
 #include "catalogue/message_format.h"
-#include "data/database.h"
-#include "data/database_indexes.h"
+#include "data/database/database.h"
+#include "data/database/database_indexes.h"
 #include "interpreter/commands/database_command_internal.h"
 #include "state/game_interpreter.h"
 

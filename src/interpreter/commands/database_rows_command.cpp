@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "data/error_report.h"
-#include "data/database.h"
-#include "data/database_indexes.h"
-#include "data/event_command.h"
+#include "data/database/database.h"
+#include "data/database/database_indexes.h"
+#include "data/game_data/event_command.h"
 #include "interpreter/commands/database_command.h"
 #include "interpreter/commands/database_command_internal.h"
 #include "state/game_interpreter.h"

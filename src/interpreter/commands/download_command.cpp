@@ -4,12 +4,12 @@
 #include <string>
 
 #include "catalogue/message_catalogue.h"
-#include "data/char_codes.h"
+#include "data/text/char_codes.h"
 #include "data/error_report.h"
-#include "data/game_basic_data.h"
-#include "data/path_utils.h"
-#include "data/text_code_escapes.h"
-#include "data/text_encoders.h"
+#include "data/game_data/game_basic_data.h"
+#include "data/files/path_utils.h"
+#include "data/text/text_code_escapes.h"
+#include "data/text/text_encoders.h"
 #include "interpreter/commands/command_families.h"
 #include "download/download.h"
 #include "presentation/text_escapes.h"

@@ -5,7 +5,7 @@
 #include "interpreter/event_end.h"
 #include "catalogue/message_catalogue.h"
 #include "data/error_report.h"
-#include "data/map_file.h"
+#include "data/game_data/map_file.h"
 #include "interpreter/commands/world_commands.h"
 #include "interpreter/interpreter_run.h"
 #include "state/game_interpreter.h"

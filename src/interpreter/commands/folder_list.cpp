@@ -12,9 +12,9 @@
 
 #include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
-#include "data/event_paths.h"
-#include "data/path_utils.h"
-#include "data/text_code_escapes.h"
+#include "data/files/event_paths.h"
+#include "data/files/path_utils.h"
+#include "data/text/text_code_escapes.h"
 #include "interpreter/commands/string_operation.h"
 
 namespace string_operation {

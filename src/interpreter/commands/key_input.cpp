@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <utility>
 
-#include "data/game_pi.h"
-#include "data/command_code.h"
+#include "data/game_data/game_pi.h"
+#include "data/game_data/command_code.h"
 #include "interpreter/commands/command_families.h"
 #include "interpreter/interpreter_run.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
 #include "input/input_state.h"

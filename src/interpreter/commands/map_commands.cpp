@@ -9,13 +9,13 @@
 #include <cstdint>
 #include <limits>
 
-#include "data/common_event.h"
-#include "data/command_code.h"
-#include "data/game_basic_data.h"
-#include "data/map_file.h"
-#include "data/tileset.h"
+#include "data/game_data/common_event.h"
+#include "data/game_data/command_code.h"
+#include "data/game_data/game_basic_data.h"
+#include "data/game_data/map_file.h"
+#include "data/game_data/tileset.h"
 #include "interpreter/commands/command_families.h"
-#include "platform/graphics.h"
+#include "platform/render/graphics.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
 #include "state/run_state.h"

@@ -5,10 +5,10 @@
 
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
-#include "data/char_codes.h"
-#include "data/command_code.h"
+#include "data/text/char_codes.h"
+#include "data/game_data/command_code.h"
 #include "data/error_report.h"
-#include "data/text_utils.h"
+#include "data/text/text_utils.h"
 #include "interpreter/commands/command_families.h"
 #include "interpreter/event_text.h"
 #include "state/value_watch.h"

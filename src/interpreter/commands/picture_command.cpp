@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "catalogue/message_catalogue.h"
-#include "data/text_code_escapes.h"
+#include "data/text/text_code_escapes.h"
 #include "interpreter/commands/command_families.h"
 #include "presentation/game_pictures.h"
 #include "presentation/picture_range.h"

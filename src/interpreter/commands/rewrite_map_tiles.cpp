@@ -2,8 +2,8 @@
 // and recomputes the joins of the autotiles along its edge.
 #include <algorithm>
 
-#include "data/game_basic_data.h"
-#include "data/tileset.h"
+#include "data/game_data/game_basic_data.h"
+#include "data/game_data/tileset.h"
 #include "interpreter/commands/world_commands.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"

@@ -3,12 +3,12 @@
 
 #include <string_view>
 
-#include "data/command_code.h"
+#include "data/game_data/command_code.h"
 #include "data/error_report.h"
 #include "state/game_interpreter.h"
 #include "state/shell_values.h"
 #include "catalogue/message_catalogue.h"
-#include "data/path_utils.h"
+#include "data/files/path_utils.h"
 #include "interpreter/commands/command_families.h"
 #include "state/game_system.h"
 #include "input/input_state.h"

@@ -8,9 +8,9 @@
 
 #include "interpreter/character_operand.h"
 #include "catalogue/message_catalogue.h"
-#include "data/command_code.h"
-#include "data/event_command.h"
-#include "data/map_file.h"
+#include "data/game_data/command_code.h"
+#include "data/game_data/event_command.h"
+#include "data/game_data/map_file.h"
 #include "interpreter/commands/command_families.h"
 #include "interpreter/event_text.h"
 #include "presentation/game_pictures.h"

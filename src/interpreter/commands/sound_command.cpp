@@ -1,5 +1,5 @@
 // The sound command: plays, stops, pre-loads and releases BGM, BGS and SE.
-#include "data/text_code_escapes.h"
+#include "data/text/text_code_escapes.h"
 #include "interpreter/commands/world_commands.h"
 #include "presentation/text_escapes.h"
 #include "state/game_interpreter.h"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "data/game_basic_data.h"
-#include "data/text_utils.h"
-#include "platform/fonts.h"
-#include "platform/key_input.h"
+#include "data/game_data/game_basic_data.h"
+#include "data/text/text_utils.h"
+#include "platform/text/fonts.h"
+#include "platform/window/key_input.h"
 #include "presentation/font_cache.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"

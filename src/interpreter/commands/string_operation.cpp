@@ -8,10 +8,10 @@
 
 #include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
-#include "data/event_command.h"
-#include "data/text_utils.h"
+#include "data/game_data/event_command.h"
+#include "data/text/text_utils.h"
 #include "interpreter/commands/string_input.h"
-#include "platform/fonts.h"
+#include "platform/text/fonts.h"
 #include "state/game_interpreter.h"
 #include "state/game_variables.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/text_utils.h"
+#include "data/text/text_utils.h"
 #include "interpreter/event_text.h"
 #include "presentation/text_escapes.h"
 

@@ -6,8 +6,8 @@
 
 #include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
-#include "data/event_paths.h"
-#include "data/stream_functions.h"
+#include "data/files/event_paths.h"
+#include "data/files/stream_functions.h"
 #include "interpreter/commands/string_operation.h"
 #include "platform/platform.h"
 #include "state/game_interpreter.h"

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "interpreter/character_operand.h"
-#include "data/common_event.h"
-#include "data/event_paths.h"
-#include "data/stream_functions.h"
-#include "data/text_code_escapes.h"
-#include "data/text_utils.h"
+#include "data/game_data/common_event.h"
+#include "data/files/event_paths.h"
+#include "data/files/stream_functions.h"
+#include "data/text/text_code_escapes.h"
+#include "data/text/text_utils.h"
 #include "interpreter/commands/string_operation.h"
 #include "presentation/game_pictures.h"
 #include "state/game_interpreter.h"

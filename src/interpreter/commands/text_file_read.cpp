@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "data/char_codes.h"
-#include "data/event_paths.h"
-#include "data/game_basic_data.h"
-#include "data/text_code_escapes.h"
-#include "data/text_utils.h"
+#include "data/text/char_codes.h"
+#include "data/files/event_paths.h"
+#include "data/game_data/game_basic_data.h"
+#include "data/text/text_code_escapes.h"
+#include "data/text/text_utils.h"
 #include "interpreter/commands/string_operation.h"
 
 namespace string_operation {

@@ -6,14 +6,14 @@
 #include <string>
 
 #include "data/error_report.h"
-#include "data/game_paths.h"
+#include "data/files/game_paths.h"
 #include "catalogue/message_catalogue.h"
-#include "data/char_codes.h"
-#include "data/event_paths.h"
-#include "data/game_basic_data.h"
-#include "data/path_resolver.h"
-#include "data/path_utils.h"
-#include "data/text_code_escapes.h"
+#include "data/text/char_codes.h"
+#include "data/files/event_paths.h"
+#include "data/game_data/game_basic_data.h"
+#include "data/files/path_resolver.h"
+#include "data/files/path_utils.h"
+#include "data/text/text_code_escapes.h"
 #include "interpreter/commands/string_operation.h"
 
 namespace string_operation {

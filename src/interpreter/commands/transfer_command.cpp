@@ -2,9 +2,9 @@
 // place (carried out by the frame update's place transfer), optionally with
 // a screen transition.
 #include "interpreter/character_operand.h"
-#include "data/database.h"
+#include "data/database/database.h"
 #include "interpreter/commands/world_commands.h"
-#include "platform/graphics.h"
+#include "platform/render/graphics.h"
 #include "state/game_interpreter.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"

@@ -26,7 +26,7 @@
 #include <optional>
 #include <string_view>
 
-#include "data/text_utils.h"
+#include "data/text/text_utils.h"
 
 struct EventCommand;
 struct Game_Interpreter;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "data/game_pi.h"
+#include "data/game_data/game_pi.h"
 #include "interpreter/commands/variable_operation.h"
 #include "state/random_source.h"
 

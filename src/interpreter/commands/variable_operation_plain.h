@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "data/event_command.h"
+#include "data/game_data/event_command.h"
 #include "interpreter/commands/plain_operands.h"
 #include "interpreter/commands/variable_operation.h"
 #include "state/shell_values.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
-#include "data/common_event.h"
+#include "data/game_data/common_event.h"
 #include "interpreter/event_text.h"
 #include "interpreter/interpreter_run.h"
 #include "state/game_interpreter.h"
@@ -18,7 +18,7 @@
 #include "state/random_source.h"
 #include "state/variables_fixture.h"
 #include "support/command_builder.h"
-#include "support/common_event_writer.h"
+#include "support/writers/common_event_writer.h"
 #include "support/world_game.h"
 #include "world/game_map.h"
 #include "presentation/text_escapes.h"

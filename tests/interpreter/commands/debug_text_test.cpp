@@ -10,7 +10,7 @@
 #include "app/program_globals.h"
 #include "interpreter/commands/command_families.h"
 #include "state/value_watch.h"
-#include "platform/backend.h"
+#include "platform/backends/backend.h"
 #include "presentation/picture_shell.h"
 #include "state/game_interpreter.h"
 #include "state/shell_values.h"

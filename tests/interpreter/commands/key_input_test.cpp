@@ -8,7 +8,7 @@
 
 #include "interpreter/commands/command_families.h"
 #include "interpreter/interpreter_run.h"
-#include "platform/backend.h"
+#include "platform/backends/backend.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
 #include "input/input_state.h"

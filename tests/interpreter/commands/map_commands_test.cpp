@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "interpreter/commands/command_families.h"
-#include "platform/graphics.h"
-#include "platform/surface.h"
+#include "platform/render/graphics.h"
+#include "platform/render/surface.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
 #include "state/variables_fixture.h"

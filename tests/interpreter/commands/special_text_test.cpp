@@ -11,7 +11,7 @@
 #include "app/program_globals.h"
 #include "data/game_shutdown.h"
 #include "interpreter/commands/command_families.h"
-#include "platform/image_codec.h"
+#include "platform/images/image_codec.h"
 #include "platform/open_file.h"
 #include "platform/platform.h"
 #include "state/game_interpreter.h"

@@ -8,7 +8,7 @@
 #include <deque>
 #include <vector>
 
-#include "data/game_basic_data.h"
+#include "data/game_data/game_basic_data.h"
 #include "interpreter/commands/command_families.h"
 #include "interpreter/commands/world_commands.h"
 #include "state/game_interpreter.h"

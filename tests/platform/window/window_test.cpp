@@ -1,0 +1,127 @@
+// The window back end under a virtual X server: a window of a given size
+// shows a known frame, read back from the X server with xwd.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/backends/backend.h"
+#include "platform/platform.h"
+#include "support/virtual_display.h"
+
+namespace {
+
+uint32_t Be32(const std::vector<uint8_t>& d, size_t at) {
+  return (uint32_t{d[at]} << 24) | (uint32_t{d[at + 1]} << 16) | (uint32_t{d[at + 2]} << 8) | d[at + 3];
+}
+
+// The root window as (r, g, b) triples, from xwd's dump format.
+struct Screenshot {
+  int32_t width = 0, height = 0;
+  std::vector<uint32_t> rgb;
+  uint32_t At(int32_t x, int32_t y) const { return rgb[static_cast<size_t>(y) * width + x]; }
+};
+
+bool ReadRootWindow(const std::string& display, Screenshot& out) {
+  std::string command = "xwd -root -silent -display " + display;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return false;
+  std::vector<uint8_t> data;
+  uint8_t buffer[65536];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) data.insert(data.end(), buffer, buffer + n);
+  int status = pclose(pipe);
+  if (status != 0 || data.size() < 100) {
+    std::fprintf(stderr, "xwd gave status %d and %zu bytes\n", status, data.size());
+    return false;
+  }
+  uint32_t headerSize = Be32(data, 0), width = Be32(data, 16), height = Be32(data, 20);
+  uint32_t byteOrder = Be32(data, 28), bitsPerPixel = Be32(data, 44), bytesPerLine = Be32(data, 48);
+  uint32_t redMask = Be32(data, 56), greenMask = Be32(data, 60), blueMask = Be32(data, 64);
+  uint32_t colours = Be32(data, 76);
+  size_t pixelsAt = headerSize + static_cast<size_t>(colours) * 12;
+  // 24-bit dumps pack their pixels in 3 bytes (the lines keep their pad).
+  const uint32_t step = bitsPerPixel / 8;
+  if ((bitsPerPixel != 24 && bitsPerPixel != 32) || bytesPerLine < step * width ||
+      data.size() < pixelsAt + static_cast<size_t>(bytesPerLine) * height) {
+    std::fprintf(stderr, "xwd dump not understood: %u bits, %zu bytes\n", bitsPerPixel, data.size());
+    return false;
+  }
+  auto shiftOf = [](uint32_t mask) {
+    int s = 0;
+    while (mask && !(mask & 1)) mask >>= 1, ++s;
+    return s;
+  };
+  out.width = static_cast<int32_t>(width);
+  out.height = static_cast<int32_t>(height);
+  out.rgb.resize(static_cast<size_t>(width) * height);
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x) {
+      const uint8_t* p = data.data() + pixelsAt + static_cast<size_t>(y) * bytesPerLine + x * step;
+      uint32_t v = 0;
+      for (uint32_t k = 0; k < step; ++k) v |= uint32_t{p[k]} << (byteOrder ? 8 * (step - 1 - k) : 8 * k);
+      uint32_t r = (v & redMask) >> shiftOf(redMask), g = (v & greenMask) >> shiftOf(greenMask),
+               b = (v & blueMask) >> shiftOf(blueMask);
+      out.rgb[static_cast<size_t>(y) * width + x] = (r << 16) | (g << 8) | b;
+    }
+  return true;
+}
+
+}  // namespace
+
+TEST(PlatformWindow, PresentsAKnownFrameThatTheXServerShows) {
+  VirtualDisplay& display = SharedVirtualDisplay();
+  if (!display.Ready()) GTEST_SKIP() << "no display and no Xvfb";
+  if (std::system("which xwd > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xwd to read the screen back";
+  PlatformSelectBackend("sdl");
+  PlatformSetScreenMode(64, 48);
+  PlatformSetWindowScale(2.0);
+  PlatformSetWindowed(1);
+  PlatformSetScreenScalingMode(0);
+  PlatformSetWindowTitleUtf8("varn window test");
+  ASSERT_EQ(PlatformInit(), 0);
+  // Left half red, right half blue, a green bar along the bottom.
+  PlatformSetDrawTarget(kPlatformBackBuffer);
+  PlatformSetBlendMode(0, 255);
+  PlatformDrawBox(0, 0, 32, 48, PlatformGetColorCode(255, 0, 0), 1);
+  PlatformDrawBox(32, 0, 64, 48, PlatformGetColorCode(0, 0, 255), 1);
+  PlatformDrawBox(0, 40, 64, 48, PlatformGetColorCode(0, 255, 0), 1);
+  for (int i = 0; i < 5; ++i) {
+    PlatformProcessMessages();
+    PlatformFlipScreen();
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  }
+  Screenshot shot;
+  bool read = ReadRootWindow(display.Name(), shot);
+  // Find the frame on the screen: the top-left red pixel.
+  int32_t fx = -1, fy = -1;
+  for (int32_t y = 0; read && y < shot.height && fx < 0; ++y)
+    for (int32_t x = 0; x < shot.width; ++x)
+      if (shot.At(x, y) == 0xFF0000) {
+        fx = x;
+        fy = y;
+        break;
+      }
+  PlatformSelectBackend("headless");
+  ASSERT_TRUE(read);
+  ASSERT_GE(fx, 0) << "the frame is not on the screen";
+  // The window is 128 x 96: every frame pixel is 2 x 2 screen pixels.
+  EXPECT_EQ(shot.At(fx + 63, fy + 10), 0xFF0000u);
+  EXPECT_EQ(shot.At(fx + 64, fy + 10), 0x0000FFu);
+  EXPECT_EQ(shot.At(fx + 127, fy + 79), 0x0000FFu);
+  EXPECT_EQ(shot.At(fx + 10, fy + 80), 0x00FF00u);
+  EXPECT_EQ(shot.At(fx + 127, fy + 95), 0x00FF00u);
+  if (fx + 128 < shot.width) {
+    EXPECT_NE(shot.At(fx + 128, fy + 95), 0x00FF00u);  // the window ends there
+  }
+}
