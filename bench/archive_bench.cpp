@@ -13,9 +13,9 @@
 #include "data/archive/archive_reader.h"
 #include "data/files/game_paths.h"
 #include "platform/platform.h"
+#include "support/temp_folder.h"
 #include "support/writers/archive_codecs.h"
 #include "support/writers/archive_writer.h"
-#include "support/temp_folder.h"
 
 namespace {
 
@@ -33,11 +33,10 @@ std::vector<uint8_t> GameLikeData(size_t size) {
         for (const char* p = names[(x >> 8) % 6]; *p && out.size() < size; ++p) out.push_back(static_cast<uint8_t>(*p));
         break;
       case 1:
-        for (int i = 0; i < 4 && out.size() < size; ++i) out.push_back(static_cast<uint8_t>(i == 0 ? (x >> 20) % 100 : 0));
+        for (int i = 0; i < 4 && out.size() < size; ++i)
+          out.push_back(static_cast<uint8_t>(i == 0 ? (x >> 20) % 100 : 0));
         break;
-      case 2:
-        out.push_back(static_cast<uint8_t>(x >> 24));
-        break;
+      case 2: out.push_back(static_cast<uint8_t>(x >> 24)); break;
       default:
         for (int i = 0; i < 12 && out.size() < size; ++i) out.push_back(static_cast<uint8_t>((x >> 12) % 8 + i));
         break;
@@ -130,7 +129,12 @@ void BM_ArchiveLoadCompressedEntry(benchmark::State& state) {
   InstallPlainStreamFunctions();
   gGameFolder = savedGameFolder;
 }
-BENCHMARK(BM_ArchiveLoadCompressedEntry)->Args({1, 0})->Args({32, 0})->Args({1, 1})->Args({32, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveLoadCompressedEntry)
+    ->Args({1, 0})
+    ->Args({32, 0})
+    ->Args({1, 1})
+    ->Args({32, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // A loader's road for a game played from its data folder with the archive
 // layer installed, as start-up installs it: every open first looks for an

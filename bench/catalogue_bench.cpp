@@ -36,8 +36,9 @@ void BM_FormatText(benchmark::State& state) {
   gMessageLanguage = 1;
   const std::string format = GetMessageText(MessageRows()[103].japanese);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(FormatText(format, {int32_t{60}, int64_t{16}, int64_t{6}, "|||||", int32_t{60}, int32_t{320},
-                                                 int32_t{240}, int32_t{1200}, int32_t{3}, int32_t{4}, "Ev12"}));
+    benchmark::DoNotOptimize(
+        FormatText(format, {int32_t{60}, int64_t{16}, int64_t{6}, "|||||", int32_t{60}, int32_t{320}, int32_t{240},
+                            int32_t{1200}, int32_t{3}, int32_t{4}, "Ev12"}));
   }
 }
 BENCHMARK(BM_FormatText);

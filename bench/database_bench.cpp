@@ -4,12 +4,12 @@
 
 #include <memory>
 
-#include "data/files/game_paths.h"
-#include "data/files/data_reader.h"
 #include "data/database/database.h"
 #include "data/database/database_indexes.h"
-#include "support/writers/database_writer.h"
+#include "data/files/data_reader.h"
+#include "data/files/game_paths.h"
 #include "support/temp_folder.h"
+#include "support/writers/database_writer.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // on a diagonal), keys held and replay recording on, as a frame runs it.
 #include <benchmark/benchmark.h>
 
-#include "platform/backends/backend.h"
-#include "state/game_system.h"
 #include "input/input_state.h"
 #include "input/replay_log.h"
+#include "platform/backends/backend.h"
+#include "state/game_system.h"
 
 namespace {
 

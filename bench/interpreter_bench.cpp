@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "data/game_data/common_event.h"
 #include "data/database/database.h"
+#include "data/game_data/common_event.h"
 #include "interpreter/interpreter_run.h"
 #include "interpreter/speedup.h"
 #include "platform/backends/backend.h"
@@ -51,15 +51,19 @@ void SetUpGame(size_t commonEvents) {
 // user Database cell (type 0, row v5, item 2).
 std::vector<EventCommand> HotLoop(int32_t count) {
   CommandBuilder b;
-  b.Add(179, {count}).Nested([](CommandBuilder& in) {
-    in.Add(121, {kVar0 + 1, kVar0, 0, VarOp(1, 0)})
-        .Add(121, {kVar0 + 2, kVar0 + 1, 3, VarOp(0, 2)})
-        .Add(111, {1, kVar0 + 2, 500, 0x10})
-        .Add(401, {1})
-        .Nested([](CommandBuilder& in2) { in2.Add(121, {kVar0 + 3, 1, 0, VarOp(1, 0)}); })
-        .Add(499)
-        .Add(250, {0, kVar0 + 5, 2, (2 << 8) | (1 << 12), kVar0 + 4});
-  }).Add(498);
+  b.Add(179, {count})
+      .Nested([](CommandBuilder& in) {
+        in.Add(121, {kVar0 + 1, kVar0, 0, VarOp(1, 0)})
+            .Add(121, {kVar0 + 2, kVar0 + 1, 3, VarOp(0, 2)})
+            .Add(111, {1, kVar0 + 2, 500, 0x10})
+            .Add(401, {1})
+            .Nested([](CommandBuilder& in2) {
+              in2.Add(121, {kVar0 + 3, 1, 0, VarOp(1, 0)});
+            })
+            .Add(499)
+            .Add(250, {0, kVar0 + 5, 2, (2 << 8) | (1 << 12), kVar0 + 4});
+      })
+      .Add(498);
   return b.Build();
 }
 
@@ -82,7 +86,8 @@ void BM_PreparedLoopFrame(benchmark::State& state) {
   Game_Interpreter in;
   int64_t commands = 0;
   for (auto _ : state) commands += RunOneFrame(in);
-  state.counters["commands"] = benchmark::Counter(static_cast<double>(commands) / static_cast<double>(state.iterations()));
+  state.counters["commands"] =
+      benchmark::Counter(static_cast<double>(commands) / static_cast<double>(state.iterations()));
   state.counters["commands/s"] = benchmark::Counter(static_cast<double>(commands), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PreparedLoopFrame)->Unit(benchmark::kMillisecond);
@@ -112,7 +117,8 @@ void BM_CappedFrame(benchmark::State& state) {
   Game_Interpreter in;
   int64_t commands = 0;
   for (auto _ : state) commands += RunOneFrame(in);
-  state.counters["commands"] = benchmark::Counter(static_cast<double>(commands) / static_cast<double>(state.iterations()));
+  state.counters["commands"] =
+      benchmark::Counter(static_cast<double>(commands) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_CappedFrame)->Unit(benchmark::kMillisecond);
 
@@ -127,14 +133,21 @@ std::vector<EventCommand> MixedEvent(std::mt19937& random) {
       case 1:
       case 2: b.Add(121, {kVar0 + pick(100), kVar0 + pick(100), pick(10), VarOp(pick(4), pick(3))}); break;
       case 3:
-        b.Add(111, {1, kVar0 + pick(100), pick(50), 0x10 | pick(6)}).Add(401, {1}).Nested([&](CommandBuilder& in) {
-          in.Add(121, {kVar0 + pick(100), 1, 0, VarOp(1, 0)});
-        }).Add(420, {0}).Nested([&](CommandBuilder& in) { in.Add(103); }).Add(499);
+        b.Add(111, {1, kVar0 + pick(100), pick(50), 0x10 | pick(6)})
+            .Add(401, {1})
+            .Nested([&](CommandBuilder& in) {
+              in.Add(121, {kVar0 + pick(100), 1, 0, VarOp(1, 0)});
+            })
+            .Add(420, {0})
+            .Nested([&](CommandBuilder& in) { in.Add(103); })
+            .Add(499);
         break;
       case 4:
-        b.Add(179, {pick(4)}).Nested([&](CommandBuilder& in) {
-          in.Add(121, {kVar0 + pick(100), kVar0, 2, VarOp(0, 2)}).Add(171);
-        }).Add(498);
+        b.Add(179, {pick(4)})
+            .Nested([&](CommandBuilder& in) {
+              in.Add(121, {kVar0 + pick(100), kVar0, 2, VarOp(0, 2)}).Add(171);
+            })
+            .Add(498);
         break;
       case 5: b.Add(250, {0, pick(100), pick(4), (2 << 8) | (1 << 12), kVar0 + pick(100)}); break;
       case 6: b.Add(212, {}, {"L" + std::to_string(pick(5))}).Add(213, {}, {"L" + std::to_string(pick(5))}); break;
@@ -161,9 +174,9 @@ void BM_OptimizeCommonEvents(benchmark::State& state) {
     OptimizeCommonEvents();
   }
   state.counters["commands"] = static_cast<double>(commands);
-  state.counters["ns/command"] = benchmark::Counter(static_cast<double>(commands) * 1e-9,
-                                                    benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
+  state.counters["ns/command"] =
+      benchmark::Counter(static_cast<double>(commands) * 1e-9,
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_OptimizeCommonEvents)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "data/game_data/common_event.h"
 #include "data/database/database.h"
+#include "data/game_data/common_event.h"
 #include "interpreter/interpreter_run.h"
 #include "state/game_interpreter.h"
 #include "state/game_variables.h"

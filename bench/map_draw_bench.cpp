@@ -6,17 +6,17 @@
 #include <memory>
 #include <vector>
 
-#include "data/game_data/game_basic_data.h"
 #include "data/files/game_paths.h"
+#include "data/game_data/game_basic_data.h"
 #include "platform/render/graphics.h"
 #include "presentation/graphic_cache.h"
 #include "state/game_system.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
-#include "support/writers/image_files.h"
-#include "support/writers/map_images.h"
 #include "support/temp_folder.h"
 #include "support/world_game.h"
+#include "support/writers/image_files.h"
+#include "support/writers/map_images.h"
 #include "world/character_sprite.h"
 #include "world/game_character.h"
 #include "world/game_map.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/render/graphics.h"
 #include "platform/platform.h"
+#include "platform/render/graphics.h"
 #include "presentation/message_window.h"
 #include "presentation/text_escapes.h"
 #include "state/game_system.h"
@@ -29,12 +29,12 @@ void BM_MessageWindowFrame(benchmark::State& state) {
   SetUpWindow();
   Game_MessageWindow window;
   window.LoadWindowImage();
-  gGameRunState.messageText = ExpandTextEscapes(
-      TextEscapeOptions{},
-      "\\c[2]村の長老\\c[0]は静かに語り始めた。「遠い昔、\\f[26]この谷\\f[22]には竜が住んでいた。\n"
-      "\\E人々は竜を恐れ、\\E谷を離れて\\c[1]北の森\\c[0]へと移り住んだのじゃ。\n"
-      "だが竜は誰も傷つけなかった。ただ\\s[2]静かに\\s[0]眠っていただけなのじゃよ。\n"
-      "お前さんの旅も、きっとその竜へと続いておる。気をつけて行くのじゃぞ。」");
+  gGameRunState.messageText =
+      ExpandTextEscapes(TextEscapeOptions{},
+                        "\\c[2]村の長老\\c[0]は静かに語り始めた。「遠い昔、\\f[26]この谷\\f[22]には竜が住んでいた。\n"
+                        "\\E人々は竜を恐れ、\\E谷を離れて\\c[1]北の森\\c[0]へと移り住んだのじゃ。\n"
+                        "だが竜は誰も傷つけなかった。ただ\\s[2]静かに\\s[0]眠っていただけなのじゃよ。\n"
+                        "お前さんの旅も、きっとその竜へと続いておる。気をつけて行くのじゃぞ。」");
   // Open the window and reveal everything.
   window.Update();
   window.text.shownCount = 1000000.0;

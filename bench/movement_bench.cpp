@@ -36,8 +36,8 @@ void BuildMovingMap(int32_t walkers, int32_t routed) {
       for (uint8_t code : {2, 2, 0, 0, 1, 1, 3, 3}) page.moveRoute.steps.push_back(MoveRouteStep{code, {}, {}});
     }
     page.moveRoute.options[3] = 1;
-    events.push_back(MakeTestEvent(id, "E", static_cast<int32_t>(rng() % 500), static_cast<int32_t>(rng() % 500),
-                                   {page}));
+    events.push_back(
+        MakeTestEvent(id, "E", static_cast<int32_t>(rng() % 500), static_cast<int32_t>(rng() % 500), {page}));
   }
   gMap.mapData = MakeTestMap(500, 500, events);
   gMap.mapId = 1;

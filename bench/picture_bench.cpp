@@ -10,8 +10,8 @@
 #include "presentation/game_pictures.h"
 #include "presentation/picture_image_cache.h"
 #include "presentation/picture_range.h"
-#include "support/writers/image_files.h"
 #include "support/temp_folder.h"
+#include "support/writers/image_files.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "presentation/picture_draw.h"
 #include "presentation/picture_range.h"
 #include "state/shell_values.h"
-#include "support/writers/image_files.h"
 #include "support/temp_folder.h"
+#include "support/writers/image_files.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -71,8 +71,8 @@ void BM_RotatedZoomed1000(benchmark::State& state) {
   PlatformSetBlendMode(1, 255);
   for (auto _ : state)
     for (int i = 0; i < 1000; ++i)
-      PlatformDrawImageRotatedFast(static_cast<float>((i * 37) % 640), static_cast<float>((i * 53) % 480), 32.0f,
-                                   32.0f, 1.25f, 1.25f, 0.001f * i, sprite, 1);
+      PlatformDrawImageRotatedFast(static_cast<float>((i * 37) % 640), static_cast<float>((i * 53) % 480), 32.0f, 32.0f,
+                                   1.25f, 1.25f, 0.001f * i, sprite, 1);
   PlatformSetBlendMode(0, 255);
   PlatformDeleteHandle(sprite);
 }
@@ -86,8 +86,8 @@ void BM_RotatedZoomedBilinear1000(benchmark::State& state) {
   PlatformSetDrawFilter(1);
   for (auto _ : state)
     for (int i = 0; i < 1000; ++i)
-      PlatformDrawImageRotatedFast(static_cast<float>((i * 37) % 640), static_cast<float>((i * 53) % 480), 32.0f,
-                                   32.0f, 1.25f, 1.25f, 0.001f * i, sprite, 1);
+      PlatformDrawImageRotatedFast(static_cast<float>((i * 37) % 640), static_cast<float>((i * 53) % 480), 32.0f, 32.0f,
+                                   1.25f, 1.25f, 0.001f * i, sprite, 1);
   PlatformSetDrawFilter(0);
   PlatformSetBlendMode(0, 255);
   PlatformDeleteHandle(sprite);
@@ -128,16 +128,12 @@ void BM_RotatedFormsMixed1000(benchmark::State& state) {
     for (int i = 0; i < 1000; ++i) {
       const int32_t x = (i * 37) % 640, y = (i * 53) % 480;
       switch (i % 3) {
-        case 0:
-          PlatformDrawImageRotated(x, y, 32, 32, 1.25, 1.25, 0.7 + 0.003 * i, sprite, 1, 1, 0);
-          break;
+        case 0: PlatformDrawImageRotated(x, y, 32, 32, 1.25, 1.25, 0.7 + 0.003 * i, sprite, 1, 1, 0); break;
         case 1:
-          PlatformDrawImageRotatedF(static_cast<float>(x) + 0.25f, static_cast<float>(y) + 0.5f, 1.25,
-                                    -0.002 * i, sprite, 1, 0, 1);
+          PlatformDrawImageRotatedF(static_cast<float>(x) + 0.25f, static_cast<float>(y) + 0.5f, 1.25, -0.002 * i,
+                                    sprite, 1, 0, 1);
           break;
-        default:
-          PlatformDrawImageRotated(x, y, 16, 48, 1.5, 1.0, 2.0 + 0.001 * i, sprite, 1, 0, 0);
-          break;
+        default: PlatformDrawImageRotated(x, y, 16, 48, 1.5, 1.0, 2.0 + 0.001 * i, sprite, 1, 0, 0); break;
       }
     }
   PlatformSetDrawFilter(0);

@@ -5,13 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "data/files/game_paths.h"
 #include "data/database/database.h"
+#include "data/files/game_paths.h"
 #include "data/game_data/game_basic_data.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
-#include "support/writers/database_writer.h"
 #include "support/temp_folder.h"
+#include "support/writers/database_writer.h"
 #include "world/game_map.h"
 #include "world/save_cache.h"
 #include "world/save_variables.h"

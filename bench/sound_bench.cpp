@@ -3,18 +3,18 @@
 
 #include <vector>
 
-#include "sound/midi_library.h"
 #include "app/program_globals.h"
 #include "platform/platform.h"
 #include "platform/sound/sound_decoder.h"
+#include "sound/midi_library.h"
 #include "support/writers/sound_files.h"
 
 namespace {
 
 // "xRealTime": seconds of sound made per second of work.
 void CountRealTime(benchmark::State& state, double audioSecondsPerIteration) {
-  state.counters["xRealTime"] =
-      benchmark::Counter(audioSecondsPerIteration * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["xRealTime"] = benchmark::Counter(audioSecondsPerIteration * static_cast<double>(state.iterations()),
+                                                   benchmark::Counter::kIsRate);
 }
 
 void BM_MixTwoVorbisStreamsAndSixteenEffects(benchmark::State& state) {
@@ -43,8 +43,8 @@ void BM_MixTwoVorbisStreamsAndSixteenEffects(benchmark::State& state) {
 BENCHMARK(BM_MixTwoVorbisStreamsAndSixteenEffects)->Unit(benchmark::kMicrosecond);
 
 void BM_VorbisDecode(benchmark::State& state) {
-  const auto bytes = std::make_shared<const std::vector<uint8_t>>(
-      VorbisFile(ToneSamples(44100 * 10, 44100, 440.0, 0.4), 44100));
+  const auto bytes =
+      std::make_shared<const std::vector<uint8_t>>(VorbisFile(ToneSamples(44100 * 10, 44100, 440.0, 0.4), 44100));
   std::vector<float> buffer(4096 * 2);
   for (auto _ : state) {
     std::string error;

@@ -2,8 +2,8 @@
 // common-event speed-up pass.
 #include <benchmark/benchmark.h>
 
-#include "data/game_data/common_event.h"
 #include "data/database/database.h"
+#include "data/game_data/common_event.h"
 #include "state/game_variables.h"
 #include "support/writers/database_writer.h"
 

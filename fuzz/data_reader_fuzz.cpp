@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "data/text/char_codes.h"
 #include "data/files/data_reader.h"
 #include "data/files/scrambler.h"
+#include "data/text/char_codes.h"
 #include "data/text/text_utils.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -30,9 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Reads until the buffer is spent; the program repeats.
     for (int step = 0; step < 4096 && !gReadOverrun && ReadBytesLeft() > 0; ++step) {
       switch ((program >> (3 * (step % 21))) & 7) {
-        case 0: case 1: ReadByte(); break;
+        case 0:
+        case 1: ReadByte(); break;
         case 2: ReadInt16(); break;
-        case 3: case 4: ReadInt32(); break;
+        case 3:
+        case 4: ReadInt32(); break;
         default: ReadString(); break;
       }
     }

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "data/files/data_reader.h"
-#include "data/files/game_paths.h"
 #include "data/database/database.h"
 #include "data/database/database_indexes.h"
+#include "data/files/data_reader.h"
+#include "data/files/game_paths.h"
+#include "data/files/save_buffer.h"
 #include "platform/backends/backend.h"
 #include "platform/platform.h"
-#include "data/files/save_buffer.h"
 #include "support/writers/database_writer.h"
 
 namespace {

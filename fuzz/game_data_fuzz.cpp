@@ -51,13 +51,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::filesystem::create_directories(folder / "BasicData", ignored);
   InvalidateAllFolderListings();
   const uint8_t choice = data[0] % 5;
-  static const char* const kNames[] = {"BasicData/Game.dat", "BasicData/CommonEvent.dat", "Import.common",
-                                       "Map.mps", "BasicData/TileSetData.dat"};
+  static const char* const kNames[] = {"BasicData/Game.dat", "BasicData/CommonEvent.dat", "Import.common", "Map.mps",
+                                       "BasicData/TileSetData.dat"};
   WriteFile(folder / kNames[choice], data + 1, size - 1);
   try {
     switch (choice) {
       case 0: gGameBasicData.Load(base + kNames[0], 1); break;
-      case 1: gEditStamp = 0; LoadCommonEvents(kNames[1]); break;
+      case 1:
+        gEditStamp = 0;
+        LoadCommonEvents(kNames[1]);
+        break;
       case 2: ImportCommonEvents(base + kNames[2], 3); break;
       case 3: {
         MapData map;

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "data/text/text_code_escapes.h"
 #include "data/game_data/game_basic_data.h"
+#include "data/text/text_code_escapes.h"
 #include "data/text/text_code_upgrade.h"
 #include "platform/platform.h"
 #include "presentation/font_cache.h"

@@ -21,11 +21,11 @@
 #include "demo/maps.h"
 #include "demo/script.h"
 #include "demo/sounds.h"
+#include "support/world_game.h"
 #include "support/writers/image_files.h"
 #include "support/writers/sound_files.h"
 #include "support/writers/test_game_writer.h"
 #include "support/writers/window_images.h"
-#include "support/world_game.h"
 
 namespace {
 
@@ -69,9 +69,13 @@ CommonEvent MakeOpening() {
   Wait(b, 75);
   ErasePictures(b, kTitleCardPicture, kTitleTextPicture, 30);
   WindowOn(b, kNoFace);
-  Message(b, "Welcome to \\c[2]Varn\\c[0]! Walk with the arrow keys; Enter or\nSpace talks to the townsfolk and reads signs.\nEscape or X cancels.");
+  Message(b,
+          "Welcome to \\c[2]Varn\\c[0]! Walk with the arrow keys; Enter or\nSpace talks to the townsfolk and reads "
+          "signs.\nEscape or X cancels.");
   Choice(b, {"Where can I rest?", "I'll look around."},
-         {[](CommandBuilder& in) { Message(in, "The inn stands north-west of the square: its door\nis the one with the barrels beside it."); },
+         {[](CommandBuilder& in) {
+            Message(in, "The inn stands north-west of the square: its door\nis the one with the barrels beside it.");
+          },
           [](CommandBuilder& in) { Message(in, "Enjoy your stay!"); }});
   WindowOff(b);
   b.Add(0);  // the list's closing command, as the authoring tool stores it

@@ -7,7 +7,14 @@ namespace {
 
 std::vector<uint8_t> Body(bool utf8) {
   DataFileWriter w(utf8, 1);
-  w.Byte(0xC1).Int32(3).String("名前\x01\x03\x05" "x").Int16(-2).String("").Byte(0xC2);
+  w.Byte(0xC1)
+      .Int32(3)
+      .String(
+          "名前\x01\x03\x05"
+          "x")
+      .Int16(-2)
+      .String("")
+      .Byte(0xC2);
   return w.bytes();
 }
 

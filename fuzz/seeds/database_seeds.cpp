@@ -1,7 +1,7 @@
 // Seeds of database_fuzz: each loader's input in its forms, behind the byte
 // that chooses the loader.
-#include "registry.h"
 #include "data/files/save_buffer.h"
+#include "registry.h"
 #include "support/writers/database_writer.h"
 
 namespace {

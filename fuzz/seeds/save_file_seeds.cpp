@@ -1,7 +1,7 @@
 // Seeds of save_file_fuzz: a save of a new game, scrambled as written and
 // with a plain body (all seeds 0), so that mutations reach the sections.
-#include "data/game_data/game_basic_data.h"
 #include "data/files/scrambler.h"
+#include "data/game_data/game_basic_data.h"
 #include "registry.h"
 #include "world/game_state.h"
 #include "world/save_file.h"

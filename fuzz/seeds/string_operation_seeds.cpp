@@ -14,8 +14,13 @@ std::vector<uint8_t> Seed(uint8_t op, uint8_t flags, const std::string& target, 
 }
 
 void Write(const SeedFolder& out) {
-  const std::string target = "ba\\na\xE3\x81\x82" "\x01\x02\x01" "x=y\r\nz";
-  const std::string source = "a\x01\x06\x02\x0E\x0E\x11\x01" "\xE3\x81\x84\r\nb\x01\x80";
+  const std::string target =
+      "ba\\na\xE3\x81\x82"
+      "\x01\x02\x01"
+      "x=y\r\nz";
+  const std::string source =
+      "a\x01\x06\x02\x0E\x0E\x11\x01"
+      "\xE3\x81\x84\r\nb\x01\x80";
   for (uint8_t op : {0, 1, 2, 3, 4, 8, 9, 10, 11}) {
     for (uint8_t flags : {0, 1, 3}) {
       out.Write("op" + std::to_string(op) + "_" + std::to_string(flags), Seed(op, flags, target, source));

@@ -9,10 +9,10 @@
 
 // What the words ask for, before anything looks at the disk.
 struct CommandLineReading {
-  bool help = false;        // "--help" or "-h" anywhere
-  bool version = false;     // "--version" anywhere
-  std::string problem;      // a usage error in one line ("" when none)
-  std::string gameWord;     // the word naming the game ("" when none)
+  bool help = false;             // "--help" or "-h" anywhere
+  bool version = false;          // "--version" anywhere
+  std::string problem;           // a usage error in one line ("" when none)
+  std::string gameWord;          // the word naming the game ("" when none)
   bool dataFolderNamed = false;  // "-f" with a name
 };
 CommandLineReading ReadCommandLine(const std::vector<std::string>& arguments);

@@ -11,10 +11,10 @@
 #include "presentation/game_pictures.h"
 #include "presentation/graphic_cache.h"
 #include "presentation/picture_image_cache.h"
+#include "sound/sound_manager.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
 #include "state/shell_values.h"
-#include "sound/sound_manager.h"
 #include "world/common_event_runner.h"
 #include "world/game_map.h"
 
@@ -31,10 +31,10 @@ void Text(int32_t x, int32_t y, const std::string& text, uint32_t colour) {
 std::string ChainEntry(const Game_Interpreter& in) {
   const bool common = in.commonEvent != -1;
   const int32_t line = in.childInterpreters.empty() ? in.line : in.line - 1;
-  return FormatText(GetMessageText("<%s%s%s%s %d行>"),
-                    {common ? "" : "Ev", common ? std::string() : std::to_string(in.mapEvent),
-                     common ? GetMessageText(" ｺﾓﾝ") : std::string(),
-                     common ? std::to_string(in.commonEvent) : std::string(), line});
+  return FormatText(
+      GetMessageText("<%s%s%s%s %d行>"),
+      {common ? "" : "Ev", common ? std::string() : std::to_string(in.mapEvent),
+       common ? GetMessageText(" ｺﾓﾝ") : std::string(), common ? std::to_string(in.commonEvent) : std::string(), line});
 }
 
 // The loaded BGM, BGS and SE by System Database id: ids below each kind's row
@@ -66,11 +66,12 @@ void DrawDataOverlay() {
 
   const std::vector<std::pair<int32_t, int32_t>> dbSounds = LoadedDbSounds();
   const int32_t loadedSounds = static_cast<int32_t>(dbSounds.size());
-  Text(0, 0,
-       FormatText(GetMessageText("[デバッグデータ]　　[ピクチャ %d(画像数%d)] ｽﾌﾟﾗｲﾄ数 %d / [音声数 %d]/ 現在マップ %d"),
-                  {static_cast<int32_t>(gPictures.size()), static_cast<int32_t>(gPictureImages.size()),
-                   PlatformGetImageHandleCount(), loadedSounds, gMap.mapId}),
-       heading);
+  Text(
+      0, 0,
+      FormatText(GetMessageText("[デバッグデータ]　　[ピクチャ %d(画像数%d)] ｽﾌﾟﾗｲﾄ数 %d / [音声数 %d]/ 現在マップ %d"),
+                 {static_cast<int32_t>(gPictures.size()), static_cast<int32_t>(gPictureImages.size()),
+                  PlatformGetImageHandleCount(), loadedSounds, gMap.mapId}),
+      heading);
 
   Text(0, 22, GetMessageText("[実行中並列コモン]"), heading);
   int32_t x = gMessageLanguage == 1 ? 160 : 120;

@@ -10,7 +10,7 @@
 // The window's layout in pixels.
 constexpr int32_t kDebugWindowWidth = 200;
 constexpr int32_t kDebugWindowHeight = 440;
-constexpr int32_t kDebugTextHeight = 410;  // the text area from the top
+constexpr int32_t kDebugTextHeight = 410;                      // the text area from the top
 constexpr int32_t kDebugSaveButton[4] = {140, 414, 198, 438};  // left, top, right, bottom
 // The tail of the debug text the window shows, in bytes.
 constexpr size_t kDebugWindowTextBytes = 2000;

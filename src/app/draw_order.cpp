@@ -74,8 +74,10 @@ void DrawOrder::Build() {
       add(bucket, slot, static_cast<int32_t>(i));
     }
   };
-  addEvents(0, [](const Game_Event& e) { return e.passThrough != 0 && e.drawOnTop == 0; }, false);
-  addEvents(1, [](const Game_Event& e) { return e.passThrough == 0 && e.drawOnTop == 0; }, false);
+  addEvents(
+      0, [](const Game_Event& e) { return e.passThrough != 0 && e.drawOnTop == 0; }, false);
+  addEvents(
+      1, [](const Game_Event& e) { return e.passThrough == 0 && e.drawOnTop == 0; }, false);
   const int32_t partyBucket = gPlayer.drawOnTop != 0 ? 2 : gPlayer.passThrough != 0 ? 0 : 1;
   for (int32_t k = static_cast<int32_t>(gPlayer.followers.size()) - 1; k >= 0; --k) {
     if (k > 4) continue;
@@ -87,7 +89,8 @@ void DrawOrder::Build() {
   }
   int32_t playerRow;
   add(partyBucket, slotOf(gPlayer, true, &playerRow), kPlayer);
-  addEvents(2, [](const Game_Event& e) { return e.drawOnTop != 0; }, true);
+  addEvents(
+      2, [](const Game_Event& e) { return e.drawOnTop != 0; }, true);
 }
 
 int32_t DrawOrder::Next(int32_t pixelOffset) {

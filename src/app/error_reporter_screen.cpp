@@ -1,16 +1,16 @@
-#include "app/function_keys.h"
 #include "app/error_reporter_screen.h"
 
 #include <array>
 #include <cstdint>
 
-#include "data/error_report.h"
 #include "app/frame_steps.h"
+#include "app/function_keys.h"
 #include "catalogue/message_catalogue.h"
+#include "data/error_report.h"
+#include "input/input_state.h"
 #include "platform/backends/backend.h"
 #include "platform/platform.h"
 #include "state/game_system.h"
-#include "input/input_state.h"
 #include "state/shell_values.h"
 
 namespace {
@@ -18,7 +18,6 @@ namespace {
 constexpr int32_t kTextX = 10;
 constexpr int32_t kHoldPollsToLeave = 10;  // left on the eleventh held poll
 constexpr int32_t kPollMs = 16;
-
 
 // The platform's messages, handled twice; only the second result counts.
 bool WindowStillOpen() {

@@ -3,14 +3,14 @@
 #include "app/debug_window.h"
 #include "app/error_reporter_screen.h"
 #include "app/game_scene.h"
-#include "data/text/char_codes.h"
 #include "data/error_report.h"
+#include "data/text/char_codes.h"
 #include "interpreter/interpreter_run.h"
-#include "state/main_state.h"
-#include "state/value_watch.h"
 #include "platform/platform.h"
 #include "state/event_location.h"
+#include "state/main_state.h"
 #include "state/run_state.h"
+#include "state/value_watch.h"
 #include "world/save_variables.h"
 
 namespace {

@@ -2,12 +2,11 @@
 
 #include <array>
 
-#include "data/error_report.h"
 #include "app/game_scene.h"
+#include "data/error_report.h"
 #include "platform/platform.h"
 #include "state/game_system.h"
 #include "state/shell_values.h"
-
 
 namespace {
 
@@ -51,4 +50,3 @@ void TickFrameClock(bool countFrame) {
 }
 
 void ResetFrameClock() { gClock = FrameClock{}; }
-

@@ -14,4 +14,3 @@ void TickFrameClock(bool countFrame);
 // Forgets the clock's state: the next call starts the half and whole
 // seconds afresh (tests).
 void ResetFrameClock();
-

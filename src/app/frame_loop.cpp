@@ -4,19 +4,19 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/function_keys.h"
 #include "app/frame_clock.h"
 #include "app/frame_steps.h"
+#include "app/function_keys.h"
 #include "app/game_scene.h"
-#include "sound/midi_library.h"
-#include "platform/platform.h"
-#include "state/game_system.h"
 #include "input/input_state.h"
 #include "input/replay_log.h"
+#include "platform/platform.h"
+#include "sound/midi_library.h"
+#include "sound/sound_manager.h"
+#include "state/game_system.h"
 #include "state/main_state.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
-#include "sound/sound_manager.h"
 
 namespace {
 

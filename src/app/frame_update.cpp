@@ -4,34 +4,34 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "download/download_state.h"
 #include "app/debug_window.h"
 #include "app/frame_steps.h"
-#include "interpreter/commands/string_input.h"
 #include "app/game_scene.h"
 #include "app/title_bar.h"
-#include "data/game_data/common_event.h"
 #include "data/database/database.h"
 #include "data/database/database_indexes.h"
+#include "data/game_data/common_event.h"
 #include "data/game_data/game_basic_data.h"
+#include "download/download_state.h"
+#include "interpreter/commands/string_input.h"
 #include "platform/platform.h"
 #include "presentation/graphic_cache.h"
 #include "presentation/picture_draw.h"
 #include "presentation/picture_image_cache.h"
 #include "presentation/picture_range.h"
+#include "sound/sound_manager.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/main_state.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
-#include "sound/sound_manager.h"
+#include "world/event_runner.h"
 #include "world/game_character.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
+#include "world/reload_game_data.h"
 #include "world/save_variables.h"
 #include "world/saving.h"
-#include "world/event_runner.h"
-#include "world/reload_game_data.h"
 
 namespace {
 
@@ -48,9 +48,7 @@ constexpr int32_t kFrameCounterPeriod = 10000000;
 constexpr int32_t kNoSoundId = -100;
 constexpr int32_t kSoundByFileName = -3;
 
-void PlayRestoredSound(int32_t kind, int32_t id) {
-  PlaySound(kind, id, 20, 0, -1);
-}
+void PlayRestoredSound(int32_t kind, int32_t id) { PlaySound(kind, id, 20, 0, -1); }
 
 // A BGM (kind 0) or BGS (kind 1) played by file name is put back into the
 // first spare row of its System Database type; returns the id to play.

@@ -1,19 +1,19 @@
 #include "app/function_keys.h"
 
 #include "app/debug_window.h"
-#include "download/download_state.h"
 #include "app/game_scene.h"
+#include "app/program_globals.h"
 #include "app/test_play_pages.h"
 #include "app/window_switch.h"
-#include "app/program_globals.h"
 #include "catalogue/message_catalogue.h"
 #include "data/game_data/game_basic_data.h"
 #include "data/text/text_utils.h"
+#include "download/download_state.h"
+#include "input/input_state.h"
 #include "platform/platform.h"
 #include "presentation/font_cache.h"
 #include "presentation/game_pictures.h"
 #include "presentation/graphic_cache.h"
-#include "input/input_state.h"
 #include "presentation/picture_parameters.h"
 #include "state/main_state.h"
 #include "state/run_state.h"
@@ -55,7 +55,9 @@ void ReloadEditedData() {
     int32_t y;
     const char* key;
   } lines[] = {
-      {150, "【注意】テストプレイ時はShiftを押しながらF11で全画面化になります（【非テストプレイ時】ならF11だけで全画面化です！）"},
+      {150,
+       "【注意】テストプレイ時はShiftを押しながらF11で全画面化になります（【非テストプレイ時】ならF11だけで全画面化です"
+       "！）"},
       {168, "・マップファイル"},
       {186, "・タイルセット設定"},
       {204, "・ユーザデータベース・システムデータベース"},
@@ -136,8 +138,8 @@ void HandleFunctionKeys() {
   if (in.f12Pressed && gF12Reset != 0 && gGameBasicData.Allows(GameBasicData::kAllowF12)) ResetToTitle();
   ReturnAfterWindowsKey(in.winKeyPressed != 0);
   const bool printDown = in.printHeld || (in.rawKeys[kKeyPrintScreen] && in.keyAllowed[kKeyPrintScreen]);
-  if (PlatformIsWindowActive() == 1 && gScreenShotFlag != 0 && gGameBasicData.Allows(GameBasicData::kAllowScreenshots) &&
-      printDown) {
+  if (PlatformIsWindowActive() == 1 && gScreenShotFlag != 0 &&
+      gGameBasicData.Allows(GameBasicData::kAllowScreenshots) && printDown) {
     TakeScreenshot(std::time(nullptr));
   }
 }

@@ -10,11 +10,11 @@
 #include <system_error>
 #include <vector>
 
-#include "data/files/game_paths.h"
 #include "app/program_globals.h"
 #include "app/startup_text.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
+#include "data/files/game_paths.h"
 #include "data/files/path_resolver.h"
 #include "data/files/path_utils.h"
 #include "data/files/stream_functions.h"
@@ -133,10 +133,10 @@ GameIniValues ParseGameIniText(std::string_view text) {
 }
 
 std::string FormatGameIniText(int32_t start, int32_t frameSkip) {
-  const std::string text = FormatText(
-      GetMessageText(kTemplate),
-      {start, gSoftModeFlag, gWindowModeFlag, gSEandBGM, frameSkip, gProxy, gProxyPort, gScreenShotFlag, gF12Reset,
-       gDisplayNumber, gOldDirectXUse, gClipBoardUse, gMainTextToClipBoard, gSelectedTextToClipBoardF2});
+  const std::string text =
+      FormatText(GetMessageText(kTemplate), {start, gSoftModeFlag, gWindowModeFlag, gSEandBGM, frameSkip, gProxy,
+                                             gProxyPort, gScreenShotFlag, gF12Reset, gDisplayNumber, gOldDirectXUse,
+                                             gClipBoardUse, gMainTextToClipBoard, gSelectedTextToClipBoardF2});
   return CutAtCharacterBoundary(text, kGameIniWriteLimit);
 }
 

@@ -2,8 +2,8 @@
 
 #include "app/frame_steps.h"
 #include "platform/platform.h"
-#include "state/run_state.h"
 #include "state/game_system.h"
+#include "state/run_state.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
 

@@ -13,10 +13,10 @@
 #include "app/draw_order.h"
 #include "presentation/choice_window.h"
 #include "presentation/message_window.h"
+#include "state/shell_values.h"  // gLoadAbort
 #include "world/character_sprite.h"
 #include "world/map_far_view.h"
 #include "world/map_renderer.h"
-#include "state/shell_values.h"  // gLoadAbort
 
 struct Game_Character;
 
@@ -30,13 +30,13 @@ extern int64_t gFramesRun;
 // Frame update globals of the shell.
 // Set by a live load or a test-play reload: the next frame update serves the
 // reload branch first.
-extern uint8_t gClearAfterReload;      // clear and show the screen after a reload
-extern uint8_t gAfterLoadUpdate;       // set around the map update of the reload branch
-extern uint8_t gDrawSkipRequest;       // skip drawing this frame
-extern uint8_t gTransitionOnly;        // draw only the transition
-extern uint8_t gDebugWindowDirty;      // refresh the debug window after the frame
-extern int32_t gScreenSmoothing;       // basic-data setting byte 18: filter of the final draws
-extern int64_t gDrawDuration;          // microseconds the last drawing took
+extern uint8_t gClearAfterReload;  // clear and show the screen after a reload
+extern uint8_t gAfterLoadUpdate;   // set around the map update of the reload branch
+extern uint8_t gDrawSkipRequest;   // skip drawing this frame
+extern uint8_t gTransitionOnly;    // draw only the transition
+extern uint8_t gDebugWindowDirty;  // refresh the debug window after the frame
+extern int32_t gScreenSmoothing;   // basic-data setting byte 18: filter of the final draws
+extern int64_t gDrawDuration;      // microseconds the last drawing took
 
 struct Game_Scene {
   using StateHandler = void (Game_Scene::*)();

@@ -11,8 +11,8 @@
 #include "state/game_system.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
-#include "world/game_map.h"
 #include "world/character_sprite.h"
+#include "world/game_map.h"
 #include "world/game_player.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <cstdint>
 
 #include "app/frame_steps.h"
-#include "presentation/font_cache.h"
 #include "platform/render/graphics.h"
-#include "presentation/graphic_cache.h"
 #include "presentation/choice_window.h"
+#include "presentation/font_cache.h"
+#include "presentation/graphic_cache.h"
 #include "presentation/message_window.h"
 #include "presentation/picture_image_cache.h"
 #include "state/run_state.h"

@@ -8,11 +8,11 @@
 #include "app/frame_steps.h"
 #include "app/game_scene.h"
 #include "presentation/graphic_cache.h"
+#include "sound/sound_manager.h"
 #include "state/game_system.h"
 #include "state/main_state.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
-#include "sound/sound_manager.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
 

@@ -14,9 +14,9 @@
 #include "state/shell_values.h"  // gTestPlay, gTestOptions, gResetReason and the Game.ini values the records read
 
 // Command line and test play.
-extern std::string gCommandLine;     // the whole command line, as one text
+extern std::string gCommandLine;                    // the whole command line, as one text
 extern std::vector<std::string> gCommandArguments;  // its words, for a restart
-extern std::string gSystemLanguageName;  // the system's language in English ("Japanese", ...)
+extern std::string gSystemLanguageName;             // the system's language in English ("Japanese", ...)
 
 // What start-up acquired and shutdown releases (paths relative to the game
 // folder for fonts, full paths for archives).
@@ -26,9 +26,9 @@ extern std::vector<std::string> gPreloadedArchives;
 extern std::string gArchiveExtension;  // with its dot; ".varn" unless the key store names another
 
 // Settings of Game.ini (defaults as a missing key gives them).
-extern int32_t gScreenShotFlag;             // the screenshot key allowed
-extern int32_t gF12Reset;                   // the reset key allowed
-extern int32_t gDisplayNumber;              // 0 the display under the pointer, n display n
+extern int32_t gScreenShotFlag;  // the screenshot key allowed
+extern int32_t gF12Reset;        // the reset key allowed
+extern int32_t gDisplayNumber;   // 0 the display under the pointer, n display n
 extern int32_t gOldDirectXUse;
 extern int32_t gSelectedTextToClipBoardF2;
 

@@ -4,48 +4,48 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/shell_services.h"
 #include "app/command_line.h"
 #include "app/environment_settings.h"
 #include "app/frame_clock.h"
 #include "app/frame_steps.h"
-#include "data/files/game_paths.h"
 #include "app/game_ini.h"
 #include "app/game_scene.h"
-#include "presentation/graphic_cache.h"
-#include "presentation/screen_mask.h"
-#include "presentation/font_cache.h"
 #include "app/program_globals.h"
+#include "app/shell_services.h"
 #include "app/shutdown.h"
 #include "app/startup.h"
 #include "catalogue/message_catalogue.h"
-#include "data/game_data/common_event.h"
 #include "data/database/database.h"
 #include "data/database/database_indexes.h"
+#include "data/files/game_paths.h"
+#include "data/game_data/common_event.h"
 #include "data/game_data/game_basic_data.h"
 #include "data/game_data/tileset.h"
+#include "input/input_state.h"
+#include "input/replay_log.h"
 #include "interpreter/speedup.h"
 #include "platform/backends/backend.h"
 #include "platform/backends/desktop.h"
 #include "platform/platform.h"
 #include "platform/terminal.h"
+#include "presentation/font_cache.h"
 #include "presentation/game_pictures.h"
+#include "presentation/graphic_cache.h"
+#include "presentation/screen_mask.h"
+#include "sound/sound_manager.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
-#include "input/input_state.h"
 #include "state/main_state.h"
 #include "state/random_source.h"
-#include "input/replay_log.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
-#include "sound/sound_manager.h"
 #include "state/system_variables.h"
 #include "world/game_character.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
 #include "world/save_cache.h"
-#include "world/saving.h"
 #include "world/save_variables.h"
+#include "world/saving.h"
 
 namespace {
 
@@ -155,7 +155,6 @@ int32_t SpareSoundStart(int32_t kind) {
   // A missing type counts -1 rows.
   return gSystemDatabase.GetDataCount(kind + 1) - 10;
 }
-
 
 void RunOuterLoopPass(bool& firstPass) {
   LoadBasicDataAgain();

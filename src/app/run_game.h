@@ -28,9 +28,7 @@ void RunOuterLoopPass(bool& firstPass);
 // (reported with the usage on standard error).
 int32_t RunProgram(const std::vector<std::string>& arguments);
 
-
 // The first of the ten spare rows of sound kind 0 BGM, 1 BGS, 2 SE: the
 // row count of System Database type kind + 1 minus 10 (-11 when the type is
 // missing), so that the type's last ten rows are the spare ones.
 int32_t SpareSoundStart(int32_t kind);
-

@@ -10,13 +10,13 @@
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/error_report.h"
-#include "interpreter/interpreter_run.h"
 #include "data/files/game_paths.h"
 #include "data/files/path_resolver.h"
 #include "data/files/path_utils.h"
+#include "input/input_state.h"
+#include "interpreter/interpreter_run.h"
 #include "platform/backends/backend.h"
 #include "platform/platform.h"
-#include "input/input_state.h"
 #include "state/main_state.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
@@ -65,8 +65,7 @@ void DrawConfirmation(const std::string& fileName) {
   const int32_t font = PlatformCreateFont("", 12, -1, 0);
   const std::string& taken = GetMessageText("スクリーンショットを撮影しました");
   const int32_t takenWidth = PlatformGetTextWidthWithFont(taken.c_str(), static_cast<int32_t>(taken.size()), font);
-  const int32_t nameWidth =
-      PlatformGetTextWidthWithFont(fileName.c_str(), static_cast<int32_t>(fileName.size()), font);
+  const int32_t nameWidth = PlatformGetTextWidthWithFont(fileName.c_str(), static_cast<int32_t>(fileName.size()), font);
   const int32_t m = gPixelScale;
   const int32_t h = gScreenHeight / m;
   PlatformSetBlendMode(1, 180);
@@ -78,8 +77,8 @@ void DrawConfirmation(const std::string& fileName) {
   if (gTileSize == 16 && m == 2) d = -20;
   const int32_t centre = gScreenWidth / m / 2 * m;
   const uint32_t white = PlatformGetColorCode(255, 255, 255);
-  PlatformDrawTextWithFont(centre - takenWidth / 2, d - static_cast<int32_t>(h / -2.1) * m, taken.c_str(), white,
-                           font, 0);
+  PlatformDrawTextWithFont(centre - takenWidth / 2, d - static_cast<int32_t>(h / -2.1) * m, taken.c_str(), white, font,
+                           0);
   PlatformDrawTextWithFont(centre - nameWidth / 2, d - static_cast<int32_t>(h / -1.9) * m, fileName.c_str(), white,
                            font, 0);
   PlatformDeleteHandle(font);
@@ -127,9 +126,9 @@ std::string TakeScreenshot(std::time_t now) {
   std::string failedName;
   const std::string path = SaveShot(ScreenshotFileName(local), failedName);
   if (path.empty()) {
-    ReportError(1,
-                FormatText(GetMessageText("%sに書き込めませんでした。\r\nアクセス権限などをご確認下さい。"), {failedName}),
-                "", "");
+    ReportError(
+        1, FormatText(GetMessageText("%sに書き込めませんでした。\r\nアクセス権限などをご確認下さい。"), {failedName}),
+        "", "");
     gTitleInfoMode = gTestPlay ? -11 : -10;
     return {};
   }

@@ -4,19 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/backends/desktop.h"
-#include "platform/open_file.h"
-
-#include "download/download_state.h"
-#include "app/game_ini.h"
-#include "sound/midi_library.h"
-#include "data/files/game_paths.h"
 #include "app/debug_window.h"
+#include "app/game_ini.h"
 #include "app/program_globals.h"
 #include "app/startup_files.h"
 #include "data/archive/archive_file_access.h"
+#include "data/files/game_paths.h"
 #include "data/files/stream_functions.h"
+#include "download/download_state.h"
+#include "platform/backends/desktop.h"
+#include "platform/open_file.h"
 #include "platform/platform.h"
+#include "sound/midi_library.h"
 #include "state/game_system.h"
 #include "state/shell_values.h"
 
@@ -54,7 +53,6 @@ void ReleaseForExit(int32_t exitCode) {
 }
 
 }  // namespace
-
 
 std::vector<std::string> RestartCommand() {
   std::error_code error;

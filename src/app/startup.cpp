@@ -4,13 +4,11 @@
 #include <system_error>
 
 #include "app/command_line.h"
-#include "app/game_ini.h"
-#include "data/files/game_paths.h"
-#include "app/game_scene.h"
-#include "app/graphics_reload.h"
 #include "app/debug_window.h"
 #include "app/environment_settings.h"
-#include "sound/midi_library.h"
+#include "app/game_ini.h"
+#include "app/game_scene.h"
+#include "app/graphics_reload.h"
 #include "app/player_text.h"
 #include "app/program_globals.h"
 #include "app/startup_files.h"
@@ -18,13 +16,15 @@
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/database/database_indexes.h"
-#include "data/game_data/game_basic_data.h"
+#include "data/files/game_paths.h"
 #include "data/files/path_resolver.h"
 #include "data/files/stream_functions.h"
+#include "data/game_data/game_basic_data.h"
 #include "platform/backends/desktop.h"
-#include "platform/text/fonts.h"
 #include "platform/platform.h"
 #include "platform/terminal.h"
+#include "platform/text/fonts.h"
+#include "sound/midi_library.h"
 #include "state/game_system.h"
 #include "state/shell_values.h"
 
@@ -116,13 +116,15 @@ bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Sce
   if (game.kind == NamedGame::Kind::Missing || game.kind == NamedGame::Kind::NotAGame) {
     const char* format =
         game.kind == NamedGame::Kind::Missing
-            ? PlayerText("以下のゲームフォルダまたはアーカイブが見つかりませんでした、起動を中止します。"
-                         "\r\n\r\n %s",
-                         "The following game folder or archive could not be found, abort startup.\r\n\r\n %s")
-            : PlayerText("以下のファイルはゲームフォルダでも .varn アーカイブでもありません、起動を中止します。"
-                         "\r\n\r\n %s",
-                         "The following file is neither a game folder nor a .varn archive, abort startup."
-                         "\r\n\r\n %s");
+            ? PlayerText(
+                  "以下のゲームフォルダまたはアーカイブが見つかりませんでした、起動を中止します。"
+                  "\r\n\r\n %s",
+                  "The following game folder or archive could not be found, abort startup.\r\n\r\n %s")
+            : PlayerText(
+                  "以下のファイルはゲームフォルダでも .varn アーカイブでもありません、起動を中止します。"
+                  "\r\n\r\n %s",
+                  "The following file is neither a game folder nor a .varn archive, abort startup."
+                  "\r\n\r\n %s");
     PlatformMessageBox(FormatText(format, {gameWord}), "Error!");
     return false;
   }
@@ -162,10 +164,10 @@ bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Sce
   // A window back end without a display ends here, before Game.ini is
   // written, with one line that says how to run without a window.
   if (const std::string problem = PlatformWindowProblem(); !problem.empty()) {
-    SayWithoutBox(FormatText(
-        PlayerText("ウィンドウを開けません（%s）。VARN_BACKEND=headless でウィンドウなしで動かせます。",
-                   "no window can be opened (%s); VARN_BACKEND=headless runs the game without one."),
-        {problem}));
+    SayWithoutBox(
+        FormatText(PlayerText("ウィンドウを開けません（%s）。VARN_BACKEND=headless でウィンドウなしで動かせます。",
+                              "no window can be opened (%s); VARN_BACKEND=headless runs the game without one."),
+                   {problem}));
     return false;
   }
 

@@ -5,7 +5,6 @@
 #include <random>
 #include <system_error>
 
-#include "data/files/game_paths.h"
 #include "app/program_globals.h"
 #include "app/startup_text.h"
 #include "catalogue/message_catalogue.h"
@@ -13,6 +12,7 @@
 #include "data/archive/archive_key.h"
 #include "data/archive/archive_probe.h"
 #include "data/files/event_paths.h"
+#include "data/files/game_paths.h"
 #include "data/files/path_resolver.h"
 #include "data/files/path_utils.h"
 #include "data/files/stream_functions.h"
@@ -131,9 +131,9 @@ DataFolderProbe ProbeDataFolderArchives(const std::string& extension) {
 
 bool ProbeGameData() {
   std::string keyFile = ReadKeyFileString(-1, &gArchiveExtension);
-  const std::string probedPath =
-      gGameFolder + gDataFolderName.substr(0, gDataFolderName.empty() ? 0 : gDataFolderName.size() - 1) +
-      gArchiveExtension;
+  const std::string probedPath = gGameFolder +
+                                 gDataFolderName.substr(0, gDataFolderName.empty() ? 0 : gDataFolderName.size() - 1) +
+                                 gArchiveExtension;
   int32_t result = ProbeArchiveFile(probedPath);
   std::string shownName = probedPath;
   if (result == kProbeMissing) {
@@ -192,9 +192,8 @@ bool ProbeGameData() {
     key = keyFile;
   }
   key = CutAtCharacterBoundary(key, kArchiveKeyStringMax);
-  const std::string extension = gArchiveExtension.empty() || gArchiveExtension[0] != '.'
-                                    ? gArchiveExtension
-                                    : gArchiveExtension.substr(1);
+  const std::string extension =
+      gArchiveExtension.empty() || gArchiveExtension[0] != '.' ? gArchiveExtension : gArchiveExtension.substr(1);
   SetArchiveExtension(CutAtCharacterBoundary(extension, 63).c_str());
   SetArchiveKeyString(key.c_str());
   SetArchivePriority(0);

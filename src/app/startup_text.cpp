@@ -76,8 +76,15 @@ std::string SystemLanguageName() {
   }
   const std::string language = locale.substr(0, locale.find_first_of("_.@"));
   static const std::array<std::pair<const char*, const char*>, 9> kNames = {{
-      {"ja", "Japanese"}, {"en", "English"}, {"ko", "Korean"}, {"zh", "Chinese"}, {"fr", "French"},
-      {"de", "German"}, {"es", "Spanish"}, {"it", "Italian"}, {"pt", "Portuguese"},
+      {"ja", "Japanese"},
+      {"en", "English"},
+      {"ko", "Korean"},
+      {"zh", "Chinese"},
+      {"fr", "French"},
+      {"de", "German"},
+      {"es", "Spanish"},
+      {"it", "Italian"},
+      {"pt", "Portuguese"},
   }};
   for (const auto& [code, name] : kNames) {
     if (language == code) return name;
@@ -89,8 +96,17 @@ std::string SystemLanguageName() {
 
 ScreenSize ChooseScreenSize(int32_t width, int32_t height, bool snap) {
   static constexpr std::array<std::array<int32_t, 2>, 11> kStandardSizes = {{
-      {320, 240}, {640, 480}, {800, 600}, {848, 480}, {854, 480}, {960, 720},
-      {960, 540}, {1024, 768}, {1024, 576}, {1280, 960}, {1280, 720},
+      {320, 240},
+      {640, 480},
+      {800, 600},
+      {848, 480},
+      {854, 480},
+      {960, 720},
+      {960, 540},
+      {1024, 768},
+      {1024, 576},
+      {1280, 960},
+      {1280, 720},
   }};
   ScreenSize size;
   size.width = width;
@@ -98,7 +114,8 @@ ScreenSize ChooseScreenSize(int32_t width, int32_t height, bool snap) {
   if (snap) {
     int64_t best = -1;
     for (const auto& [w, h] : kStandardSizes) {
-      const int64_t distance = std::llabs(static_cast<int64_t>(w) - width) + std::llabs(static_cast<int64_t>(h) - height);
+      const int64_t distance =
+          std::llabs(static_cast<int64_t>(w) - width) + std::llabs(static_cast<int64_t>(h) - height);
       if (best < 0 || distance < best) {  // the earlier size wins a tie
         best = distance;
         size.width = w;

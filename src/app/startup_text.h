@@ -25,10 +25,10 @@ std::string JoinCommandLine(const std::vector<std::string>& arguments);
 // What the words select. Words are read in order up to the first empty one;
 // comparison is exact.
 struct CommandLineOptions {
-  uint8_t testPlay = 0;                     // "Test_Of_Main"
-  bool dataFolderNamed = false;             // "-f" seen
-  std::string dataFolderName;               // the word after "-f" with "/" appended
-  uint8_t useDebugWindow = 0;               // "Use_Debug_Window"
+  uint8_t testPlay = 0;          // "Test_Of_Main"
+  bool dataFolderNamed = false;  // "-f" seen
+  std::string dataFolderName;    // the word after "-f" with "/" appended
+  uint8_t useDebugWindow = 0;    // "Use_Debug_Window"
 };
 CommandLineOptions ReadCommandWords(const std::vector<std::string>& words);
 
@@ -40,7 +40,7 @@ std::string SystemLanguageName();
 // `snap` (setting byte 21 at least 1) the nearest of the standard sizes;
 // magnification 2 for 320 x 240, else 1.
 struct ScreenSize {
-  int32_t width = 640;   // the game screen
+  int32_t width = 640;  // the game screen
   int32_t height = 480;
   int32_t scale = 1;
   int32_t drawWidth = 640;  // the drawing screen: the game screen times the scale

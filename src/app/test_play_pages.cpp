@@ -10,6 +10,7 @@
 #include "data/error_report.h"
 #include "data/text/text_code_escapes.h"
 #include "data/text/text_utils.h"
+#include "input/input_state.h"
 #include "platform/backends/backend.h"
 #include "platform/owned_handle.h"
 #include "platform/platform.h"
@@ -17,7 +18,6 @@
 #include "presentation/picture_parameters.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
-#include "input/input_state.h"
 #include "state/main_state.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
@@ -216,8 +216,7 @@ void DrawPictureEntry(const Game_Picture& p, int32_t y, int32_t d, int32_t sketc
 void DrawPicturePage(const PageScreen& screen, const std::vector<const Game_Picture*>& listed, int32_t page,
                      int32_t perPage, int32_t d) {
   screen.Background();
-  Text(0, 0,
-       GetMessageText("■ピクチャ詳細一覧 (上下キー・ホイールでページ切り替え / キャンセル･Ctrlで抜ける）"),
+  Text(0, 0, GetMessageText("■ピクチャ詳細一覧 (上下キー・ホイールでページ切り替え / キャンセル･Ctrlで抜ける）"),
        Colour(255, 255, 111));
   const int32_t sketchScale = (gScreenHeight / 30) / std::max(gPixelScale, 1);
   const int32_t count = static_cast<int32_t>(listed.size());
@@ -288,18 +287,18 @@ std::vector<ListEntry> VariableEntries(int32_t* total) {
       const std::string name = RowName(section.type, i);
       std::string text;
       if (section.type == 4) {
-        text = TruncateToDisplayWidth(
-            FormatText(GetMessageText("●S%.2i:%s"),
-                       {i, FirstBytes(GetStringVariable(3000000 + i), 32) + "(" + name + ")"}),
-            40, true);
+        text =
+            TruncateToDisplayWidth(FormatText(GetMessageText("●S%.2i:%s"),
+                                              {i, FirstBytes(GetStringVariable(3000000 + i), 32) + "(" + name + ")"}),
+                                   40, true);
       } else if (section.type == 6) {
         text = FormatText(GetMessageText("★Sys%.2i:%5d(%s)"),
                           {i, GetVariable(9000000 + i), TruncateToDisplayWidth(name, 36, true)});
       } else {
-        text = TruncateToDisplayWidth(
-            FormatText(GetMessageText("※SysS%.2i:%s"),
-                       {i, FirstBytes(GetStringVariable(9900000 + i), 32) + "(" + name + ")"}),
-            40, true);
+        text =
+            TruncateToDisplayWidth(FormatText(GetMessageText("※SysS%.2i:%s"),
+                                              {i, FirstBytes(GetStringVariable(9900000 + i), 32) + "(" + name + ")"}),
+                                   40, true);
       }
       entries.push_back({false, text});
     }
@@ -356,7 +355,8 @@ PictureListStep PictureListPoll(const InputState& in, PictureListKeys& keys, int
   const bool backHeld = held(keys.backPolls, in.upHeld != 0, 12);
   // The confirm key and the left button leave from the last page; down and
   // the wheel only turn.
-  const bool mayLeave = in.confirmPressed || in.mouseLeftPressed || (forwardHeld && (in.confirmHeld || in.mouseLeftHeld));
+  const bool mayLeave =
+      in.confirmPressed || in.mouseLeftPressed || (forwardHeld && (in.confirmHeld || in.mouseLeftHeld));
   const bool forward = mayLeave || in.downPressed || in.wheel < 0 || forwardHeld;
   if (forward) {
     if (count > (*page + 1) * perPage) {

@@ -10,10 +10,10 @@
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/game_data/game_basic_data.h"
-#include "platform/platform.h"
-#include "state/game_system.h"
 #include "input/input_state.h"
 #include "input/replay_log.h"
+#include "platform/platform.h"
+#include "state/game_system.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
 
@@ -109,8 +109,7 @@ std::string NormalTitleText(const std::string& title, const std::string& additio
   return FormatText(GetMessageText("%s%s 　%s　 F4:画面変更 / F8:情報変更"), {title, addition, software});
 }
 
-std::string InfoLineText(int32_t drawnRate, int32_t internalRate, int32_t frameSkip, bool lockAvailable,
-                         bool lockOn) {
+std::string InfoLineText(int32_t drawnRate, int32_t internalRate, int32_t frameSkip, bool lockAvailable, bool lockOn) {
   const char* speedKey = frameSkip == 0   ? "高スペック用/なめらか"
                          : frameSkip == 1 ? "中スペック用/ノーマル"
                                           : "低スペック用/ガクガク";
@@ -119,8 +118,7 @@ std::string InfoLineText(int32_t drawnRate, int32_t internalRate, int32_t frameS
     return FormatText(GetMessageText("[描画FPS%d/内部FPS%d] [%s%s]　 F8:情報変更 / F9:カーソルロック[%s]"),
                       {drawnRate, internalRate, speed, "", OnOff(lockOn)});
   }
-  return FormatText(GetMessageText("[描画FPS%d/内部FPS%d] [%s%s]　 F8:情報変更"),
-                    {drawnRate, internalRate, speed, ""});
+  return FormatText(GetMessageText("[描画FPS%d/内部FPS%d] [%s%s]　 F8:情報変更"), {drawnRate, internalRate, speed, ""});
 }
 
 std::string UpdateTimeText(int64_t updateUs) {
@@ -164,9 +162,9 @@ void UpdateTitleBar() {
   }
   if (gReplayPlaying) {
     const int32_t frames = gReplayLog.playedFrames;
-    PlatformDrawText(530, 460,
-                     FormatText("%.2i:%.2i:%.2i", {frames / 216000, frames % 216000 / 3600, frames % 3600 / 60}).c_str(),
-                     PlatformGetColorCode(235, 235, 255));
+    PlatformDrawText(
+        530, 460, FormatText("%.2i:%.2i:%.2i", {frames / 216000, frames % 216000 / 3600, frames % 3600 / 60}).c_str(),
+        PlatformGetColorCode(235, 235, 255));
   }
   const bool lockAvailable = gGameRunState.cursorClipEnabled == 1;
   const bool lockOn = gGameRunState.cursorClip == 1;

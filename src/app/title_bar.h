@@ -16,8 +16,7 @@ void UpdateTitleBar();
 std::string NormalTitleText(const std::string& title, const std::string& addition, bool softwareMode,
                             bool lockAvailable, bool lockOn);
 // The information line outside test play.
-std::string InfoLineText(int32_t drawnRate, int32_t internalRate, int32_t frameSkip, bool lockAvailable,
-                         bool lockOn);
+std::string InfoLineText(int32_t drawnRate, int32_t internalRate, int32_t frameSkip, bool lockAvailable, bool lockOn);
 // The bar of the test-play timing line for an update time in microseconds.
 std::string UpdateTimeText(int64_t updateUs);
 

@@ -1,8 +1,8 @@
 #include "app/window_switch.h"
 
 #include "app/graphics_reload.h"
-#include "platform/platform.h"
 #include "input/input_state.h"
+#include "platform/platform.h"
 #include "state/shell_values.h"
 
 namespace {

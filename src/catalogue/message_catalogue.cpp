@@ -58,9 +58,8 @@ struct MessageTable {
     std::unique_ptr<MessageMap<Text>>& map = filled[static_cast<size_t>(wanted)];
     if (!map) {
       map = std::make_unique<MessageMap<Text>>();
-      FillMessageTable(wanted, [&](std::string_view key, std::string_view text) {
-        (*map)[Convert(key)] = Convert(text);
-      });
+      FillMessageTable(wanted,
+                       [&](std::string_view key, std::string_view text) { (*map)[Convert(key)] = Convert(text); });
     }
     current = map.get();
   }

@@ -45,12 +45,18 @@ int32_t ReadField(std::string_view text, size_t& pos) {
 bool ParseConversion(std::string_view text, size_t& pos, Conversion& conv) {
   for (; pos < text.size(); ++pos) {
     const char c = text[pos];
-    if (c == '-') conv.left = true;
-    else if (c == '+') conv.plus = true;
-    else if (c == ' ') conv.space = true;
-    else if (c == '0') conv.zero = true;
-    else if (c == '#') conv.alternate = true;
-    else break;
+    if (c == '-')
+      conv.left = true;
+    else if (c == '+')
+      conv.plus = true;
+    else if (c == ' ')
+      conv.space = true;
+    else if (c == '0')
+      conv.zero = true;
+    else if (c == '#')
+      conv.alternate = true;
+    else
+      break;
   }
   if (pos < text.size() && IsDigit(text[pos])) conv.width = ReadField(text, pos);
   if (pos < text.size() && text[pos] == '.') {
@@ -59,23 +65,45 @@ bool ParseConversion(std::string_view text, size_t& pos, Conversion& conv) {
   }
   if (pos < text.size()) {
     const std::string_view rest = text.substr(pos);
-    if (rest.starts_with("hh")) { conv.length = Length::Char; pos += 2; }
-    else if (rest.starts_with("h")) { conv.length = Length::Short; pos += 1; }
-    else if (rest.starts_with("ll")) { conv.length = Length::Long64; pos += 2; }
-    else if (rest.starts_with("l")) { pos += 1; }
-    else if (rest.starts_with("I64")) { conv.length = Length::Long64; pos += 3; }
-    else if (rest.starts_with("I32")) { pos += 3; }
-    else if (rest.starts_with("I")) { pos += 1; }
+    if (rest.starts_with("hh")) {
+      conv.length = Length::Char;
+      pos += 2;
+    } else if (rest.starts_with("h")) {
+      conv.length = Length::Short;
+      pos += 1;
+    } else if (rest.starts_with("ll")) {
+      conv.length = Length::Long64;
+      pos += 2;
+    } else if (rest.starts_with("l")) {
+      pos += 1;
+    } else if (rest.starts_with("I64")) {
+      conv.length = Length::Long64;
+      pos += 3;
+    } else if (rest.starts_with("I32")) {
+      pos += 3;
+    } else if (rest.starts_with("I")) {
+      pos += 1;
+    }
   }
   if (pos >= text.size()) return false;
   const char type = text[pos++];
   switch (type) {
-    case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': case 'c': case 's':
-    case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case '%':
-      conv.type = type;
-      return true;
-    default:
-      return false;
+    case 'd':
+    case 'i':
+    case 'u':
+    case 'x':
+    case 'X':
+    case 'o':
+    case 'c':
+    case 's':
+    case 'f':
+    case 'F':
+    case 'e':
+    case 'E':
+    case 'g':
+    case 'G':
+    case '%': conv.type = type; return true;
+    default: return false;
   }
 }
 
@@ -198,9 +226,12 @@ size_t Utf8SequenceLength(std::string_view text) {
   if (text.empty()) return 0;
   const auto lead = static_cast<uint8_t>(text[0]);
   size_t length = 1;
-  if (lead >= 0xF0) length = 4;
-  else if (lead >= 0xE0) length = 3;
-  else if (lead >= 0xC0) length = 2;
+  if (lead >= 0xF0)
+    length = 4;
+  else if (lead >= 0xE0)
+    length = 3;
+  else if (lead >= 0xC0)
+    length = 2;
   return std::min(length, text.size());
 }
 
@@ -235,13 +266,18 @@ std::string ArgText(const FormatArg& arg) {
 
 void AppendConversion(std::string& out, const Conversion& conv, const FormatArg& arg) {
   switch (conv.type) {
-    case 'd': case 'i':
-      AppendSigned(out, conv, ArgInteger(arg));
-      break;
-    case 'u': case 'x': case 'X': case 'o':
-      AppendUnsigned(out, conv, ArgInteger(arg));
-      break;
-    case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': {
+    case 'd':
+    case 'i': AppendSigned(out, conv, ArgInteger(arg)); break;
+    case 'u':
+    case 'x':
+    case 'X':
+    case 'o': AppendUnsigned(out, conv, ArgInteger(arg)); break;
+    case 'f':
+    case 'F':
+    case 'e':
+    case 'E':
+    case 'g':
+    case 'G': {
       Conversion floating = conv;
       AppendPrintf(out, floating, "", conv.type, ArgDouble(arg));
       break;

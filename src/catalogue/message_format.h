@@ -18,9 +18,9 @@ struct FormatArg {
   // Any other integer type (size_t, int16_t, unsigned 64-bit ...): its value,
   // unsigned 64-bit values kept as their bits.
   template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
-             !std::is_same_v<T, int32_t> && !std::is_same_v<T, int64_t> && !std::is_same_v<T, uint32_t>)
-  FormatArg(T v) : kind(Kind::Int), i(static_cast<int64_t>(v)) {}
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
+           !std::is_same_v<T, int32_t> && !std::is_same_v<T, int64_t> && !std::is_same_v<T, uint32_t>) FormatArg(T v)
+      : kind(Kind::Int), i(static_cast<int64_t>(v)) {}
   FormatArg(double v) : kind(Kind::Double), d(v) {}
   FormatArg(std::string_view v) : kind(Kind::Text), s(v) {}
   FormatArg(const std::string& v) : kind(Kind::Text), s(v) {}

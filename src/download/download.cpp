@@ -1,26 +1,25 @@
 // The internet download on the main thread: the request checked and the
 // worker started, the per-frame poll that takes the worker's result over,
 // failures reported, aborts, and the tokens of the events that wait.
-#include "download/download_state.h"
-
 #include <optional>
 #include <string>
 #include <system_error>
 
-#include "state/shell_values.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
-#include "data/text/char_codes.h"
 #include "data/error_report.h"
 #include "data/files/event_paths.h"
 #include "data/files/game_paths.h"
 #include "data/files/path_utils.h"
+#include "data/text/char_codes.h"
+#include "download/download_state.h"
 #include "platform/net/internet.h"
 #include "platform/platform.h"
+#include "presentation/text_escapes.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/run_state.h"
-#include "presentation/text_escapes.h"
+#include "state/shell_values.h"
 
 DownloadState::~DownloadState() {
   if (thread.joinable()) {
@@ -80,9 +79,7 @@ std::string CollapseSlashes(std::string path) {
   return path;
 }
 
-bool EndsWithSeparator(const std::string& path) {
-  return !path.empty() && (path.back() == '/' || path.back() == '\\');
-}
+bool EndsWithSeparator(const std::string& path) { return !path.empty() && (path.back() == '/' || path.back() == '\\'); }
 
 // The waits between downloads that follow each other closely (not for the
 // local machine).
@@ -138,8 +135,7 @@ bool StartDownload(const DownloadRequest& request, int32_t* waitToken) {
   }
   const std::string fileName = FileNameOf(plainUrl);
   if (!IsUsableFileName(fileName)) {
-    FailDownload(GetMessageText("URLにファイル名が指定されていません"),
-                 FormatText("URL : %s", {d.url}), "");
+    FailDownload(GetMessageText("URLにファイル名が指定されていません"), FormatText("URL : %s", {d.url}), "");
     return true;
   }
   d.fileName = fileName;
@@ -200,12 +196,9 @@ bool DownloadHoldsWait(int32_t token) { return token != 0 && token == gDownload.
 void PollDownload() {
   DownloadState& d = gDownload;
   const int32_t total = d.totalBytes.load();
-  gDownloadProgress = {d.receivedBytes.load(),
-                       total == kDownloadUnknownTotal ? -1 : total,
-                       d.bytesPerSecond.load(),
-                       d.elapsedSeconds.load(),
-                       d.remainingSeconds.load(),
-                       d.status.load()};
+  gDownloadProgress = {d.receivedBytes.load(),    total == kDownloadUnknownTotal ? -1 : total,
+                       d.bytesPerSecond.load(),   d.elapsedSeconds.load(),
+                       d.remainingSeconds.load(), d.status.load()};
   gGameRunState.downloadValue = d.lastHttpStatus.load();
   if (!d.busy) return;
   if (!d.workerDone.load()) return;

@@ -9,11 +9,11 @@
 // What the download command asks for.
 struct DownloadRequest {
   std::string url;
-  std::string target;  // a path inside the game folder
-  uint8_t noFile = 0;  // 1 = write no file; the text only goes to resultVariable
+  std::string target;          // a path inside the game folder
+  uint8_t noFile = 0;          // 1 = write no file; the text only goes to resultVariable
   int32_t resultVariable = 0;  // string variable for the received text when > 0
   uint8_t usePost = 0;
-  std::string postContent;  // with optional "<<CONTENT>>type<<CONTENT_END>>" markers
+  std::string postContent;          // with optional "<<CONTENT>>type<<CONTENT_END>>" markers
   uint8_t convertFromCodePage = 0;  // the received text is in the game's code page
   // The calling event, for the text escapes of the received text.
   int32_t mapEvent = -1;

@@ -14,9 +14,9 @@
 #include <system_error>
 #include <thread>
 
-#include "download/download_state.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
+#include "download/download_state.h"
 #include "platform/net/internet.h"
 
 namespace {
@@ -34,9 +34,7 @@ bool Pause(DownloadState& state, int32_t ms) {
   return !state.abortRequested.load();
 }
 
-std::string Formatted(const char* key, const std::string& value) {
-  return FormatText(GetMessageText(key), {value});
-}
+std::string Formatted(const char* key, const std::string& value) { return FormatText(GetMessageText(key), {value}); }
 
 // The content type and body of a POST: "<<CONTENT>>type<<CONTENT_END>>body"
 // names the type; otherwise the whole content is a form body. The body ends
@@ -191,17 +189,13 @@ void Work(DownloadState& state, DownloadJob& job) {
   if (state.abortRequested.load()) return failWithFile();
   const std::string interrupted = Formatted("ファイル %s のダウンロードが途中中断されてしまいました", job.fileName);
   switch (result) {
-    case InternetResult::Complete:
-      break;
+    case InternetResult::Complete: break;
     case InternetResult::NoSession:
       return failWithFile(Formatted("ファイル %s のダウンロードに失敗しました", job.fileName), job.url);
-    case InternetResult::Interrupted:
-      return failWithFile(interrupted);
-    case InternetResult::Stopped:
-      return failWithFile(receiver.overLimit() ? interrupted : std::string());
+    case InternetResult::Interrupted: return failWithFile(interrupted);
+    case InternetResult::Stopped: return failWithFile(receiver.overLimit() ? interrupted : std::string());
     case InternetResult::BadUrl:
-    case InternetResult::Failed:
-      return failWithFile();
+    case InternetResult::Failed: return failWithFile();
   }
   std::string& data = receiver.buffer();
   // A body shorter than its announced length is a broken transfer.

@@ -10,8 +10,8 @@
 
 #include "data/game_data/game_pi.h"
 #include "input/input_steps.h"
-#include "state/game_system.h"
 #include "input/replay_log.h"
+#include "state/game_system.h"
 #include "state/shell_values.h"
 
 namespace {
@@ -119,24 +119,22 @@ void ReadDirections(InputState& in, const InputSettings& settings, const StickRe
 
 void ReadActionKeys(InputState& in) {
   const Game_System& s = gGameSystem;
-  in.rawConfirmHeld = in.virtualConfirm ||
-                              (in.actionAllowed[kInputConfirm] &&
-                               (SlotPadHeld(in, s.confirmPadBits) || SlotKeyHeld(in, s.confirmKeyCode) ||
-                                Key(in, kKeyEnter) || Key(in, kKeySpace) || Key(in, kKeyPadEnter)))
+  in.rawConfirmHeld = in.virtualConfirm || (in.actionAllowed[kInputConfirm] &&
+                                            (SlotPadHeld(in, s.confirmPadBits) || SlotKeyHeld(in, s.confirmKeyCode) ||
+                                             Key(in, kKeyEnter) || Key(in, kKeySpace) || Key(in, kKeyPadEnter)))
                           ? 1
                           : 0;
-  in.rawCancelHeld = in.virtualCancel ||
-                             (in.actionAllowed[kInputCancel] &&
-                              (SlotPadHeld(in, s.cancelPadBits) || SlotKeyHeld(in, s.cancelKeyCode) ||
-                               Key(in, kKeyPad0) || Key(in, kKeyInsert) || Key(in, kKeyEsc) ||
-                               Key(in, kKeyBackspace)))
-                         ? 1
-                         : 0;
-  in.rawSubHeld = in.virtualSub || (in.actionAllowed[kInputSub] &&
-                                    (SlotPadHeld(in, s.subPadBits) || Key(in, kKeyLeftShift) ||
-                                     Key(in, kKeyRightShift) || SlotKeyHeld(in, s.subKeyCode)))
-                      ? 1
-                      : 0;
+  in.rawCancelHeld =
+      in.virtualCancel || (in.actionAllowed[kInputCancel] &&
+                           (SlotPadHeld(in, s.cancelPadBits) || SlotKeyHeld(in, s.cancelKeyCode) || Key(in, kKeyPad0) ||
+                            Key(in, kKeyInsert) || Key(in, kKeyEsc) || Key(in, kKeyBackspace)))
+          ? 1
+          : 0;
+  in.rawSubHeld =
+      in.virtualSub || (in.actionAllowed[kInputSub] && (SlotPadHeld(in, s.subPadBits) || Key(in, kKeyLeftShift) ||
+                                                        Key(in, kKeyRightShift) || SlotKeyHeld(in, s.subKeyCode)))
+          ? 1
+          : 0;
   // The pad is only read while the window is active.
   in.rawButton11Held = (in.padButtons & kButton11Bit) != 0 ? 1 : 0;
   TakeRawEdges(in);
@@ -147,9 +145,9 @@ void ReadActionKeys(InputState& in) {
 }
 
 void RecordReplayFrame(const InputState& in) {
-  const uint8_t pattern = static_cast<uint8_t>(in.upHeld | in.downHeld << 1 | in.leftHeld << 2 | in.rightHeld << 3 |
-                                               in.confirmHeld << 4 | in.cancelHeld << 5 | in.subHeld << 6 |
-                                               in.button11Held << 7);
+  const uint8_t pattern =
+      static_cast<uint8_t>(in.upHeld | in.downHeld << 1 | in.leftHeld << 2 | in.rightHeld << 3 | in.confirmHeld << 4 |
+                           in.cancelHeld << 5 | in.subHeld << 6 | in.button11Held << 7);
   gReplayLog.RecordFrame(pattern);
 }
 
@@ -157,13 +155,12 @@ void PlayReplayFrameInto(InputState& in) {
   const Game_System& s = gGameSystem;
   // The devices still give the raw keys: the frame loop's fast-forward and
   // stop controls read them.
-  in.rawConfirmHeld = SlotPadHeld(in, s.confirmPadBits) || SlotKeyHeld(in, s.confirmKeyCode) ||
-                              Key(in, kKeyEnter) || Key(in, kKeySpace)
-                          ? 1
-                          : 0;
+  in.rawConfirmHeld =
+      SlotPadHeld(in, s.confirmPadBits) || SlotKeyHeld(in, s.confirmKeyCode) || Key(in, kKeyEnter) || Key(in, kKeySpace)
+          ? 1
+          : 0;
   in.rawCancelHeld = SlotPadHeld(in, s.cancelPadBits) || SlotKeyHeld(in, s.cancelKeyCode) || Key(in, kKeyPad0) ||
-                             Key(in, kKeyInsert) || Key(in, kKeyKanji) || Key(in, kKeyEsc) ||
-                             Key(in, kKeyBackspace)
+                             Key(in, kKeyInsert) || Key(in, kKeyKanji) || Key(in, kKeyEsc) || Key(in, kKeyBackspace)
                          ? 1
                          : 0;
   in.rawSubHeld = SlotPadHeld(in, s.subPadBits) || Key(in, kKeyLeftShift) || Key(in, kKeyRightShift) ||
@@ -172,8 +169,8 @@ void PlayReplayFrameInto(InputState& in) {
                       : 0;
   in.rawButton11Held = 0;
   TakeRawEdges(in);
-  PlayReplayFrame({&in.upHeld, &in.downHeld, &in.leftHeld, &in.rightHeld, &in.confirmHeld, &in.cancelHeld,
-                   &in.subHeld, &in.button11Held});
+  PlayReplayFrame({&in.upHeld, &in.downHeld, &in.leftHeld, &in.rightHeld, &in.confirmHeld, &in.cancelHeld, &in.subHeld,
+                   &in.button11Held});
 }
 
 void ResolveDirectionsAndRepeat(InputState& in) {

@@ -3,11 +3,11 @@
 #include <array>
 #include <string>
 
-#include "state/shell_values.h"
 #include "catalogue/message_catalogue.h"
 #include "data/error_report.h"
-#include "state/game_system.h"
 #include "input/input_state.h"
+#include "state/game_system.h"
+#include "state/shell_values.h"
 
 namespace {
 
@@ -25,7 +25,9 @@ constexpr const char* kPadRangeError = "ERROR:キー設定(パッド)で範囲�
 std::array<int32_t*, kSlotCount> KeyboardSlots(Game_System& s) {
   return {&s.confirmKeyCode, &s.cancelKeyCode, &s.subKeyCode};
 }
-std::array<int32_t*, kSlotCount> PadSlots(Game_System& s) { return {&s.confirmPadBits, &s.cancelPadBits, &s.subPadBits}; }
+std::array<int32_t*, kSlotCount> PadSlots(Game_System& s) {
+  return {&s.confirmPadBits, &s.cancelPadBits, &s.subPadBits};
+}
 
 // The pad-word bit a pad code sets; 0 for a code outside 301..320. Codes
 // 318 and 319 name the bits of 307 and 310.

@@ -24,10 +24,10 @@ struct MouseButton {
 constexpr MouseButton kButtons[3] = {
     {kPlatformMouseLeft, &InputState::virtualMouseLeft, &InputState::mouseLastLeft, &InputState::mouseLeftHeld,
      &InputState::mouseLeftPressed},
-    {kPlatformMouseRight, &InputState::virtualMouseRight, &InputState::mouseLastRight,
-     &InputState::mouseRightHeld, &InputState::mouseRightPressed},
-    {kPlatformMouseMiddle, &InputState::virtualMouseMiddle, &InputState::mouseLastMiddle,
-     &InputState::mouseMiddleHeld, &InputState::mouseMiddlePressed},
+    {kPlatformMouseRight, &InputState::virtualMouseRight, &InputState::mouseLastRight, &InputState::mouseRightHeld,
+     &InputState::mouseRightPressed},
+    {kPlatformMouseMiddle, &InputState::virtualMouseMiddle, &InputState::mouseLastMiddle, &InputState::mouseMiddleHeld,
+     &InputState::mouseMiddlePressed},
 };
 
 // A coordinate read this update: clamped to the drawing area, then in

@@ -1,7 +1,7 @@
 // The key-input permissions as a save carries them: the save command copies
 // them out of the input state, a live load copies them back.
-#include "state/game_system.h"
 #include "input/input_state.h"
+#include "state/game_system.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "input/input_steps.h"
+#include "input/replay_log.h"
 #include "platform/platform.h"
 #include "state/game_system.h"
-#include "input/replay_log.h"
 
 InputState gInput;
 
@@ -175,11 +175,10 @@ void ReadModifiers(InputState& in, bool active) {
 }
 
 void ReadFunctionKeys(InputState& in, bool active) {
-  uint8_t* held[11] = {&in.f2Held, &in.f3Held, &in.f4Held, &in.f5Held, &in.f6Held, &in.f7Held,
+  uint8_t* held[11] = {&in.f2Held, &in.f3Held, &in.f4Held,  &in.f5Held,  &in.f6Held, &in.f7Held,
                        &in.f9Held, &in.f8Held, &in.f10Held, &in.f11Held, &in.f12Held};
-  uint8_t* pressed[11] = {&in.f2Pressed, &in.f3Pressed, &in.f4Pressed, &in.f5Pressed,
-                          &in.f6Pressed, &in.f7Pressed, &in.f9Pressed, &in.f8Pressed,
-                          &in.f10Pressed, &in.f11Pressed, &in.f12Pressed};
+  uint8_t* pressed[11] = {&in.f2Pressed, &in.f3Pressed, &in.f4Pressed,  &in.f5Pressed,  &in.f6Pressed, &in.f7Pressed,
+                          &in.f9Pressed, &in.f8Pressed, &in.f10Pressed, &in.f11Pressed, &in.f12Pressed};
   constexpr int kF10 = 8;
   const uint8_t f10Before = in.memory.functionKeys[kF10];
   for (int i = 0; i < 11; ++i) {

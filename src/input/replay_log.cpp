@@ -2,11 +2,11 @@
 
 #include <cstddef>
 
-#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
-#include "state/random_source.h"
+#include "data/error_report.h"
 #include "data/files/save_buffer.h"
+#include "state/random_source.h"
 
 ReplayLog gReplayLog{StaticInitTag{}};
 uint8_t gReplayPlaying = 0;

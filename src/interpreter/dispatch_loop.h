@@ -9,15 +9,15 @@
 #include <memory>
 #include <string>
 
-#include "interpreter/event_end.h"
 #include "catalogue/message_catalogue.h"
-#include "data/game_data/command_code.h"
 #include "data/error_report.h"
+#include "data/game_data/command_code.h"
 #include "interpreter/commands/command_families.h"
 #include "interpreter/commands/database_command.h"
 #include "interpreter/commands/database_read_plain.h"
 #include "interpreter/commands/variable_operation.h"
 #include "interpreter/commands/variable_operation_plain.h"
+#include "interpreter/event_end.h"
 #include "interpreter/interpreter_run.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
@@ -31,8 +31,9 @@ inline constexpr CommandResult kContinue = CommandResult::Continue;
 inline constexpr CommandResult kDone = CommandResult::Done;
 
 inline CommandResult RemovedSpeech() {
-  ReportError(1, GetMessageText("【合成音声】＜エラー＞ VARN RPGエディターVer2.00より、合成音声機能は使用できなくなりました。"),
-              GetMessageText("この処理は実行されません。"), ErrorLocationText());
+  ReportError(
+      1, GetMessageText("【合成音声】＜エラー＞ VARN RPGエディターVer2.00より、合成音声機能は使用できなくなりました。"),
+      GetMessageText("この処理は実行されません。"), ErrorLocationText());
   return kContinue;
 }
 
@@ -43,10 +44,10 @@ inline CommandResult Wait(Game_Interpreter& in) {
 }
 
 inline bool IsFastCode(int32_t code) {
-  return code == CmdFastSkip || (code >= CmdFastCompare && code <= kFastCompareLast) ||
-         code == CmdFastLoopBreak || code == CmdFastLoopContinue || code == CmdFastJump ||
-         (code >= CmdFastCalc && code <= kFastCalcLast) || (code >= CmdFastAssign && code <= CmdFastDbRead) ||
-         code == CmdFastCaseCheck || code == CmdFastJumpBack || code == CmdFastLoopEnd;
+  return code == CmdFastSkip || (code >= CmdFastCompare && code <= kFastCompareLast) || code == CmdFastLoopBreak ||
+         code == CmdFastLoopContinue || code == CmdFastJump || (code >= CmdFastCalc && code <= kFastCalcLast) ||
+         (code >= CmdFastAssign && code <= CmdFastDbRead) || code == CmdFastCaseCheck || code == CmdFastJumpBack ||
+         code == CmdFastLoopEnd;
 }
 
 // The source codes from CmdMessage to CmdBranchEnd in one dense switch (a
@@ -56,17 +57,11 @@ inline bool IsFastCode(int32_t code) {
     case CmdMessage:
     case CmdChoices:
     case CmdDebugText:
-    case CmdClearDebugText:
-      return RunMessageCommand(in, code);
+    case CmdClearDebugText: return RunMessageCommand(in, code);
     case CmdComment:
-    case CmdLabel:
-      return kContinue;
-    case CmdCloseChoices:
-      gGameRunState.choiceCloseRequest = 1;
-      return kDone;
-    case CmdCloseMessage:
-      gGameRunState.messageCloseRequest = 1;
-      return kDone;
+    case CmdLabel: return kContinue;
+    case CmdCloseChoices: gGameRunState.choiceCloseRequest = 1; return kDone;
+    case CmdCloseMessage: gGameRunState.messageCloseRequest = 1; return kDone;
     case CmdBranchByVariable:
     case CmdBranchByString:
     case CmdLoopStart:
@@ -79,37 +74,27 @@ inline bool IsFastCode(int32_t code) {
     case CmdElseCase:
     case CmdCaseStartByScanToo:
     case CmdLoopEnd:
-    case CmdBranchEnd:
-      return RunBranchCommand(in, code);
+    case CmdBranchEnd: return RunBranchCommand(in, code);
     case CmdVariableOperation:
       // The two most common commands skip their family's switch, and their
       // commonest forms take a short path inlined here.
       if (!RunPlainVariableOperation(*in.currentCommand)) VariableOperation(in);
       return kContinue;
-    case CmdVariableOperationPlus:
-      return RunVariableCommand(in, code, kContinue);
-    case CmdStringOperation:
-      return RunStringCommand(in, code, kDone);
-    case CmdKeyInput:
-      return RunInputCommand(in, code, kDone);
+    case CmdVariableOperationPlus: return RunVariableCommand(in, code, kContinue);
+    case CmdStringOperation: return RunStringCommand(in, code, kDone);
+    case CmdKeyInput: return RunInputCommand(in, code, kDone);
     case CmdSimulateInput:
-    case CmdKeyInputPermission:
-      return RunInputCommand(in, code, kContinue);
+    case CmdKeyInputPermission: return RunInputCommand(in, code, kContinue);
     case CmdTransfer:
     case CmdEraseEvent:
     case CmdMoveRoute:
-    case CmdRewriteMapTiles:
-      return RunMapCommand(in, code, kDone);
-    case CmdSound:
-      return RunMapCommand(in, code, kContinue);
-    case CmdRemovedSpeech:
-      return RemovedSpeech();
-    case CmdPicture:
-      return RunPictureCommand(in);
+    case CmdRewriteMapTiles: return RunMapCommand(in, code, kDone);
+    case CmdSound: return RunMapCommand(in, code, kContinue);
+    case CmdRemovedSpeech: return RemovedSpeech();
+    case CmdPicture: return RunPictureCommand(in);
     case CmdColorTone:
     case CmdExecuteTransition:
-    case CmdEffect:
-      return RunScreenCommand(in, code, kDone);
+    case CmdEffect: return RunScreenCommand(in, code, kDone);
     case CmdTransitionSettings:
     case CmdPrepareTransition:
     case CmdFreezeMapScene:
@@ -117,11 +102,8 @@ inline bool IsFastCode(int32_t code) {
     case CmdReserveEvent:
     case CmdChangeChipSetting:
     case CmdChangeTileset:
-    case CmdScreenShake:
-      return RunSystemCommand(in, code, kDone);
-    case CmdEndEvent:
-      FinishEvent(in);
-      return kDone;
+    case CmdScreenShake: return RunSystemCommand(in, code, kDone);
+    case CmdEndEvent: FinishEvent(in); return kDone;
     case CmdReturnToTitle:
       gGameRunState.mainState = kMainResetToTitle;
       gResetReason = kResetByEvent;
@@ -129,53 +111,34 @@ inline bool IsFastCode(int32_t code) {
       return kDone;
     case CmdEndGame:
     case CmdCallEvent:
-    case CmdLoadCommonFile:
-      return RunCallCommand(in, code, kDone);
-    case CmdWait:
-      return Wait(in);
-    case CmdWaitForMoves:
-      in.moveWait = 1;
-      return kDone;
+    case CmdLoadCommonFile: return RunCallCommand(in, code, kDone);
+    case CmdWait: return Wait(in);
+    case CmdWaitForMoves: in.moveWait = 1; return kDone;
     case CmdSaveLoad:
     case CmdReadSaveVariable:
-    case CmdWriteSaveVariable:
-      return RunSaveCommand(in, code, kDone);
-    case CmdMoveDuringEventsOn:
-      gGameSystem.moveDuringEvents = 1;
-      return kDone;
-    case CmdMoveDuringEventsOff:
-      gGameSystem.moveDuringEvents = 0;
-      return kDone;
+    case CmdWriteSaveVariable: return RunSaveCommand(in, code, kDone);
+    case CmdMoveDuringEventsOn: gGameSystem.moveDuringEvents = 1; return kDone;
+    case CmdMoveDuringEventsOff: gGameSystem.moveDuringEvents = 0; return kDone;
     case CmdDbOperation:
       if (!RunPlainDbNumberRead(*in.currentCommand)) DbOperation(in);
       return kContinue;
     case CmdDbCsv:
-    case CmdDbInsertDelete:
-      return RunDatabaseCommand(in, code, kContinue);
-    case CmdDownload:
-      return RunDownloadCommand(in);
-    case CmdPartyOperation:
-      return RunPartyOperation(in);
-    case CmdScroll:
-      return RunScrollCommand(in);
-    default:
-      return kContinue;
+    case CmdDbInsertDelete: return RunDatabaseCommand(in, code, kContinue);
+    case CmdDownload: return RunDownloadCommand(in);
+    case CmdPartyOperation: return RunPartyOperation(in);
+    case CmdScroll: return RunScrollCommand(in);
+    default: return kContinue;
   }
 }
 
 [[gnu::always_inline]] inline CommandResult RunCommand(Game_Interpreter& in, int32_t code) {
   if (code >= CmdMessage && code <= CmdBranchEnd) return RunSourceCommand(in, code);
   switch (code) {
-    case kEndOfEventCode:
-      FinishEvent(in);
-      return kDone;
+    case kEndOfEventCode: FinishEvent(in); return kDone;
     case CmdNop1000:
-    case CmdNop1001:
-      return kContinue;
-    case CmdYield:
-      return kDone;
-    case CmdSpecialText:
-      return RunSpecialTextCommand(in);
+    case CmdNop1001: return kContinue;
+    case CmdYield: return kDone;
+    case CmdSpecialText: return RunSpecialTextCommand(in);
     default:
       if (IsFastCode(code)) return RunFastCommand(in, code, kContinue);
       return kContinue;

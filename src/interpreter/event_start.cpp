@@ -4,11 +4,11 @@
 
 #include "data/game_data/common_event.h"
 #include "interpreter/interpreter_run.h"
+#include "interpreter/interpreter_runner.h"
 #include "interpreter/label_scan.h"
 #include "state/game_interpreter.h"
 #include "state/game_variables.h"
 #include "state/run_state.h"
-#include "interpreter/interpreter_runner.h"
 #include "world/common_event_runner.h"
 #include "world/game_map.h"
 

@@ -7,20 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "interpreter/character_operand.h"
 #include "catalogue/message_catalogue.h"
-#include "data/error_report.h"
 #include "catalogue/message_format.h"
 #include "data/database/database.h"
+#include "data/error_report.h"
 #include "data/game_data/game_basic_data.h"
 #include "download/download.h"
+#include "input/input_state.h"
+#include "interpreter/character_operand.h"
 #include "interpreter/dispatch_loop.h"
 #include "interpreter/interpreter_run.h"
+#include "platform/platform.h"
+#include "platform/window/key_input.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
-#include "input/input_state.h"
-#include "platform/window/key_input.h"
-#include "platform/platform.h"
 #include "state/main_state.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
@@ -41,8 +41,8 @@ void ReportCommandCap(Game_Interpreter& in) {
         GetMessageText("1フレームの処理時間が %d msになっています、1フレームの処理はなるべく%dms以下にしてください"),
         {FormatArg(elapsed), FormatArg(16 * gFrameSpeed)});
   }
-  ReportError(1, GetMessageText("1フレームあたりの処理が500万回を越えました！ 無限ループに入った疑いがあります"), detail,
-              ErrorLocationText());
+  ReportError(1, GetMessageText("1フレームあたりの処理が500万回を越えました！ 無限ループに入った疑いがあります"),
+              detail, ErrorLocationText());
   in.waitFrames = kCapPauseFrames;
   gGameRunState.frameCommandCount = 0;
 }
@@ -199,8 +199,7 @@ enter:
       in->downloadWait = 0;
     }
     if (in->messageWait) goto leave;
-    if (gGameRunState.transitionRunning &&
-        (gGameRunState.transitionWait || gGameRunState.transferTransition)) {
+    if (gGameRunState.transitionRunning && (gGameRunState.transitionWait || gGameRunState.transferTransition)) {
       goto leave;
     }
     if (in->moveRouteWait != -1000) {

@@ -1,8 +1,8 @@
 #include "interpreter/label_scan.h"
 
-#include "data/game_data/command_code.h"
-
 #include <deque>
+
+#include "data/game_data/command_code.h"
 
 namespace {
 
@@ -18,8 +18,7 @@ const std::string& FirstString(const EventCommand& command) {
 }  // namespace
 
 int32_t ScanLabelJump(const std::vector<EventCommand>& list, int32_t line, const std::string& name,
-                      std::vector<LabelLoopOp>& result,
-                      const std::function<std::string(const std::string&)>& expand) {
+                      std::vector<LabelLoopOp>& result, const std::function<std::string(const std::string&)>& expand) {
   const LabelLoopOp kPop{true, 0, false};
   std::vector<LabelLoopOp> open;
   std::deque<LabelLoopOp> ops;

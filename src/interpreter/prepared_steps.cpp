@@ -86,8 +86,8 @@ PreparedStep StepFor(const EventCommand& command) {
     case FastFamilyOf(CmdFastAssign):
       if (variant <= 3) {
         s.op = kStepGeneral;
-      } else if ((code == CmdFastDbWrite || code == CmdFastDbRead) && t.size() >= kDbTargetCount &&
-                 cells.size() >= 4 && command.args.size() >= 2) {
+      } else if ((code == CmdFastDbWrite || code == CmdFastDbRead) && t.size() >= kDbTargetCount && cells.size() >= 4 &&
+                 command.args.size() >= 2) {
         s.op = code == CmdFastDbWrite ? kStepDbWrite : kStepDbRead;
         s.epoch = static_cast<uint32_t>(t[kDbEpochSlot]);
         s.database = reinterpret_cast<Database*>(cells[0]);
@@ -115,8 +115,7 @@ PreparedStep StepFor(const EventCommand& command) {
         s.a = t[0];
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return s;
 }

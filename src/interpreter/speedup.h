@@ -40,16 +40,15 @@ bool OptimizeCommandList(std::vector<EventCommand>& list, int32_t commonEvent, b
 // their sum changes with any of them.
 inline uint32_t PreparedOperandEpoch() {
   return static_cast<uint32_t>(gGameVariables.layoutGeneration.value() + gUserDatabase.layoutGeneration.value() +
-                               gVariableDatabase.layoutGeneration.value() +
-                               gSystemDatabase.layoutGeneration.value());
+                               gVariableDatabase.layoutGeneration.value() + gSystemDatabase.layoutGeneration.value());
 }
 
 // Where a prepared command keeps the epoch of its pointers, by kind.
-inline constexpr size_t kCalcTargetCount = 8;     // [kind, assignment, calculation, .., epoch]
+inline constexpr size_t kCalcTargetCount = 8;  // [kind, assignment, calculation, .., epoch]
 inline constexpr size_t kCalcEpochSlot = 7;
 inline constexpr size_t kCompareTargetCount = 12;  // [1, n, kinds x4, case lines x4, else line, epoch]
 inline constexpr size_t kCompareEpochSlot = 11;
-inline constexpr size_t kDbTargetCount = 6;        // [1, number index, operator, direction, rows known, epoch]
+inline constexpr size_t kDbTargetCount = 6;  // [1, number index, operator, direction, rows known, epoch]
 inline constexpr size_t kDbEpochSlot = 5;
 
 // The operand epoch check of the interpreter's current command, for every

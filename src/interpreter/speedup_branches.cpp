@@ -2,8 +2,8 @@
 // starts, and jumps to labels with their loop-stack operations.
 #include <string>
 
-#include "interpreter/label_scan.h"
 #include "data/game_data/command_code.h"
+#include "interpreter/label_scan.h"
 #include "interpreter/prepared_steps.h"
 #include "interpreter/speedup.h"
 #include "interpreter/speedup_internal.h"
@@ -112,8 +112,8 @@ void PrepareNumberBranch(std::vector<EventCommand>& list, size_t line, int32_t c
   for (int32_t i = 0; casesInOrder && i < count; ++i) {
     casesInOrder = ArgOf(list[layout.caseStarts[static_cast<size_t>(i)]], 1) == i + 1;
   }
-  bool preparable = count <= kMaxConditions && layout.end >= 0 && layout.caseStarts.size() < kMaxCaseStarts &&
-                    casesInOrder;
+  bool preparable =
+      count <= kMaxConditions && layout.end >= 0 && layout.caseStarts.size() < kMaxCaseStarts && casesInOrder;
   if (preparable) {
     branch.jumpTargets.assign(kCompareTargetCount, 0);
     preparable = ResolveConditions(branch, commonEvent, count);

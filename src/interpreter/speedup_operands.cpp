@@ -24,9 +24,7 @@ constexpr int32_t kNameBits = 0xF0000;
 constexpr int32_t kNumberFieldLimit = 999999;
 constexpr int32_t kCompareLeftLimit = 1100000000;
 
-int32_t* ResolveCell(int32_t id, int32_t commonEvent) {
-  return gGameVariables.ResolveVariablePointer(id, commonEvent);
-}
+int32_t* ResolveCell(int32_t id, int32_t commonEvent) { return gGameVariables.ResolveVariablePointer(id, commonEvent); }
 
 // A literal operand reads its own value; any other must name a cell.
 int32_t* ResolveOperand(int32_t id, int32_t commonEvent) {
@@ -93,7 +91,8 @@ int32_t* ConstantCell(int32_t value) {
     return cells;
   }();
   static std::unordered_map<int32_t, int32_t> others;
-  if (value >= kSmallFirst && value < kSmallFirst + kSmallCount) return &small[static_cast<size_t>(value - kSmallFirst)];
+  if (value >= kSmallFirst && value < kSmallFirst + kSmallCount)
+    return &small[static_cast<size_t>(value - kSmallFirst)];
   return &others.try_emplace(value, value).first->second;
 }
 

@@ -3,8 +3,8 @@
 
 #include "data/database/database.h"
 #include "interpreter/commands/string_input.h"
-#include "platform/text/fonts.h"
 #include "platform/render/graphics.h"
+#include "platform/text/fonts.h"
 #include "platform/window/key_input.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
@@ -21,7 +21,8 @@ constexpr int32_t kTextColourType = 12;
 uint32_t TextColour(int32_t row) {
   std::array<int32_t, 3> rgb = {255, 255, 255};
   if (row < gSystemDatabase.GetDataCount(kTextColourType) && gSystemDatabase.GetItemCount(kTextColourType) >= 3) {
-    for (int32_t k = 0; k < 3; ++k) rgb[static_cast<size_t>(k)] = std::max(0, gSystemDatabase.GetNumber(kTextColourType, row, k));
+    for (int32_t k = 0; k < 3; ++k)
+      rgb[static_cast<size_t>(k)] = std::max(0, gSystemDatabase.GetNumber(kTextColourType, row, k));
   }
   return PlatformGetColorCode(rgb[0], rgb[1], rgb[2]);
 }

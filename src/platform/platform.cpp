@@ -1,3 +1,5 @@
+#include "platform/platform.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -14,7 +16,6 @@
 #include <thread>
 
 #include "platform/backends/backend.h"
-#include "platform/platform.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -37,8 +38,7 @@ class BareBackend final : public PlatformBackend {
     return buttons == PlatformMessageBoxButtons::YesNo ? PlatformMessageBoxAnswer::Yes : PlatformMessageBoxAnswer::Ok;
   }
   int64_t NowUs() override {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
   }
   void Wait(int32_t milliseconds) override {

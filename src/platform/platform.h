@@ -121,6 +121,6 @@ std::string PlatformUtf16ToUtf8(std::u16string_view text);
 std::u16string PlatformUtf8ToUtf16(std::string_view text);
 
 #include "platform/render/graphics.h"
+#include "platform/sound/sound.h"
 #include "platform/text/fonts.h"
 #include "platform/window/window.h"
-#include "platform/sound/sound.h"

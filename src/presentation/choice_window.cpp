@@ -7,14 +7,14 @@
 #include "catalogue/message_catalogue.h"
 #include "data/error_report.h"
 #include "data/game_data/game_basic_data.h"
+#include "input/input_state.h"
 #include "platform/render/graphics.h"
 #include "presentation/graphic_cache.h"
 #include "presentation/message_window.h"
+#include "sound/sound_manager.h"
 #include "state/game_system.h"
-#include "input/input_state.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
-#include "sound/sound_manager.h"
 #include "state/window_waiters.h"
 
 Game_ChoiceWindow* gChoiceWindow = nullptr;
@@ -95,7 +95,8 @@ int32_t Game_ChoiceWindow::LineHeight(int32_t i) const {
 
 void Game_ChoiceWindow::StepPastEmpty(int32_t step) {
   const int32_t count = gGameRunState.choiceCount;
-  for (int32_t n = 0; n < count && LineHeight(cursorIndex) == 0; ++n) cursorIndex = (cursorIndex + step + count) % count;
+  for (int32_t n = 0; n < count && LineHeight(cursorIndex) == 0; ++n)
+    cursorIndex = (cursorIndex + step + count) % count;
 }
 
 void Game_ChoiceWindow::Open() {
@@ -263,7 +264,8 @@ void Game_ChoiceWindow::FrameBox(int32_t box[4]) const {
 }
 
 void Game_ChoiceWindow::CursorBox(int32_t i, int32_t box[4]) const {
-  const int32_t top = static_cast<size_t>(i) < text.lineTops.size() && i >= 0 ? text.lineTops[static_cast<size_t>(i)] : 0;
+  const int32_t top =
+      static_cast<size_t>(i) < text.lineTops.size() && i >= 0 ? text.lineTops[static_cast<size_t>(i)] : 0;
   const int32_t height = LineHeight(i);
   if (gDataVersion >= 230) {
     const int32_t s = std::max(1, gPixelScale);

@@ -70,7 +70,7 @@ void ChooseDefaultFace(int32_t language) {
 
 int32_t FontCache::Get(int32_t slot, int32_t size, int32_t thickness, int32_t outline, int32_t mode) {
   PlatformSetFontCacheCharCount(kGlyphCacheChars);
-  std::array<int32_t, 2> types = mode == 0 ? std::array<int32_t, 2>{0, 1}
+  std::array<int32_t, 2> types = mode == 0   ? std::array<int32_t, 2>{0, 1}
                                  : mode == 1 ? std::array<int32_t, 2>{34, 35}
                                              : fontTypes;
   if (mode != 0 && mode != 1) mode = defaultAntiAlias;
@@ -81,7 +81,8 @@ int32_t FontCache::Get(int32_t slot, int32_t size, int32_t thickness, int32_t ou
   mode = mode == 1 ? 1 : 0;
   size = size < 0 ? 0 : size;
   if (createdCount > kCreationLimit) Clear();
-  OwnedHandleList& list = handleLists[static_cast<size_t>(slot)][static_cast<size_t>(outline)][static_cast<size_t>(mode)];
+  OwnedHandleList& list =
+      handleLists[static_cast<size_t>(slot)][static_cast<size_t>(outline)][static_cast<size_t>(mode)];
   const auto at = static_cast<size_t>(size);
   if (at < list.size() && list[at] != 0) return list[at];
   const int32_t type = outline == 0 ? types[0] : types[1];
@@ -129,7 +130,8 @@ void SetUpFonts() {
   gGameSystem.fontFaceText = gFontCache.defaultFace;
   PlatformSetDefaultFont(gFontCache.defaultFace, kUtf8CharSet);
   for (int32_t slot = 0; slot < 4; ++slot) {
-    if (gFontCache.faces[static_cast<size_t>(slot)].empty()) gFontCache.faces[static_cast<size_t>(slot)] = gFontCache.defaultFace;
+    if (gFontCache.faces[static_cast<size_t>(slot)].empty())
+      gFontCache.faces[static_cast<size_t>(slot)] = gFontCache.defaultFace;
     gFontCache.charSets[static_cast<size_t>(slot)] = kUtf8CharSet;
   }
   gFontCache.Clear();

@@ -115,7 +115,7 @@ struct Game_Picture {
   int32_t movieLoop = 0;
   int32_t movieVolume = 0;
   int32_t movieSpeed = 0;
-  int32_t movieRestore = 0;  // the movie state is applied again on the next frame
+  int32_t movieRestore = 0;                   // the movie state is applied again on the next frame
   std::vector<std::vector<int32_t>> filters;  // [kind, three values, time]
   // The image the filters change (the picture draws it in place of its own
   // image) and the cells cut from it; with it, the own image and cells.
@@ -137,15 +137,15 @@ struct Game_Picture {
   bool LoadImage(int32_t divX, int32_t divY, const std::string& name);
 
   void Show(int32_t divX, int32_t divY, int32_t x, int32_t y, int32_t pattern, int32_t opacity, int32_t flags,
-            int32_t time, int32_t zoomX, int32_t zoomY, int32_t angle, int32_t anchor, int32_t colour,
-            int32_t delay, uint8_t relative, int32_t kind, std::string name);
+            int32_t time, int32_t zoomX, int32_t zoomY, int32_t angle, int32_t anchor, int32_t colour, int32_t delay,
+            uint8_t relative, int32_t kind, std::string name);
   // Corners top-left, top-right, bottom-left, bottom-right.
-  void ShowExtended(int32_t divX, int32_t divY, const std::array<int32_t, 8>& corners, int32_t pattern,
-                    int32_t opacity, int32_t flags, int32_t time, int32_t zoomX, int32_t zoomY, int32_t angle,
-                    int32_t anchor, int32_t colour, int32_t delay, uint8_t relative, std::string name);
-  void ShowString(int32_t x, int32_t y, int32_t pattern, int32_t opacity, int32_t flags, int32_t time,
-                  int32_t zoomX, int32_t zoomY, int32_t angle, int32_t anchor, int32_t colour, int32_t delay,
-                  uint8_t relative, std::string text);
+  void ShowExtended(int32_t divX, int32_t divY, const std::array<int32_t, 8>& corners, int32_t pattern, int32_t opacity,
+                    int32_t flags, int32_t time, int32_t zoomX, int32_t zoomY, int32_t angle, int32_t anchor,
+                    int32_t colour, int32_t delay, uint8_t relative, std::string name);
+  void ShowString(int32_t x, int32_t y, int32_t pattern, int32_t opacity, int32_t flags, int32_t time, int32_t zoomX,
+                  int32_t zoomY, int32_t angle, int32_t anchor, int32_t colour, int32_t delay, uint8_t relative,
+                  std::string text);
   void Move(int32_t x, int32_t y, int32_t pattern, int32_t opacity, int32_t blend, int32_t time, int32_t zoomX,
             int32_t zoomY, int32_t angle, int32_t colour, int32_t delay, uint8_t relative);
   void MoveExtended(const std::array<int32_t, 8>& corners, int32_t pattern, int32_t opacity, int32_t blend,

@@ -3,12 +3,12 @@
 // and the delayed queue are not saved.
 #include <algorithm>
 
+#include "data/files/save_buffer.h"
 #include "data/text/text_code_upgrade.h"
 #include "platform/render/graphics.h"
 #include "presentation/game_picture.h"
 #include "presentation/picture_values.h"
 #include "state/game_variables.h"
-#include "data/files/save_buffer.h"
 #include "state/save_section_reader.h"
 #include "state/system_variables.h"
 
@@ -62,12 +62,11 @@ bool Game_Picture::WriteSave() const {
   SaveWriteByte(isShapePicture);
   SaveWriteString16(CutRecordText(isStringPicture != 0 ? textBlock.pendingText : fileName));
   WriteInts({TruncToInt32(targetX), TruncToInt32(targetY), divisionsX, divisionsY, pattern, opacity, blendMode,
-             moveFramesLeft, moveFrames, TruncToInt32(zoomX), TruncToInt32(zoomY), angle, toneRed, toneGreen,
-             toneBlue, startToneRed, startToneGreen, startToneBlue});
+             moveFramesLeft, moveFrames, TruncToInt32(zoomX), TruncToInt32(zoomY), angle, toneRed, toneGreen, toneBlue,
+             startToneRed, startToneGreen, startToneBlue});
   WriteInts({toneColor, startToneColor, toneFramesLeft, toneDuration, shiftX, shiftY, startShiftX, startShiftY,
              shiftFramesLeft, shiftDuration, pointZoomCenterX, startPointZoomCenterX, pointZoomCenterY,
-             startPointZoomCenterY, pointZoomFramesLeft, pointZoomDuration, pointZoomPercent,
-             startPointZoomPercent});
+             startPointZoomCenterY, pointZoomFramesLeft, pointZoomDuration, pointZoomPercent, startPointZoomPercent});
   SaveWriteByte(scrollLinked);
   SaveWriteByte(altDraw);
   SaveWriteByte(cornerMode);
@@ -175,8 +174,8 @@ bool Game_Picture::ReadSave(uint8_t live) {
   if (gSaveVersion >= 105) {
     ReadInts(r, {&toneColor, &startToneColor, &toneFramesLeft, &toneDuration, &shiftX, &shiftY, &startShiftX,
                  &startShiftY, &shiftFramesLeft, &shiftDuration, &pointZoomCenterX, &startPointZoomCenterX,
-                 &pointZoomCenterY, &startPointZoomCenterY, &pointZoomFramesLeft, &pointZoomDuration,
-                 &pointZoomPercent, &startPointZoomPercent});
+                 &pointZoomCenterY, &startPointZoomCenterY, &pointZoomFramesLeft, &pointZoomDuration, &pointZoomPercent,
+                 &startPointZoomPercent});
   }
   if (gSaveVersion >= 107) r.Byte(scrollLinked);
   if (gSaveVersion >= 114) {
@@ -194,10 +193,27 @@ bool Game_Picture::ReadSave(uint8_t live) {
   }
   if (gSaveVersion >= 118) ReadInts(r, {&shapeKind, &shapeParameter, &shapeFilled});
   if (gSaveVersion >= 129) {
-    ReadInts(r, {&pivotX, &startPivotX, &pivotY, &startPivotY, &pivotDuration, &pivotFramesLeft, &extraZoomX,
-                 &startExtraZoomX, &extraZoomY, &startExtraZoomY, &extraZoomDuration, &extraZoomFramesLeft,
-                 &extraAngle, &startExtraAngle, &extraAngleDuration, &extraAngleFramesLeft, &nearestFilter,
-                 &extraOpacity, &startExtraOpacity, &extraOpacityDuration, &extraOpacityFramesLeft});
+    ReadInts(r, {&pivotX,
+                 &startPivotX,
+                 &pivotY,
+                 &startPivotY,
+                 &pivotDuration,
+                 &pivotFramesLeft,
+                 &extraZoomX,
+                 &startExtraZoomX,
+                 &extraZoomY,
+                 &startExtraZoomY,
+                 &extraZoomDuration,
+                 &extraZoomFramesLeft,
+                 &extraAngle,
+                 &startExtraAngle,
+                 &extraAngleDuration,
+                 &extraAngleFramesLeft,
+                 &nearestFilter,
+                 &extraOpacity,
+                 &startExtraOpacity,
+                 &extraOpacityDuration,
+                 &extraOpacityFramesLeft});
   }
   if (gSaveVersion >= 135) {
     ReadInts(r, {&moviePosition, &moviePlaying, &movieLoop, &movieVolume, &movieSpeed});

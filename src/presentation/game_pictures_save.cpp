@@ -20,8 +20,8 @@ bool Game_Pictures::WriteSave() const {
   size_t n = std::min(pictures.size(), kMaxSavedPictures);
   if (pictures.size() > kMaxSavedPictures && gSaveCountOnly == 0 && PictureTestPlay()) {
     // The catalogue's warning on too many pictures, with the count kept.
-    ReportError(0, GetMessageText(kPictureRangeWarning), std::to_string(kMaxSavedPictures) + " / " + std::to_string(pictures.size()),
-                ErrorLocationText());
+    ReportError(0, GetMessageText(kPictureRangeWarning),
+                std::to_string(kMaxSavedPictures) + " / " + std::to_string(pictures.size()), ErrorLocationText());
   }
   SaveWriteInt16(static_cast<int16_t>(n));
   for (size_t i = 0; i < n; ++i) pictures[i]->WriteSave();

@@ -9,8 +9,8 @@
 #include "data/files/event_paths.h"
 #include "data/files/game_paths.h"
 #include "data/files/stream_functions.h"
-#include "platform/render/graphics.h"
 #include "platform/platform.h"
+#include "platform/render/graphics.h"
 
 std::map<std::string, int32_t> gGraphicIndex;
 std::vector<OwnedHandleList> gGraphicHandles;

@@ -14,10 +14,10 @@
 
 #include "platform/owned_handle.h"
 
-extern std::map<std::string, int32_t> gGraphicIndex;   // name -> entry
+extern std::map<std::string, int32_t> gGraphicIndex;  // name -> entry
 extern std::vector<OwnedHandleList> gGraphicHandles;  // [whole, cells row by row]
-extern std::vector<int32_t> gGraphicDivX;                  // columns of each entry
-extern std::vector<int32_t> gGraphicDivY;                  // rows of each entry
+extern std::vector<int32_t> gGraphicDivX;             // columns of each entry
+extern std::vector<int32_t> gGraphicDivY;             // rows of each entry
 
 // Makes sure `name` is in the cache. cellSizeGiven = 1: a and b are the
 // width and height of one cell (0 counts as 1); otherwise the numbers of

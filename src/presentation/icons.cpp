@@ -10,8 +10,8 @@
 #include "data/files/path_resolver.h"
 #include "data/files/path_utils.h"
 #include "data/files/stream_functions.h"
-#include "platform/render/graphics.h"
 #include "platform/platform.h"
+#include "platform/render/graphics.h"
 #include "presentation/font_cache.h"
 #include "presentation/graphic_cache.h"
 

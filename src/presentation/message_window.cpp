@@ -5,10 +5,10 @@
 
 #include "data/database/database.h"
 #include "data/game_data/game_basic_data.h"
+#include "input/input_state.h"
 #include "platform/render/graphics.h"
 #include "presentation/graphic_cache.h"
 #include "state/game_system.h"
-#include "input/input_state.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
 #include "state/window_waiters.h"
@@ -35,8 +35,7 @@ constexpr double kLowestCursorRow = 14.5;
 constexpr int32_t kSoftModeCursorAlpha = 254;
 
 bool MessageKeyPressed() {
-  return gInput.confirmPressed || gInput.cancelPressed ||
-         (gGameSystem.textMouseInput == 1 && gInput.mouseLeftPressed);
+  return gInput.confirmPressed || gInput.cancelPressed || (gGameSystem.textMouseInput == 1 && gInput.mouseLeftPressed);
 }
 
 }  // namespace
@@ -49,8 +48,7 @@ int32_t WindowImageItemKind(int32_t data, int32_t item) {
   const auto& types = gSystemDatabase.typeData;
   if (static_cast<size_t>(kWindowImageType) >= types.size()) return 0;
   const DbTypeData& type = types[static_cast<size_t>(kWindowImageType)];
-  if (data < 0 || data >= type.RowCount() || static_cast<size_t>(item) >= type.itemKinds.size())
-    return 0;
+  if (data < 0 || data >= type.RowCount() || static_cast<size_t>(item) >= type.itemKinds.size()) return 0;
   return type.itemKinds[static_cast<size_t>(item)];
 }
 
@@ -175,7 +173,8 @@ void Game_MessageWindow::Draw() {
       if (s <= 1) {
         PlatformDrawImagePart(cx - w / 2, y, 0, f * fh, w, fh, cursorImage.get(), 1, 0);
       } else {
-        drawScaled((cx - w / 2) * s, y, (w - w / 2 + cx) * s, (fh + static_cast<int32_t>(kDefaultCursorRow * gTileSize)) * s);
+        drawScaled((cx - w / 2) * s, y, (w - w / 2 + cx) * s,
+                   (fh + static_cast<int32_t>(kDefaultCursorRow * gTileSize)) * s);
       }
     } else {
       int32_t y = std::min(static_cast<int32_t>(gScreenHeight * kLowestCursorRow / kScreenRows),

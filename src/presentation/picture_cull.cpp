@@ -24,8 +24,8 @@
 #include "platform/render/graphics.h"
 #include "presentation/game_picture.h"
 #include "presentation/picture_cull_memo.h"
-#include "presentation/picture_kept_cull.h"
 #include "presentation/picture_geometry.h"
+#include "presentation/picture_kept_cull.h"
 #include "presentation/picture_render.h"
 #include "presentation/picture_values.h"
 #include "state/shell_values.h"
@@ -74,8 +74,8 @@ bool ImageSize(int32_t image, int32_t* width, int32_t* height) {
 // within the reach of its farthest corner, plus a margin. The same reach is
 // worked out here in doubles from the values the draw's float arguments are
 // made of; the margin is wider by more than their rounding.
-bool TurnedSurelyMisses(const Game_Picture& p, int32_t cell, int32_t cx, int32_t cy, double zx, double zy,
-                        int32_t r, int32_t d) {
+bool TurnedSurelyMisses(const Game_Picture& p, int32_t cell, int32_t cx, int32_t cy, double zx, double zy, int32_t r,
+                        int32_t d) {
   int32_t w = 0, h = 0;
   if (p.cutEnabled == 1) {
     // A part of the cell is drawn: its size, when the part can be drawn.
@@ -109,8 +109,7 @@ bool TurnedSurelyMisses(const Game_Picture& p, int32_t cell, int32_t cx, int32_t
   // Within these the float arguments are off by a pixel or two at most.
   constexpr double kNear = 1e7, kMargin = 2.0 + 8.0;
   if (!(reach < kNear && std::fabs(x) < kNear && std::fabs(y) < kNear)) return false;
-  return x + reach < -kMargin || y + reach < -kMargin || x - reach > targetW + kMargin ||
-         y - reach > targetH + kMargin;
+  return x + reach < -kMargin || y + reach < -kMargin || x - reach > targetW + kMargin || y - reach > targetH + kMargin;
 }
 
 // The turned image's part of CullPictureEarly: the box centre, the unturned
@@ -144,8 +143,8 @@ bool TurnedSurelyMisses(const Game_Picture& p, int32_t cell, int32_t cx, int32_t
   found->tested = true;
   found->cellIndex = pattern - 1;
   if (!TurnedSurelyMisses(p, p.cells[static_cast<size_t>(pattern - 1)], cx, cy, zx, zy, r, d)) return false;
-  LeavePictureUndrawn(p, p.fadingOut != 0 ? PictureFadedOpacity(p.opacity, r, d)
-                                          : PictureOpacityNow(p.opacity, p.startOpacity, r, d));
+  LeavePictureUndrawn(
+      p, p.fadingOut != 0 ? PictureFadedOpacity(p.opacity, r, d) : PictureOpacityNow(p.opacity, p.startOpacity, r, d));
   return true;
 }
 

@@ -190,8 +190,7 @@ class PictureDrawer {
       case 0: PlatformDrawBox(L, T, R, B, white, p_.shapeFilled != 0 ? 1 : 0); break;
       case 1: PlatformDrawLine(L, T, R, B, white, p_.shapeFilled); break;
       case 2:
-        PlatformDrawOval((L + R) / 2, (T + B) / 2, std::abs(R - L) / 2, std::abs(B - T) / 2, white, p_.shapeFilled,
-                         1);
+        PlatformDrawOval((L + R) / 2, (T + B) / 2, std::abs(R - L) / 2, std::abs(B - T) / 2, white, p_.shapeFilled, 1);
         break;
       case 3:
         switch (p_.shapeParameter) {
@@ -222,9 +221,9 @@ class PictureDrawer {
     const bool across = p_.shapeKind == 4;
     const int32_t n = (across ? std::abs(R - L) : std::abs(B - T)) / s;
     for (int32_t i = 0; i < n; ++i) {
-      const uint32_t colour = PlatformGetColorCode(first[0] - (first[0] - last[0]) * i / n,
-                                                   first[1] - (first[1] - last[1]) * i / n,
-                                                   first[2] - (first[2] - last[2]) * i / n);
+      const uint32_t colour =
+          PlatformGetColorCode(first[0] - (first[0] - last[0]) * i / n, first[1] - (first[1] - last[1]) * i / n,
+                               first[2] - (first[2] - last[2]) * i / n);
       if (across) {
         PlatformDrawBox(L + i * s, T, L + (i + 1) * s, B, colour, 1);
       } else {
@@ -294,8 +293,7 @@ class PictureDrawer {
     const float s = static_cast<float>(scale_);
     if (s_.placement == PicturePlacement::kCorners) {
       PlatformDrawImageQuadF(float(s_.x[0]) * s, float(s_.y[0]) * s, float(s_.x[1]) * s, float(s_.y[1]) * s,
-                             float(s_.x[3]) * s, float(s_.y[3]) * s, float(s_.x[2]) * s, float(s_.y[2]) * s, cell,
-                             1);
+                             float(s_.x[3]) * s, float(s_.y[3]) * s, float(s_.x[2]) * s, float(s_.y[2]) * s, cell, 1);
     } else if (!s_.rotated) {
       PlatformDrawImageStretched(s_.left * si, s_.top * si, s_.right * si, s_.bottom * si, cell, 1);
     } else if (const TurnedArgs t = TurnedArgsOf(); t.fast) {

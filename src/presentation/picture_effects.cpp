@@ -4,8 +4,6 @@
 // picture to a range of numbers, and the use of the screen mask.
 #include "presentation/picture_effects.h"
 
-#include "presentation/game_picture.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -14,6 +12,7 @@
 #include "catalogue/message_catalogue.h"
 #include "data/error_report.h"
 #include "platform/movies/movies.h"
+#include "presentation/game_picture.h"
 #include "presentation/game_pictures.h"
 #include "presentation/picture_messages.h"
 #include "presentation/picture_values.h"
@@ -27,7 +26,6 @@ int32_t PackColour(int32_t r, int32_t g, int32_t b) {
   auto level = [](int32_t v) { return std::clamp(v / 2 + 100, 0, 200); };
   return level(r) << 16 | level(g) << 8 | level(b);
 }
-
 
 // Starts a new ease of (target, start) toward v from the value shown now.
 void Ease(int32_t& target, int32_t& start, int32_t left, int32_t duration, int32_t v) {
@@ -202,9 +200,7 @@ void Game_Picture::ApplyEffect(int32_t kind, int32_t p1, int32_t p2, int32_t p3,
     case PictureEffectHsbAbsolute:
     case PictureEffectBlur:
     case PictureEffectInvert:
-    case PictureEffectLevels:
-      AddPictureFilter(*this, kind - PictureEffectHsbRelative, p1, p2, p3, t);
-      break;
+    case PictureEffectLevels: AddPictureFilter(*this, kind - PictureEffectHsbRelative, p1, p2, p3, t); break;
     case PictureEffectReset: ResetEffects(*this); break;
     case PictureEffectRemoveFilters: ReleaseEffectScreen(); break;  // the own image and cells again
     default: break;

@@ -62,9 +62,7 @@ bool LoadEffectImage(Game_Picture& p, int32_t columns, int32_t rows) {
 void RunFilter(int32_t image, const std::vector<int32_t>& entry) {
   const int32_t e1 = entry[1], e2 = entry[2], e3 = entry[3], e4 = entry[4];
   switch (entry[0]) {
-    case PictureFilterHsbRelative:
-      PlatformFilterImage(image, 5, 0, ((e1 % 360) + 180) % 360 - 180, e2, e3);
-      break;
+    case PictureFilterHsbRelative: PlatformFilterImage(image, 5, 0, ((e1 % 360) + 180) % 360 - 180, e2, e3); break;
     case PictureFilterHsbAbsolute: PlatformFilterImage(image, 5, 1, e1, e2, e3); break;
     case PictureFilterBlur: {
       const int32_t width = e1 <= 7 ? 8 : (e1 <= 11 ? 16 : 32);
@@ -160,4 +158,3 @@ void AddPictureFilter(Game_Picture& p, int32_t filterKind, int32_t e1, int32_t e
   const std::vector<int32_t> entry = p.filters.back();
   p.ApplyFilter(entry);
 }
-

@@ -14,13 +14,34 @@ inline double PictureLerp(double target, double start, int32_t r, int32_t d) {
 // The offset from an anchor point to the centre of a w x h box.
 inline void PictureAnchorToCentre(int32_t anchor, double w, double h, double* dx, double* dy) {
   switch (anchor) {
-    case 1: *dx = 0; *dy = 0; break;
-    case 2: *dx = w / 2; *dy = -h / 2; break;
-    case 3: *dx = -w / 2; *dy = h / 2; break;
-    case 4: *dx = -w / 2; *dy = -h / 2; break;
-    case 5: *dx = 0; *dy = h / 2; break;
-    case 6: *dx = 0; *dy = -h / 2; break;
-    default: *dx = w / 2; *dy = h / 2; break;
+    case 1:
+      *dx = 0;
+      *dy = 0;
+      break;
+    case 2:
+      *dx = w / 2;
+      *dy = -h / 2;
+      break;
+    case 3:
+      *dx = -w / 2;
+      *dy = h / 2;
+      break;
+    case 4:
+      *dx = -w / 2;
+      *dy = -h / 2;
+      break;
+    case 5:
+      *dx = 0;
+      *dy = h / 2;
+      break;
+    case 6:
+      *dx = 0;
+      *dy = -h / 2;
+      break;
+    default:
+      *dx = w / 2;
+      *dy = h / 2;
+      break;
   }
 }
 

@@ -9,13 +9,13 @@
 #include "data/files/game_paths.h"
 #include "data/files/path_utils.h"
 #include "data/files/stream_functions.h"
-#include "platform/render/graphics.h"
 #include "platform/movies/movies.h"
 #include "platform/platform.h"
+#include "platform/render/graphics.h"
 #include "presentation/game_pictures.h"
 #include "presentation/picture_messages.h"
-#include "presentation/screen_mask.h"
 #include "presentation/picture_shell.h"
+#include "presentation/screen_mask.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/system_variables.h"
@@ -185,8 +185,9 @@ bool Game_Picture::LoadImage(int32_t divX, int32_t divY, const std::string& name
       usedX = usedY = 1;
     }
     int32_t cw = w / std::max(usedX, 1), ch = h / std::max(usedY, 1);
-    gPictureImages.push_back({name, OwnedHandle(whole), divX, divY, OwnedHandleList(CutCells(whole, usedX, usedY, cw, ch)),
-                              cw, ch, w, h, (loop == 1 ? 2 : 0) + movie});
+    gPictureImages.push_back({name, OwnedHandle(whole), divX, divY,
+                              OwnedHandleList(CutCells(whole, usedX, usedY, cw, ch)), cw, ch, w, h,
+                              (loop == 1 ? 2 : 0) + movie});
   }
   const PictureImageEntry& cached = gPictureImages[entry];
   image = cached.handle.get();

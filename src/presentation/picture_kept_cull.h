@@ -26,19 +26,59 @@
 constexpr size_t kPictureCullBlockAt = offsetof(Game_Picture, targetX);
 constexpr size_t kPictureCullBlockSize =
     offsetof(Game_Picture, pivotActive) + sizeof(Game_Picture::pivotActive) - kPictureCullBlockAt;
-#define VARN_CULL_INPUT(field)                                                                       \
-  static_assert(offsetof(Game_Picture, field) >= kPictureCullBlockAt &&                              \
-                    offsetof(Game_Picture, field) + sizeof(Game_Picture::field) <=                   \
-                        kPictureCullBlockAt + kPictureCullBlockSize,                                 \
-                #field " is read by the cull: keep it in the block");
-#define VARN_CULL_INPUTS(X)                                                                                           \
-  X(targetX) X(startX) X(targetY) X(startY) X(zoomX) X(startZoomX) X(zoomY) X(startZoomY) X(pattern) X(opacity)     \
-  X(startOpacity) X(moveFramesLeft) X(moveFrames) X(angle) X(startAngle) X(cellWidth) X(previousCellWidth)           \
-  X(cellHeight) X(previousCellHeight) X(shiftX) X(startShiftX) X(shiftY) X(startShiftY) X(shiftDuration)             \
-  X(shiftFramesLeft) X(animStepFrames) X(animPattern) X(shakeSwingsLeft) X(zoomPulseCounter) X(zoomPulsePeriod)      \
-  X(pointZoomPercent) X(startPointZoomPercent) X(cutEnabled) X(cutWidth) X(cutHeight) X(anchor) X(startAnchor)       \
-  X(isStringPicture) X(isShapePicture) X(scrollLinked) X(cornerMode) X(fadingOut) X(extraZoomActive)                 \
-  X(extraAngleOpacityActive) X(pivotActive)
+#define VARN_CULL_INPUT(field)                                                                                        \
+  static_assert(                                                                                                      \
+      offsetof(Game_Picture, field) >= kPictureCullBlockAt &&                                                         \
+          offsetof(Game_Picture, field) + sizeof(Game_Picture::field) <= kPictureCullBlockAt + kPictureCullBlockSize, \
+      #field " is read by the cull: keep it in the block");
+// clang-format off
+#define VARN_CULL_INPUTS(X)  \
+  X(targetX)                 \
+  X(startX)                  \
+  X(targetY)                 \
+  X(startY)                  \
+  X(zoomX)                   \
+  X(startZoomX)              \
+  X(zoomY)                   \
+  X(startZoomY)              \
+  X(pattern)                 \
+  X(opacity)                 \
+  X(startOpacity)            \
+  X(moveFramesLeft)          \
+  X(moveFrames)              \
+  X(angle)                   \
+  X(startAngle)              \
+  X(cellWidth)               \
+  X(previousCellWidth)       \
+  X(cellHeight)              \
+  X(previousCellHeight)      \
+  X(shiftX)                  \
+  X(startShiftX)             \
+  X(shiftY)                  \
+  X(startShiftY)             \
+  X(shiftDuration)           \
+  X(shiftFramesLeft)         \
+  X(animStepFrames)          \
+  X(animPattern)             \
+  X(shakeSwingsLeft)         \
+  X(zoomPulseCounter)        \
+  X(zoomPulsePeriod)         \
+  X(pointZoomPercent)        \
+  X(startPointZoomPercent)   \
+  X(cutEnabled)              \
+  X(cutWidth)                \
+  X(cutHeight)               \
+  X(anchor)                  \
+  X(startAnchor)             \
+  X(isStringPicture)         \
+  X(isShapePicture)          \
+  X(scrollLinked)            \
+  X(cornerMode)              \
+  X(fadingOut)               \
+  X(extraZoomActive)         \
+  X(extraAngleOpacityActive) \
+  X(pivotActive)
+// clang-format on
 VARN_CULL_INPUTS(VARN_CULL_INPUT)
 #define VARN_CULL_SIZE(field) +sizeof(Game_Picture::field)
 static_assert(kPictureCullBlockSize == 0 VARN_CULL_INPUTS(VARN_CULL_SIZE),
@@ -102,9 +142,8 @@ enum class KeptCull : uint8_t { kNone, kLeftOut, kDrawn };
     return KeptCull::kNone;
   if (m.turnedTest != 0) {
     int32_t width = 0, height = 0;
-    if (PlatformImageChangeCount() != m.imageChanges ||
-        p.cells[static_cast<size_t>(m.cellIndex)] != m.cellImage || !PlatformGetDrawTargetSize(&width, &height) ||
-        width != m.targetWidth || height != m.targetHeight)
+    if (PlatformImageChangeCount() != m.imageChanges || p.cells[static_cast<size_t>(m.cellIndex)] != m.cellImage ||
+        !PlatformGetDrawTargetSize(&width, &height) || width != m.targetWidth || height != m.targetHeight)
       return KeptCull::kNone;
   }
   if (m.state == PictureCullMemo::kDrawn) return KeptCull::kDrawn;

@@ -5,15 +5,16 @@ constexpr const char* kPictureFileErrorHead = "【ピクチャ表示】ファイ
 constexpr const char* kPictureFileMissing = "%s が見つかりません";
 constexpr const char* kPictureFileNotImage =
     "%s を読み込みましたが画像データにできませんでした。メモリ不足の疑いがあります。";
-constexpr const char* kPictureSplitTooLarge =
-    "分割数が画像サイズより大きすぎます！ 横%d分割 縦%d分割  サイズX=%d Y=%d";
+constexpr const char* kPictureSplitTooLarge = "分割数が画像サイズより大きすぎます！ 横%d分割 縦%d分割  サイズX=%d Y=%d";
 constexpr const char* kPictureZeroDivisions = "[ﾃｽﾄ時専用ｴﾗｰ] ﾋﾟｸﾁｬ %d が分割数(ｻｲｽﾞ)0以下です！ > 横%d 縦%d";
 constexpr const char* kPictureDelayNote = "ディレイを使用していた場合は↓と位置が変わることがあります";
 constexpr const char* kPictureTooManyCells = "【エラー】ﾋﾟｸﾁｬ %d の分割数が10000個以上です！ > 横%d 縦%d";
 constexpr const char* kPictureTooManyCellsNote = "このピクチャは表示されません。分割数は1万個以内にしてください！";
 constexpr const char* kPictureTooManySprites =
-    "総スプライト数が32000を超えました！　これ以上は正常に表示されません。表示中のピクチャや、ピクチャの分割数を減らしてください";
-constexpr const char* kPictureTriangleDirection = "[ピクチャ表示] <TRI-?\?\?>で入力可能な?\?\?は DOWN,LEFT,RIGHT,UP のみです";
+    "総スプライト数が32000を超えました！　これ以上は正常に表示されません。表示中のピクチャや、ピクチャの分割数を減らし"
+    "てください";
+constexpr const char* kPictureTriangleDirection =
+    "[ピクチャ表示] <TRI-?\?\?>で入力可能な?\?\?は DOWN,LEFT,RIGHT,UP のみです";
 constexpr const char* kPictureNoShape = "[ピクチャ表示]対応する図形モードがありません　＞　";
 constexpr const char* kPictureShapeList =
     "選択例一覧=>[<SQUARE><LINE><TRI-?\?>(?\?=UP/DOWN/LEFT/RIGHT) <CIRCLE><GRADX-999-000><GRADY-911-119>]";

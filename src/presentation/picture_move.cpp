@@ -28,8 +28,8 @@ Rect DrawnRectangle(const Game_Picture& p) {
   TopLeft(p.targetX, p.targetY, p.anchor, p.cellWidth, p.cellHeight, p.zoomX, p.zoomY, &left, &top);
   if (p.moveFramesLeft != -1) {
     double startLeft = 0.0, startTop = 0.0;
-    TopLeft(p.startX, p.startY, p.startAnchor, p.previousCellWidth, p.previousCellHeight, p.startZoomX,
-            p.startZoomY, &startLeft, &startTop);
+    TopLeft(p.startX, p.startY, p.startAnchor, p.previousCellWidth, p.previousCellHeight, p.startZoomX, p.startZoomY,
+            &startLeft, &startTop);
     left = Interpolate(left, startLeft, p.moveFramesLeft, p.moveFrames);
     top = Interpolate(top, startTop, p.moveFramesLeft, p.moveFrames);
     zx = Interpolate(p.zoomX, p.startZoomX, p.moveFramesLeft, p.moveFrames);
@@ -124,9 +124,9 @@ void Game_Picture::Move(int32_t x, int32_t y, int32_t pattern, int32_t opacity, 
   SetTime(*this, time);
 }
 
-void Game_Picture::MoveExtended(const std::array<int32_t, 8>& corners, int32_t pattern, int32_t opacity,
-                                int32_t blend, int32_t time, int32_t zoomX, int32_t zoomY, int32_t angle,
-                                int32_t colour, int32_t delay, uint8_t relative) {
+void Game_Picture::MoveExtended(const std::array<int32_t, 8>& corners, int32_t pattern, int32_t opacity, int32_t blend,
+                                int32_t time, int32_t zoomX, int32_t zoomY, int32_t angle, int32_t colour,
+                                int32_t delay, uint8_t relative) {
   if (delay >= 1) {
     std::vector<int32_t> values(corners.begin(), corners.end());
     values.insert(values.end(), {pattern, opacity, blend, time, zoomX, zoomY, angle, colour, relative != 0 ? 1 : 0});

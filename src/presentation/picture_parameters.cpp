@@ -10,12 +10,12 @@
 #include <limits>
 
 #include "data/game_data/game_basic_data.h"
+#include "input/input_state.h"
 #include "platform/movies/movies.h"
 #include "presentation/game_picture.h"
 #include "presentation/picture_render.h"
 #include "presentation/picture_values.h"
 #include "presentation/picture_world.h"
-#include "input/input_state.h"
 #include "state/shell_values.h"
 
 namespace {
@@ -54,8 +54,8 @@ bool MouseOver(Game_Picture& p) {
   const int32_t a = InterpolateInt(p.angle, p.startAngle, left, dur);
   const int32_t e = EasedInt(p.extraAngle, p.startExtraAngle, p.extraAngleFramesLeft, p.extraAngleDuration);
   const double theta = a * kGamePi / 1800.0 + e * kGamePi / 1800.0;
-  const bool box = gDataVersion < PictureRotationDataVersion || p.isShapePicture != 0 ||
-                   (p.cornerMode == 0 && theta == 0.0);
+  const bool box =
+      gDataVersion < PictureRotationDataVersion || p.isShapePicture != 0 || (p.cornerMode == 0 && theta == 0.0);
   if (box) {
     if (p.cornerMode == 0) {
       return std::min(p.drawLeft, p.drawRight) <= mx && mx <= std::max(p.drawLeft, p.drawRight) &&
@@ -85,8 +85,8 @@ bool MouseOver(Game_Picture& p) {
   const double cx = TruncToInt32((p.drawLeft + p.drawRight) * 0.5);
   const double cy = TruncToInt32((p.drawTop + p.drawBottom) * 0.5);
   const double c = std::cos(theta), s = std::sin(theta);
-  const Point box4[4] = {{p.drawLeft, p.drawTop}, {p.drawRight, p.drawTop}, {p.drawRight, p.drawBottom},
-                         {p.drawLeft, p.drawBottom}};
+  const Point box4[4] = {
+      {p.drawLeft, p.drawTop}, {p.drawRight, p.drawTop}, {p.drawRight, p.drawBottom}, {p.drawLeft, p.drawBottom}};
   Point turned[4];
   for (size_t i = 0; i < 4; ++i) {
     const double hx = box4[i].x - cx, hy = box4[i].y - cy;
@@ -146,8 +146,8 @@ int32_t GetPictureParameter(Game_Picture& p, int32_t kind) {
     case 10: {
       if (p.isStringPicture == 0) return -1;
       const TextBlock& t = p.textBlock;
-      const double revealed = static_cast<double>(TruncToInt32(t.shownCount) + t.codeBytes) -
-                              gFrameSpeed * t.speed / 30.0 + 1.0;
+      const double revealed =
+          static_cast<double>(TruncToInt32(t.shownCount) + t.codeBytes) - gFrameSpeed * t.speed / 30.0 + 1.0;
       return revealed >= static_cast<double>(t.text.size()) ? 1 : 0;
     }
     case 11: return TruncToInt32(now(p.zoomX, p.startZoomX));

@@ -263,8 +263,8 @@ class StateBuilder {
 
   void PlaceString() {
     const double c = std::cos(s_.theta), sn = std::sin(s_.theta);
-    auto origin = [&](int32_t x, int32_t y, int32_t anchor, int32_t cw, int32_t ch, double zx, double zy,
-                      double* ox, double* oy) {
+    auto origin = [&](int32_t x, int32_t y, int32_t anchor, int32_t cw, int32_t ch, double zx, double zy, double* ox,
+                      double* oy) {
       const double w = cw * zx / 100.0, h = ch * zy / 100.0;
       double cx, cy;
       SideCentre(x, y, anchor, w, h, &cx, &cy);
@@ -273,8 +273,7 @@ class StateBuilder {
     };
     double oxT, oyT, oxS, oyS;
     origin(xT_, yT_, p_.anchor, p_.cellWidth, p_.cellHeight, s_.zoomXT, s_.zoomYT, &oxT, &oyT);
-    origin(xS_, yS_, p_.startAnchor, p_.previousCellWidth, p_.previousCellHeight, s_.zoomXS, s_.zoomYS, &oxS,
-           &oyS);
+    origin(xS_, yS_, p_.startAnchor, p_.previousCellWidth, p_.previousCellHeight, s_.zoomXS, s_.zoomYS, &oxS, &oyS);
     originX_ = PictureLerp(oxT, oxS, s_.r, s_.d) * gPixelScale;
     originY_ = PictureLerp(oyT, oyS, s_.r, s_.d) * gPixelScale;
   }
@@ -385,9 +384,7 @@ class StateBuilder {
         for (size_t i = 0; i < 4; ++i) p_.drawCornerY[i] = s_.y[i];
         p_.drawCornerX = {double(s_.x[0]), double(s_.x[2]), double(s_.x[1]), double(s_.x[3])};
         break;
-      case PicturePlacement::kSized:
-        StoreBox(s_.left, s_.top, s_.right, s_.bottom);
-        break;
+      case PicturePlacement::kSized: StoreBox(s_.left, s_.top, s_.right, s_.bottom); break;
       case PicturePlacement::kImage:
         if (!s_.rotated) {
           StoreBox(s_.left, s_.top, s_.right, s_.bottom);
@@ -450,8 +447,8 @@ void PictureEffectColour(const Game_Picture& p, int32_t* r, int32_t* g, int32_t*
   int32_t eff[3] = {0, 0, 0};
   for (int32_t c = 0; c < 3; ++c) {
     if (p.flashFramesLeft >= 1) {
-      eff[c] = TruncToInt32((Level(p.flashColor, c) - 100) * 2.55 * 2 * p.flashFramesLeft /
-                            std::max(1, p.flashDuration));
+      eff[c] =
+          TruncToInt32((Level(p.flashColor, c) - 100) * 2.55 * 2 * p.flashFramesLeft / std::max(1, p.flashDuration));
     }
     // A pulse of duration 1 has no half period and adds nothing.
     const int32_t half = p.pulseDuration / 2;
@@ -467,8 +464,8 @@ void PictureEffectColour(const Game_Picture& p, int32_t* r, int32_t* g, int32_t*
     eff[c] = TruncToInt32((tone - 100) * 2.55 * 2 + eff[c]);
     if (p.blinkPeriod >= 1 && (p.blinkMode == 0 || p.blinkMode == 1)) {
       const double period = p.blinkPeriod;
-      const double f = p.blinkMode == 0 ? std::abs(p.blinkCounter - period) / period
-                                        : (period - p.blinkCounter) / period;
+      const double f =
+          p.blinkMode == 0 ? std::abs(p.blinkCounter - period) / period : (period - p.blinkCounter) / period;
       eff[c] = TruncToInt32((Level(p.blinkColor, c) - 100) * 2.55 * 2 * f + eff[c]);
     }
   }
@@ -477,9 +474,7 @@ void PictureEffectColour(const Game_Picture& p, int32_t* r, int32_t* g, int32_t*
   *b = eff[2];
 }
 
-bool ComputePictureDrawState(Game_Picture& p, PictureDrawState& s, bool draw) {
-  return StateBuilder(p, s).Build(draw);
-}
+bool ComputePictureDrawState(Game_Picture& p, PictureDrawState& s, bool draw) { return StateBuilder(p, s).Build(draw); }
 
 namespace {
 

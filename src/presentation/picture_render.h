@@ -3,11 +3,11 @@
 // record's target/start pairs and its effect counters. Shared by the two
 // halves of Game_Picture::Render (this state, then the drawing).
 #pragma once
-#include "data/game_data/game_pi.h"
-#include "presentation/picture_values.h"
-
 #include <array>
 #include <cstdint>
+
+#include "data/game_data/game_pi.h"
+#include "presentation/picture_values.h"
 
 struct Game_Picture;
 
@@ -30,9 +30,9 @@ struct PictureDrawState {
   int32_t angleT = 0, angleS = 0;
   int32_t opacityT = 0, opacityS = 0;
   double zoomXT = 100.0, zoomXS = 100.0, zoomYT = 100.0, zoomYS = 100.0;
-  int32_t zoomTargetX = 100;  // the zooms as they were before the effects (legacy scale)
-  double zx = 100.0, zy = 100.0;  // current zooms
-  double theta = 0.0;             // current angle in radians
+  int32_t zoomTargetX = 100;             // the zooms as they were before the effects (legacy scale)
+  double zx = 100.0, zy = 100.0;         // current zooms
+  double theta = 0.0;                    // current angle in radians
   int32_t effR = 0, effG = 0, effB = 0;  // set by the drawing half (PictureEffectColour)
   int32_t offX = 0, offY = 0;
   int32_t pzX = 0, pzY = 0, pz = 100;

@@ -1,7 +1,7 @@
 #include "presentation/picture_shell.h"
 
-#include "data/text/char_codes.h"
 #include "data/error_report.h"
+#include "data/text/char_codes.h"
 #include "state/shell_values.h"
 
 bool PictureTestPlay() { return gTestPlay != 0; }

@@ -8,8 +8,8 @@
 #include "catalogue/message_format.h"
 #include "data/error_report.h"
 #include "data/text/text_utils.h"
-#include "platform/render/graphics.h"
 #include "platform/movies/movies.h"
+#include "platform/render/graphics.h"
 #include "presentation/game_picture.h"
 #include "presentation/picture_detail.h"
 #include "presentation/picture_image_cache.h"
@@ -336,10 +336,10 @@ void Game_Picture::Show(int32_t divX, int32_t divY, int32_t x, int32_t y, int32_
                         int32_t flags, int32_t time, int32_t zoomX, int32_t zoomY, int32_t angle, int32_t anchor,
                         int32_t colour, int32_t delay, uint8_t relative, int32_t kind, std::string name) {
   if (delay >= 1) {
-    QueueCommand(delay, kind,
-                 {divX, divY, x, y, pattern, opacity, flags, time, zoomX, zoomY, angle, anchor, colour,
-                  relative != 0 ? 1 : 0},
-                 std::move(name), 0);
+    QueueCommand(
+        delay, kind,
+        {divX, divY, x, y, pattern, opacity, flags, time, zoomX, zoomY, angle, anchor, colour, relative != 0 ? 1 : 0},
+        std::move(name), 0);
     return;
   }
   FreshShowState(*this);
@@ -398,8 +398,8 @@ void Game_Picture::ShowExtended(int32_t divX, int32_t divY, const std::array<int
   if (delay >= 1) {
     std::vector<int32_t> values{divX, divY};
     values.insert(values.end(), corners.begin(), corners.end());
-    values.insert(values.end(), {pattern, opacity, flags, time, zoomX, zoomY, angle, anchor, colour,
-                                 relative != 0 ? 1 : 0});
+    values.insert(values.end(),
+                  {pattern, opacity, flags, time, zoomX, zoomY, angle, anchor, colour, relative != 0 ? 1 : 0});
     QueueCommand(delay, kQueueShowExtended, std::move(values), std::move(name), 0);
     return;
   }

@@ -5,14 +5,14 @@
 
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
-#include "platform/render/graphics.h"
 #include "platform/movies/movies.h"
-#include "state/game_system.h"
+#include "platform/render/graphics.h"
 #include "presentation/game_pictures.h"
 #include "presentation/picture_image_cache.h"
 #include "presentation/picture_shell.h"
 #include "presentation/picture_values.h"
 #include "presentation/picture_world.h"
+#include "state/game_system.h"
 #include "state/shell_values.h"
 
 std::set<int32_t> gPictureWatchNumbers;
@@ -137,8 +137,8 @@ void Game_Picture::RunQueue() {
                static_cast<uint8_t>(v[13]), kind, std::move(text));
           break;
         case kQueueShowString:
-          ShowString(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], 0,
-                     static_cast<uint8_t>(v[11]), std::move(text));
+          ShowString(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], 0, static_cast<uint8_t>(v[11]),
+                     std::move(text));
           break;
         case kQueueMove:
           Move(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], 0, static_cast<uint8_t>(v[10]));

@@ -8,9 +8,7 @@ namespace {
 PictureMapSource* gPictureMapSource = nullptr;
 }  // namespace
 
-PictureMapSource* InstallPictureMapSource(PictureMapSource* source) {
-  return std::exchange(gPictureMapSource, source);
-}
+PictureMapSource* InstallPictureMapSource(PictureMapSource* source) { return std::exchange(gPictureMapSource, source); }
 
 PictureMapView CurrentPictureMapView() { return gPictureMapSource ? gPictureMapSource->MapView() : PictureMapView{}; }
 

@@ -6,8 +6,8 @@
 #include "catalogue/message_catalogue.h"
 #include "data/error_report.h"
 #include "data/files/game_paths.h"
-#include "platform/render/graphics.h"
 #include "platform/platform.h"
+#include "platform/render/graphics.h"
 #include "state/shell_values.h"
 
 ScreenMask gScreenMask;

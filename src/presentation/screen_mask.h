@@ -16,8 +16,8 @@
 constexpr int32_t ScreenMaskFillStep = -9999;
 
 struct ScreenMask {
-  int32_t created = 0;  // 1 once the mask layer exists
-  std::map<std::string, OwnedHandle> masks;  // file name -> mask handle (-1 failed, kept)
+  int32_t created = 0;                        // 1 once the mask layer exists
+  std::map<std::string, OwnedHandle> masks;   // file name -> mask handle (-1 failed, kept)
   std::vector<std::array<int32_t, 3>> steps;  // {x, y, mode} or {-9999, -1, fill}
   std::vector<std::string> stepNames;
   int32_t recording = 1;

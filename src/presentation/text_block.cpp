@@ -4,8 +4,8 @@
 
 #include "data/database/database.h"
 #include "data/game_data/game_basic_data.h"
-#include "platform/text/fonts.h"
 #include "platform/render/graphics.h"
+#include "platform/text/fonts.h"
 #include "state/game_system.h"
 #include "state/shell_values.h"
 

@@ -8,15 +8,15 @@
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/error_report.h"
-#include "data/game_data/game_basic_data.h"
 #include "data/files/path_utils.h"
+#include "data/game_data/game_basic_data.h"
 #include "data/text/text_code_escapes.h"
-#include "platform/text/fonts.h"
 #include "platform/render/graphics.h"
+#include "platform/text/fonts.h"
 #include "presentation/font_cache.h"
+#include "presentation/graphic_cache.h"
 #include "presentation/text_block_pass.h"
 #include "presentation/text_codes.h"
-#include "presentation/graphic_cache.h"
 #include "state/game_system.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
@@ -225,8 +225,8 @@ bool TextPass::GlyphOnScreen(double x) const {
   const int32_t t = 2 * gTileSize;
   const TextBlock& b = block;
   const double y = b.originY + Truncate(scaleY * (b.penY + lineMax - b.fontSize));
-  return y < screenHeight && y > -m * (t + Truncate(scaleY * b.fontSize)) && x > -m * (t + Truncate(scaleX * b.fontSize)) &&
-         x < screenWidth;
+  return y < screenHeight && y > -m * (t + Truncate(scaleY * b.fontSize)) &&
+         x > -m * (t + Truncate(scaleX * b.fontSize)) && x < screenWidth;
 }
 
 bool TextPass::ItemOnScreen(int32_t width, int32_t height) const {
@@ -272,7 +272,8 @@ void LayOutGlyph(TextPass& p, std::string_view ch, bool checked) {
       if (checked && gSoftModeFlag == 0 &&
           (PlatformIsFontCachedInTexture(font) == 0 || PlatformIsFontHandleValid(font) == 0)) {
         ReportError(1,
-                    FormatText(GetMessageText("次の文字がキャッシュできませんでした。サイズを小さくしてください =>　文字「%s」 フォントサイズ %d"),
+                    FormatText(GetMessageText("次の文字がキャッシュできませんでした。サイズを小さくしてください "
+                                              "=>　文字「%s」 フォントサイズ %d"),
                                {std::string(ch), b.fontSize}),
                     "", "");
         return;
@@ -393,7 +394,8 @@ void LayOutRuby(TextPass& p) {
     chars.emplace_back(std::string_view(reading).substr(i, n));
     i += n;
   }
-  const int32_t readingWidth = std::max(0, PlatformGetTextWidthWithFont(reading.c_str(), static_cast<int32_t>(reading.size()), font, 0));
+  const int32_t readingWidth =
+      std::max(0, PlatformGetTextWidthWithFont(reading.c_str(), static_cast<int32_t>(reading.size()), font, 0));
   const int32_t baseWidth = b.penX - startX;
   if (p.drawing && !chars.empty()) {
     const uint32_t colour = GlyphColour(b, 13);
@@ -402,7 +404,8 @@ void LayOutRuby(TextPass& p) {
     if (baseWidth >= readingWidth) {
       for (int32_t k = 0; k < c; ++k) {
         const std::string_view ch = chars[static_cast<size_t>(k)];
-        const int32_t w = std::max(0, PlatformGetTextWidthWithFont(ch.data(), static_cast<int32_t>(ch.size()), font, 0));
+        const int32_t w =
+            std::max(0, PlatformGetTextWidthWithFont(ch.data(), static_cast<int32_t>(ch.size()), font, 0));
         const int32_t penX = startX + Truncate(static_cast<double>(k) / c * baseWidth) + (baseWidth / c - w) / 2;
         DrawGlyphText(p, ch, font, p.PlaceX(penX), y, colour);
       }

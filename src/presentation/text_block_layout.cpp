@@ -45,13 +45,45 @@ int32_t ArgumentBytes(uint8_t kind) {
 
 bool KnownKind(uint8_t kind) {
   switch (kind) {
-    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 9: case 11: case 12: case 14: case 15:
-    case 16: case 17: case 18: case 19: case 20: case 21: case 22: case 23: case 24: case 25: case 26:
-    case 27: case 28: case 29: case 30: case 31: case 32: case 33: case 34: case 35: case 36: case 37:
-    case 38: case 39: case 40: case 41:
-      return true;
-    default:
-      return false;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 9:
+    case 11:
+    case 12:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 24:
+    case 25:
+    case 26:
+    case 27:
+    case 28:
+    case 29:
+    case 30:
+    case 31:
+    case 32:
+    case 33:
+    case 34:
+    case 35:
+    case 36:
+    case 37:
+    case 38:
+    case 39:
+    case 40:
+    case 41: return true;
+    default: return false;
   }
 }
 
@@ -84,15 +116,15 @@ void NewLine(TextPass& p) {
     if (p.spacingSet) {
       b.penY += tile * (p.lineSpacing * b.sizeMul / 2) / 32;
     } else {
-      const int32_t spacing =
-          b.choiceList != 0 ? gGameBasicData.ChoiceLineSpacing() : gGameBasicData.LineSpacing();
+      const int32_t spacing = b.choiceList != 0 ? gGameBasicData.ChoiceLineSpacing() : gGameBasicData.LineSpacing();
       b.penY += tile * spacing / 32 * b.sizeMul / 2;
     }
   }
   b.line += 1;
   if (b.choiceList == 0) {
     p.lineMax = b.fontSize;
-    if (b.lineHeights.size() < static_cast<size_t>(b.line) + 1) b.lineHeights.resize(static_cast<size_t>(b.line) + 1, 0);
+    if (b.lineHeights.size() < static_cast<size_t>(b.line) + 1)
+      b.lineHeights.resize(static_cast<size_t>(b.line) + 1, 0);
     if (!p.drawing) b.lineHeights[static_cast<size_t>(b.line)] = b.fontSize * b.sizeMul / 2;
   } else {
     p.lineMax = 0;
@@ -131,7 +163,8 @@ bool ApplyCode(TextPass& p, uint8_t kind, uint8_t length) {
     case TextCodeEdgeOn: b.edgeWidth = 1; break;
     case TextCodeEdgeOff: b.edgeWidth = 0; break;
     case TextCodeNarrow:
-      p.narrowing = static_cast<size_t>(b.pos) < t.size() ? static_cast<uint8_t>(t[static_cast<size_t>(b.pos)]) - 120 : 0;
+      p.narrowing =
+          static_cast<size_t>(b.pos) < t.size() ? static_cast<uint8_t>(t[static_cast<size_t>(b.pos)]) - 120 : 0;
       break;
     case TextCodeRuby: LayOutRuby(p); return false;
     case TextCodeInstantEnd: p.instant = false; break;
@@ -158,7 +191,8 @@ bool ApplyCode(TextPass& p, uint8_t kind, uint8_t length) {
       if (p.drawing) b.autoClose = 1;
       break;
     case TextCodeFont: {
-      const int32_t d = static_cast<size_t>(b.pos) < t.size() ? static_cast<uint8_t>(t[static_cast<size_t>(b.pos)]) - 14 : 0;
+      const int32_t d =
+          static_cast<size_t>(b.pos) < t.size() ? static_cast<uint8_t>(t[static_cast<size_t>(b.pos)]) - 14 : 0;
       b.fontSlot = std::clamp(d, 0, 3);
       break;
     }

@@ -69,12 +69,29 @@ constexpr EscapeName kEscapes[] = {
 // Characters that may start an escape after a backslash.
 bool StartsEscape(char c) {
   switch (c) {
-    case '!': case '-': case '.': case '<': case '>': case 'A': case 'E': case 'N': case '\\': case '^':
-    case 'a': case 'b': case 'c': case 'f': case 'i': case 'm': case 'p': case 'r': case 's': case 'u':
-    case 'v': case 'w':
-      return true;
-    default:
-      return false;
+    case '!':
+    case '-':
+    case '.':
+    case '<':
+    case '>':
+    case 'A':
+    case 'E':
+    case 'N':
+    case '\\':
+    case '^':
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'f':
+    case 'i':
+    case 'm':
+    case 'p':
+    case 'r':
+    case 's':
+    case 'u':
+    case 'v':
+    case 'w': return true;
+    default: return false;
   }
 }
 

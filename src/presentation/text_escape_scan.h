@@ -9,9 +9,9 @@
 #include <vector>
 
 enum EscapeToken : int32_t {
-  EscapeBackslashPair = 1,   // two backslashes
-  EscapeLoneBackslash = 2,   // a backslash that starts no escape
-  EscapeVariable = 10,       // \v[n]; 11..19 \v1[n] .. \v9[n]
+  EscapeBackslashPair = 1,  // two backslashes
+  EscapeLoneBackslash = 2,  // a backslash that starts no escape
+  EscapeVariable = 10,      // \v[n]; 11..19 \v1[n] .. \v9[n]
   EscapeSpareVariableLast = 19,
   EscapeStringVariable = 20,  // \s[n]
   EscapeSelf = 30,

@@ -61,15 +61,24 @@ struct PlainEscape {
   TextCodeKind kind;
 };
 constexpr PlainEscape kPlainEscapes[] = {
-    {EscapeBackslashPair, 2, TextCodeBackslash},  {EscapeLoneBackslash, 1, TextCodeBackslash},
-    {EscapeEdgeOn, 2, TextCodeEdgeOn},            {EscapeEdgeOff, 2, TextCodeEdgeOff},
-    {EscapeRuby, 3, TextCodeRuby},                {EscapeInstantStart, 2, TextCodeInstantStart},
-    {EscapeInstantEnd, 2, TextCodeInstantEnd},    {EscapePause, 2, TextCodePause},
-    {EscapeWaitKey, 2, TextCodeWaitKey},          {EscapeAutoClose, 2, TextCodeAutoClose},
-    {EscapeAlignLeft, 3, TextCodeAlignLeft},      {EscapeAlignCenter, 3, TextCodeAlignCenter},
-    {EscapeAlignRight, 3, TextCodeAlignRight},    {EscapeImage, 5, TextCodeImage},
-    {EscapeImageS, 6, TextCodeImageS},            {EscapeAntiAliasOn, 3, TextCodeAntiAliasOn},
-    {EscapeAntiAliasOff, 3, TextCodeAntiAliasOff}, {EscapeShadowOn, 4, TextCodeShadowOn},
+    {EscapeBackslashPair, 2, TextCodeBackslash},
+    {EscapeLoneBackslash, 1, TextCodeBackslash},
+    {EscapeEdgeOn, 2, TextCodeEdgeOn},
+    {EscapeEdgeOff, 2, TextCodeEdgeOff},
+    {EscapeRuby, 3, TextCodeRuby},
+    {EscapeInstantStart, 2, TextCodeInstantStart},
+    {EscapeInstantEnd, 2, TextCodeInstantEnd},
+    {EscapePause, 2, TextCodePause},
+    {EscapeWaitKey, 2, TextCodeWaitKey},
+    {EscapeAutoClose, 2, TextCodeAutoClose},
+    {EscapeAlignLeft, 3, TextCodeAlignLeft},
+    {EscapeAlignCenter, 3, TextCodeAlignCenter},
+    {EscapeAlignRight, 3, TextCodeAlignRight},
+    {EscapeImage, 5, TextCodeImage},
+    {EscapeImageS, 6, TextCodeImageS},
+    {EscapeAntiAliasOn, 3, TextCodeAntiAliasOn},
+    {EscapeAntiAliasOff, 3, TextCodeAntiAliasOff},
+    {EscapeShadowOn, 4, TextCodeShadowOn},
     {EscapeShadowOff, 4, TextCodeShadowOff},
 };
 
@@ -182,14 +191,15 @@ int32_t ReadEscapeNumber(std::string_view text, size_t pos) {
 }
 
 void ReportMissingBracket(int32_t token) {
-  if (const char* message = MissingBracketMessage(token)) ReportError(1, GetMessageText(message), ErrorLocationText(), "");
+  if (const char* message = MissingBracketMessage(token))
+    ReportError(1, GetMessageText(message), ErrorLocationText(), "");
 }
 
 std::string ExpandTextEscapes(const TextEscapeOptions& options, std::string text) {
   if (options.atPrefix != 0 && !text.empty() && text[0] == '@') TakeAtLine(text);
   if (options.wrap != 0) {
-    text = (options.prefix ? *options.prefix : std::string()) + text +
-           (options.suffix ? *options.suffix : std::string());
+    text =
+        (options.prefix ? *options.prefix : std::string()) + text + (options.suffix ? *options.suffix : std::string());
   }
   EscapeExpansion expansion{options};
   std::vector<int32_t> tokens;

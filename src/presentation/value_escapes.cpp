@@ -47,7 +47,9 @@ std::string SimpleValue(const TextEscapeOptions& options, int32_t token, int32_t
 }
 
 void ExpandDatabaseEscape(EscapeExpansion& expansion, std::string& text, int32_t token, size_t pos) {
-  Database& database = token == EscapeUserDb ? gUserDatabase : token == EscapeVariableDb ? gVariableDatabase : gSystemDatabase;
+  Database& database = token == EscapeUserDb       ? gUserDatabase
+                       : token == EscapeVariableDb ? gVariableDatabase
+                                                   : gSystemDatabase;
   const int32_t base = token == EscapeUserDb       ? UserDbIds.first
                        : token == EscapeVariableDb ? VariableDbIds.first
                                                    : SystemDbIds.first;

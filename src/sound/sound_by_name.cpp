@@ -4,9 +4,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "state/shell_values.h"
-#include "sound/midi_library.h"
-#include "sound/sound_internal.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/database/database.h"
@@ -14,7 +11,10 @@
 #include "data/files/event_paths.h"
 #include "data/files/game_paths.h"
 #include "platform/platform.h"
+#include "sound/midi_library.h"
+#include "sound/sound_internal.h"
 #include "state/game_system.h"
+#include "state/shell_values.h"
 
 using namespace sound_detail;
 

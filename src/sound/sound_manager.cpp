@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "state/shell_values.h"
-#include "sound/midi_library.h"
-#include "sound/sound_internal.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/database/database.h"
@@ -14,6 +11,9 @@
 #include "data/files/game_paths.h"
 #include "data/files/stream_functions.h"
 #include "platform/platform.h"
+#include "sound/midi_library.h"
+#include "sound/sound_internal.h"
+#include "state/shell_values.h"
 
 SoundManager gSound;
 std::array<std::map<std::string, int32_t>, 2> gSoundFileHandles;
@@ -54,8 +54,8 @@ bool ContainsMidi(const std::string& name) {
 bool ReadSoundFile(const std::string& path, std::vector<uint8_t>& bytes) { return PlatformReadWholeFile(path, bytes); }
 
 void ReportBadSoundIndex(int32_t kind, int32_t id) {
-  ReportError(1, GetMessageText("サウンドデータを正常に読み込めませんでした"),
-              FormatText("Type%d-%d", {kind + 1, id}), ErrorLocationText());
+  ReportError(1, GetMessageText("サウンドデータを正常に読み込めませんでした"), FormatText("Type%d-%d", {kind + 1, id}),
+              ErrorLocationText());
 }
 
 int32_t PlatformVolume(double percent) { return static_cast<int32_t>(percent * gSound.volumeFactor); }
@@ -155,8 +155,10 @@ bool LoadDbSound(int32_t kind, int32_t id) {
   if (!allowed || !ReadSoundFile(*allowed, bytes)) {
     const std::string message =
         name.empty()
-            ? FormatText(GetMessageText("ｼｽﾃﾑDBﾀｲﾌﾟ%d-%d のファイル名を読み込もうとしましたが空欄です。ファイル名を設定してください。"),
-                         {kind + 1, id})
+            ? FormatText(
+                  GetMessageText(
+                      "ｼｽﾃﾑDBﾀｲﾌﾟ%d-%d のファイル名を読み込もうとしましたが空欄です。ファイル名を設定してください。"),
+                  {kind + 1, id})
             : FormatText(GetMessageText("ｼｽﾃﾑDBﾀｲﾌﾟ%d-%d:%s が見つかりません"), {kind + 1, id, path});
     ReportError(1, GetMessageText("音声ファイル読み込みエラー"), message, ErrorLocationText());
     return false;
@@ -180,7 +182,8 @@ bool LoadDbSound(int32_t kind, int32_t id) {
 void ReadLoopTags(LoadedSound& sound, const uint8_t* bytes, size_t size) {
   auto digits = [&](size_t at) {
     int64_t value = 0;
-    while (at < size && bytes[at] >= '0' && bytes[at] <= '9' && value < INT32_MAX) value = value * 10 + (bytes[at++] - '0');
+    while (at < size && bytes[at] >= '0' && bytes[at] <= '9' && value < INT32_MAX)
+      value = value * 10 + (bytes[at++] - '0');
     return static_cast<int32_t>(std::min<int64_t>(value, INT32_MAX));
   };
   int32_t start = 0, length = 0;
@@ -210,7 +213,8 @@ void RegisterMidiSongs() {
     if (!allowed) continue;
     if (!ReadSoundFile(*allowed, bytes)) {
       ReportError(1, GetMessageText("MIDI読み込みエラー"),
-                  FormatText(GetMessageText("[初期化]MIDIファイル Type%d-%d:%s が見つかりません\n"), {1, row, item}), "");
+                  FormatText(GetMessageText("[初期化]MIDIファイル Type%d-%d:%s が見つかりません\n"), {1, row, item}),
+                  "");
       *flag = -1;
       continue;
     }

@@ -35,7 +35,7 @@ struct SoundManager {
   void Reset();
 
   std::array<std::map<int32_t, int32_t>, 3> cache;  // id -> handle
-  std::map<int32_t, LoadedSound> sounds;             // handle -> the sound
+  std::map<int32_t, LoadedSound> sounds;            // handle -> the sound
   int32_t bgmPrevHandle = 0, bgmHandle = 0;
   int32_t bgsPrevHandle = 0, bgsHandle = 0;
   int32_t bgmFade = -1, bgsFade = -1;

@@ -3,11 +3,11 @@
 // system variables.
 #include <algorithm>
 
-#include "state/shell_values.h"
+#include "platform/platform.h"
 #include "sound/midi_library.h"
 #include "sound/sound_internal.h"
-#include "platform/platform.h"
 #include "state/game_system.h"
+#include "state/shell_values.h"
 
 namespace sound_detail {
 
@@ -15,12 +15,34 @@ BackgroundSound Background(int32_t kind) {
   SoundManager& s = gSound;
   Game_System& sys = gGameSystem;
   if (kind == 0) {
-    return {0, s.bgmHandle, s.bgmPrevHandle, s.bgmFade, s.bgmFadeLength, s.bgmFadeOutFrom, s.bgmFadeInFrom,
-            s.bgmVolume, s.bgmTempo, gBgmBaseVolume, sys.currentBgm, sys.currentBgmFile, sys.bgmPlay,
+    return {0,
+            s.bgmHandle,
+            s.bgmPrevHandle,
+            s.bgmFade,
+            s.bgmFadeLength,
+            s.bgmFadeOutFrom,
+            s.bgmFadeInFrom,
+            s.bgmVolume,
+            s.bgmTempo,
+            gBgmBaseVolume,
+            sys.currentBgm,
+            sys.currentBgmFile,
+            sys.bgmPlay,
             sys.bgmVolumePercent};
   }
-  return {1, s.bgsHandle, s.bgsPrevHandle, s.bgsFade, s.bgsFadeLength, s.bgsFadeOutFrom, s.bgsFadeInFrom,
-          s.bgsVolume, s.bgsTempo, gBgsBaseVolume, sys.currentBgs, sys.currentBgsFile, sys.bgsPlay,
+  return {1,
+          s.bgsHandle,
+          s.bgsPrevHandle,
+          s.bgsFade,
+          s.bgsFadeLength,
+          s.bgsFadeOutFrom,
+          s.bgsFadeInFrom,
+          s.bgsVolume,
+          s.bgsTempo,
+          gBgsBaseVolume,
+          sys.currentBgs,
+          sys.currentBgsFile,
+          sys.bgsPlay,
           sys.bgsVolumePercent};
 }
 
@@ -44,9 +66,7 @@ void SetLoopStart(int32_t h, int32_t item3) {
   }
 }
 
-void MidiTempo(int32_t percent) {
-  MidiSetTempo(percent * 0.01);
-}
+void MidiTempo(int32_t percent) { MidiSetTempo(percent * 0.01); }
 
 // The sound still fading out is silenced and released.
 void DropFadingOut(const BackgroundSound& b) {

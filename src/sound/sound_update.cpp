@@ -2,10 +2,10 @@
 // the clean-up of finished ones.
 #include <algorithm>
 
-#include "sound/midi_library.h"
-#include "sound/sound_internal.h"
 #include "data/game_data/game_basic_data.h"
 #include "platform/platform.h"
+#include "sound/midi_library.h"
+#include "sound/sound_internal.h"
 #include "state/game_system.h"
 #include "state/shell_values.h"
 

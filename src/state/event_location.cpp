@@ -1,8 +1,8 @@
 #include "state/event_location.h"
 
-#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
+#include "data/error_report.h"
 #include "state/game_interpreter.h"
 #include "state/run_state.h"
 

@@ -9,8 +9,8 @@
 
 #include "platform/window/key_input.h"
 #include "state/game_system.h"
-#include "state/window_waiters.h"
 #include "state/run_state.h"
+#include "state/window_waiters.h"
 
 Game_Interpreter::~Game_Interpreter() {
   CloseStringInput();
@@ -23,8 +23,7 @@ Game_Interpreter::Game_Interpreter(const Game_Interpreter& other) : Game_Interpr
   RelinkAfterTransfer(other, true);
 }
 
-Game_Interpreter::Game_Interpreter(Game_Interpreter&& other) noexcept
-    : Game_InterpreterRecord(std::move(other)) {
+Game_Interpreter::Game_Interpreter(Game_Interpreter&& other) noexcept : Game_InterpreterRecord(std::move(other)) {
   other.stringInputHandle = 0;
   RelinkAfterTransfer(other, false);
   other.commandList = nullptr;
@@ -170,7 +169,8 @@ namespace {
 // without a guard (interpreters run on one thread).
 std::list<Game_Interpreter>* gSpareChildren = nullptr;
 std::list<Game_Interpreter>& SpareChildren() {
-  if (gSpareChildren == nullptr) [[unlikely]] gSpareChildren = new std::list<Game_Interpreter>();
+  if (gSpareChildren == nullptr) [[unlikely]]
+    gSpareChildren = new std::list<Game_Interpreter>();
   return *gSpareChildren;
 }
 constexpr size_t kMaxSpareChildren = 8;

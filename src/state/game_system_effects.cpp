@@ -2,8 +2,8 @@
 // screenshots.
 #include <algorithm>
 
-#include "platform/render/graphics.h"
 #include "platform/platform.h"
+#include "platform/render/graphics.h"
 #include "state/game_system.h"
 #include "state/shell_values.h"
 

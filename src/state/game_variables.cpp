@@ -3,9 +3,9 @@
 
 #include <limits>
 
-#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
+#include "data/error_report.h"
 #include "data/game_data/common_event.h"
 #include "data/game_data/game_basic_data.h"
 #include "state/game_system.h"
@@ -164,10 +164,15 @@ void ReportUnsecuredVariable(int32_t id) {
   int32_t set = (id - VariableSetIds.first) / 100000;
   int32_t index = id % 100000;
   std::string message =
-      set == 0 ? FormatText(GetMessageText("エラー：以下の変数の保存領域が確保されていません、通常変数のサイズを%d個に増やしてください"),
-                            {index + 1})
-               : FormatText(GetMessageText("エラー：以下の変数の保存領域が確保されていません、予備変数%dのサイズを%d個に増やしてください"),
-                            {set, index + 1});
+      set == 0
+          ? FormatText(
+                GetMessageText(
+                    "エラー：以下の変数の保存領域が確保されていません、通常変数のサイズを%d個に増やしてください"),
+                {index + 1})
+          : FormatText(
+                GetMessageText(
+                    "エラー：以下の変数の保存領域が確保されていません、予備変数%dのサイズを%d個に増やしてください"),
+                {set, index + 1});
   // This report puts the location first.
   ReportError(1, ErrorLocationText(), message, IdText(id));
 }

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "catalogue/message_catalogue.h"
-#include "data/error_report.h"
-#include "state/game_interpreter.h"
-#include "state/shell_values.h"
 #include "catalogue/message_format.h"
+#include "data/error_report.h"
 #include "data/game_data/game_basic_data.h"
-#include "state/value_watch.h"
+#include "state/game_interpreter.h"
 #include "state/game_variables.h"
+#include "state/shell_values.h"
+#include "state/value_watch.h"
 
 namespace {
 
@@ -20,8 +20,7 @@ bool InRange(int32_t v, const VariableIdRange& range) {
 }
 
 int32_t MapThisCommonEvent(int32_t v, int32_t commonEvent) {
-  return static_cast<int32_t>(15000000u + static_cast<uint32_t>(commonEvent) * 100u +
-                              static_cast<uint32_t>(v % 100));
+  return static_cast<int32_t>(15000000u + static_cast<uint32_t>(commonEvent) * 100u + static_cast<uint32_t>(v % 100));
 }
 
 int32_t MapThisMapEventField(int32_t v, int32_t mapEvent) {
@@ -80,7 +79,8 @@ void Game_Interpreter::ReadStringInto(int32_t id, std::string& out) {
 void Game_Interpreter::SetNumberOfAnyRange(int32_t id, int32_t value) {
   if (InRange(id, ThisMapEventSelfIds) && mapEvent == -1) {
     ReportError(1,
-                FormatText(GetMessageText("マップEvのセルフ変数に格納しようとしましたが、呼出元マップEvがありませんでした => %d"),
+                FormatText(GetMessageText(
+                               "マップEvのセルフ変数に格納しようとしましたが、呼出元マップEvがありませんでした => %d"),
                            {FormatArg(id)}),
                 ErrorLocationText(), "");
   }

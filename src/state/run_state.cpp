@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "data/files/game_paths.h"
 #include "data/database/database.h"
+#include "data/files/game_paths.h"
 #include "data/game_data/game_basic_data.h"
 #include "platform/platform.h"
 #include "state/shell_values.h"
@@ -85,8 +85,7 @@ void Game_RunState::DrawTransition() {
     // A wipe whose rule image could not be loaded fades instead.
     if (activeFade == 0) {
       PlatformSetBlendMode(1, 255);
-      if (PlatformDrawTransitionImage(0, 0, transitionGraph.get(), activeRuleImage.get(), 255 - shown, 64) == 0)
-        return;
+      if (PlatformDrawTransitionImage(0, 0, transitionGraph.get(), activeRuleImage.get(), 255 - shown, 64) == 0) return;
     }
     PlatformSetBlendMode(1, shown);
     PlatformDrawImage(0, 0, transitionGraph.get(), 0);

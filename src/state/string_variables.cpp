@@ -1,9 +1,9 @@
 // The string side of the ID space: string variables, the string self
 // variables of common events, system strings, graphic file names of
 // characters and the string items of the databases.
-#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
+#include "data/error_report.h"
 #include "state/game_variables.h"
 #include "state/system_variables.h"
 #include "state/variables_internal.h"
@@ -31,10 +31,12 @@ const char* StringIntoNumberItemKey(int32_t which) {
 std::string StorageLocationText(int32_t id) { return FormatText(GetMessageText("格納先 %d"), {id}); }
 
 void ReportNumberOnlyTarget(int32_t id, const std::string& value) {
-  ReportError(1,
-              FormatText(GetMessageText("格納先 %d 代入値「%s」  文字列操作：「文字列」を格納すべき場所に「変数」を代入しようとしました"),
-                         {id, value}),
-              ErrorLocationText(), "");
+  ReportError(
+      1,
+      FormatText(GetMessageText(
+                     "格納先 %d 代入値「%s」  文字列操作：「文字列」を格納すべき場所に「変数」を代入しようとしました"),
+                 {id, value}),
+      ErrorLocationText(), "");
 }
 
 }  // namespace

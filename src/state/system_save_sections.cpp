@@ -1,18 +1,18 @@
 // The system-state and variables sections of a save file.
-#include "platform/window/window.h"
 #include "state/system_save_sections.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "catalogue/message_catalogue.h"
-#include "data/game_data/common_event.h"
 #include "data/database/database.h"
 #include "data/database/database_io.h"
+#include "data/files/save_buffer.h"
+#include "data/game_data/common_event.h"
+#include "platform/window/window.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/random_source.h"
-#include "data/files/save_buffer.h"
 #include "state/save_section_reader.h"
 
 namespace {
@@ -275,8 +275,10 @@ bool WriteGameVariablesSave(const Game_Variables& v) {
 namespace {
 
 void ReadVariableText(SaveSectionReader& r, std::string& text) {
-  if (gSaveVersion < kString32VariablesVersion) r.String16(text);
-  else r.String32(text);
+  if (gSaveVersion < kString32VariablesVersion)
+    r.String16(text);
+  else
+    r.String32(text);
   if (r.ok()) UpgradeOldText(text);
 }
 

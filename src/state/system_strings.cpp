@@ -7,19 +7,19 @@
 #include "data/files/game_paths.h"
 #include "data/text/text_utils.h"
 #include "platform/window/window.h"
-#include "state/shell_values.h"
-#include "state/game_system.h"
 #include "state/event_location.h"
+#include "state/game_system.h"
 #include "state/run_state.h"
 #include "state/service_values.h"
+#include "state/shell_values.h"
 #include "state/system_variables.h"
 #include "state/variables_world_seam.h"
 
 namespace {
 
 constexpr std::array<const char*, 10> kPadTypeNames = {
-    "UNKNOWN",         "XBOX_360",         "XBOX_ONE",         "PS_DUAL_SHOCK_3", "PS_DUAL_SHOCK_4",
-    "PS_DUAL_SENSE",   "SWITCH_JOY_CON_L", "SWITCH_JOY_CON_R", "SWITCH_PRO_CON",  "SWITCH_HORI_PAD",
+    "UNKNOWN",       "XBOX_360",         "XBOX_ONE",         "PS_DUAL_SHOCK_3", "PS_DUAL_SHOCK_4",
+    "PS_DUAL_SENSE", "SWITCH_JOY_CON_L", "SWITCH_JOY_CON_R", "SWITCH_PRO_CON",  "SWITCH_HORI_PAD",
 };
 
 // The internal code of a literal backslash inside expanded text.

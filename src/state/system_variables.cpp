@@ -7,15 +7,15 @@
 #include <algorithm>
 #include <ctime>
 
-#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
+#include "data/error_report.h"
 #include "data/game_data/game_basic_data.h"
 #include "platform/platform.h"
 #include "platform/window/window.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
-#include "state/random_source.h"
 #include "state/main_state.h"
+#include "state/random_source.h"
 #include "state/run_state.h"
 #include "state/service_values.h"
 #include "state/shell_values.h"
@@ -109,9 +109,7 @@ int32_t PlayerBetweenCells() {
   return moving;
 }
 
-int32_t WindowScalePercentRead() {
-  return static_cast<int32_t>((PlatformGetWindowScale() + 0.001) * 100.0);
-}
+int32_t WindowScalePercentRead() { return static_cast<int32_t>((PlatformGetWindowScale() + 0.001) * 100.0); }
 
 void WindowScalePercentWrite(int32_t value) {
   int32_t percent = std::max(value, 25);
@@ -244,9 +242,7 @@ bool ReadLiveRow(int32_t n, int32_t* out) {
     case 115: *out = gProgramVersion; return true;
     case 116: *out = gScreenWidth / PixelScale(); return true;
     case 117: *out = gScreenHeight / PixelScale(); return true;
-    case 118:
-      *out = gGameBasicData.TileSize();
-      return true;
+    case 118: *out = gGameBasicData.TileSize(); return true;
     case 119: *out = gPixelScale; return true;
     case 120: *out = gResetReason; return true;
     case 137: *out = WindowScalePercentRead(); return true;

@@ -1,10 +1,10 @@
 #include "state/value_watch.h"
 
-#include "data/error_report.h"
-#include "state/shell_values.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
+#include "data/error_report.h"
 #include "data/text/char_codes.h"
+#include "state/shell_values.h"
 
 std::set<int32_t> gValWatchIds;
 
@@ -29,8 +29,8 @@ std::string StringHead() {
 }  // namespace
 
 std::string ValueWatchLine(int32_t id, const std::string& text, bool isString) {
-  std::string line = isString ? StringHead() + std::to_string(id) + " = " + text
-                              : FormatText(GetMessageText(kNumberHead), {id, text});
+  std::string line =
+      isString ? StringHead() + std::to_string(id) + " = " + text : FormatText(GetMessageText(kNumberHead), {id, text});
   line += "\r\n    ";
   const EventLocation where = GetEventLocation();
   return line + DebugLocationMark(where.mapEvent, where.commonEvent, where.line);

@@ -22,7 +22,7 @@ struct VariableCharacterRef {
 
 // The integer fields of Game_Character that the field IDs reach.
 enum class CharacterIntField : uint8_t {
-  PreciseX,         // half cells
+  PreciseX,  // half cells
   PreciseY,
   Height,           // pixels the character is raised
   ShadowNumber,     // the first entry of its byte list (255 none)

@@ -62,9 +62,9 @@ constexpr ShortStepTable MakeShortSteps() {
   ShortStepTable t{};
   for (int32_t unit = 0; unit < 3; ++unit) {
     for (int32_t d = 0; d < 11; ++d) {
-      t.steps[unit][d] = ShortStep{static_cast<int8_t>(d < 10 ? StepDeltaX(d, unit) : 0),
-                                   static_cast<int8_t>(d < 10 ? StepDeltaY(d, unit) : 0),
-                                   passage_detail::kStepBitTable.bits[unit][d]};
+      t.steps[unit][d] =
+          ShortStep{static_cast<int8_t>(d < 10 ? StepDeltaX(d, unit) : 0),
+                    static_cast<int8_t>(d < 10 ? StepDeltaY(d, unit) : 0), passage_detail::kStepBitTable.bits[unit][d]};
     }
   }
   return t;
@@ -250,8 +250,14 @@ void Game_Character::MoveUpRight(uint8_t turn) { DiagonalStep(9, turn); }
 
 void Game_Character::MoveInDirection(int32_t d, uint8_t turn) {
   switch (d) {
-    case 2: case 4: case 6: case 8: StraightStep(d, turn); break;
-    case 1: case 3: case 7: case 9: DiagonalStep(d, turn); break;
+    case 2:
+    case 4:
+    case 6:
+    case 8: StraightStep(d, turn); break;
+    case 1:
+    case 3:
+    case 7:
+    case 9: DiagonalStep(d, turn); break;
     default: break;
   }
 }

@@ -6,13 +6,13 @@
 #include "data/database/database.h"
 #include "data/error_report.h"
 #include "data/game_data/game_basic_data.h"
+#include "sound/sound_manager.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/random_source.h"
 #include "state/shell_values.h"
 #include "world/game_character.h"
 #include "world/game_map.h"
-#include "sound/sound_manager.h"
 
 namespace {
 
@@ -106,7 +106,11 @@ void ApplySetting(Game_Character& c, const MoveRouteStep& step) {
     case 47: c.waitFrames = Value(step, 0); break;
     case 48: c.moveUnit = 1; break;
     case 49: c.moveUnit = 2; break;
-    case 50: case 51: case 52: case 56: case 57: {
+    case 50:
+    case 51:
+    case 52:
+    case 56:
+    case 57: {
       const int16_t p = step.code <= 52 ? static_cast<int16_t>(step.code - 50) : static_cast<int16_t>(step.code - 53);
       c.basePattern = p;
       if (gDataVersion >= 306) c.pattern = p;
@@ -127,7 +131,10 @@ void ApplyTurn(Game_Character& c, int32_t code) {
     case 9: Face(c, 4); break;
     case 10: Face(c, 6); break;
     case 11: Face(c, 8); break;
-    case 12: case 13: case 14: case 15: Face(c, DiagonalFacing(c, code)); break;
+    case 12:
+    case 13:
+    case 14:
+    case 15: Face(c, DiagonalFacing(c, code)); break;
     case 22: c.TurnRight(); break;
     case 23: c.TurnLeft(); break;
     case 24:
@@ -262,8 +269,8 @@ void Game_Character::CheckMoveRoute() {
       if (InRange(v, 1100000, 1199999) && party) Report(kSelfOnParty);
       if (InRange(v, 1600000, 1699999)) Report(kCommonSelfInRoute);
     }
-    if (step.code == 29 && isFollower != 0 && gTestPlay != 0 &&
-        gGameSystem.partyLineUp != 0 && gFollowerSpeedReportPending) {
+    if (step.code == 29 && isFollower != 0 && gTestPlay != 0 && gGameSystem.partyLineUp != 0 &&
+        gFollowerSpeedReportPending) {
       Report(kFollowerSpeed);
       gFollowerSpeedReportPending = false;
     }

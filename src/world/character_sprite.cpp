@@ -62,8 +62,8 @@ void CharacterSprite::LoadChip() {
   if (owner == nullptr) return;
   Game_Character& c = *owner;
   const bool dirty = gGameRunState.characterGraphicsDirty != 0;
-  const bool same = !dirty && c.tileGraphic == loadedTileGraphic && c.graphicName == loadedName &&
-                    c.chipLayout == loadedLayout;
+  const bool same =
+      !dirty && c.tileGraphic == loadedTileGraphic && c.graphicName == loadedName && c.chipLayout == loadedLayout;
   bool justLoaded = false;
   if (!same) {
     justLoaded = true;
@@ -144,8 +144,8 @@ void CharacterSprite::LoadShadow(bool justLoaded) {
 void CharacterSprite::LoadOverlays() {
   Game_Character& c = *owner;
   const size_t count = c.overlayGraphics.size();
-  const bool partial = overlayNames.size() == count && gGameRunState.characterGraphicsDirty == 0 &&
-                       loadedOnce_ && loadedLayout == c.chipLayout;
+  const bool partial = overlayNames.size() == count && gGameRunState.characterGraphicsDirty == 0 && loadedOnce_ &&
+                       loadedLayout == c.chipLayout;
   if (!partial) {
     overlayImages.assign(count, -1);
     overlayNames.assign(count, std::string(1, '\0'));  // differs from every name: all slots reload
@@ -175,10 +175,11 @@ void CharacterSprite::LoadOverlays() {
     const int32_t baseW = whole ? cellWidth : columns * cellWidth;
     const int32_t baseH = whole ? cellHeight : 4 * cellHeight;
     if (w != baseW || h != baseH) {
-      ReportError(1,
-                  FormatText(GetMessageText("重ねキャラチップのサイズがベースと異なります！ > 横%d 縦%d (ベース %d x %d)"),
-                             {w, h, baseW, baseH}),
-                  "", "");
+      ReportError(
+          1,
+          FormatText(GetMessageText("重ねキャラチップのサイズがベースと異なります！ > 横%d 縦%d (ベース %d x %d)"),
+                     {w, h, baseW, baseH}),
+          "", "");
       c.overlayGraphics[i].clear();
       overlayNames[i].clear();
       continue;
@@ -257,10 +258,8 @@ void CharacterSprite::Draw() {
 
   const int32_t opacity = std::min<int32_t>(255 - SoftMode(), o.opacity);
   const int32_t t0 = o.opacityShiftTarget, s0 = o.opacityShiftStart;
-  drawOpacity = static_cast<int32_t>(
-      std::clamp<int64_t>(int64_t{opacity} + t0 - int64_t{t0 - s0} * o.opacityShiftRemaining /
-                                                     std::max(o.opacityShiftFrames, 1),
-                          -1, 255));
+  drawOpacity = static_cast<int32_t>(std::clamp<int64_t>(
+      int64_t{opacity} + t0 - int64_t{t0 - s0} * o.opacityShiftRemaining / std::max(o.opacityShiftFrames, 1), -1, 255));
   drawBlend = o.blendKind;
   if (drawOpacity <= 0) return;
 
@@ -392,8 +391,7 @@ void CharacterSprite::Draw() {
                   scaled(overlayHeights[i]), strip);
   };
   const auto lowered = [&] {
-    PlatformSetDrawBrightness(e[0] <= 0 ? 255 + e[0] : 255, e[1] <= 0 ? 255 + e[1] : 255,
-                              e[2] <= 0 ? 255 + e[2] : 255);
+    PlatformSetDrawBrightness(e[0] <= 0 ? 255 + e[0] : 255, e[1] <= 0 ? 255 + e[1] : 255, e[2] <= 0 ? 255 + e[2] : 255);
   };
   const auto raised = [&] { PlatformSetDrawBrightness(std::min(e[0], 255), std::min(e[1], 255), std::min(e[2], 255)); };
 

@@ -3,9 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "data/game_data/game_pi.h"
 #include "data/game_data/game_basic_data.h"
-
+#include "data/game_data/game_pi.h"
 #include "state/shell_values.h"
 #include "world/game_character.h"
 #include "world/game_map.h"

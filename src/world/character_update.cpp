@@ -72,7 +72,6 @@ void UpdateShake(Game_Character& c) {
 
 }  // namespace
 
-
 void Game_Character::Update() {
   AdjustAnimationTableOnce();
   if (jumpCounter > 0) {
@@ -166,7 +165,8 @@ void Game_Character::UpdateMove() {
   }
   quarterX = static_cast<int32_t>(qx);
   quarterY = static_cast<int32_t>(qy);
-  if (qx - 4 * int64_t{offsetX} > int64_t{2} * gTileSize * x && qy - 4 * int64_t{offsetY} == int64_t{2} * gTileSize * y) {
+  if (qx - 4 * int64_t{offsetX} > int64_t{2} * gTileSize * x &&
+      qy - 4 * int64_t{offsetY} == int64_t{2} * gTileSize * y) {
     slideThisStep = 0;
   }
   if (qx == restX && qy == restY) stopCounter += gFrameSpeed;

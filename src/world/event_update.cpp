@@ -7,10 +7,10 @@
 #include "state/game_system.h"
 #include "state/random_source.h"
 #include "state/shell_values.h"
+#include "world/event_runner.h"
 #include "world/game_event.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
-#include "world/event_runner.h"
 
 namespace {
 
@@ -58,9 +58,7 @@ void Game_Event::Update() {
   if (mayMove && int64_t{moveFrequency} * moveFrequency * 20 < stopCounter) {
     constexpr StepFunction kStep = &Game_Character::AutonomousStep;
     switch (moveType) {
-      case 1:
-        UpdateAutonomousRoute();
-        break;
+      case 1: UpdateAutonomousRoute(); break;
       case 2: {
         const int32_t r = NextRandom(0) % 6;
         if (r <= 3) {
@@ -89,8 +87,7 @@ void Game_Event::Update() {
         }
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
 
@@ -150,4 +147,3 @@ void Game_Event::NotePositionChanged() {
   if (this < first || this >= first + gMap.events.size()) return;
   gMap.NoteEventMoved(static_cast<size_t>(this - first));
 }
-

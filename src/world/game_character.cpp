@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
+#include "data/error_report.h"
 #include "data/game_data/game_basic_data.h"
 #include "state/game_system.h"
 #include "state/run_state.h"

@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <utility>
 
+#include "data/error_report.h"
 #include "data/game_data/game_basic_data.h"
-#include "state/page_conditions.h"
 #include "state/game_system.h"
+#include "state/page_conditions.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
-#include "data/error_report.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <climits>
 #include <utility>
 
-#include "data/game_data/common_event.h"
 #include "data/database/database.h"
+#include "data/game_data/common_event.h"
+#include "sound/sound_manager.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/main_state.h"
 #include "state/run_state.h"
-#include "sound/sound_manager.h"
 #include "world/event_runner.h"
 
 Game_Map gMap;

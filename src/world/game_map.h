@@ -24,9 +24,9 @@
 
 #include "data/game_data/map_file.h"
 #include "data/game_data/tileset.h"
-#include "world/passability.h"
 #include "world/common_event_runner.h"
 #include "world/game_event.h"
+#include "world/passability.h"
 
 // The map frame counter runs 0 .. kMapFrameCounterPeriod - 1.
 constexpr int32_t kMapFrameCounterPeriod = 2400000;
@@ -38,8 +38,8 @@ constexpr int32_t kMapFrameCounterPeriod = 2400000;
 // invalidates it and the next query rebuilds it (as does a change of the
 // event list that it sees: another length or another array).
 struct EventOccupancy {
-  int32_t columns = 0;  // 2W when built
-  int32_t rows = 0;     // 2H
+  int32_t columns = 0;        // 2W when built
+  int32_t rows = 0;           // 2H
   std::vector<int32_t> head;  // per half cell, column by column: first event index
   std::vector<int32_t> next;  // per event
   std::vector<int32_t> cell;  // per event: the half cell it is filed under
@@ -201,7 +201,8 @@ struct Game_Map {
     EnsureOccupancy();
     const int32_t columns = occupancy.columns, rows = occupancy.rows;
     if (columns <= 0 || rows <= 0) return false;
-    const uint8_t* column = occupancy.near.data() + static_cast<size_t>(WrapIndex(x, columns)) * static_cast<size_t>(rows);
+    const uint8_t* column =
+        occupancy.near.data() + static_cast<size_t>(WrapIndex(x, columns)) * static_cast<size_t>(rows);
     if (column[WrapIndex(y - 1, rows)] == 0 && column[WrapIndex(y, rows)] == 0) return false;
     return VisitEventsAround(x, y, visit);
   }
@@ -326,7 +327,7 @@ struct Game_Map {
   // CanPassStep on a map without a passage table, or for a direction or
   // move unit past the table of blocking masks.
   bool CanPassStepSlowly(int32_t x, int32_t y, int32_t toX, int32_t toY, int32_t direction, int32_t moveUnit,
-                           bool tall) const;
+                         bool tall) const;
   // Refolds the cells the layers wrote since the table was built, or
   // rebuilds it when a layer cannot name them.
   const PassageTable* UpdatePassage() const;
@@ -343,7 +344,8 @@ struct Game_Map {
     const int32_t columns = occupancy.columns, rows = occupancy.rows;
     const int32_t cy[3] = {WrapIndex(y - 1, rows), WrapIndex(y, rows), WrapIndex(y + 1, rows)};
     for (int32_t dx = -1; dx <= 1; ++dx) {
-      const int32_t* column = occupancy.head.data() + static_cast<size_t>(WrapIndex(x + dx, columns)) * static_cast<size_t>(rows);
+      const int32_t* column =
+          occupancy.head.data() + static_cast<size_t>(WrapIndex(x + dx, columns)) * static_cast<size_t>(rows);
       for (int32_t row : cy) {
         for (int32_t i = column[row]; i >= 0; i = occupancy.next[static_cast<size_t>(i)]) {
           if (visit(static_cast<size_t>(i))) return true;

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "data/game_data/game_basic_data.h"
-#include "state/game_system.h"
 #include "input/input_state.h"
+#include "state/game_system.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
 #include "world/game_map.h"

@@ -11,10 +11,10 @@
 #pragma once
 
 #include "data/database/database.h"
+#include "input/replay_log.h"
 #include "presentation/game_pictures.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
-#include "input/replay_log.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
 

@@ -76,8 +76,7 @@ void MapRenderer::RebuildEmptyRuns(int32_t firstColumn, int32_t firstRow, int32_
       previous = column;
     }
     const int32_t at = previous + offsetX;
-    if (at >= 0 && at < kCacheSide)
-      table[static_cast<size_t>(cacheRow * kCacheSide + at)] = lastColumn + 1;
+    if (at >= 0 && at < kCacheSide) table[static_cast<size_t>(cacheRow * kCacheSide + at)] = lastColumn + 1;
   }
 }
 
@@ -115,8 +114,12 @@ void MapRenderer::DrawChipImageTiles(uint8_t pass, int32_t mapRow) {
     range(cx, gScreenWidth / m, gScreenWidth, firstColumn, lastColumn);
     range(cy, gScreenHeight / m, gScreenHeight, firstRow, lastRow);
     firstRow -= 10;
-    cursor = {firstColumn, firstRow, std::min(lastColumn, firstColumn + 149), std::min(lastRow, firstRow + 149),
-              std::max(1, -firstColumn), std::max(2, -firstRow)};
+    cursor = {firstColumn,
+              firstRow,
+              std::min(lastColumn, firstColumn + 149),
+              std::min(lastRow, firstRow + 149),
+              std::max(1, -firstColumn),
+              std::max(2, -firstRow)};
   }
   const int32_t firstColumn = cursor[0], lastColumn = cursor[2];
   const int32_t firstRow = cursor[1], lastRow = cursor[3];
@@ -163,7 +166,8 @@ void MapRenderer::DrawChipImageTiles(uint8_t pass, int32_t mapRow) {
           const int32_t perStep = std::max(1, ListValue(s.tileImagePatternFrames, static_cast<size_t>(i), 1));
           const int32_t count = std::max(1, ListValue(s.tileImagePatternCounts, static_cast<size_t>(i), 1));
           const int32_t k = (gMap.frameCounter / perStep) % count;
-          const int32_t frame = frames[static_cast<size_t>(std::min<int32_t>(k, static_cast<int32_t>(frames.size()) - 1))];
+          const int32_t frame =
+              frames[static_cast<size_t>(std::min<int32_t>(k, static_cast<int32_t>(frames.size()) - 1))];
           const int32_t ox = ListValue(s.tileImageOffsetsX, static_cast<size_t>(i), 0);
           const int32_t oy = ListValue(s.tileImageOffsetsY, static_cast<size_t>(i), 0);
           if (m == 1 && zc == 100) {

@@ -38,8 +38,8 @@ Settings SettingsOf(bool fog) {
   Game_System& s = gGameSystem;
   if (fog)
     return {&s.fogNumber, &s.fogFile, &s.fogSpeedX, &s.fogSpeedY, &s.fogParallax, &gGameRunState.fogReloadPending};
-  return {&s.panoramaNumber, &s.panoramaFile, &s.panoramaSpeedX, &s.panoramaSpeedY, &s.panoramaParallax,
-          &gGameRunState.panoramaReloadPending};
+  return {&s.panoramaNumber, &s.panoramaFile,     &s.panoramaSpeedX,
+          &s.panoramaSpeedY, &s.panoramaParallax, &gGameRunState.panoramaReloadPending};
 }
 
 // A line read as a decimal integer (leading blanks, a sign, digits), limited
@@ -82,7 +82,8 @@ void FarViewLayer::Change() {
     name = gSystemDatabase.GetString(kFarViewType, number, 0);
     *st.speedX = gSystemDatabase.GetNumber(kFarViewType, number, 1);
     *st.speedY = gSystemDatabase.GetNumber(kFarViewType, number, 2);
-    if (gSystemDatabase.GetItemCount(kFarViewType) >= 4) *st.divisor = gSystemDatabase.GetNumber(kFarViewType, number, 3);
+    if (gSystemDatabase.GetItemCount(kFarViewType) >= 4)
+      *st.divisor = gSystemDatabase.GetNumber(kFarViewType, number, 3);
   }
   if (!name.empty()) {
     if (LoadGraphic(1, 1, 0, name) != 1) {

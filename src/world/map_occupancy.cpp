@@ -38,7 +38,8 @@ void Game_Map::CountNear(int32_t at, int32_t delta) const {
   const int32_t row = at % o.rows;
   const int32_t rows[2] = {WrapIndex(row - 1, o.rows), row};
   for (int32_t dx = -1; dx <= 1; ++dx) {
-    uint8_t* near = o.near.data() + static_cast<size_t>(WrapIndex(column + dx, o.columns)) * static_cast<size_t>(o.rows);
+    uint8_t* near =
+        o.near.data() + static_cast<size_t>(WrapIndex(column + dx, o.columns)) * static_cast<size_t>(o.rows);
     for (int32_t r : rows) {
       uint8_t& n = near[static_cast<size_t>(r)];
       if (n != 255) n = static_cast<uint8_t>(n + delta);

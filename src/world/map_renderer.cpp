@@ -8,8 +8,8 @@
 #include "catalogue/message_format.h"
 #include "data/error_log.h"
 #include "data/error_report.h"
-#include "platform/render/graphics.h"
 #include "platform/platform.h"
+#include "platform/render/graphics.h"
 #include "presentation/graphic_cache.h"
 #include "presentation/screen_mask.h"
 #include "state/game_system.h"
@@ -49,7 +49,6 @@ int32_t Magnification() { return std::max(gPixelScale, 1); }
 }
 
 }  // namespace
-
 
 void DrawZoomedMapImage(int32_t x, int32_t y, int32_t w, int32_t h, int32_t image, bool extendBottom) {
   const int32_t mag = Magnification();
@@ -153,10 +152,9 @@ void MapRenderer::DrawTiles(uint8_t pass, int32_t mapRow) {
   const int32_t w = gMap.Width(), h = gMap.Height();
   const auto& layers = gMap.mapData.tileLayers;
   if (t <= 0 || w <= 0 || h <= 0 || layers.size() < 3) return;
-  const std::vector<int32_t>* base =
-      baseImageIndex >= 0 && static_cast<size_t>(baseImageIndex) < gGraphicHandles.size()
-          ? &gGraphicHandles[static_cast<size_t>(baseImageIndex)].handles()
-          : nullptr;
+  const std::vector<int32_t>* base = baseImageIndex >= 0 && static_cast<size_t>(baseImageIndex) < gGraphicHandles.size()
+                                         ? &gGraphicHandles[static_cast<size_t>(baseImageIndex)].handles()
+                                         : nullptr;
   const int32_t cellCount = base != nullptr ? static_cast<int32_t>(base->size()) - 1 : 0;
   gGameRunState.mapRenderer = this;
   // Unscaled, the pass's tiles and quarters go to the platform as one batch
@@ -278,8 +276,7 @@ int32_t MapRenderer::QueryAutotileCell(int32_t kind, int32_t value, int32_t x, i
   const int32_t q = (x & 1) + 2 * (y & 1);
   const int32_t k = v / kEmptyTileValue;
   const int32_t n = k - 1;
-  const int32_t frames =
-      n >= 1 && n <= kAutotileCount ? autotileFrames[static_cast<size_t>(n)] : 0;
+  const int32_t frames = n >= 1 && n <= kAutotileCount ? autotileFrames[static_cast<size_t>(n)] : 0;
   const int32_t digits = v % 10000;
   const int32_t digit[4] = {digits / 1000, (digits / 100) % 10, (digits / 10) % 10, digits % 10};
   switch (kind) {

@@ -40,7 +40,7 @@ struct MapRenderer {
   int32_t emptyRunCellY = -1;
   uint8_t emptyRunRebuild = 1;
   std::vector<PlatformImageDraw> tileDraws;  // the unscaled draws of one pass
-  int32_t originX = 0;  // map pixel at the screen's top-left corner
+  int32_t originX = 0;                       // map pixel at the screen's top-left corner
   int32_t originY = 0;
 
   MapRenderer();
@@ -81,4 +81,3 @@ inline int32_t FloorMod(int64_t a, int64_t d) {
 // the screen magnification and the map zoom about the zoom centre, as the map
 // layers and characters do: unscaled at magnification 1 and zoom 100.
 void DrawZoomedMapImage(int32_t x, int32_t y, int32_t w, int32_t h, int32_t image, bool extendBottom);
-

@@ -5,8 +5,8 @@
 
 #include "catalogue/message_catalogue.h"
 #include "data/error_report.h"
-#include "state/run_state.h"
 #include "data/files/save_buffer.h"
+#include "state/run_state.h"
 #include "state/save_section_reader.h"
 #include "world/game_map.h"
 
@@ -22,7 +22,7 @@ constexpr const char* kFewerEventsWarning[3] = {
 };
 
 std::array<int32_t*, kZoomValueCount> ZoomFields(Game_Map& m) {
-  return {&m.zoomTargetX, &m.zoomStartX, &m.zoomTargetY, &m.zoomStartY, &m.zoomTarget, &m.zoomStart,
+  return {&m.zoomTargetX, &m.zoomStartX,    &m.zoomTargetY,  &m.zoomStartY,   &m.zoomTarget, &m.zoomStart,
           &m.zoomFrames,  &m.zoomRemaining, &m.zoomCurrentX, &m.zoomCurrentY, &m.zoomCurrent};
 }
 
@@ -189,4 +189,3 @@ bool Game_Map::ReadSave(bool loadMap) {
   if (gSaveVersion < kTileSetInSaveVersion) TakeChipFlagsFromTileSet(map);
   return true;
 }
-

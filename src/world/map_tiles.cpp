@@ -142,7 +142,8 @@ inline uint32_t QuartersOf(const Game_Map& map, const CellChips& cell) {
 // The chips of the cell at (column, row), which lie inside the map.
 inline CellChips ChipsOfCell(const Game_Map& map, size_t column, size_t row) {
   CellChips chips;
-  for (unsigned layer = 0; layer < Game_Map::kLayerCount; ++layer) chips.chip[layer] = ChipAtCell(map, column, row, layer);
+  for (unsigned layer = 0; layer < Game_Map::kLayerCount; ++layer)
+    chips.chip[layer] = ChipAtCell(map, column, row, layer);
   return chips;
 }
 
@@ -200,7 +201,8 @@ void RefoldStepsAround(PassageTable& table, size_t column, size_t row) {
     const uint8_t right = (x & 1) == 0 ? left : table.words[size_t{(x + 1 == columns ? 0 : x + 1) >> 1} * h + row];
     const uint32_t parity = (x & 1) * 2;
     uint8_t* out = table.steps.data() + size_t{x} * rows;
-    out[above] = static_cast<uint8_t>(kStepsFromWords.left[parity + 1][left] | kStepsFromWords.right[parity + 1][right]);
+    out[above] =
+        static_cast<uint8_t>(kStepsFromWords.left[parity + 1][left] | kStepsFromWords.right[parity + 1][right]);
     out[y0] = static_cast<uint8_t>(kStepsFromWords.left[parity][left] | kStepsFromWords.right[parity][right]);
   }
 }
@@ -213,8 +215,8 @@ bool Game_Map::RefreshCaches() const {
   const PassageTable* table = CurrentPassage();
   if (table == nullptr) return false;
   // Taken after the layers' revisions were read (see TileLayer::Changes).
-  cacheKey_ = CacheKey{TileLayer::Changes(),    Width(),       Height(), mapData.tileLayers.data(),
-                       events.data(), std::to_address(events.end())};
+  cacheKey_ = CacheKey{TileLayer::Changes(),      Width(),       Height(),
+                       mapData.tileLayers.data(), events.data(), std::to_address(events.end())};
   return true;
 }
 

@@ -76,7 +76,6 @@ constexpr uint32_t kPassDirections = 0x0F;
 constexpr int kPassQuarterShift = 4;
 constexpr uint32_t kPassBlocked = kPassDirections << kPassQuarterShift;
 
-
 // The bits of the passage words of the feet's left and right half cells
 // that block a test at precise (x, y). A chip not in quarter mode blocks
 // the step's direction always for whole-cell movers and, for half-cell

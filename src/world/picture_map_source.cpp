@@ -8,8 +8,8 @@ namespace {
 class MapPictureSource final : public PictureMapSource {
  public:
   PictureMapView MapView() override {
-    return {gMap.mapId, gMap.scrollX, gMap.scrollY, gMap.Width(), gMap.Height(), gMap.loopHorizontal,
-            gMap.loopVertical};
+    return {gMap.mapId,    gMap.scrollX,        gMap.scrollY,     gMap.Width(),
+            gMap.Height(), gMap.loopHorizontal, gMap.loopVertical};
   }
 };
 

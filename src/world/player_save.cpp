@@ -65,4 +65,3 @@ bool Game_Player::ReadSave() {
   }
   return r.ok();
 }
-

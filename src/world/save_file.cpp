@@ -3,13 +3,13 @@
 #include <ctime>
 #include <utility>
 
-#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
+#include "data/error_report.h"
+#include "data/files/save_buffer.h"
+#include "data/files/scrambler.h"
 #include "data/game_data/crt_random.h"
 #include "data/game_data/game_basic_data.h"
-#include "data/files/scrambler.h"
-#include "data/files/save_buffer.h"
 #include "state/system_save_sections.h"
 #include "world/game_state.h"
 
@@ -26,14 +26,14 @@ constexpr const char* kSaveErrorCaption = "【セーブエラー】";
 constexpr const char* kOtherGameText =
     "異なるゲーム「%s」のセーブデータをロードしようとしました。セーブファイル名を変更します";
 constexpr const char* kNewerVersionText =
-    "新しい実行ファイルで生成されたセーブデータをロードしようとしました。\n読み込めないためセーブファイル名を変更します。";
+    "新しい実行ファイルで生成されたセーブデータをロードしようとしました。\n読み込めないためセーブファイル名を変更します"
+    "。";
 constexpr const char* kDeleteFileText = "ファイル 「%s」 を削除して下さい";
 
 void RefuseFile(const std::string& realPath, const std::string& message) {
   std::string newName = RenameAsideWithoutOverwrite(realPath, ".anotherGame");
   if (newName.empty()) newName = realPath;
-  ReportError(1, GetMessageText(kSaveErrorCaption), message,
-              FormatText(GetMessageText(kDeleteFileText), {newName}));
+  ReportError(1, GetMessageText(kSaveErrorCaption), message, FormatText(GetMessageText(kDeleteFileText), {newName}));
 }
 
 uint8_t DrawSeedByte() { return static_cast<uint8_t>(CrtRand() & 0xFF); }

@@ -48,12 +48,12 @@ std::vector<uint8_t> BuildSaveFileBytes(Game_State& state);
 // How a file's bytes turned out.
 enum class SaveFileVerdict {
   Good,
-  TooShort,        // fewer than 21 bytes: no message
-  ClosingMissing,  // the closing byte lies past the end: no message
-  Refused,         // another game or a newer version: renamed and reported already
-  Damaged,         // wrong sentinel or closing byte
-  DamagedSections, // a section ran past the end, or too many bytes were left
-  SumMismatch,     // the integrity sum failed
+  TooShort,         // fewer than 21 bytes: no message
+  ClosingMissing,   // the closing byte lies past the end: no message
+  Refused,          // another game or a newer version: renamed and reported already
+  Damaged,          // wrong sentinel or closing byte
+  DamagedSections,  // a section ran past the end, or too many bytes were left
+  SumMismatch,      // the integrity sum failed
 };
 
 // Reads `bytes` as a save file into `state` (a snapshot read): unscrambles,

@@ -5,9 +5,9 @@
 #include <map>
 #include <system_error>
 
+#include "catalogue/message_catalogue.h"
 #include "data/error_report.h"
 #include "data/files/event_paths.h"
-#include "catalogue/message_catalogue.h"
 #include "data/files/path_resolver.h"
 #include "state/game_variables.h"
 #include "world/save_cache.h"

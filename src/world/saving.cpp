@@ -1,7 +1,5 @@
 #include "world/saving.h"
 
-#include "world/reload_game_data.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -9,37 +7,38 @@
 #include <optional>
 #include <system_error>
 
-#include "data/error_report.h"
-#include "data/files/event_paths.h"
-#include "data/files/game_paths.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/database/database.h"
 #include "data/database/database_indexes.h"
-#include "data/game_shutdown.h"
+#include "data/error_report.h"
+#include "data/files/event_paths.h"
+#include "data/files/game_paths.h"
 #include "data/files/path_resolver.h"
 #include "data/files/path_utils.h"
+#include "data/files/save_buffer.h"
 #include "data/files/scrambler.h"
 #include "data/files/stream_functions.h"
-#include "platform/render/graphics.h"
+#include "data/game_shutdown.h"
+#include "input/input_state.h"
+#include "input/replay_log.h"
 #include "platform/platform.h"
+#include "platform/render/graphics.h"
+#include "presentation/font_services.h"
 #include "presentation/game_pictures.h"
 #include "presentation/graphic_cache.h"
-#include "presentation/font_services.h"
+#include "sound/sound_manager.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
-#include "input/input_state.h"
 #include "state/game_variables.h"
-#include "input/replay_log.h"
 #include "state/main_state.h"
 #include "state/run_state.h"
-#include "data/files/save_buffer.h"
 #include "state/shell_values.h"
-#include "sound/sound_manager.h"
 #include "state/system_save_sections.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
 #include "world/game_state.h"
+#include "world/reload_game_data.h"
 #include "world/save_cache.h"
 #include "world/save_file.h"
 #include "world/save_variables.h"
@@ -103,7 +102,6 @@ int64_t FreeBytes(const std::string& folder) {
   return static_cast<int64_t>(std::min<uintmax_t>(info.available, INT64_MAX));
 }
 
-
 void ReportAccessFailure(bool reportErrors, const std::string& path) {
   if (reportErrors) ReportError(0, GetMessageText(kAccessText), path, ErrorLocationText());
 }
@@ -153,7 +151,8 @@ void ReplaceLiveSystemState() {
                            &gGameSystem.mapScreenshotGraph, &gGameSystem.screenshotGraph}) {
     kept->reset();
   }
-  static_cast<Game_Interpreter&>(gGameSystem.mainInterpreter) = static_cast<const Game_Interpreter&>(fresh.mainInterpreter);
+  static_cast<Game_Interpreter&>(gGameSystem.mainInterpreter) =
+      static_cast<const Game_Interpreter&>(fresh.mainInterpreter);
 }
 
 void ReadLiveGame(int32_t sectionsStart) {
@@ -278,7 +277,8 @@ bool WriteSaveFile(SaveCache& cache, bool reportErrors, const std::string& path)
   if (!folder.empty()) fs::create_directories(folder, error);
   InvalidateFolderListing(folder.generic_string());
   if (FreeBytes(folder.generic_string()) < static_cast<int64_t>(bytes.size())) {
-    if (reportErrors) ReportError(1, GetMessageText(kDiskFullText1), GetMessageText(kDiskFullText2), ErrorLocationText());
+    if (reportErrors)
+      ReportError(1, GetMessageText(kDiskFullText1), GetMessageText(kDiskFullText2), ErrorLocationText());
     return false;
   }
   if (!ReplaceFileContents(target.string(),
@@ -326,13 +326,10 @@ bool LoadSaveFile(SaveCache& cache, int32_t slot, bool intoLive, bool replayRest
   int32_t sectionsStart = 0;
   SaveFileVerdict verdict = ParseSaveFileBytes(std::move(*bytes), scratch, *realPath, sectionsStart);
   switch (verdict) {
-    case SaveFileVerdict::Good:
-      break;
+    case SaveFileVerdict::Good: break;
     case SaveFileVerdict::TooShort:
     case SaveFileVerdict::ClosingMissing:
-    case SaveFileVerdict::Refused:
-      cache.SnapshotFor(key).ResetParts();
-      return false;
+    case SaveFileVerdict::Refused: cache.SnapshotFor(key).ResetParts(); return false;
     case SaveFileVerdict::Damaged:
     case SaveFileVerdict::DamagedSections:
     case SaveFileVerdict::SumMismatch:

@@ -1,13 +1,12 @@
 // The variable store's view of the live map and characters: gMap with its
 // map events and gPlayer with its followers.
-#include "world/variables_world.h"
-
 #include "state/variables_world_seam.h"
 
 #include "data/game_data/map_file.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
 #include "world/map_far_view.h"
+#include "world/variables_world.h"
 
 namespace {
 

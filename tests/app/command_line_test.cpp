@@ -1,12 +1,13 @@
 // The command line's words: the switches of test play, "--help", usage
 // errors, and the one word that names the game's folder or archive.
+#include "app/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -50,9 +51,9 @@ TEST(CommandLine, WordsAreSwitchesOrTheGame) {
 
 TEST(CommandLine, TheUsageNamesTheSwitchesAndTheEnvironment) {
   const std::string usage = UsageText();
-  for (const char* word : {"Usage: varn-player", "-f DATA_FOLDER", "Test_Of_Main", "Use_Debug_Window", "--help",
-                           ".varn", "VARN_BACKEND=headless", "VARN_FRAMES", "VARN_AUDIO_OUT", "VARN_SOUNDFONT",
-                           "VARN_INPUT_SCRIPT", "VARN_LOG"}) {
+  for (const char* word :
+       {"Usage: varn-player", "-f DATA_FOLDER", "Test_Of_Main", "Use_Debug_Window", "--help", ".varn",
+        "VARN_BACKEND=headless", "VARN_FRAMES", "VARN_AUDIO_OUT", "VARN_SOUNDFONT", "VARN_INPUT_SCRIPT", "VARN_LOG"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }
   EXPECT_EQ(usage.back(), '\n');

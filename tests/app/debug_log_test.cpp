@@ -1,7 +1,8 @@
 // The debug log: the debug text written as a text file, opened, and the
 // save reported; a failed write reports no success.
-#include <gtest/gtest.h>
+#include "app/debug_log.h"
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -9,9 +10,8 @@
 #include <filesystem>
 #include <string>
 
-#include "data/error_report.h"
-#include "app/debug_log.h"
 #include "app/program_globals.h"
+#include "data/error_report.h"
 #include "platform/platform.h"
 #include "state/variables_fixture.h"
 #include "support/child_process.h"
@@ -85,9 +85,9 @@ TEST_F(DebugLogTest, AWriteThatStopsPartWayKeepsThePreviousLog) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
     names.push_back(entry.path().filename().string());
-  EXPECT_EQ(std::count_if(names.begin(), names.end(),
-                          [](const std::string& name) { return name.rfind("DebugLog", 0) == 0; }),
-            1)
+  EXPECT_EQ(
+      std::count_if(names.begin(), names.end(), [](const std::string& name) { return name.rfind("DebugLog", 0) == 0; }),
+      1)
       << ::testing::PrintToString(names);
 }
 

@@ -1,22 +1,23 @@
 // The debug window: placed beside the main window, showing the tail of the
 // debug text, closed by its close box and toggled by F3, its save button
 // writing the debug log; the main window's hook and the monitor rectangle.
+#include "app/debug_window.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "data/error_report.h"
-#include "app/debug_window.h"
 #include "app/function_keys.h"
 #include "app/game_scene.h"
 #include "app/program_globals.h"
 #include "catalogue/message_catalogue.h"
+#include "data/error_report.h"
 #include "data/text/char_codes.h"
+#include "input/input_state.h"
 #include "platform/backends/backend.h"
-#include "platform/window/devices.h"
 #include "platform/golden_compare.h"
 #include "platform/platform.h"
-#include "input/input_state.h"
+#include "platform/window/devices.h"
 #include "state/shell_values.h"
 #include "state/variables_fixture.h"
 

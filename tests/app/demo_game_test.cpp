@@ -4,7 +4,6 @@
 // book that saves and loads. The demo names the DejaVu face, like the other
 // golden images with text.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,10 +37,10 @@ struct Shot {
 // keys, writing the shots into the folder; returns the child's run. An
 // observer, when given, follows the frame's steps, and `report` says what
 // the child saw once the run ended.
-ChildRun PlayDemo(const TempFolder& folder, const std::string& keys, const std::vector<Shot>& shots,
-                  int32_t frames, FrameStepObserver observer = nullptr,
-                  const std::function<std::string()>& report = nullptr) {
-  std::filesystem::copy(std::filesystem::path(DemoGameDir()) / "Data", folder.path() / "Data", std::filesystem::copy_options::recursive);
+ChildRun PlayDemo(const TempFolder& folder, const std::string& keys, const std::vector<Shot>& shots, int32_t frames,
+                  FrameStepObserver observer = nullptr, const std::function<std::string()>& report = nullptr) {
+  std::filesystem::copy(std::filesystem::path(DemoGameDir()) / "Data", folder.path() / "Data",
+                        std::filesystem::copy_options::recursive);
   std::string script = keys;
   for (const Shot& shot : shots) {
     script += std::to_string(shot.frame) + " shot " + (folder.path() / (shot.golden + ".png")).string() + "\n";
@@ -116,8 +115,9 @@ TEST(DemoGame, PipTurnsToTalkAndHisCoinIsAnIconInTheText) {
   TempFolder folder;
   // Out of Pip's way round the square to its north-west corner, then after
   // him as he passes, until he is caught up.
-  const std::string keys = "300 tap SPACE\n400 tap SPACE\n440 key+ LEFT\n482 key- LEFT\n490 key+ UP\n516 key- UP\n"
-                           "900 key+ RIGHT\n936 key- RIGHT\n940 tap SPACE\n";
+  const std::string keys =
+      "300 tap SPACE\n400 tap SPACE\n440 key+ LEFT\n482 key- LEFT\n490 key+ UP\n516 key- UP\n"
+      "900 key+ RIGHT\n936 key- RIGHT\n940 tap SPACE\n";
   const std::vector<Shot> shots = {{1000, "demo_icon"}};
   const ChildRun run = PlayDemo(folder, keys, shots, 1010);
   ASSERT_TRUE(run.exited) << run.errors;
@@ -183,9 +183,8 @@ void MeasureStrides(const char* step) {
 TEST(DemoGame, PipIsSlowerThanTheHero) {
   TempFolder folder;
   // The hero walks the road west to Mira while Pip runs round the square.
-  const ChildRun run = PlayDemo(folder, kToMira, {}, 700, MeasureStrides, [] {
-    return std::to_string(gStrides.hero) + " " + std::to_string(gStrides.pip);
-  });
+  const ChildRun run = PlayDemo(folder, kToMira, {}, 700, MeasureStrides,
+                                [] { return std::to_string(gStrides.hero) + " " + std::to_string(gStrides.pip); });
   ASSERT_TRUE(run.exited) << run.errors;
   ASSERT_EQ(run.status, 0) << run.errors;
   int32_t hero = 0, pip = 0;
@@ -232,7 +231,8 @@ TEST(DemoGame, EscapeOnTheMapDoesNothingScreenshotsLandInTheGameFolderAndClosing
   TempFolder untouched, pressed;
   const std::vector<Shot> shot = {{520, "after_escape"}};
   ASSERT_EQ(PlayDemo(untouched, greeting, shot, 530).status, 0);
-  const ChildRun run = PlayDemo(pressed, greeting + "480 tap ESC\n560 tap SCROLL\n620 tap PAUSE\n680 close\n", shot, 2000);
+  const ChildRun run =
+      PlayDemo(pressed, greeting + "480 tap ESC\n560 tap SCROLL\n620 tap PAUSE\n680 close\n", shot, 2000);
   ASSERT_TRUE(run.exited) << run.errors;
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(pressed.Read("after_escape.png"), untouched.Read("after_escape.png"));

@@ -1,12 +1,13 @@
 // The settings from the environment: which values each takes, and the line
 // that names a value it cannot take.
+#include "app/environment_settings.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdlib>
 #include <string>
 
-#include "app/environment_settings.h"
 #include "support/environment_guard.h"
 #include "support/temp_folder.h"
 
@@ -16,14 +17,22 @@ TEST(EnvironmentSettings, OnlyAWholeNumberFromOneLimitsTheFrames) {
   const struct {
     const char* value;
     std::optional<int32_t> limit;
-  } cases[] = {{nullptr, 0},        {"120", 120},     {"1", 1},          {"0", std::nullopt},
-               {"-5", std::nullopt}, {"+5", std::nullopt}, {"12x", std::nullopt}, {" 12", std::nullopt},
-               {"abc", std::nullopt}, {"", std::nullopt}, {"99999999999", INT32_MAX}};
+  } cases[] = {{nullptr, 0},
+               {"120", 120},
+               {"1", 1},
+               {"0", std::nullopt},
+               {"-5", std::nullopt},
+               {"+5", std::nullopt},
+               {"12x", std::nullopt},
+               {" 12", std::nullopt},
+               {"abc", std::nullopt},
+               {"", std::nullopt},
+               {"99999999999", INT32_MAX}};
   for (const auto& c : cases) EXPECT_EQ(ParseFrameLimit(c.value), c.limit) << (c.value ? c.value : "null");
 }
 
 TEST(EnvironmentSettings, AValueASettingCannotTakeIsNamedWithItsVariable) {
-  const std::vector<std::string> names = {"VARN_BACKEND", "VARN_FRAMES",       "VARN_AUDIO_OUT",
+  const std::vector<std::string> names = {"VARN_BACKEND",   "VARN_FRAMES",       "VARN_AUDIO_OUT",
                                           "VARN_SOUNDFONT", "VARN_INPUT_SCRIPT", "VARN_LOG"};
   TempFolder folder;
   folder.Write("script.txt", "0 tap Z\n");

@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "data/error_report.h"
 #include "app/frame_steps.h"
-#include "data/files/game_paths.h"
 #include "app/program_globals.h"
 #include "catalogue/message_catalogue.h"
+#include "data/error_report.h"
+#include "data/files/game_paths.h"
+#include "input/input_state.h"
 #include "platform/backends/backend.h"
 #include "platform/backends/input_script.h"
 #include "platform/platform.h"
 #include "platform/render/surface.h"
 #include "state/game_interpreter.h"
-#include "input/input_state.h"
 #include "state/run_state.h"
 #include "support/shell_values_guard.h"
 #include "support/temp_folder.h"

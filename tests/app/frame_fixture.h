@@ -10,17 +10,17 @@
 #include "app/frame_clock.h"
 #include "app/frame_steps.h"
 #include "app/game_scene.h"
+#include "input/input_state.h"
+#include "input/replay_log.h"
 #include "platform/backends/backend.h"
 #include "platform/platform.h"
 #include "state/game_system.h"
-#include "input/input_state.h"
-#include "input/replay_log.h"
 #include "state/run_state.h"
+#include "state/shell_values.h"
+#include "support/event_runner_stub.h"
 #include "support/shell_values_guard.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
-#include "support/event_runner_stub.h"
-#include "state/shell_values.h"
 
 struct RecordedStep {
   std::string name;

@@ -101,8 +101,8 @@ TEST_F(FrameLoopTest, TheEndOfAReplayResetsToTheTitleBeforeTheUpdate) {
   EXPECT_EQ(gGameRunState.mainState, 0);
   EXPECT_EQ(gReplayPlaying, 0);
   EXPECT_EQ(gReplayEnded, 0);
-  EXPECT_EQ(FrameFixture::StepNames(), (std::vector<std::string>{"InputState::Update", "Game_MessageWindow::Close",
-                                                                 "Game_ChoiceWindow::Close"}));
+  EXPECT_EQ(FrameFixture::StepNames(),
+            (std::vector<std::string>{"InputState::Update", "Game_MessageWindow::Close", "Game_ChoiceWindow::Close"}));
 }
 
 TEST_F(FrameLoopTest, DuringPlaybackConfirmPlaysFastAndCancelEnds) {
@@ -127,9 +127,8 @@ TEST_F(FrameLoopTest, DuringPlaybackConfirmPlaysFastAndCancelEnds) {
   EXPECT_LT((fast.back() - fast[2]) * 4, (normal.back() - normal[2]) * 3) << "confirm held plays faster";
   EXPECT_EQ(gReplayPlaying, 1);
 
-  ASSERT_TRUE(PlatformHeadlessLoadInputScript(std::to_string(PlatformHeadlessPresentCount()) +
-                                              " key- ENTER\n" + std::to_string(PlatformHeadlessPresentCount()) +
-                                              " key+ ESC\n"));
+  ASSERT_TRUE(PlatformHeadlessLoadInputScript(std::to_string(PlatformHeadlessPresentCount()) + " key- ENTER\n" +
+                                              std::to_string(PlatformHeadlessPresentCount()) + " key+ ESC\n"));
   gFramesRun = 0;
   gGameRunState.mainState = 1;
   Run(12);
@@ -151,8 +150,8 @@ TEST_F(FrameLoopTest, EveryInstantTapBetweenFramesIsOnePress) {
   std::string script;
   const int32_t shown = PlatformHeadlessPresentCount();
   for (int32_t start : {5, 80}) {
-    for (const char* line : {"2 quicktap ENTER", "6 quicktap Z", "7 quicktap Z", "12 quicktap SPACE",
-                             "12 quicktap SPACE"}) {
+    for (const char* line :
+         {"2 quicktap ENTER", "6 quicktap Z", "7 quicktap Z", "12 quicktap SPACE", "12 quicktap SPACE"}) {
       const int32_t frame = std::atoi(line);
       script += std::to_string(shown + start + frame) + (std::strchr(line, ' ')) + "\n";
     }

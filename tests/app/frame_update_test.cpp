@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "sound/sound_manager.h"
 #include "app/frame_fixture.h"
 #include "app/program_globals.h"
 #include "data/database/database.h"
-#include "data/game_data/game_basic_data.h"
 #include "data/files/game_paths.h"
+#include "data/game_data/game_basic_data.h"
+#include "sound/sound_manager.h"
+#include "support/temp_folder.h"
 #include "support/writers/common_event_writer.h"
 #include "support/writers/database_writer.h"
-#include "support/temp_folder.h"
 
 namespace {
 
@@ -22,11 +22,10 @@ using Steps = std::vector<std::string>;
 // What the frame draws after the updates, in order.
 // (A fresh game has no map screenshot yet: the first drawing takes one and
 // the pictures showing it take it up.)
-const Steps kDrawing = {"FlushPendingSaves",   "Game_Scene::DrawMap",      "DrawPictureLayer(-2)",
-                        "DrawPictureLayer(-1)", "ReloadPictureImageFile",
-                        "DrawPictureLayer(0)", "Game_MessageWindow::Draw", "Game_ChoiceWindow::Draw",
-                        "DrawPictureLayer(1)", "DrawTransition",           "DrawStringInput",
-                        "UpdateTitleBar"};
+const Steps kDrawing = {"FlushPendingSaves",        "Game_Scene::DrawMap",     "DrawPictureLayer(-2)",
+                        "DrawPictureLayer(-1)",     "ReloadPictureImageFile",  "DrawPictureLayer(0)",
+                        "Game_MessageWindow::Draw", "Game_ChoiceWindow::Draw", "DrawPictureLayer(1)",
+                        "DrawTransition",           "DrawStringInput",         "UpdateTitleBar"};
 
 // A transfer within the current map, served after the player's input step.
 const Steps kTransfer = {"Game_Scene::PerformTransfer", "Game_Map::Update", "Game_Player::GatherFollowers"};

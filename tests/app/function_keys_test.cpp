@@ -1,5 +1,7 @@
 // The function keys: the information-line toggle, the reset to the title,
 // and screenshots with their names, pixels and failures.
+#include "app/function_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,16 +15,15 @@
 #include <vector>
 
 #include "app/debug_window.h"
-#include "app/function_keys.h"
-#include "app/window_switch.h"
 #include "app/program_globals.h"
+#include "app/window_switch.h"
 #include "data/game_data/game_basic_data.h"
+#include "input/input_state.h"
 #include "platform/backends/backend.h"
 #include "platform/images/image_codec.h"
 #include "platform/platform.h"
 #include "platform/render/renderer.h"
 #include "platform/render/surface.h"
-#include "input/input_state.h"
 #include "presentation/game_pictures.h"
 #include "presentation/picture_draw.h"
 #include "presentation/picture_range.h"
@@ -87,9 +88,7 @@ class FunctionKeysTest : public VariablesTest {
 };
 
 TEST_F(FunctionKeysTest, F8AlternatesTheInformationLine) {
-  const struct {
-    int32_t before, after;
-  } cases[] = {{0, 1}, {1, 0}, {-11, 0}, {-10, -1}};
+  const struct { int32_t before, after; } cases[] = {{0, 1}, {1, 0}, {-11, 0}, {-10, -1}};
   for (const auto& c : cases) {
     gTitleInfoMode = c.before;
     gInput.f8Pressed = 1;
@@ -171,11 +170,11 @@ TEST_F(FunctionKeysTest, F11SwitchesBetweenWindowMaximisedAndBackFromFullScreen)
 // A window on the virtual X server, as its window manager has it.
 struct ManagedWindow {
   bool found = false;
-  bool fullScreen = false;  // it carries the manager's full-screen state
+  bool fullScreen = false;                      // it carries the manager's full-screen state
   int32_t x = 0, y = 0, width = 0, height = 0;  // the inside, on the screen
   std::string Text() const {
-    return std::to_string(width) + "x" + std::to_string(height) + " at " + std::to_string(x) + "," +
-           std::to_string(y) + (fullScreen ? ", full screen" : "");
+    return std::to_string(width) + "x" + std::to_string(height) + " at " + std::to_string(x) + "," + std::to_string(y) +
+           (fullScreen ? ", full screen" : "");
   }
 };
 
@@ -198,10 +197,11 @@ ManagedWindow ReadManagedWindow(const std::string& title) {
     out = std::atoi(info.c_str() + at + std::strlen(name));
     return true;
   };
-  w.found = field("Absolute upper-left X:", w.x) && field("Absolute upper-left Y:", w.y) &&
-            field("Width:", w.width) && field("Height:", w.height);
-  w.fullScreen = CommandOutput("xprop -name '" + title + "' _NET_WM_STATE 2>/dev/null")
-                     .find("_NET_WM_STATE_FULLSCREEN") != std::string::npos;
+  w.found = field("Absolute upper-left X:", w.x) && field("Absolute upper-left Y:", w.y) && field("Width:", w.width) &&
+            field("Height:", w.height);
+  w.fullScreen =
+      CommandOutput("xprop -name '" + title + "' _NET_WM_STATE 2>/dev/null").find("_NET_WM_STATE_FULLSCREEN") !=
+      std::string::npos;
   return w;
 }
 

@@ -1,13 +1,14 @@
 // Game.ini: how the reader takes the keys, the exact bytes the writer
 // stores, and a write that cannot be done.
+#include "app/game_ini.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "app/game_ini.h"
-#include "data/files/game_paths.h"
 #include "app/program_globals.h"
 #include "catalogue/message_catalogue.h"
+#include "data/files/game_paths.h"
 #include "platform/backends/backend.h"
 #include "support/message_box_catcher.h"
 #include "support/temp_folder.h"
@@ -42,42 +43,49 @@ TEST(GameIniParse, KeysValuesAndDefaults) {
     GameIniValues expected;
   } cases[] = {
       {"empty text: every default", "", defaults},
-      {"blanks around = are removed", "Start = 1\r\nSoftModeFlag =1", [] {
+      {"blanks around = are removed", "Start = 1\r\nSoftModeFlag =1",
+       [] {
          GameIniValues v;
          v.start = 1;
          v.softModeFlag = 1;
          return v;
        }()},
-      {"one character: 12 reads 1, two characters: 10 reads 10", "Display_Number=12\nWindowModeFlag=10\n", [] {
+      {"one character: 12 reads 1, two characters: 10 reads 10", "Display_Number=12\nWindowModeFlag=10\n",
+       [] {
          GameIniValues v;
          v.displayNumber = 1;
          v.windowModeFlag = 10;
          return v;
        }()},
-      {"a sign takes one of the characters", "WindowModeFlag=-1\nFrameSkip=-3\n", [] {
+      {"a sign takes one of the characters", "WindowModeFlag=-1\nFrameSkip=-3\n",
+       [] {
          GameIniValues v;
          v.windowModeFlag = -1;
          v.frameSkip = 0;
          return v;
        }()},
-      {"not a number reads 0", "SEandBGM=x\nScreenShotFlag=\n", [] {
+      {"not a number reads 0", "SEandBGM=x\nScreenShotFlag=\n",
+       [] {
          GameIniValues v;
          v.seAndBgm = 0;
          v.screenShotFlag = 0;
          return v;
        }()},
-      {"texts run to the line end without its carriage return", "Proxy=NO\r\nProxyPort=8080\r\n", [] {
+      {"texts run to the line end without its carriage return", "Proxy=NO\r\nProxyPort=8080\r\n",
+       [] {
          GameIniValues v;
          v.proxy = "NO";
          v.proxyPort = "8080";
          return v;
        }()},
-      {"blanks inside a text are removed too", "Proxy=my host\n", [] {
+      {"blanks inside a text are removed too", "Proxy=my host\n",
+       [] {
          GameIniValues v;
          v.proxy = "myhost";
          return v;
        }()},
-      {"the first occurrence anywhere wins", "Proxy=F12_Reset=0\nF12_Reset=1\n", [] {
+      {"the first occurrence anywhere wins", "Proxy=F12_Reset=0\nF12_Reset=1\n",
+       [] {
          GameIniValues v;
          v.proxy = "F12_Reset=0";
          v.f12Reset = 0;

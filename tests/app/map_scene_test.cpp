@@ -2,10 +2,10 @@
 
 #include "app/game_scene.h"
 #include "data/game_data/game_basic_data.h"
+#include "input/input_state.h"
 #include "interpreter/commands/command_families.h"
 #include "platform/golden_compare.h"
 #include "state/game_interpreter.h"
-#include "input/input_state.h"
 #include "state/variables_fixture.h"
 #include "support/command_builder.h"
 #include "support/map_draw_fixture.h"
@@ -58,10 +58,10 @@ TEST_F(MapSceneTest, ARoofCoversTheHeadOfAFigureStandingUnderIt) {
   PlatformClearDrawTargetAll();
   scene.DrawMap();
   Show();
-  const uint32_t figure = CharacterCellColour(2);  // facing down, pattern 1
-  EXPECT_EQ(Pixel(10 * kTile + 16, 6 * kTile + 20), kRoof);   // the head under the roof
-  EXPECT_EQ(Pixel(10 * kTile + 16, 7 * kTile + 8), figure);   // the body below it
-  EXPECT_EQ(Pixel(12 * kTile + 14, 7 * kTile + 8), kPost);    // the post of row 7
+  const uint32_t figure = CharacterCellColour(2);            // facing down, pattern 1
+  EXPECT_EQ(Pixel(10 * kTile + 16, 6 * kTile + 20), kRoof);  // the head under the roof
+  EXPECT_EQ(Pixel(10 * kTile + 16, 7 * kTile + 8), figure);  // the body below it
+  EXPECT_EQ(Pixel(12 * kTile + 14, 7 * kTile + 8), kPost);   // the post of row 7
   EXPECT_EQ(Pixel(12 * kTile + 4, 7 * kTile + 9), kGrass);
   EXPECT_EQ(CompareWithGolden(PlatformHeadlessLastFrame(), "map_scene_roof"), "");
 }
@@ -127,11 +127,17 @@ TEST_F(EventUnderMouseTest, TheFrontFigureDrawnUnderTheMouseNamesTheEvent) {
   const struct {
     int32_t x, y, id;
   } cases[] = {
-      {140, 150, 3}, {128, 144, 3}, {159, 160, 3},  // event 3 alone
-      {140, 180, 8}, {140, 191, 8},                 // both: the front one
-      {140, 223, 8}, {140, 224, -1}, {160, 200, -1}, {127, 180, -1},
-      {270, 170, -1},                               // an event drawn at opacity 0
-      {18 * 32 + 16, 12 * 32 + 20, -1},             // the player is no map event
+      {140, 150, 3},
+      {128, 144, 3},
+      {159, 160, 3},  // event 3 alone
+      {140, 180, 8},
+      {140, 191, 8},  // both: the front one
+      {140, 223, 8},
+      {140, 224, -1},
+      {160, 200, -1},
+      {127, 180, -1},
+      {270, 170, -1},                    // an event drawn at opacity 0
+      {18 * 32 + 16, 12 * 32 + 20, -1},  // the player is no map event
   };
   for (const auto& c : cases) EXPECT_EQ(EventUnderMouse(c.x, c.y), c.id) << c.x << "," << c.y;
   // Only what the latest drawing showed counts: event 3 moved away is found

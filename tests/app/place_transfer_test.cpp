@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/frame_fixture.h"
-#include "data/files/game_paths.h"
 #include "data/database/database.h"
+#include "data/files/game_paths.h"
 #include "support/message_box_catcher.h"
 #include "support/temp_folder.h"
 #include "support/world_game.h"

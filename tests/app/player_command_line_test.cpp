@@ -14,8 +14,8 @@
 #include "support/build_paths.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
-#include "support/writers/test_game_writer.h"
 #include "support/virtual_display.h"
+#include "support/writers/test_game_writer.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ std::vector<std::string> Environment(std::vector<std::string> changes) {
 }
 
 ProgramRun RunPlayer(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-               const TempFolder& folder) {
+                     const TempFolder& folder) {
   return RunProgramFile(PlayerProgramPath(), arguments, Environment(environment), folder.Utf8());
 }
 
@@ -50,8 +50,8 @@ TEST(PlayerCommandLine, HelpPrintsTheUsageAndEnds) {
     ASSERT_TRUE(run.exited) << run.errors;
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output.rfind("Usage: varn-player", 0), 0u) << run.output;
-    for (const char* name : {"VARN_BACKEND", "VARN_FRAMES", "VARN_AUDIO_OUT", "VARN_SOUNDFONT", "VARN_INPUT_SCRIPT",
-                             "VARN_LOG"})
+    for (const char* name :
+         {"VARN_BACKEND", "VARN_FRAMES", "VARN_AUDIO_OUT", "VARN_SOUNDFONT", "VARN_INPUT_SCRIPT", "VARN_LOG"})
       EXPECT_NE(run.output.find(name), std::string::npos) << name;
     EXPECT_EQ(run.errors, "");
     EXPECT_TRUE(FolderIsEmpty(folder));
@@ -115,8 +115,7 @@ TEST(PlayerCommandLine, ASettingThatCannotTakeItsValueEndsTheStart) {
       {"VARN_FRAMES=abc", "VARN_FRAMES=abc: not a number of frames (a whole number from 1)"},
       {"VARN_LOG=yes", "VARN_LOG=yes: neither 1 (the log on standard error) nor 0"},
       {"VARN_SOUNDFONT=" + missing, "VARN_SOUNDFONT=" + missing + ": cannot be read (No such file or directory)"},
-      {"VARN_INPUT_SCRIPT=" + missing,
-       "VARN_INPUT_SCRIPT=" + missing + ": cannot be read (No such file or directory)"},
+      {"VARN_INPUT_SCRIPT=" + missing, "VARN_INPUT_SCRIPT=" + missing + ": cannot be read (No such file or directory)"},
       {"VARN_AUDIO_OUT=" + missing, "VARN_AUDIO_OUT=" + missing + ": cannot be written (No such file or directory)"},
       {"VARN_AUDIO_OUT=" + folder.Utf8(), "VARN_AUDIO_OUT=" + folder.Utf8() + ": cannot be written (Is a directory)"},
   };
@@ -126,8 +125,7 @@ TEST(PlayerCommandLine, ASettingThatCannotTakeItsValueEndsTheStart) {
     // the run if the setting were taken.
     std::vector<std::string> environment = {"VARN_BACKEND=headless", "VARN_FRAMES=5", "DISPLAY", "WAYLAND_DISPLAY"};
     environment.push_back(c.setting);
-    const ProgramRun run =
-        RunProgramFile(PlayerProgramPath(), {"Game"}, Environment(environment), folder.Utf8(), 20.0);
+    const ProgramRun run = RunProgramFile(PlayerProgramPath(), {"Game"}, Environment(environment), folder.Utf8(), 20.0);
     ASSERT_TRUE(run.exited) << "the player still ran\n" << run.errors;
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.errors, "varn-player: " + c.line + "\n");
@@ -144,9 +142,9 @@ TEST(PlayerCommandLine, ASoundFileThatCannotBeWrittenWholeEndsTheRunNonZero) {
   WriteGameFiles(folder.Utf8() + "Game/", BuildTestGameFiles(MakeTestGame()));
   const std::string wav = folder.Utf8() + "out.wav";
   // 64 blocks of 512 bytes: the file reaches them within a dozen frames.
-  const ProgramRun run = RunProgramFile(
-      "/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\" \"$@\"", PlayerProgramPath(), "Game"},
-      Environment({"VARN_BACKEND=headless", "VARN_FRAMES=60", "VARN_AUDIO_OUT=" + wav}), folder.Utf8());
+  const ProgramRun run =
+      RunProgramFile("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\" \"$@\"", PlayerProgramPath(), "Game"},
+                     Environment({"VARN_BACKEND=headless", "VARN_FRAMES=60", "VARN_AUDIO_OUT=" + wav}), folder.Utf8());
   ASSERT_TRUE(run.exited) << run.errors;
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.errors, "varn-player: VARN_AUDIO_OUT=" + wav + ": cannot be written (File too large)\n");
@@ -161,10 +159,10 @@ TEST(PlayerCommandLine, ThePlayersOwnLinesShareOnePrefix) {
   TestGame game = MakeTestGame();
   WriteGameFiles(folder.Utf8() + "Game/", BuildTestGameFiles(game));
   folder.Write("script.txt", "0 jump\n1 shot " + folder.Utf8() + "no/such/folder/shot.png\n");
-  const ProgramRun run = RunPlayer({"Game", "Test_Of_Main"},
-                                   {"VARN_BACKEND=headless", "VARN_FRAMES=3", "VARN_LOG=1",
-                                    "VARN_INPUT_SCRIPT=" + folder.Utf8() + "script.txt"},
-                                   folder);
+  const ProgramRun run = RunPlayer(
+      {"Game", "Test_Of_Main"},
+      {"VARN_BACKEND=headless", "VARN_FRAMES=3", "VARN_LOG=1", "VARN_INPUT_SCRIPT=" + folder.Utf8() + "script.txt"},
+      folder);
   ASSERT_TRUE(run.exited) << run.errors;
   EXPECT_EQ(run.status, 0) << run.errors;
   const std::vector<std::string> lines = Lines(run.errors);
@@ -174,9 +172,10 @@ TEST(PlayerCommandLine, ThePlayersOwnLinesShareOnePrefix) {
     EXPECT_EQ(line.find("  "), std::string::npos) << line;
     EXPECT_NE(line.back(), ' ') << line;
   }
-  const std::vector<std::string> wanted = {
-      "varn-player: Main Initializing System", "varn-player: input script: cannot read line 1: 0 jump",
-      "varn-player: input script: cannot write " + folder.Utf8() + "no/such/folder/shot.png (No such file or directory)"};
+  const std::vector<std::string> wanted = {"varn-player: Main Initializing System",
+                                           "varn-player: input script: cannot read line 1: 0 jump",
+                                           "varn-player: input script: cannot write " + folder.Utf8() +
+                                               "no/such/folder/shot.png (No such file or directory)"};
   for (const std::string& line : wanted)
     EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << run.errors;
 }
@@ -211,8 +210,7 @@ TEST(PlayerCommandLine, NoDisplayEndsTheStartWithOneLine) {
 TEST(PlayerCommandLine, AStartFailureWithoutADisplayIsAlineOnStandardError) {
   TempFolder folder;
   std::filesystem::create_directories(folder.path() / "Game");
-  const ProgramRun run =
-      RunPlayer({"Game"}, {"DISPLAY", "WAYLAND_DISPLAY", "VARN_BACKEND", "SDL_VIDEODRIVER"}, folder);
+  const ProgramRun run = RunPlayer({"Game"}, {"DISPLAY", "WAYLAND_DISPLAY", "VARN_BACKEND", "SDL_VIDEODRIVER"}, folder);
   ASSERT_TRUE(run.exited) << "the player waited\n" << run.errors;
   EXPECT_EQ(run.status, 1);
   const std::vector<std::string> lines = Lines(run.errors);
@@ -233,9 +231,9 @@ TEST(PlayerCommandLine, NoAudioDeviceIsSaidOnceAndTheGamePlaysOn) {
   WriteGameFiles(folder.Utf8() + "Game/", BuildTestGameFiles(game));
   // ALSA asked for a device that does not exist fails on any machine.
   const ProgramRun run = RunPlayer({"Game"},
-                             {"DISPLAY=" + display.Name(), "WAYLAND_DISPLAY", "VARN_BACKEND", "SDL_VIDEODRIVER",
-                              "SDL_AUDIODRIVER=alsa", "AUDIODEV=varn_no_such_device", "VARN_FRAMES=20"},
-                             folder);
+                                   {"DISPLAY=" + display.Name(), "WAYLAND_DISPLAY", "VARN_BACKEND", "SDL_VIDEODRIVER",
+                                    "SDL_AUDIODRIVER=alsa", "AUDIODEV=varn_no_such_device", "VARN_FRAMES=20"},
+                                   folder);
   ASSERT_TRUE(run.exited) << run.errors;
   EXPECT_EQ(run.status, 0) << run.errors;
   const std::vector<std::string> lines = Lines(run.errors);

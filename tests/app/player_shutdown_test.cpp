@@ -1,9 +1,8 @@
 // The player program ends in order (Game.ini written, exit status 0) when it
 // is asked to from outside: SIGTERM or SIGINT under either back end, and the
 // X server going away under the window back end.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,8 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -22,8 +21,8 @@
 #include "support/build_paths.h"
 #include "support/command_builder.h"
 #include "support/temp_folder.h"
-#include "support/writers/test_game_writer.h"
 #include "support/virtual_display.h"
+#include "support/writers/test_game_writer.h"
 
 namespace {
 
@@ -40,8 +39,8 @@ class PlayerProcess {
     for (char** e = environ; *e; ++e) {
       const std::string entry = *e;
       bool replaced = false;
-      for (const char* name : {"VARN_BACKEND=", "VARN_FRAMES=", "VARN_INPUT_SCRIPT=", "DISPLAY=", "SDL_AUDIODRIVER=",
-                               "ASAN_OPTIONS="})
+      for (const char* name :
+           {"VARN_BACKEND=", "VARN_FRAMES=", "VARN_INPUT_SCRIPT=", "DISPLAY=", "SDL_AUDIODRIVER=", "ASAN_OPTIONS="})
         replaced = replaced || entry.rfind(name, 0) == 0;
       if (!replaced) environment.push_back(entry);
     }
@@ -199,9 +198,9 @@ TEST(PlayerShutdown, AQuitSignalEndsThePlayerWhileAMessageBoxWaits) {
   if (std::system("which xwininfo > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xwininfo to find the box";
   const struct {
     const char* name;
-    bool game;          // a game that shows a box while it runs, else none
+    bool game;  // a game that shows a box while it runs, else none
     const char* caption;
-    const char* line;   // the box's line, without the prefix; %s the game word
+    const char* line;  // the box's line, without the prefix; %s the game word
     int signal;
     int status;
   } cases[] = {

@@ -14,8 +14,8 @@
 #include "support/build_paths.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
-#include "support/writers/test_game_writer.h"
 #include "support/virtual_display.h"
+#include "support/writers/test_game_writer.h"
 
 namespace {
 
@@ -50,8 +50,8 @@ TEST(PlayerStartUp, LibrariesNoGameAskedForAreNotLoaded) {
   // Movies, the download, the MIDI synthesiser and TIFF images are loaded
   // when a game first uses them; OpenGL only where a GPU may render; the
   // window back end's libraries when it is chosen.
-  const std::vector<std::string> unasked = {"libavformat", "libavcodec", "libswscale", "libswresample",
-                                            "libcurl", "libfluidsynth", "libtiff"};
+  const std::vector<std::string> unasked = {"libavformat", "libavcodec",    "libswscale", "libswresample",
+                                            "libcurl",     "libfluidsynth", "libtiff"};
   const std::vector<std::string> software = {"libGLX_mesa", "swrast_dri", "libLLVM"};
   VirtualDisplay display(VirtualDisplay::Private{});
   struct Case {

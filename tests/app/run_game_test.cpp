@@ -1,8 +1,9 @@
 // Whole runs of the player on generated games, each in a child process:
 // start-up, the outer loop, the frame loop until the game ends itself or
 // the frame limit ends the run, and shutdown with Game.ini written.
-#include <gtest/gtest.h>
+#include "app/run_game.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,28 +11,27 @@
 #include <map>
 #include <sstream>
 
-#include "data/game_data/game_basic_data.h"
-#include "data/files/game_paths.h"
 #include "app/game_scene.h"
 #include "app/program_globals.h"
-#include "app/run_game.h"
 #include "app/shell_services.h"
 #include "app/startup.h"
 #include "app/startup_files.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
-#include "support/build_paths.h"
 #include "data/archive/archive_key.h"
 #include "data/database/database.h"
+#include "data/files/game_paths.h"
+#include "data/game_data/game_basic_data.h"
 #include "platform/backends/backend.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/shell_values.h"
-#include "support/writers/archive_writer.h"
+#include "support/build_paths.h"
 #include "support/child_process.h"
-#include "support/input_scripts.h"
 #include "support/command_builder.h"
+#include "support/input_scripts.h"
 #include "support/temp_folder.h"
+#include "support/writers/archive_writer.h"
 #include "support/writers/test_game_writer.h"
 
 namespace {
@@ -90,10 +90,11 @@ RunResult RunPlayer(const std::vector<std::string>& arguments, int32_t frames = 
     std::ostringstream out;
     out << "status=" << status << "\nframes=" << gFramesRun << "\nV0=" << GetVariable(kVar0)
         << "\nV1=" << GetVariable(kVar1) << "\nV2=" << GetVariable(kVar2) << "\nV3=" << GetVariable(kVar3)
-        << "\nwidth=" << gScreenWidth << "\nheight=" << gScreenHeight
-        << "\nscale=" << gPixelScale << "\ntile=" << gTileSize << "\nspeed=" << gFrameSpeed
-        << "\ntestPlay=" << gTestPlay << "\ndrawRate=" << gGameSystem.drawRate << "\n";
-    for (const HeadlessMessageBox& box : PlatformHeadlessMessageBoxes()) out << "box=" << BoxLine(box.caption, box.text) << "\n";
+        << "\nwidth=" << gScreenWidth << "\nheight=" << gScreenHeight << "\nscale=" << gPixelScale
+        << "\ntile=" << gTileSize << "\nspeed=" << gFrameSpeed << "\ntestPlay=" << gTestPlay
+        << "\ndrawRate=" << gGameSystem.drawRate << "\n";
+    for (const HeadlessMessageBox& box : PlatformHeadlessMessageBoxes())
+      out << "box=" << BoxLine(box.caption, box.text) << "\n";
     report = out.str();
     return status;
   });
@@ -146,11 +147,11 @@ TestGame MakeEndingGame() {
   starter.conditionVariable = kVar0;
   starter.conditionValue = 0;
   starter.commands = CommandBuilder()
-                         .Add(121, {kVar0, 7, 0, 0})           // V0 = 7
-                         .Add(121, {kVar1, kVar0, 5, 0})       // V1 = V0 + 5
-                         .Add(122, {kStr0, 0 << 8, 0}, {"Finished"})             // S0 = "Finished"
+                         .Add(121, {kVar0, 7, 0, 0})                            // V0 = 7
+                         .Add(121, {kVar1, kVar0, 5, 0})                        // V1 = V0 + 5
+                         .Add(122, {kStr0, 0 << 8, 0}, {"Finished"})            // S0 = "Finished"
                          .Add(122, {kStr0, 6 << 8, 0, 0}, {"Out\\result.txt"})  // S0 into a text file
-                         .Add(175)                             // end of game
+                         .Add(175)                                              // end of game
                          .Add(0)
                          .Commands();
   game.commonEvents.push_back(starter);
@@ -240,10 +241,11 @@ TEST(RunGame, DataFolderNamedOnTheCommandLineInTestPlay) {
 std::string BootFailureBox(int32_t language) {
   return BoxLine(
       Message("起動中です、初期化処理を行っています", language),
-      Message("前回の起動失敗を検知しました。\r\nこのあと起動に失敗した場合は、【ゲームを閉じた後】、以下のどちらかをお試"
-              "しください。\r\n\r\n-「Config」を起動し「グラフィック表示モード」を「ソフトウェアモード」にする。\r\n\r"
-              "\n- または「Game.ini」を開き「SoftModeFlag」の行を「SoftModeFlag=1」に書き替える。",
-              language));
+      Message(
+          "前回の起動失敗を検知しました。\r\nこのあと起動に失敗した場合は、【ゲームを閉じた後】、以下のどちらかをお試"
+          "しください。\r\n\r\n-「Config」を起動し「グラフィック表示モード」を「ソフトウェアモード」にする。\r\n\r"
+          "\n- または「Game.ini」を開き「SoftModeFlag」の行を「SoftModeFlag=1」に書き替える。",
+          language));
 }
 
 TEST(RunGame, GameIniBeforeAndAfterARun) {
@@ -337,7 +339,8 @@ TEST(RunGame, MissingDataFolderStopsWithItsMessageAndWritesNothing) {
     const char* locale;
     int32_t language;
     const char* gameIni;  // nullptr: none
-  } cases[] = {{"C.UTF-8", 1, "FrameSkip=1\nProxy=NO\n"}, {"ja_JP.UTF-8", 0, "FrameSkip=1\nProxy=NO\n"},
+  } cases[] = {{"C.UTF-8", 1, "FrameSkip=1\nProxy=NO\n"},
+               {"ja_JP.UTF-8", 0, "FrameSkip=1\nProxy=NO\n"},
                {"C.UTF-8", 1, nullptr}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.locale) + (c.gameIni ? " with Game.ini" : " without Game.ini"));
@@ -347,9 +350,9 @@ TEST(RunGame, MissingDataFolderStopsWithItsMessageAndWritesNothing) {
     ASSERT_TRUE(run.child.exited);
     EXPECT_EQ(run.child.status, 1);
     ASSERT_EQ(run.boxes.size(), 1u) << run.child.report;
-    const std::string text =
-        FormatText(Message("以下のゲームデータのフォルダが見つかりませんでした、起動を中止します。\r\n\r\n %s", c.language),
-                   {folder.Utf8() + "Data/"});
+    const std::string text = FormatText(
+        Message("以下のゲームデータのフォルダが見つかりませんでした、起動を中止します。\r\n\r\n %s", c.language),
+        {folder.Utf8() + "Data/"});
     EXPECT_EQ(run.boxes[0], BoxLine("Error!", text));
     // A folder without a game keeps its Game.ini as it was, or gets none.
     if (c.gameIni) {
@@ -391,9 +394,9 @@ TEST(RunGame, AStartThatFailsLeavesTheGameFolderAsItFoundIt) {
 TEST(RunGame, AGameWordNamingNoGameIsNamedInItsOwnMessage) {
   TempFolder folder;
   folder.Write("Work/notes.txt", "not a game");
-  const std::string missing =
-      "The following game folder or archive could not be found, abort startup.\r\n\r\n %s";
-  const std::string notAGame = "The following file is neither a game folder nor a .varn archive, abort startup.\r\n\r\n %s";
+  const std::string missing = "The following game folder or archive could not be found, abort startup.\r\n\r\n %s";
+  const std::string notAGame =
+      "The following file is neither a game folder nor a .varn archive, abort startup.\r\n\r\n %s";
   const struct {
     std::string word;
     std::string format;
@@ -420,9 +423,9 @@ TEST(RunGame, AGameWordNamingNoGameIsNamedInItsOwnMessage) {
 TEST(RunGame, TheGameIsNamedByItsFolderOrItsArchiveRelativeOrAbsolute) {
   const struct {
     const char* name;
-    const char* archive;                  // the archive's name in Games/Hero, or nullptr for a folder
+    const char* archive;                 // the archive's name in Games/Hero, or nullptr for a folder
     std::vector<std::string> arguments;  // "<root>" stands for the temporary folder
-    const char* from;                     // the current folder, under the temporary folder
+    const char* from;                    // the current folder, under the temporary folder
   } cases[] = {
       {"a relative folder", nullptr, {"Games/Hero"}, ""},
       {"a relative folder from within", nullptr, {".."}, "Games/Hero/Out"},
@@ -465,21 +468,24 @@ TEST(RunGame, AnArchiveAndADifferentDataFolderAreNotBothUsed) {
   ASSERT_TRUE(run.child.exited);
   EXPECT_EQ(run.child.status, 1);
   ASSERT_EQ(run.boxes.size(), 1u) << run.child.report;
-  EXPECT_EQ(run.boxes[0],
-            BoxLine("Error!", "The archive Hero/Data.varn and \"-f Other\" name two different data folders, abort startup."));
+  EXPECT_EQ(
+      run.boxes[0],
+      BoxLine("Error!", "The archive Hero/Data.varn and \"-f Other\" name two different data folders, abort startup."));
   EXPECT_FALSE(folder.Exists("Hero/Game.ini"));
 }
 
 TEST(RunGame, UnusableArchivesStopWithTheirMessage) {
   const std::string unknown =
-      "以下の暗号化データは、現在の Game.exe では\r\n動作させられない未知のバージョンのため読み込めません。\r\n起動を中断"
+      "以下の暗号化データは、現在の Game.exe "
+      "では\r\n動作させられない未知のバージョンのため読み込めません。\r\n起動を中断"
       "します。\r\n\r\n %s";
   const std::string mixed =
       "以下の2つの暗号化データの種類が異なります。\r\n暗号化のバージョンが統一されていなければデータを読み込むことはで"
       "きません。\r\n起動を中断します。\r\n\r\n %s\r\n\r\n %s";
   const std::string unreadable = "以下のゲームデータの読み込みに失敗しました。起動を中止します。\r\n\r\n %s";
   const std::string tooOld =
-      "以下のゲームデータが古すぎるバージョンで読み込めないか、\r\nゲームデータと認識できませんでした。起動を中止します。"
+      "以下のゲームデータが古すぎるバージョンで読み込めないか、\r\nゲームデータと認識できませんでした。起動を中止します"
+      "。"
       "\r\n\r\n %s";
   auto archive = [](uint32_t kind) {
     ArchiveWriterOptions options;
@@ -499,7 +505,9 @@ TEST(RunGame, UnusableArchivesStopWithTheirMessage) {
       {"an archive of another kind", {{"Data.varn", archive(7)}}, unreadable, {root + "Data.varn"}},
       {"no archive at all", {{"Data.varn", {'n', 'o', 'p', 'e'}}}, tooOld, {root + "Data.varn"}},
       {"an unknown kind in the data folder", {{"Data/A.varn", archive(7)}}, unknown, {"Data/A.varn"}},
-      {"two kinds in the data folder", {{"Data/A.varn", archive(0)}, {"Data/B.varn", archive(300)}}, mixed,
+      {"two kinds in the data folder",
+       {{"Data/A.varn", archive(0)}, {"Data/B.varn", archive(300)}},
+       mixed,
        {"Data/A.varn", "Data/B.varn"}},
   };
   for (const auto& c : cases) {
@@ -544,8 +552,7 @@ TEST(RunGame, PositionErrorStopFileTurnsTheOffMapWarningOff) {
     TestGame game = MakeEndingGame();
     // The cell (999, 0) lies far off the map; V2 := the event standing there.
     std::vector<EventCommand>& starter = game.commonEvents.back().commands;
-    starter.insert(starter.begin(),
-                                         MakeCommand(124, {kVar2, 0x2000 | (1 << 16), 999, 0}));
+    starter.insert(starter.begin(), MakeCommand(124, {kVar2, 0x2000 | (1 << 16), 999, 0}));
     TempFolder folder;
     WriteGameFiles(folder.Utf8(), BuildTestGameFiles(game));
     if (stopFile) folder.Write("Game_PosErrorStop.txt", "");
@@ -607,7 +614,8 @@ TEST(RunGame, ResetsToTheTitleRebuildTheGameAndTheRunGoesOn) {
 
 TEST(RunGame, TheDemoGamePlaysWithoutErrors) {
   TempFolder folder;
-  std::filesystem::copy(std::filesystem::path(DemoGameDir()) / "Data", folder.path() / "Data", std::filesystem::copy_options::recursive);
+  std::filesystem::copy(std::filesystem::path(DemoGameDir()) / "Data", folder.path() / "Data",
+                        std::filesystem::copy_options::recursive);
   // The greeting and its choice are answered with Space (the first choice),
   // the message that follows with Space again.
   const RunResult run = RunPlayer({folder.Utf8()}, 460, "C.UTF-8", "300 tap SPACE\n400 tap SPACE\n");

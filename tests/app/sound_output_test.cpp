@@ -11,10 +11,10 @@
 #include "app/run_game.h"
 #include "platform/sound/sound_decoder.h"
 #include "support/child_process.h"
-#include "support/writers/sound_files.h"
 #include "support/temp_folder.h"
-#include "support/writers/test_game_writer.h"
 #include "support/world_game.h"
+#include "support/writers/sound_files.h"
+#include "support/writers/test_game_writer.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ std::vector<float> Chirp(int32_t frames) {
 // The left channel of a 16-bit stereo WAV the player wrote.
 std::vector<int16_t> LeftChannel(const std::vector<uint8_t>& wav) {
   std::vector<int16_t> left;
-  for (size_t at = 44; at + 4 <= wav.size(); at += 4) left.push_back(static_cast<int16_t>(wav[at] | (wav[at + 1] << 8)));
+  for (size_t at = 44; at + 4 <= wav.size(); at += 4)
+    left.push_back(static_cast<int16_t>(wav[at] | (wav[at + 1] << 8)));
   return left;
 }
 
@@ -67,9 +68,8 @@ TEST(SoundOutput, AGamesBgmLandsInTheWavFileAndLoopsAtItsTags) {
   // Volume and tempo as recorded, the file's own loop.
   bgm.data.SetRow(0, DbDataRow{{0, 0, 0}, {"BGM/theme.ogg"}});
   game.systemTypes[1] = bgm;
-  const std::vector<uint8_t> theme =
-      VorbisFile(Chirp(44100), 44100,
-                 {"LOOPSTART=" + std::to_string(kLoopStart), "LOOPLENGTH=" + std::to_string(kLoopLength)});
+  const std::vector<uint8_t> theme = VorbisFile(
+      Chirp(44100), 44100, {"LOOPSTART=" + std::to_string(kLoopStart), "LOOPLENGTH=" + std::to_string(kLoopLength)});
   game.extraFiles.emplace_back("BGM/theme.ogg", theme);
   WriteGameFiles(folder.Utf8(), BuildTestGameFiles(game));
   const std::string wavPath = folder.Utf8() + "out.wav";

@@ -1,14 +1,15 @@
 // Start-up's look at the game's files: the kinds of the archives in the
 // data folder and the pre-loading of archives within the memory budget.
+#include "app/startup_files.h"
+
 #include <gtest/gtest.h>
 
-#include "data/files/game_paths.h"
 #include "app/program_globals.h"
-#include "app/startup_files.h"
 #include "data/archive/archive_file_access.h"
 #include "data/archive/archive_probe.h"
-#include "support/writers/archive_writer.h"
+#include "data/files/game_paths.h"
 #include "support/temp_folder.h"
+#include "support/writers/archive_writer.h"
 
 namespace {
 
@@ -47,7 +48,10 @@ TEST_F(StartupFilesTest, ArchiveKindsOfTheDataFolder) {
       {"no archive: a plain data folder", {{"readme.txt", {'x'}}}, 0, "", ""},
       {"archives of one kind", {{"A.varn", Archive(300)}, {"b.VARN", Archive(300)}}, kProbeKind300, "Data/b.VARN", ""},
       {"a last file that is no archive keeps the kind",
-       {{"A.varn", Archive(0)}, {"Z.varn", {'n', 'o'}}}, kProbeKind0, "Data/A.varn", ""},
+       {{"A.varn", Archive(0)}, {"Z.varn", {'n', 'o'}}},
+       kProbeKind0,
+       "Data/A.varn",
+       ""},
       {"only files that are no archive", {{"Z.varn", {'n', 'o'}}}, kProbeNotArchive, "", ""},
       {"two kinds", {{"A.varn", Archive(0)}, {"B.varn", Archive(314)}}, -100, "Data/A.varn", "Data/B.varn"},
       {"an unknown kind", {{"A.varn", Archive(0)}, {"B.varn", Archive(5)}}, kProbeOtherKind, "Data/B.varn", ""},

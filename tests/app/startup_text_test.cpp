@@ -1,11 +1,12 @@
 // The pure steps of start-up: the command line's words, text cuts, the
 // system language and the screen size.
+#include "app/startup_text.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
 
-#include "app/startup_text.h"
 #include "support/environment_guard.h"
 
 namespace {
@@ -64,14 +65,9 @@ TEST(StartupText, CutAtCharacterBoundary) {
     size_t limit;
     std::string expected;
   } cases[] = {
-      {"abc", 5, "abc"},
-      {"abc", 3, "abc"},
-      {"abcd", 3, "abc"},
-      {"aé", 2, "a"},       // é is 2 bytes
-      {"aé", 3, "aé"},
-      {"日本", 4, "日"},     // 3-byte characters
-      {"日本", 2, ""},
-      {"a😀b", 4, "a"},     // a 4-byte character is never split
+      {"abc", 5, "abc"}, {"abc", 3, "abc"}, {"abcd", 3, "abc"}, {"aé", 2, "a"},  // é is 2 bytes
+      {"aé", 3, "aé"},   {"日本", 4, "日"},                                      // 3-byte characters
+      {"日本", 2, ""},   {"a😀b", 4, "a"},                                        // a 4-byte character is never split
       {"a😀b", 5, "a😀"},
   };
   for (const auto& c : cases) {
@@ -123,8 +119,14 @@ TEST(StartupLocale, JapaneseOnlyWhenTheLocaleLanguageIsJapanese) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.lcAll ? c.lcAll : "-") + " / " + (c.lang ? c.lang : "-"));
-    if (c.lcAll) ::setenv("LC_ALL", c.lcAll, 1); else ::unsetenv("LC_ALL");
-    if (c.lang) ::setenv("LANG", c.lang, 1); else ::unsetenv("LANG");
+    if (c.lcAll)
+      ::setenv("LC_ALL", c.lcAll, 1);
+    else
+      ::unsetenv("LC_ALL");
+    if (c.lang)
+      ::setenv("LANG", c.lang, 1);
+    else
+      ::unsetenv("LANG");
     EXPECT_EQ(SystemLanguageName(), c.expected);
   }
 }

@@ -1,8 +1,9 @@
 // The test-play pages drawn over a still of the screen: the picture list
 // with its pages, footers and kept page, and the variable lists with their
 // names; both leave at once outside test play.
-#include <gtest/gtest.h>
+#include "app/test_play_pages.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,16 +13,15 @@
 #include <memory>
 #include <string>
 
-#include "app/test_play_pages.h"
 #include "catalogue/message_catalogue.h"
 #include "data/database/database.h"
+#include "input/input_state.h"
 #include "platform/backends/backend.h"
 #include "platform/golden_compare.h"
 #include "platform/platform.h"
 #include "presentation/game_pictures.h"
 #include "state/game_variables.h"
 #include "state/run_state.h"
-#include "input/input_state.h"
 #include "state/shell_values.h"
 #include "state/variables_fixture.h"
 #include "support/writers/database_writer.h"
@@ -152,8 +152,7 @@ TEST_F(TestPlayPagesTest, PicturesUnderTheMouseAreThoseTheMouseOverTestFinds) {
       {132, 58, 1},  // below the unturned box, inside the turned one
       {104, 29, 0},  // inside the unturned box, beside the turned one
       {264, 53, 1},  // the bottom-right corner of picture 20
-      {265, 53, 0},
-      {150, 20, 1},
+      {265, 53, 0}, {150, 20, 1},
   };
   for (const auto& c : cases) {
     DrawGameScreen();

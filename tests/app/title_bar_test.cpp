@@ -1,17 +1,18 @@
 // The window title: the normal title and the information line with their
 // key hints, the timing bar of test play, and the title set only when its
 // content can have changed.
+#include "app/title_bar.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "app/program_globals.h"
-#include "app/title_bar.h"
 #include "catalogue/message_catalogue.h"
 #include "data/game_data/game_basic_data.h"
 #include "platform/backends/backend.h"
-#include "platform/window/devices.h"
 #include "platform/platform.h"
+#include "platform/window/devices.h"
 #include "state/game_system.h"
 #include "state/run_state.h"
 

@@ -18,11 +18,11 @@ constexpr std::string_view kError = "\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC";  // 
 constexpr std::string_view kFileReadError =
     "\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB\xE8\xAA\xAD\xE3\x81\xBF"
     "\xE8\xBE\xBC\xE3\x81\xBF\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC";  // ファイル読み込みエラー
-constexpr std::string_view kLeftShift = "\xE5\xB7\xA6Shift";          // 左Shift
-constexpr std::string_view kSquareBlank = "\xE2\x96\xA1 ";            // □ + blank
-constexpr std::string_view kFilledBlank = "\xE2\x96\xA0 ";            // ■ + blank
-constexpr std::string_view kFilled = "\xE2\x96\xA0";                  // ■
-constexpr std::string_view kStar = "\xE2\x98\x85";                    // ★
+constexpr std::string_view kLeftShift = "\xE5\xB7\xA6Shift";         // 左Shift
+constexpr std::string_view kSquareBlank = "\xE2\x96\xA1 ";           // □ + blank
+constexpr std::string_view kFilledBlank = "\xE2\x96\xA0 ";           // ■ + blank
+constexpr std::string_view kFilled = "\xE2\x96\xA0";                 // ■
+constexpr std::string_view kStar = "\xE2\x98\x85";                   // ★
 
 class MessageCatalogueTest : public ::testing::Test {
  protected:
@@ -86,12 +86,12 @@ TEST_F(MessageCatalogueTest, NearMissesGiveTheErrorString) {
   const std::string misses[] = {
       "",
       row3Lf,
-      "\xE2\x96\xA1",                   // □ without its blank
-      std::string(kError) + " ",        // trailing blank
+      "\xE2\x96\xA1",                             // □ without its blank
+      std::string(kError) + " ",                  // trailing blank
       "\xE3\x82\xB3\xE3\x83\xA2\xE3\x83\xB3%d/",  // full-width form of the half-width key ｺﾓﾝ%d/
-      "\xE5\xB7\xA6shift",              // letter case differs
+      "\xE5\xB7\xA6shift",                        // letter case differs
       "Meiryo\n",
-      "\xE3\x82\xA8\xE3\x83\xA9",       // a prefix of a key
+      "\xE3\x82\xA8\xE3\x83\xA9",  // a prefix of a key
   };
   for (int32_t language : {0, 1}) {
     gMessageLanguage = language;

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "data/files/game_paths.h"
 #include "data/error_log.h"
-#include "support/temp_folder.h"
+#include "data/files/game_paths.h"
 #include "state/run_state.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -37,9 +37,9 @@ TEST_F(ErrorReporterTest, AppendsThreeLinesAndTheSeparator) {
   const std::string game = folder.Utf8();
   ReportError(1, "Cannot find " + game + "Picture/a.png", game + "Line 3", "detail " + game + "x");
   ReportError(1, "", "", "");
-  EXPECT_EQ(Log(),
-            "Picture/a.png\r\r\nLine 3\r\r\ndetail " + game + "x\r\r\n--------------------\r\r\n"
-            "\r\r\n\r\r\n\r\r\n--------------------\r\r\n");
+  EXPECT_EQ(Log(), "Picture/a.png\r\r\nLine 3\r\r\ndetail " + game +
+                       "x\r\r\n--------------------\r\r\n"
+                       "\r\r\n\r\r\n\r\r\n--------------------\r\r\n");
 }
 
 TEST_F(ErrorReporterTest, SilentWhileReloadingOrNotRunning) {

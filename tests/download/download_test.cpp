@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "download/download_state.h"
 #include "app/program_globals.h"
+#include "download/download_state.h"
 #include "interpreter/commands/command_families.h"
 #include "state/game_interpreter.h"
 #include "state/system_variables.h"
@@ -129,20 +129,49 @@ TEST_F(DownloadTest, ResponsesEndAsTheyShould) {
     std::string file;  // "" = no file
     size_t reports;
   } cases[] = {
-      {"unknown length", {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", "streamed", false}, kDownloadReceiveLimit,
-       1, -1, "streamed", 0},
+      {"unknown length",
+       {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", "streamed", false},
+       kDownloadReceiveLimit,
+       1,
+       -1,
+       "streamed",
+       0},
       {"malformed length refused",
-       {"HTTP/1.1 200 OK\r\nContent-Length: -5\r\nConnection: close\r\n\r\n", "xy", false}, kDownloadReceiveLimit,
-       -1, -1, "", 0},
-      {"404", {"HTTP/1.1 404 Not Found\r\nContent-Length: 2\r\n\r\n", "no", false}, kDownloadReceiveLimit, -1, -1,
-       "", 0},
-      {"longer than announced", {"HTTP/1.1 200 OK\r\nContent-Length: 3\r\nConnection: close\r\n\r\n", "abcdef",
-       false}, kDownloadReceiveLimit, 1, 3, "abc", 0},
-      {"shorter than announced", {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\nConnection: close\r\n\r\n", "abc",
-       false}, kDownloadReceiveLimit, -1, -1, "", 1},
+       {"HTTP/1.1 200 OK\r\nContent-Length: -5\r\nConnection: close\r\n\r\n", "xy", false},
+       kDownloadReceiveLimit,
+       -1,
+       -1,
+       "",
+       0},
+      {"404",
+       {"HTTP/1.1 404 Not Found\r\nContent-Length: 2\r\n\r\n", "no", false},
+       kDownloadReceiveLimit,
+       -1,
+       -1,
+       "",
+       0},
+      {"longer than announced",
+       {"HTTP/1.1 200 OK\r\nContent-Length: 3\r\nConnection: close\r\n\r\n", "abcdef", false},
+       kDownloadReceiveLimit,
+       1,
+       3,
+       "abc",
+       0},
+      {"shorter than announced",
+       {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\nConnection: close\r\n\r\n", "abc", false},
+       kDownloadReceiveLimit,
+       -1,
+       -1,
+       "",
+       1},
       {"over the receive limit", LoopbackHttpServer::Ok("0123456789"), 4, -1, -1, "", 1},
-      {"over the limit, unknown length", {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", "0123456789", false}, 4,
-       -1, -1, "", 1},
+      {"over the limit, unknown length",
+       {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", "0123456789", false},
+       4,
+       -1,
+       -1,
+       "",
+       1},
   };
   int32_t i = 0;
   for (const auto& c : cases) {

@@ -20,8 +20,12 @@ TEST_F(InputActionsTest, DirectionsResolveTheNewestPressAndFallBackOnRelease) {
       // Up and down together give down; releasing down gives up back.
       {{"key+ UP\nkey+ DOWN", 2, 2, 2}, {"", 2, 2, 0}, {"key- DOWN", 8, 8, 0}, {"key- UP", 0, 0, 0}},
       // Holding up, then down: down; left and right together: right wins.
-      {{"key+ UP", 8, 8, 8}, {"key+ DOWN", 2, 2, 2}, {"key- DOWN\nkey- UP", 0, 0, 0},
-       {"key+ LEFT\nkey+ RIGHT", 6, 6, 6}, {"key- RIGHT", 4, 4, 0}, {"key- LEFT", 0, 0, 0}},
+      {{"key+ UP", 8, 8, 8},
+       {"key+ DOWN", 2, 2, 2},
+       {"key- DOWN\nkey- UP", 0, 0, 0},
+       {"key+ LEFT\nkey+ RIGHT", 6, 6, 6},
+       {"key- RIGHT", 4, 4, 0},
+       {"key- LEFT", 0, 0, 0}},
       // A diagonal; releasing up while left is held gives left without a
       // newly pressed value.
       {{"key+ LEFT", 4, 4, 4}, {"key+ UP", 7, 8, 8}, {"key- UP", 4, 4, 0}, {"key- LEFT", 0, 0, 0}},
@@ -49,7 +53,10 @@ TEST_F(InputActionsTest, HeldKeysRepeatAtTheirWaitsDividedByTheFrameSpeed) {
   const std::vector<Case> cases = {
       {1, 16, 5, {16, 21, 26}, {1, 17, 22, 27}},
       {2, 16, 5, {8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30}, {1, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29}},
-      {1, 4, 0, {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30},
+      {1,
+       4,
+       0,
+       {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30},
        {1, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30}},
   };
   for (const Case& c : cases) {
@@ -80,7 +87,7 @@ TEST_F(InputActionsTest, StickSectorsIncludeTheirBoundsSoDiagonalsHoldTwoDirecti
     uint8_t up, down, left, right;
   };
   const std::vector<Case> cases = {
-      {2700, 50, 1, 0, 0, 0}, {2700, 49, 0, 0, 0, 0}, {2025, 100, 1, 0, 1, 0}, {2024, 100, 0, 0, 1, 0},
+      {2700, 50, 1, 0, 0, 0},  {2700, 49, 0, 0, 0, 0},  {2025, 100, 1, 0, 1, 0}, {2024, 100, 0, 0, 1, 0},
       {3375, 100, 1, 0, 0, 1}, {3376, 100, 0, 0, 0, 1}, {675, 100, 0, 1, 0, 1},  {676, 100, 0, 1, 0, 0},
       {225, 100, 0, 1, 0, 1},  {224, 100, 0, 0, 0, 1},  {1575, 100, 0, 1, 1, 0}, {1576, 100, 0, 0, 1, 0},
       {0, 100, 0, 0, 0, 1},    {3599, 100, 0, 0, 0, 1}, {1800, 100, 0, 0, 1, 0},
@@ -119,12 +126,20 @@ TEST_F(InputActionsTest, TheHatResolvesDiagonalsByItsLastStraightReading) {
     int32_t raw, resolved, dir8;
   };
   const std::vector<std::vector<Step>> sequences = {
-      {{"padbutton+ up", 0, 0, 8}, {"padbutton+ right", 4500, 9000, 9}, {"padbutton- up", 9000, 9000, 6},
-       {"padbutton+ up", 4500, 0, 9}, {"padbutton- up\npadbutton- right", -1, 0, 0}},
-      {{"padbutton+ left\npadbutton+ up", 31500, 0, 7}, {"padbutton- up", 27000, 27000, 4},
-       {"padbutton+ up", 31500, 0, 7}, {"padbutton- left", 0, 0, 8}, {"padbutton+ left", 31500, 27000, 7}},
-      {{"padbutton+ right", 9000, 9000, 6}, {"padbutton+ down", 13500, 18000, 3},
-       {"padbutton- right", 18000, 18000, 2}, {"padbutton+ right", 13500, 9000, 3},
+      {{"padbutton+ up", 0, 0, 8},
+       {"padbutton+ right", 4500, 9000, 9},
+       {"padbutton- up", 9000, 9000, 6},
+       {"padbutton+ up", 4500, 0, 9},
+       {"padbutton- up\npadbutton- right", -1, 0, 0}},
+      {{"padbutton+ left\npadbutton+ up", 31500, 0, 7},
+       {"padbutton- up", 27000, 27000, 4},
+       {"padbutton+ up", 31500, 0, 7},
+       {"padbutton- left", 0, 0, 8},
+       {"padbutton+ left", 31500, 27000, 7}},
+      {{"padbutton+ right", 9000, 9000, 6},
+       {"padbutton+ down", 13500, 18000, 3},
+       {"padbutton- right", 18000, 18000, 2},
+       {"padbutton+ right", 13500, 9000, 3},
        {"padbutton- right\npadbutton+ left", 22500, 27000, 1}},
   };
   for (size_t s = 0; s < sequences.size(); ++s) {
@@ -163,13 +178,10 @@ TEST_F(InputActionsTest, TriggersAndTheRightStickFollowThePadKind) {
   };
   // The right stick is pushed fully right in every case.
   const std::vector<Case> cases = {
-      {"xbox360", 1157, 35, 0, 1000},     // trigger byte 9
+      {"xbox360", 1157, 35, 0, 1000},       // trigger byte 9
       {"xbox360", 1285, 39, 0x4000, 1000},  // trigger byte 10
-      {"xboxone", 32767, 1000, 0x4000, 1000},
-      {"ps4", 32767, 1000, 0, 1000},
-      {"ps4", 0, 0, 0, 1000},
-      {"switchpro", 32767, 1000, 0, 1000},
-      {"other", 32767, 1000, 0, 1000},
+      {"xboxone", 32767, 1000, 0x4000, 1000}, {"ps4", 32767, 1000, 0, 1000},   {"ps4", 0, 0, 0, 1000},
+      {"switchpro", 32767, 1000, 0, 1000},    {"other", 32767, 1000, 0, 1000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.pad) + " " + std::to_string(c.leftTriggerAxis));
@@ -243,8 +255,8 @@ uint8_t Pattern() {
 }
 
 TEST_F(InputActionsTest, ARecordedReplayPlaysBackTheSameFlagsFrameByFrame) {
-  const std::vector<std::string> script = {"key+ UP", "", "key+ Z", "key- UP\nkey+ LEFT", "", "key- Z",
-                                           "key+ X\nkey+ C", "", "", "key- X\nkey- C\nkey- LEFT"};
+  const std::vector<std::string> script = {"key+ UP",        "", "key+ Z", "key- UP\nkey+ LEFT",       "", "key- Z",
+                                           "key+ X\nkey+ C", "", "",       "key- X\nkey- C\nkey- LEFT"};
   std::vector<uint8_t> recorded;
   std::vector<int32_t> dirs;
   std::vector<uint8_t> presses;

@@ -8,12 +8,12 @@
 #include <sstream>
 #include <string>
 
-#include "platform/backends/backend.h"
-#include "platform/render/graphics.h"
-#include "platform/platform.h"
-#include "state/game_system.h"
 #include "input/input_state.h"
 #include "input/replay_log.h"
+#include "platform/backends/backend.h"
+#include "platform/platform.h"
+#include "platform/render/graphics.h"
+#include "state/game_system.h"
 #include "support/shell_values_guard.h"
 
 class InputFixture : public ::testing::Test {

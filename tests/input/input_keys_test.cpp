@@ -8,8 +8,8 @@
 
 #include "app/program_globals.h"
 #include "catalogue/message_catalogue.h"
-#include "state/game_system.h"
 #include "input/input_state.h"
+#include "state/game_system.h"
 #include "state/variables_fixture.h"
 
 namespace {
@@ -104,13 +104,20 @@ TEST_F(InputKeysTest, SlotsReadBackAsCodesAndNames) {
 
 TEST_F(InputKeysTest, KeyDisplayNames) {
   const std::vector<std::pair<int32_t, std::string>> names = {
-      {1, "ESC"},      {2, "1"},          {5, "4"},        {10, "9"},      {11, "0"},        {14, "BS"},
-      {16, "Q"},       {25, "P"},         {28, "Enter"},   {29, "Left Ctrl"}, {30, "A"},     {38, "L"},
-      {39, ";"},       {43, "\\"},        {44, "Z"},       {50, "M"},      {51, ","},        {57, "SPACE"},
-      {59, "F1"},      {68, "F10"},       {83, "Num ."},   {87, "F11"},    {125, "\\"},      {144, "^"},
-      {145, "@"},      {146, ":"},        {157, "Right Ctrl"}, {184, "Right Alt"}, {200, "↑"}, {203, "←"},
-      {208, "↓"},      {211, "DEL"},      {0, "???"},      {13, "???"},    {84, "???"},      {210, "???"},
-      {212, "???"},    {255, "???"},      {-1, "???"},     {100000, "???"},
+      {1, "ESC"},         {2, "1"},     {5, "4"},
+      {10, "9"},          {11, "0"},    {14, "BS"},
+      {16, "Q"},          {25, "P"},    {28, "Enter"},
+      {29, "Left Ctrl"},  {30, "A"},    {38, "L"},
+      {39, ";"},          {43, "\\"},   {44, "Z"},
+      {50, "M"},          {51, ","},    {57, "SPACE"},
+      {59, "F1"},         {68, "F10"},  {83, "Num ."},
+      {87, "F11"},        {125, "\\"},  {144, "^"},
+      {145, "@"},         {146, ":"},   {157, "Right Ctrl"},
+      {184, "Right Alt"}, {200, "↑"},   {203, "←"},
+      {208, "↓"},         {211, "DEL"}, {0, "???"},
+      {13, "???"},        {84, "???"},  {210, "???"},
+      {212, "???"},       {255, "???"}, {-1, "???"},
+      {100000, "???"},
   };
   for (const auto& [code, name] : names) EXPECT_EQ(KeyDisplayName(code), name) << code;
 }

@@ -8,11 +8,11 @@
 #include <string>
 #include <thread>
 
-#include "platform/backends/backend.h"
-#include "platform/render/graphics.h"
-#include "platform/platform.h"
-#include "state/game_system.h"
 #include "input/input_state.h"
+#include "platform/backends/backend.h"
+#include "platform/platform.h"
+#include "platform/render/graphics.h"
+#include "state/game_system.h"
 #include "support/virtual_display.h"
 
 namespace {

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/message_catalogue.h"
 #include "data/error_report.h"
 #include "data/files/game_paths.h"
-#include "catalogue/message_catalogue.h"
-#include "state/random_source.h"
 #include "data/files/save_buffer.h"
-#include "support/temp_folder.h"
+#include "state/random_source.h"
 #include "state/run_state.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -148,10 +148,7 @@ TEST_F(ReplayLogTest, SaveSectionIsReadAndBadSectionsFail) {
   const std::vector<Case> cases = {
       {"flag 0", {0}, true, false},
       {"flag 7", {7, 1, 2, 3}, true, false},
-      {"two entries",
-       {1, 2, 0, 0, 0, 250, 0x78, 0x56, 0x34, 0x12, 9, 0x33},
-       true,
-       true},
+      {"two entries", {1, 2, 0, 0, 0, 250, 0x78, 0x56, 0x34, 0x12, 9, 0x33}, true, true},
       {"empty", {}, false, false},
       {"count cut", {1, 2, 0}, false, false},
       {"count beyond bytes", {1, 0xFF, 0xFF, 0xFF, 0x7F, 3, 3}, false, false},

@@ -54,11 +54,10 @@ TEST_F(DbOperationTest, NumberOperatorsCombineTheCellWithTheOperand) {
     int32_t expected;
   };
   const Case cases[] = {
-      {100, 0, 5, 5},       {100, 1, 5, 105},      {100, 2, 5, 95},       {100, 3, 5, 500},
-      {100, 4, 7, 14},      {-100, 4, 7, -14},     {100, 4, 0, 100},      {100, 5, 7, 2},
-      {-100, 5, 7, -2},     {100, 5, 0, 0},        {100, 6, 5, 100},      {100, 7, 5, 5},
-      {100, 8, 5, 100},     {100, 15, 5, 100},     {kMax, 1, 1, kMin},    {kMin, 2, 1, kMax},
-      {65536, 3, 65536, 0}, {kMin, 4, -1, kMin},   {kMin, 5, -1, 0},
+      {100, 0, 5, 5},     {100, 1, 5, 105},     {100, 2, 5, 95},     {100, 3, 5, 500},  {100, 4, 7, 14},
+      {-100, 4, 7, -14},  {100, 4, 0, 100},     {100, 5, 7, 2},      {-100, 5, 7, -2},  {100, 5, 0, 0},
+      {100, 6, 5, 100},   {100, 7, 5, 5},       {100, 8, 5, 100},    {100, 15, 5, 100}, {kMax, 1, 1, kMin},
+      {kMin, 2, 1, kMax}, {65536, 3, 65536, 0}, {kMin, 4, -1, kMin}, {kMin, 5, -1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.current << " op " << c.op << " " << c.operand);
@@ -99,9 +98,9 @@ TEST_F(DbOperationTest, StringCellsTakeAssignAndAppendOnly) {
     std::string expected;
   };
   const Case cases[] = {
-      {0, 0, kStr0, "abc"},      {0, 1, kStr0, "r1i1abc"}, {1, 0, kVar0, "abc"},    {1, 1, kVar0, "r1i1abc"},
-      {2, 0, 0, "lit"},          {2, 1, 0, "r1i1lit"},     {0, 2, kStr0, "r1i1"},   {0, 7, kStr0, "r1i1"},
-      {2, 5, 0, "r1i1"},         {3, 0, kStr0, "r1i1"},    {15, 0, kStr0, "r1i1"},
+      {0, 0, kStr0, "abc"}, {0, 1, kStr0, "r1i1abc"}, {1, 0, kVar0, "abc"},   {1, 1, kVar0, "r1i1abc"},
+      {2, 0, 0, "lit"},     {2, 1, 0, "r1i1lit"},     {0, 2, kStr0, "r1i1"},  {0, 7, kStr0, "r1i1"},
+      {2, 5, 0, "r1i1"},    {3, 0, kStr0, "r1i1"},    {15, 0, kStr0, "r1i1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "form " << c.form << " op " << c.op);
@@ -126,11 +125,20 @@ TEST_F(DbOperationTest, MismatchedOperandsAreRefusedWithTheirReports) {
   };
   const Case cases[] = {
       {"ERROR1", 0, 0, kStr0, {Msg("DB書込 ERROR1：変数を格納すべき場所に文字列を代入しようとしました"), Loc(), ""}},
-      {"ERROR2", 1, 0, kVar2,
+      {"ERROR2",
+       1,
+       0,
+       kVar2,
        {Msg("DB書込 ERROR2：文字列を格納すべき場所に変数を代入しようとしました"), Loc(), std::to_string(stringCell)}},
-      {"ERROR2 literal", 1, 0, 5,
+      {"ERROR2 literal",
+       1,
+       0,
+       5,
        {Msg("DB書込 ERROR2：文字列を格納すべき場所に変数を代入しようとしました"), Loc(), std::to_string(stringCell)}},
-      {"ERROR3.5", 0, 1, kVar0,
+      {"ERROR3.5",
+       0,
+       1,
+       kVar0,
        {Msg("DB書込 ERROR3.5：変数を格納すべき場所に文字列を代入しようとしました"),
         FormatText(Msg("代入先 %d"), {numberCell}), Loc()}},
       {"ERROR4", 1, 1, kVar1, {Msg("DB書込 ERROR4：文字列を格納すべき場所に変数を代入しようとしました"), Loc(), ""}},
@@ -153,7 +161,8 @@ TEST_F(DbOperationTest, NegativeNumbersAreAllReportedAndNothingIsWritten) {
   std::vector<ReportTexts> reports = TakeReports();
   ASSERT_EQ(reports.size(), 3u);
   EXPECT_EQ(reports[0], (ReportTexts{Msg("DB操作：タイプ番号がマイナスです！"), "-1", Loc()}));
-  EXPECT_EQ(reports[1], (ReportTexts{FormatText(Msg("DB操作：データ番号がマイナスです！ => データ %d"), {-4}), Loc(), ""}));
+  EXPECT_EQ(reports[1],
+            (ReportTexts{FormatText(Msg("DB操作：データ番号がマイナスです！ => データ %d"), {-4}), Loc(), ""}));
   EXPECT_EQ(reports[2], (ReportTexts{Msg("DB操作：内容番号がマイナスです！"), "-7", Loc()}));
 
   // Reads give the location first, then an empty text.
@@ -175,11 +184,11 @@ TEST_F(DbOperationTest, NumbersPastACellFieldFoldIntoTheNextCell) {
     int32_t expected;  // the cell written, or the value read
   };
   const Case cases[] = {
-      {0, 0, 0, 100, 0, 0},        // writes variable type 0 row 1 item 0
-      {2, 0, 10000, 0, 0, 0},      // writes variable type 1 row 0 item 0, whatever the selector
-      {1, 1, 1, 100, 1, 200},      // reads system type 1 row 2 item 0
-      {2, 1, 0, 301, 1, 301},      // reads user type 1 row 3 item 1
-      {2, 100, 0, 2, 1, 2},        // user type 100 is variable type 0: row 0 item 2
+      {0, 0, 0, 100, 0, 0},    // writes variable type 0 row 1 item 0
+      {2, 0, 10000, 0, 0, 0},  // writes variable type 1 row 0 item 0, whatever the selector
+      {1, 1, 1, 100, 1, 200},  // reads system type 1 row 2 item 0
+      {2, 1, 0, 301, 1, 301},  // reads user type 1 row 3 item 1
+      {2, 100, 0, 2, 1, 2},    // user type 100 is variable type 0: row 0 item 2
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.selector << " " << c.type << " " << c.data << " " << c.item);
@@ -214,14 +223,16 @@ TEST_F(DbOperationTest, ReadsCellsOfEachDatabase) {
     std::string expectedText;
   };
   const Case cases[] = {
-      {0, 0, 3, 2, kVar0, 302, ""},  {0, 0, 3, 1, kStr0, 0, "r3i1"}, {1, 1, 2, 0, kVar0, 200, ""},
-      {1, 5, 3, 1, kStr0, 0, "r3i1"}, {2, 1, 3, 1, kVar0, 301, ""},  {2, 0, 2, 0, kStr0, 0, "r2i0"},
+      {0, 0, 3, 2, kVar0, 302, ""},   {0, 0, 3, 1, kStr0, 0, "r3i1"}, {1, 1, 2, 0, kVar0, 200, ""},
+      {1, 5, 3, 1, kStr0, 0, "r3i1"}, {2, 1, 3, 1, kVar0, 301, ""},   {2, 0, 2, 0, kStr0, 0, "r2i0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.selector << " " << c.type << " " << c.data << " " << c.item);
     Run(250, {c.type, c.data, c.item, Opt(0, 0, c.selector, 1), c.target});
-    if (c.target == kVar0) EXPECT_EQ(GetVariable(kVar0), c.expectedNumber);
-    else EXPECT_EQ(GetStringVariable(kStr0), c.expectedText);
+    if (c.target == kVar0)
+      EXPECT_EQ(GetVariable(kVar0), c.expectedNumber);
+    else
+      EXPECT_EQ(GetStringVariable(kStr0), c.expectedText);
   }
   EXPECT_TRUE(TakeReports().empty());
 
@@ -242,10 +253,10 @@ TEST_F(DbOperationTest, ANumberReadIntoANormalVariableMatchesTheGeneralForm) {
     int32_t selector, type, data, item;
   };
   const Cell cells[] = {
-      {0, 0, 3, 2}, {0, 0, 4, 0}, {0, 1, 2, 0}, {0, 0, 5, 0},  {0, 0, 9, 2},  {0, 0, 2, 1},
-      {0, 3, 0, 0}, {0, 0, 1, 3}, {0, 0, -1, 0}, {0, 100, 0, 0}, {0, 0, 10000, 0}, {0, 0, 0, 100},
-      {1, 1, 2, 0}, {1, 1, 13, 0}, {1, 5, 3, 1}, {1, 5, 4, 0},  {2, 1, 3, 1},  {2, 1, 3, 0},
-      {2, 0, 2, 1}, {2, 2, 0, 0},  {2, 1, 0, 5}, {2, -1, 0, 0},
+      {0, 0, 3, 2}, {0, 0, 4, 0},  {0, 1, 2, 0},  {0, 0, 5, 0},   {0, 0, 9, 2},     {0, 0, 2, 1},
+      {0, 3, 0, 0}, {0, 0, 1, 3},  {0, 0, -1, 0}, {0, 100, 0, 0}, {0, 0, 10000, 0}, {0, 0, 0, 100},
+      {1, 1, 2, 0}, {1, 1, 13, 0}, {1, 5, 3, 1},  {1, 5, 4, 0},   {2, 1, 3, 1},     {2, 1, 3, 0},
+      {2, 0, 2, 1}, {2, 2, 0, 0},  {2, 1, 0, 5},  {2, -1, 0, 0},
   };
   struct Outcome {
     int32_t value = 0;
@@ -268,9 +279,8 @@ TEST_F(DbOperationTest, ANumberReadIntoANormalVariableMatchesTheGeneralForm) {
     for (int32_t commonEvent : {-1, 1}) {
       for (const Cell& c : cells) {
         for (int32_t op = 0; op <= 9; ++op) {
-          SCOPED_TRACE(testing::Message() << "version " << version << " event " << commonEvent << " cell "
-                                          << c.selector << "/" << c.type << "/" << c.data << "/" << c.item
-                                          << " op " << op);
+          SCOPED_TRACE(testing::Message() << "version " << version << " event " << commonEvent << " cell " << c.selector
+                                          << "/" << c.type << "/" << c.data << "/" << c.item << " op " << op);
           gDataVersion = version;
           in_.commonEvent = commonEvent;
           const int32_t rows = VarRows(0);
@@ -341,7 +351,9 @@ TEST_F(DbOperationTest, MissingNamesAreReportedAndEndTheCommand) {
       {kByType | kByData,
        {"", "VarType1", "Data4", ""},
        {FormatText(Msg("【DB操作】 タイプ%d  には以下のデータ名は存在しません"), {1}), "Data4", Loc()}},
-      {kByData, {"", "", "Data1", ""}, {FormatText(Msg("【DB操作】 タイプ%d  には以下のデータ名は存在しません"), {50}), "Data1", Loc()}},
+      {kByData,
+       {"", "", "Data1", ""},
+       {FormatText(Msg("【DB操作】 タイプ%d  には以下のデータ名は存在しません"), {50}), "Data1", Loc()}},
       {kByItem | kByData,
        {"", "", "Data1", "Item5"},
        {FormatText(Msg("【DB操作】 タイプ%d データ%d には以下の項目名は存在しません"), {0, 1}), "Item5", Loc()}},
@@ -390,8 +402,10 @@ TEST_F(DbOperationTest, NameReadsStoreTextsOrTheNumbersNamesStandFor) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Run(250, {c.type, c.data, c.item, Opt(0, 0, c.selector, 1, c.flags), c.target}, c.strings);
-    if (c.target == kStr0) EXPECT_EQ(GetStringVariable(kStr0), c.expectedText);
-    else EXPECT_EQ(GetVariable(kVar0), c.expectedNumber);
+    if (c.target == kStr0)
+      EXPECT_EQ(GetStringVariable(kStr0), c.expectedText);
+    else
+      EXPECT_EQ(GetVariable(kVar0), c.expectedNumber);
   }
   EXPECT_TRUE(TakeReports().empty());
 }
@@ -435,12 +449,9 @@ TEST_F(DbOperationTest, CountsOfRowsAndItems) {
     int32_t expected;
   };
   const Case cases[] = {
-      {"variable rows", 0, 0, -1, 0, 5},
-      {"system rows less the extra ten", 1, 1, -1, 0, 4},
-      {"other system rows", 1, 5, -1, 0, 4},
-      {"user items", 2, 1, 0, -1, 2},
-      {"both -1 gives items", 0, 0, -1, -1, 3},
-      {"items of a missing type", 2, 40, 0, -1, 0},
+      {"variable rows", 0, 0, -1, 0, 5},        {"system rows less the extra ten", 1, 1, -1, 0, 4},
+      {"other system rows", 1, 5, -1, 0, 4},    {"user items", 2, 1, 0, -1, 2},
+      {"both -1 gives items", 0, 0, -1, -1, 3}, {"items of a missing type", 2, 40, 0, -1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -556,11 +567,20 @@ TEST_F(DbOperationTest, TheDispatchersShortReadMatchesTheHandler) {
   FillType(gUserDatabase, 100, {1000}, 1);
   // Number cells that exist, and cells just past them or of another kind.
   const std::vector<Cell> cells[2] = {
-      {{0, 0, 4, 2}, {0, 0, 0, 0}, {0, 1, 2, 0}, {1, 1, 13, 0}, {1, 5, 3, 0}, {2, 0, 2, 1}, {2, 1, 3, 1}, {2, 1, 0, 0},
-       {1, 2, 9999, 0}, {2, 3, 0, 99}, {1, 1, 2, 0}},
-      {{0, 0, 5, 0}, {0, 0, 1, 1}, {0, 0, 0, 3}, {0, 2, 0, 0}, {1, 1, 14, 0}, {2, 0, 0, 0}, {2, 100, 0, 0},
-       {1, 2, 10000, 0}, {2, 3, 0, 100}, {0, -1, 0, 0}, {0, 0, -1, 0}, {0, 0, -3, 0}, {0, 0, 0, -1}, {0, 0, 0, -3},
-       {1, 5, 9999, 0}, {3, 0, 0, 0}, {15, 0, 0, 0}, {2, 100, 0, 0}, {1, 2, 10000, 0}, {2, 3, 0, 100}}};
+      {{0, 0, 4, 2},
+       {0, 0, 0, 0},
+       {0, 1, 2, 0},
+       {1, 1, 13, 0},
+       {1, 5, 3, 0},
+       {2, 0, 2, 1},
+       {2, 1, 3, 1},
+       {2, 1, 0, 0},
+       {1, 2, 9999, 0},
+       {2, 3, 0, 99},
+       {1, 1, 2, 0}},
+      {{0, 0, 5, 0},     {0, 0, 1, 1},   {0, 0, 0, 3},  {0, 2, 0, 0},   {1, 1, 14, 0},    {2, 0, 0, 0},  {2, 100, 0, 0},
+       {1, 2, 10000, 0}, {2, 3, 0, 100}, {0, -1, 0, 0}, {0, 0, -1, 0},  {0, 0, -3, 0},    {0, 0, 0, -1}, {0, 0, 0, -3},
+       {1, 5, 9999, 0},  {3, 0, 0, 0},   {15, 0, 0, 0}, {2, 100, 0, 0}, {1, 2, 10000, 0}, {2, 3, 0, 100}}};
   // Cells of the same numbers in different Databases hold different values.
   for (size_t k = 0; k < cells[0].size(); ++k) {
     const Cell& c = cells[0][k];
@@ -655,8 +675,8 @@ TEST_F(DbOperationTest, TheDispatchersShortReadMatchesTheHandler) {
     SCOPED_TRACE(testing::Message() << "case " << n << ": " << ArgOf(command, 1) << " " << ArgOf(command, 2) << " "
                                     << ArgOf(command, 3) << " options " << std::hex << options << std::dec
                                     << " operand " << ArgOf(command, 5) << " cell " << cell.type << "/" << cell.data
-                                    << "/" << cell.item << " target " << target << " names "
-                                    << command.strings.size() << " debug " << debugWindow);
+                                    << "/" << cell.item << " target " << target << " names " << command.strings.size()
+                                    << " debug " << debugWindow);
     std::vector<EventCommand> list = {command, MakeCommand(kEndOfEventCode)};
 
     prepare(cell, target, debugWindow);

@@ -52,8 +52,9 @@ TEST_F(DbCsvCommandTest, ExportThenImportGivesBackTheSameCellsInEachDatabase) {
     Export(c.selector, c.type, 0, c.rows, "Out\\Sub\\rows.csv");
     ASSERT_TRUE(folder_.Exists("Out/Sub/rows.csv"));
     for (int32_t d = 0; d < type.RowCount(); ++d) {
-      type.SetRow(static_cast<size_t>(d), DbDataRow{std::vector<int32_t>(static_cast<size_t>(type.NumberCount()), -1),
-                                                   std::vector<std::string>(static_cast<size_t>(type.TextCount()), "gone")});
+      type.SetRow(static_cast<size_t>(d),
+                  DbDataRow{std::vector<int32_t>(static_cast<size_t>(type.NumberCount()), -1),
+                            std::vector<std::string>(static_cast<size_t>(type.TextCount()), "gone")});
     }
     Import(c.selector, c.type, 0, c.rows, "out/sub/ROWS.csv");
     const std::vector<DbDataRow> after = rowsOf();
@@ -93,7 +94,8 @@ TEST_F(DbCsvCommandTest, ImportGrowsTheTypeToTheRowsTheFileFills) {
     gVariableDatabase.SetDataCount(1, 3);
     Import(0, 1, c.first, c.n, "three.csv");
     EXPECT_EQ(VarRows(1), c.rowsAfter);
-    for (size_t k = 0; k < c.stored.size(); ++k) EXPECT_EQ(VarCell(1, c.first + static_cast<int32_t>(k), 0), c.stored[k]);
+    for (size_t k = 0; k < c.stored.size(); ++k)
+      EXPECT_EQ(VarCell(1, c.first + static_cast<int32_t>(k), 0), c.stored[k]);
   }
   EXPECT_EQ(VarCell(1, 5, 0), 7);
   EXPECT_TRUE(TakeReports().empty());
@@ -128,8 +130,8 @@ TEST_F(DbCsvCommandTest, ImportGrowthMakesResolvedCellsStale) {
 TEST_F(DbCsvCommandTest, UnsafeFileNamesAreReportedWithNothingWrittenOrRead) {
   std::filesystem::create_directories(folder_.path() / "inner");
   std::filesystem::create_directory_symlink(folder_.path().parent_path(), folder_.path() / "inner" / "out");
-  const char* names[] = {"../x.csv", "a\\..\\..\\x.csv", "new/../../x.csv", "C:\\x.csv", "/tmp/x.csv",
-                         "\\\\server\\x.csv", "%TEMP%\\x.csv", "./x.csv", "inner/out/x.csv"};
+  const char* names[] = {"../x.csv",          "a\\..\\..\\x.csv", "new/../../x.csv", "C:\\x.csv",      "/tmp/x.csv",
+                         "\\\\server\\x.csv", "%TEMP%\\x.csv",    "./x.csv",         "inner/out/x.csv"};
   for (const char* name : names) {
     SCOPED_TRACE(name);
     for (int32_t direction : {0, 1}) {
@@ -159,7 +161,8 @@ TEST_F(DbCsvCommandTest, RefusalsBeforeTheFile) {
   std::vector<ReportTexts> reports = TakeReports();
   ASSERT_EQ(reports.size(), 4u);
   EXPECT_EQ(reports[0], (ReportTexts{Msg("DB操作：CSV読み書き　データベース指定がおかしいです"), Loc(), ""}));
-  EXPECT_EQ(reports[1], (ReportTexts{FormatText(Msg("DB操作：データ番号がマイナスです！ => データ %d"), {-2}), Loc(), ""}));
+  EXPECT_EQ(reports[1],
+            (ReportTexts{FormatText(Msg("DB操作：データ番号がマイナスです！ => データ %d"), {-2}), Loc(), ""}));
   EXPECT_EQ(reports[2], (ReportTexts{Msg("DB操作：タイプ番号がマイナスです！"), Loc(), ""}));
   EXPECT_EQ(reports[3], (ReportTexts{Msg("【DB操作】 以下のタイプ名は存在しません"), "Missing", Loc()}));
   EXPECT_FALSE(folder_.Exists("x.csv"));

@@ -48,12 +48,18 @@ TEST_F(DbRowsCommandTest, InsertStopsAtTheRowLimit) {
     int32_t rowsAfter;
   };
   const Case cases[] = {
-      {9800, 0, 500, 10000},   {9800, 9800, 200, 10000}, {10000, 0, 1, 10000},
-      {3, 0, 2147483647, 10000}, {3, 0, 0, 3},            {3, 0, -5, 3},
+      {9800, 0, 500, 10000},
+      {9800, 9800, 200, 10000},
+      {10000, 0, 1, 10000},
+      {3, 0, 2147483647, 10000},
+      {3, 0, 0, 3},
+      {3, 0, -5, 3},
       // The limit tests the rows held, not the position: growing to it may pass 10,000.
-      {5, 9999, 2, 10001},     {5, 10000, 2147483647, 19995},
+      {5, 9999, 2, 10001},
+      {5, 10000, 2147483647, 19995},
       // A position past the limit is not grown to.
-      {5, 10001, 1, 5},        {5, 2147483647, 1, 5},
+      {5, 10001, 1, 5},
+      {5, 2147483647, 1, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.rowsBefore << " +" << c.n << " at " << c.at);
@@ -141,8 +147,8 @@ TEST_F(DbRowsCommandTest, OnlyTheVariableDatabaseAndNamedRowsByName) {
     Run(252, {0, 0, 0, Opt(0, 0, selector, 0), 1});
     std::vector<ReportTexts> reports = TakeReports();
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0], (ReportTexts{Msg("DB操作：データの挿入/抜き取り　CDB以外のデータベース操作はできません"),
-                                       Loc(), ""}));
+    EXPECT_EQ(reports[0],
+              (ReportTexts{Msg("DB操作：データの挿入/抜き取り　CDB以外のデータベース操作はできません"), Loc(), ""}));
   }
   EXPECT_EQ(VarRows(0), 5);
 
@@ -161,7 +167,8 @@ TEST_F(DbRowsCommandTest, ANegativeDataNumberIsReportedAndInsertsNothing) {
   Run(252, {0, -3, 0, Opt(0, 0, 0, 0), 2});
   std::vector<ReportTexts> reports = TakeReports();
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0], (ReportTexts{FormatText(Msg("DB操作：データ番号がマイナスです！ => データ %d"), {-3}), Loc(), ""}));
+  EXPECT_EQ(reports[0],
+            (ReportTexts{FormatText(Msg("DB操作：データ番号がマイナスです！ => データ %d"), {-3}), Loc(), ""}));
   EXPECT_EQ(VarRows(0), 5);
 }
 
@@ -173,13 +180,34 @@ TEST_F(DbRowsCommandTest, ResolvedCellsAreStaleAfterEveryChangeOfRows) {
     std::function<void()> change;
   };
   const Case cases[] = {
-      {"insert", [&] { Run(252, {0, 0, 0, Opt(0, 0, 0, 0), 1}); }},
-      {"remove", [&] { Run(252, {0, 0, 0, Opt(0, 0, 0, 1), 1}); }},
-      {"copy", [&] { Run(252, {0, 1, 0, Opt(0, 0, 0, 2), 3}); }},
-      {"copy past the end", [&] { Run(252, {0, 30, 0, Opt(0, 0, 0, 2), 3}); }},
-      {"whole reset", [&] { Run(250, {0, -2, 0, Opt(0, 0, 0, 0), 0}); }},
-      {"row reset", [&] { Run(250, {0, 1, -2, Opt(0, 0, 0, 0), 0}); }},
-      {"write past the end", [&] { Run(250, {0, 40, 0, Opt(0, 0, 0, 0), 1}); }},
+      {"insert",
+       [&] {
+         Run(252, {0, 0, 0, Opt(0, 0, 0, 0), 1});
+       }},
+      {"remove",
+       [&] {
+         Run(252, {0, 0, 0, Opt(0, 0, 0, 1), 1});
+       }},
+      {"copy",
+       [&] {
+         Run(252, {0, 1, 0, Opt(0, 0, 0, 2), 3});
+       }},
+      {"copy past the end",
+       [&] {
+         Run(252, {0, 30, 0, Opt(0, 0, 0, 2), 3});
+       }},
+      {"whole reset",
+       [&] {
+         Run(250, {0, -2, 0, Opt(0, 0, 0, 0), 0});
+       }},
+      {"row reset",
+       [&] {
+         Run(250, {0, 1, -2, Opt(0, 0, 0, 0), 0});
+       }},
+      {"write past the end",
+       [&] {
+         Run(250, {0, 40, 0, Opt(0, 0, 0, 0), 1});
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

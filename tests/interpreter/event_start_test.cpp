@@ -67,21 +67,20 @@ TEST_F(MapEventStartTest, TurnTowardPlayerFacesThePlayerByTheOneToThreeRule) {
     int16_t facing, expected;
   };
   const Case cases[] = {
-      {14, 10, 0, 0, 0, 2, 6},   // right
-      {6, 10, 0, 0, 0, 2, 4},    // left
-      {10, 4, 0, 0, 0, 2, 8},    // up
-      {10, 16, 0, 0, 0, 8, 2},   // down
-      {14, 11, 0, 0, 0, 2, 6},   // beyond 3:1 is straight
-      {13, 11, 0, 0, 0, 2, 2},   // 3:1 is a diagonal
-      {12, 12, 0, 0, 0, 2, 2},   // diagonal, four directions: down
-      {12, 8, 0, 0, 0, 2, 8},    // diagonal up, four directions: up
-      {12, 12, 0, 0, 0, 4, 6},   // facing away on the diagonal turns round
-      {12, 12, 1, 0, 0, 2, 3},   // eight directions
-      {8, 8, 1, 0, 0, 2, 7},
-      {14, 10, 0, 1, 0, 2, 2},   // direction fixed
-      {10, 10, 0, 0, 0, 4, 4},   // same cell
-      {38, 10, 0, 0, 1, 2, 4},   // looping: 28 right is 12 left
-      {38, 10, 0, 0, 0, 2, 6},   // not looping
+      {14, 10, 0, 0, 0, 2, 6},                           // right
+      {6, 10, 0, 0, 0, 2, 4},                            // left
+      {10, 4, 0, 0, 0, 2, 8},                            // up
+      {10, 16, 0, 0, 0, 8, 2},                           // down
+      {14, 11, 0, 0, 0, 2, 6},                           // beyond 3:1 is straight
+      {13, 11, 0, 0, 0, 2, 2},                           // 3:1 is a diagonal
+      {12, 12, 0, 0, 0, 2, 2},                           // diagonal, four directions: down
+      {12, 8, 0, 0, 0, 2, 8},                            // diagonal up, four directions: up
+      {12, 12, 0, 0, 0, 4, 6},                           // facing away on the diagonal turns round
+      {12, 12, 1, 0, 0, 2, 3},                           // eight directions
+      {8, 8, 1, 0, 0, 2, 7},   {14, 10, 0, 1, 0, 2, 2},  // direction fixed
+      {10, 10, 0, 0, 0, 4, 4},                           // same cell
+      {38, 10, 0, 0, 1, 2, 4},                           // looping: 28 right is 12 left
+      {38, 10, 0, 0, 0, 2, 6},                           // not looping
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.px << "," << c.py << " eight " << int(c.eight));

@@ -11,12 +11,11 @@
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/run_state.h"
-#include "world/game_map.h"
 #include "support/field_rows.h"
 #include "support/shell_values_guard.h"
+#include "world/game_map.h"
 
 namespace {
-
 
 class GameInterpreterTest : public ::testing::Test {
  protected:
@@ -171,11 +170,11 @@ TEST_F(GameInterpreterTest, EndEventRules) {
     int32_t mapEventAfter;
   };
   const Case cases[] = {
-      {1, 0, 0, true, true, -1},     // the main interpreter's own map event
-      {1, 0, 0, false, false, 4},    // that map event no longer exists
-      {1, 0, 1, true, false, 4},     // a reload is pending
-      {1, 1, 0, true, false, 4},     // a called child
-      {0, 0, 0, true, false, 4},     // a parallel interpreter
+      {1, 0, 0, true, true, -1},   // the main interpreter's own map event
+      {1, 0, 0, false, false, 4},  // that map event no longer exists
+      {1, 0, 1, true, false, 4},   // a reload is pending
+      {1, 1, 0, true, false, 4},   // a called child
+      {0, 0, 0, true, false, 4},   // a parallel interpreter
   };
   for (const Case& c : cases) {
     RebuildMap();
@@ -342,7 +341,7 @@ TEST_F(GameInterpreterTest, CallsAreRefusedAboveDepth500) {
     bool commonEventCall;
     bool allowed;
   };
-  const Case cases[] = {{499, true, true}, {500, true, true}, {500, false, true},
+  const Case cases[] = {{499, true, true},  {500, true, true},   {500, false, true},
                         {501, true, false}, {501, false, false}, {900, false, false}};
   for (const Case& c : cases) {
     Game_Interpreter i;

@@ -12,24 +12,24 @@
 #include <vector>
 
 #include "data/game_data/game_basic_data.h"
+#include "input/input_state.h"
+#include "interpreter/commands/string_input.h"
 #include "interpreter/interpreter_run.h"
-#include "platform/window/devices.h"
-#include "platform/window/key_input.h"
 #include "platform/backends/backend.h"
-#include "platform/render/graphics.h"
 #include "platform/backends/input_script.h"
 #include "platform/platform.h"
+#include "platform/render/graphics.h"
+#include "platform/render/renderer.h"
+#include "platform/text/fonts.h"
+#include "platform/window/devices.h"
+#include "platform/window/key_input.h"
 #include "platform/window/window.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
-#include "input/input_state.h"
 #include "state/variables_fixture.h"
 #include "support/command_builder.h"
 #include "support/input_scripts.h"
-#include "platform/text/fonts.h"
 #include "support/writers/window_images.h"
-#include "platform/render/renderer.h"
-#include "interpreter/commands/string_input.h"
 
 namespace {
 
@@ -110,12 +110,14 @@ TEST_F(InputWaitTest, TypingHoldsTheEventAndAConfirmedTextIsStoredWithItsCodesMa
 
   PressFieldKey(1);
   Frame();
-  EXPECT_EQ(GetStringVariable(kStr0), "Name: a\x01\x02\x01" "bc");
+  EXPECT_EQ(GetStringVariable(kStr0),
+            "Name: a\x01\x02\x01"
+            "bc");
   EXPECT_EQ(in_.stringInputHandle, 0);
   EXPECT_EQ(gGameRunState.stringInputOpen, 0);
   EXPECT_EQ(gGameSystem.keyboardInputResult, 0);
   EXPECT_EQ(PlatformGetKeyInputState(handle_), -1);  // the field was deleted
-  EXPECT_EQ(TakeReports().size(), 1u);  // the next command runs in the same frame
+  EXPECT_EQ(TakeReports().size(), 1u);               // the next command runs in the same frame
 }
 
 TEST_F(InputWaitTest, EscapeFromTheInputScriptCancelsWhereCancellingIsAllowed) {
@@ -227,8 +229,7 @@ TEST_F(InputWaitTest, ScriptedTextIsStoredAndEscapeRestoresTheStartingText) {
   const Case cases[] = {
       {"typed and confirmed", Op(0) | 3, "2 text Hero of the West\n5 tap ENTER\n", "Hero of the West", 0},
       {"appended to the target's text", Op(1) | 3, "2 text X\n4 tap ENTER\n", "Name:X", 0},
-      {"the field starts with the target's text", Op(0) | 3 | kStartWithTarget, "2 text !\n4 tap ENTER\n",
-       "Name:!", 0},
+      {"the field starts with the target's text", Op(0) | 3 | kStartWithTarget, "2 text !\n4 tap ENTER\n", "Name:!", 0},
       {"Escape restores the starting text", Op(1) | 3 | kCancelAllowed, "2 text X\n4 tap ESC\n", "Name:", -1},
       {"editing keys", Op(0) | 3, "2 text abc\n3 tap BACK\n5 tap LEFT\n7 text Z\n9 tap ENTER\n", "aZb", 0},
   };

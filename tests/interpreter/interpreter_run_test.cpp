@@ -1,27 +1,28 @@
 // Runs command lists built in code through the interpreter frame by frame
 // and checks what they leave behind. Code 141 serves as a probe: every run
 // of it adds one error report; 104, 105 and 230 set distinct flags.
+#include "interpreter/interpreter_run.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "interpreter/character_operand.h"
 #include "catalogue/message_catalogue.h"
 #include "data/database/database.h"
-#include "interpreter/interpreter_run.h"
-#include "state/game_interpreter.h"
-#include "state/random_source.h"
+#include "interpreter/character_operand.h"
 #include "interpreter/interpreter_runner.h"
+#include "presentation/text_escapes.h"
+#include "state/game_interpreter.h"
 #include "state/game_system.h"
+#include "state/random_source.h"
 #include "state/variables_fixture.h"
 #include "support/command_builder.h"
+#include "support/world_game.h"
 #include "world/common_event_runner.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
-#include "presentation/text_escapes.h"
-#include "support/world_game.h"
 
 namespace {
 
@@ -147,7 +148,11 @@ TEST_F(InterpreterRunTest, ReportsAreInTheGamesLanguage) {
     const char* detailKey;
   };
   const Case cases[] = {
-      {"removed speech", [&] { Begin(CommandBuilder().Add(kProbe).Build()); RunFrames(1); },
+      {"removed speech",
+       [&] {
+         Begin(CommandBuilder().Add(kProbe).Build());
+         RunFrames(1);
+       },
        "【合成音声】＜エラー＞ VARN RPGエディターVer2.00より、合成音声機能は使用できなくなりました。",
        "この処理は実行されません。"},
       {"map self variable without a map event",
@@ -237,10 +242,7 @@ TEST_F(InterpreterRunTest, NestedNumberBranchesEnterOnlyTheFirstCaseThatHolds) {
     b.Add(111, {2, kVar0, 3, 0x10, kVar0, 0, 0x10 | 4})
         .Add(401, {1})
         .Nested([](CommandBuilder& in) {
-          in.Add(111, {1, kVar0, 5, 0x10 | 2})
-              .Add(401, {1})
-              .Nested([](CommandBuilder& in2) { in2.Add(104); })
-              .Add(499);
+          in.Add(111, {1, kVar0, 5, 0x10 | 2}).Add(401, {1}).Nested([](CommandBuilder& in2) { in2.Add(104); }).Add(499);
         })
         .Add(401, {2})
         .Nested([](CommandBuilder& in) { in.Add(105); })
@@ -261,9 +263,12 @@ TEST_F(InterpreterRunTest, RightOperandIsLiteralOnlyWithFlag16) {
   SetVariable(kVar1, 7);
   for (int32_t flags : {2, 0x12}) {
     // var0 == var1 reads the variable; with flag 16 it compares with 2000001.
-    Begin(CommandBuilder().Add(111, {1, kVar0, kVar1, flags}).Add(401, {1}).Nested([](CommandBuilder& in) {
-      in.Add(kProbe);
-    }).Add(499).Build());
+    Begin(CommandBuilder()
+              .Add(111, {1, kVar0, kVar1, flags})
+              .Add(401, {1})
+              .Nested([](CommandBuilder& in) { in.Add(kProbe); })
+              .Add(499)
+              .Build());
     RunFrames(1);
     EXPECT_EQ(Probes(), flags == 2 ? 1u : 0u) << flags;
   }
@@ -324,8 +329,8 @@ TEST_F(InterpreterRunTest, StringBranchesAndLabelsCompareExpandedTexts) {
   in_.commandList = &list_;
   in_.line = 0;
   RunFrames(1);
-  EXPECT_EQ(Probes(), 1u);                          // the branch held
-  EXPECT_EQ(gGameRunState.choiceCloseRequest, 0);   // the jump found its label
+  EXPECT_EQ(Probes(), 1u);                         // the branch held
+  EXPECT_EQ(gGameRunState.choiceCloseRequest, 0);  // the jump found its label
   EXPECT_EQ(gGameRunState.messageCloseRequest, 1);
 }
 
@@ -462,9 +467,12 @@ TEST_F(InterpreterRunTest, BackwardJumpIntoALoopReopensIt) {
 TEST_F(InterpreterRunTest, BrokenStructureStaysInsideTheList) {
   // Loop ends without starts, a case start with no same-level command
   // after it, indents far outside the branch-state table.
-  std::vector<EventCommand> list = {MakeCommand(498, {}, {}, 0),  MakeCommand(213, {}, {"x"}, 0),
-                                    MakeCommand(498, {}, {}, 3),  MakeCommand(111, {1, 1, 2, 0x10}, {}, 100000),
-                                    MakeCommand(111, {1, 1, 2, 0x10}, {}, -100000), MakeCommand(401, {5}, {}, 9),
+  std::vector<EventCommand> list = {MakeCommand(498, {}, {}, 0),
+                                    MakeCommand(213, {}, {"x"}, 0),
+                                    MakeCommand(498, {}, {}, 3),
+                                    MakeCommand(111, {1, 1, 2, 0x10}, {}, 100000),
+                                    MakeCommand(111, {1, 1, 2, 0x10}, {}, -100000),
+                                    MakeCommand(401, {5}, {}, 9),
                                     MakeCommand(kProbe, {}, {}, 10)};
   list.push_back(MakeCommand(-1, {}, {}, 0));
   Begin(list);
@@ -505,9 +513,9 @@ TEST_F(InterpreterRunTest, ParallelCommonEventFollowsItsCondition) {
     bool runs;
   };
   // kind 6: (a AND 5) == 5
-  for (const Case& c : {Case{6, 5, true}, Case{6, 7, true}, Case{6, 13, true}, Case{6, 15, true}, Case{6, 4, false},
-                        Case{0, 6, true}, Case{0, 5, false}, Case{5, 5, false}, Case{7, 5, false},
-                        Case{15, 5, false}}) {
+  for (const Case& c :
+       {Case{6, 5, true}, Case{6, 7, true}, Case{6, 13, true}, Case{6, 15, true}, Case{6, 4, false}, Case{0, 6, true},
+        Case{0, 5, false}, Case{5, 5, false}, Case{7, 5, false}, Case{15, 5, false}}) {
     SCOPED_TRACE(std::to_string(c.comparison) + "/" + std::to_string(c.value));
     gCommonEvents[1].condition = (c.comparison << 4) | 2;
     gCommonEvents[1].conditionVariable = kVar0;

@@ -1,6 +1,8 @@
 // The common-event speed-up pass: what it writes into the command lists, how
 // the prepared forms run, and a differential check that generated common
 // events leave the same variables and databases with and without the pass.
+#include "interpreter/speedup.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,7 +12,6 @@
 
 #include "data/database/database_indexes.h"
 #include "interpreter/interpreter_run.h"
-#include "interpreter/speedup.h"
 #include "state/game_interpreter.h"
 #include "state/variables_fixture.h"
 #include "support/command_builder.h"
@@ -107,8 +108,16 @@ using Targets = std::vector<int32_t>;
 
 TEST_F(SpeedupTest, CommentRunsBecomeOneSkipAndDebugTextsJoinThemOnlyOutsideTestPlay) {
   CommandBuilder b;
-  b.Add(103).Add(103).Add(103).Add(141).Add(103).Add(141).Add(103).Add(106, {}, {"x"}).Add(103).Add(106, {},
-                                                                                                    {"MessageBox:hi"});
+  b.Add(103)
+      .Add(103)
+      .Add(103)
+      .Add(141)
+      .Add(103)
+      .Add(141)
+      .Add(103)
+      .Add(106, {}, {"x"})
+      .Add(103)
+      .Add(106, {}, {"MessageBox:hi"});
   struct Case {
     int32_t testPlay;
     std::vector<int32_t> codes;
@@ -134,7 +143,8 @@ TEST_F(SpeedupTest, LoopCommandsLearnTheirStartsAndEnds) {
   b.Add(170).Nested([](CommandBuilder& in) { in.Add(171).Add(176); }).Add(498);
   b.Add(179, {kVar0}).Nested([](CommandBuilder&) {}).Add(498).Add(176);
   std::vector<EventCommand>& list = Optimize(b.Build());
-  EXPECT_EQ(Codes(list), (std::vector<int32_t>{179000, 176000, 498001, 170, 171000, 176000, 498000, 179, 498001, 176, -1}));
+  EXPECT_EQ(Codes(list),
+            (std::vector<int32_t>{179000, 176000, 498001, 170, 171000, 176000, 498000, 179, 498001, 176, -1}));
   EXPECT_EQ(list[0].jumpTargets, Targets{2});
   EXPECT_EQ(list[1].jumpTargets, (Targets{0, 2}));
   EXPECT_EQ(list[2].jumpTargets, Targets{0});
@@ -162,8 +172,7 @@ TEST_F(SpeedupTest, NumberBranchesArePreparedOnlyWithinTheirLimits) {
     bool prepared;
   };
   for (const Case& c : {Case{1, 1, true, 111002, true}, Case{3, 3, false, 111, true}, Case{4, 4, true, 111, true},
-                        Case{5, 5, false, 111, false}, Case{2, 6, false, 111, false},
-                        Case{3, 2, false, 111, false}}) {
+                        Case{5, 5, false, 111, false}, Case{2, 6, false, 111, false}, Case{3, 2, false, 111, false}}) {
     SCOPED_TRACE(std::to_string(c.conditions) + " conditions, " + std::to_string(c.caseStarts) + " case starts");
     std::vector<EventCommand>& list = Optimize(branch(c.conditions, c.caseStarts, c.withElse));
     EXPECT_EQ(list[0].Code(), c.code);
@@ -180,7 +189,8 @@ TEST_F(SpeedupTest, NumberBranchesArePreparedOnlyWithinTheirLimits) {
     EXPECT_EQ(t[6], 1);  // the first case start's line
     EXPECT_EQ(t[10], c.withElse ? end - 2 : end);
     EXPECT_EQ(list[0].resolvedOperands.size(), static_cast<size_t>(2 * c.conditions));
-    for (int32_t k = 0; k < c.caseStarts; ++k) EXPECT_EQ(list[static_cast<size_t>(1 + 2 * k)].jumpTargets, (Targets{2, end}));
+    for (int32_t k = 0; k < c.caseStarts; ++k)
+      EXPECT_EQ(list[static_cast<size_t>(1 + 2 * k)].jumpTargets, (Targets{2, end}));
   }
 }
 
@@ -249,9 +259,14 @@ TEST_F(SpeedupTest, DatabaseOperationsArePreparedForNumberCellsOnly) {
 TEST_F(SpeedupTest, LabelJumpsCarryTheirLoopOperations) {
   // 0 170 | 1 179 3 | 2 213 "out" | 3 498 | 4 498 | 5 212 "out" | 6 213 "in\v[1]"
   CommandBuilder b;
-  b.Add(170).Nested([](CommandBuilder& in) {
-    in.Add(179, {3}).Nested([](CommandBuilder& in2) { in2.Add(213, {}, {"out"}); }).Add(498);
-  }).Add(498).Add(212, {}, {"out"}).Add(213, {}, {"in\\v[1]"}).Add(213, {}, {"nowhere"});
+  b.Add(170)
+      .Nested([](CommandBuilder& in) {
+        in.Add(179, {3}).Nested([](CommandBuilder& in2) { in2.Add(213, {}, {"out"}); }).Add(498);
+      })
+      .Add(498)
+      .Add(212, {}, {"out"})
+      .Add(213, {}, {"in\\v[1]"})
+      .Add(213, {}, {"nowhere"});
   std::vector<EventCommand>& list = Optimize(b.Build());
   EXPECT_EQ(list[2].jumpTargets, (Targets{1, 5, 2, -1, -1, -1, -1}));
   EXPECT_TRUE(list[6].jumpTargets.empty());
@@ -324,7 +339,8 @@ TEST_F(SpeedupTest, FastDatabaseWriteWithNegativeDataReportsAndWritesNothing) {
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_NE(reports[0][0].find("-1"), std::string::npos);
   EXPECT_EQ(gVariableDatabase.typeData[0].RowCount(), before[0].RowCount());
-  for (size_t d = 0; d < static_cast<size_t>(before[0].RowCount()); ++d) EXPECT_EQ(gVariableDatabase.typeData[0].Row(d).numbers, before[0].Row(d).numbers);
+  for (size_t d = 0; d < static_cast<size_t>(before[0].RowCount()); ++d)
+    EXPECT_EQ(gVariableDatabase.typeData[0].Row(d).numbers, before[0].Row(d).numbers);
 }
 
 TEST_F(SpeedupTest, FastDatabaseFormsDifferFromTheSourceOnlyWhereDocumented) {
@@ -373,9 +389,13 @@ TEST_F(SpeedupTest, PreparedPointersFollowRowsThatMoveAndFallBackWhenCellsGo) {
   // operand there is never prepared), then an addition to the cell.
   const int32_t cell = VarDbCell(0, 2, 1);
   CommandBuilder b;
-  b.Add(111, {1, kVar1, cell, 4}).Add(401, {1}).Nested([](CommandBuilder& in) {
-    in.Add(121, {kVar0, 1, 0, VarOp(1, 0)});
-  }).Add(499).Add(121, {cell, 5, 0, VarOp(1, 0)});
+  b.Add(111, {1, kVar1, cell, 4})
+      .Add(401, {1})
+      .Nested([](CommandBuilder& in) {
+        in.Add(121, {kVar0, 1, 0, VarOp(1, 0)});
+      })
+      .Add(499)
+      .Add(121, {cell, 5, 0, VarOp(1, 0)});
   std::vector<EventCommand>& list = Optimize(b.Build());
   ASSERT_EQ(list[0].Code(), 111004);
   ASSERT_EQ(list[4].Code(), 210010);
@@ -394,15 +414,20 @@ TEST_F(SpeedupTest, PreparedPointersFollowRowsThatMoveAndFallBackWhenCellsGo) {
   EXPECT_TRUE(list[0].jumpTargets.empty());
   EXPECT_EQ(list[1].jumpTargets, (Targets{1, 3}));
   EXPECT_EQ(list[4].Code(), 121);
-  EXPECT_EQ(GetVariable(kVar0), 1);  // the source form read the item default (above 0)
+  EXPECT_EQ(GetVariable(kVar0), 1);                 // the source form read the item default (above 0)
   EXPECT_EQ(gVariableDatabase.GetDataCount(0), 3);  // and the source write grew the type
 }
 
 TEST_F(SpeedupTest, PreparedCommandsCountTowardsTheFrameCapLikeTheirSourceForms) {
   // An endless loop adding 1: the cap stops both forms after the same
   // 5,000,000 commands (the loop start, then pairs of addition and loop end).
-  std::vector<EventCommand> list =
-      CommandBuilder().Add(170).Nested([](CommandBuilder& in) { in.Add(121, {kVar0, 1, 0, VarOp(1, 0)}); }).Add(498).Build();
+  std::vector<EventCommand> list = CommandBuilder()
+                                       .Add(170)
+                                       .Nested([](CommandBuilder& in) {
+                                         in.Add(121, {kVar0, 1, 0, VarOp(1, 0)});
+                                       })
+                                       .Add(498)
+                                       .Build();
   for (bool prepared : {false, true}) {
     SCOPED_TRACE(prepared);
     SetVariable(kVar0, 0);
@@ -579,24 +604,29 @@ class ProgramGenerator {
       b.Add(121, {kCountVar, count, 0, VarOp(0, 0)});
       count = kCountVar;
     }
-    b.Add(179, {count}).Nested([&](CommandBuilder& in) {
-      Body(in, depth + 1, true);
-      if (Chance(50)) LoopExit(in);
-      Body(in, depth + 1, true);
-    }).Add(498);
+    b.Add(179, {count})
+        .Nested([&](CommandBuilder& in) {
+          Body(in, depth + 1, true);
+          if (Chance(50)) LoopExit(in);
+          Body(in, depth + 1, true);
+        })
+        .Add(498);
   }
 
   void EndlessLoop(CommandBuilder& b, int32_t depth) {
     int32_t counter = kCounterFirst + depth;
     b.Add(121, {counter, 0, 0, VarOp(0, 0)});
-    b.Add(170).Nested([&](CommandBuilder& in) {
-      in.Add(121, {counter, 1, 0, VarOp(1, 0)});
-      in.Add(111, {1, counter, Between(1, 3), 0x10}).Add(401, {1}).Nested([](CommandBuilder& in2) {
-        in2.Add(171);
-      }).Add(499);
-      Body(in, depth + 1, true);
-      if (Chance(40)) LoopExit(in);
-    }).Add(498);
+    b.Add(170)
+        .Nested([&](CommandBuilder& in) {
+          in.Add(121, {counter, 1, 0, VarOp(1, 0)});
+          in.Add(111, {1, counter, Between(1, 3), 0x10})
+              .Add(401, {1})
+              .Nested([](CommandBuilder& in2) { in2.Add(171); })
+              .Add(499);
+          Body(in, depth + 1, true);
+          if (Chance(40)) LoopExit(in);
+        })
+        .Add(498);
   }
 
   void Comments(CommandBuilder& b) {
@@ -615,9 +645,10 @@ class ProgramGenerator {
     b.Add(121, {guard, 0, 0, VarOp(0, 0)}).Add(212, {}, {name});
     Statement(b, 1, false);
     b.Add(121, {guard, 1, 0, VarOp(1, 0)});
-    b.Add(111, {1, guard, 3, 0x10 | 4}).Add(401, {1}).Nested([&](CommandBuilder& in) {
-      in.Add(213, {}, {name});
-    }).Add(499);
+    b.Add(111, {1, guard, 3, 0x10 | 4})
+        .Add(401, {1})
+        .Nested([&](CommandBuilder& in) { in.Add(213, {}, {name}); })
+        .Add(499);
   }
 
   void Statement(CommandBuilder& b, int32_t depth, bool inLoop) {

@@ -9,9 +9,9 @@
 
 #include "catalogue/message_catalogue.h"
 #include "data/archive/archive_file_access.h"
-#include "data/text/char_codes.h"
-#include "data/game_data/game_basic_data.h"
 #include "data/files/stream_functions.h"
+#include "data/game_data/game_basic_data.h"
+#include "data/text/char_codes.h"
 #include "interpreter/string_operation_fixture.h"
 #include "support/writers/archive_writer.h"
 
@@ -24,7 +24,7 @@ constexpr int32_t kWrite = 6 << 8;
 constexpr int32_t kList = 7 << 8;
 constexpr int32_t kBase64 = 14 << 8;
 
-const std::string kHiraganaA = "\xE3\x81\x82";   // UTF-8
+const std::string kHiraganaA = "\xE3\x81\x82";  // UTF-8
 const std::string kHiraganaA932 = "\x82\xA0";   // code page 932
 
 class StringFilesTest : public StringOperationTest {
@@ -74,7 +74,10 @@ TEST_F(StringFilesTest, ReadsTextFilesInTheirEncodings) {
   } cases[] = {
       // The store expands the text read, which drops its carriage returns.
       {"utf-8", "h\xC3\xA9llo\r\nx", 0, 1, "h\xC3\xA9llo\nx"},
-      {"utf-8 signature removed", "\xEF\xBB\xBF" "abc", 0, 1, "abc"},
+      {"utf-8 signature removed",
+       "\xEF\xBB\xBF"
+       "abc",
+       0, 1, "abc"},
       {"code page found automatically", "a" + kHiraganaA932, 0, 1, "a" + kHiraganaA},
       {"utf-8 mode keeps the bytes", kHiraganaA932, 1, 1, kHiraganaA932},
       {"code page mode", kHiraganaA932, 2, 1, kHiraganaA},
@@ -83,7 +86,13 @@ TEST_F(StringFilesTest, ReadsTextFilesInTheirEncodings) {
       {"ends at NUL", std::string("ab\0cd", 5), 0, 1, "ab"},
       // A UTF-16 byte-order mark selects nothing: the bytes up to the first
       // NUL are the text, in UTF-8 or the code page as any other.
-      {"utf-16 little-endian marked", std::string("\xFF\xFE" "a\0\x42\x30\n\0", 8), 1, 1, "\xFF\xFE" "a"},
+      {"utf-16 little-endian marked",
+       std::string("\xFF\xFE"
+                   "a\0\x42\x30\n\0",
+                   8),
+       1, 1,
+       "\xFF\xFE"
+       "a"},
       {"utf-16 big-endian marked", std::string("\xFE\xFF\0a\x30\x42", 6), 1, 1, "\xFE\xFF"},
       {"empty", "", 0, 1, ""},
   };
@@ -160,10 +169,17 @@ TEST_F(StringFilesTest, WritesTheExactBytes) {
     int32_t utf8Game;
     std::string bytes;
   } cases[] = {
-      {"signature and CR LF", "a\nb", 1, 1, "\xEF\xBB\xBF" "a\r\nb"},
+      {"signature and CR LF", "a\nb", 1, 1,
+       "\xEF\xBB\xBF"
+       "a\r\nb"},
       {"plain", "a\nb\n", 0, 1, "a\r\nb\r\n"},
       {"CR LF written as the system does", "a\r\nb", 0, 1, "a\r\r\nb"},
-      {"signature not doubled", "\xEF\xBB\xBF" "x", 1, 1, "\xEF\xBB\xBF" "x"},
+      {"signature not doubled",
+       "\xEF\xBB\xBF"
+       "x",
+       1, 1,
+       "\xEF\xBB\xBF"
+       "x"},
       {"backslash code written as a backslash", "C" + kBackslashCode + "d", 0, 1, "C\\d"},
       {"code page 932", kHiraganaA + "\n", 0, 0, kHiraganaA932 + "\r\n"},
       {"empty", "", 0, 1, ""},
@@ -196,10 +212,17 @@ TEST_F(StringFilesTest, WritesRefuseUnsafeNamesAndWriteNothing) {
     int32_t testPlay;
     size_t reports;
   } cases[] = {
-      {"..\\x.txt", 0, 0},          {"..\\x.txt", 1, 1},        {"a\\..\\..\\x.txt", 1, 1},
-      {"C:\\x.txt", 0, 0},          {"/x.txt", 0, 1},           {"\\x.txt", 1, 1},
-      {".\\x.txt", 0, 1},           {"Link\\keep.txt", 0, 1},   {"Link\\new\\x.txt", 0, 1},
-      {"", 1, 1},                   {"", 0, 1},  // outside test play: the folder cannot be written
+      {"..\\x.txt", 0, 0},
+      {"..\\x.txt", 1, 1},
+      {"a\\..\\..\\x.txt", 1, 1},
+      {"C:\\x.txt", 0, 0},
+      {"/x.txt", 0, 1},
+      {"\\x.txt", 1, 1},
+      {".\\x.txt", 0, 1},
+      {"Link\\keep.txt", 0, 1},
+      {"Link\\new\\x.txt", 0, 1},
+      {"", 1, 1},
+      {"", 0, 1},  // outside test play: the folder cannot be written
   };
   for (const auto& c : cases) {
     gTestPlay = c.testPlay;
@@ -231,7 +254,8 @@ TEST_F(StringFilesTest, TheGamesOwnDataFilesAreRefusedOnceTheirFoldersAreMade) {
     const std::vector<ReportTexts> reports = TakeReports();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0][0],
-              GetMessageText("【文字列操作】Basicdataと名の付くフォルダ内に.datや.projectファイルを出力することはできません。"));
+              GetMessageText(
+                  "【文字列操作】Basicdataと名の付くフォルダ内に.datや.projectファイルを出力することはできません。"));
     EXPECT_TRUE(std::filesystem::is_directory(folder_.path() / c.folder));
   }
   EXPECT_EQ(FileText("Data/BasicData/Game.dat"), "game");
@@ -251,7 +275,7 @@ TEST_F(StringFilesTest, ListsFolders) {
   EXPECT_EQ(RunOn(kList, "LIST\\empty"), "");
   EXPECT_EQ(RunOn(kList, "List/Sub/"), "c.txt");
   EXPECT_EQ(RunOn(kList, "List\\b.txt"), "<<ERROR>>");  // not a folder
-  EXPECT_EQ(RunOn(kList, ""), "List");                     // the game folder
+  EXPECT_EQ(RunOn(kList, ""), "List");                  // the game folder
   EXPECT_TRUE(TakeReports().empty());
 }
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "interpreter/commands/string_operation.h"
+#include "presentation/text_escapes.h"
 #include "state/game_interpreter.h"
 #include "state/variables_fixture.h"
-#include "presentation/text_escapes.h"
 
 namespace string_operation_test {
 
@@ -36,9 +36,7 @@ class StringOperationTest : public VariablesTest {
     in_.mapEvent = 4;
     in_.commonEvent = -1;
   }
-  void TearDown() override {
-    VariablesTest::TearDown();
-  }
+  void TearDown() override { VariablesTest::TearDown(); }
   // Runs one command 122 with the arguments after the code.
   uint8_t Run(std::vector<int32_t> args, std::vector<std::string> strings = {}) {
     command_.args = {122};

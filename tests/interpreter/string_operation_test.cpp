@@ -1,29 +1,28 @@
 // The string operation command (code 122) run on single commands: the
 // sixteen operations and their variants, sources and targets, the string
 // input's entry, and the special queries.
-#include "interpreter/interpreter_run.h"
-#include "interpreter/string_operation_fixture.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "app/program_globals.h"
+#include "data/files/game_paths.h"
 #include "interpreter/commands/string_input.h"
+#include "interpreter/interpreter_run.h"
+#include "interpreter/string_operation_fixture.h"
+#include "platform/platform.h"
 #include "presentation/game_pictures.h"
 #include "presentation/text_codes.h"
+#include "presentation/text_escapes.h"
 #include "state/game_interpreter.h"
 #include "state/variables_fixture.h"
-#include "data/files/game_paths.h"
-#include "platform/platform.h"
 #include "support/command_builder.h"
-#include "support/writers/sound_files.h"
 #include "support/temp_folder.h"
 #include "support/world_game.h"
+#include "support/writers/sound_files.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
-#include "presentation/text_escapes.h"
 
 namespace {
 
@@ -33,13 +32,13 @@ using namespace string_operation_test;
 
 struct OperationCase {
   const char* name;
-  int32_t option;          // args[2]
-  std::string target;      // the target's text before
-  std::string source;      // string variable kStr1 (kind 1) before
-  std::string literal;     // strings[0]
-  std::string replacement; // strings[1]
-  std::string expected;    // the target after
-  std::string sourceAfter; // kStr1 after
+  int32_t option;           // args[2]
+  std::string target;       // the target's text before
+  std::string source;       // string variable kStr1 (kind 1) before
+  std::string literal;      // strings[0]
+  std::string replacement;  // strings[1]
+  std::string expected;     // the target after
+  std::string sourceAfter;  // kStr1 after
 };
 
 TEST_F(StringOperationTest, OperationsAndVariants) {
@@ -59,8 +58,14 @@ TEST_F(StringOperationTest, OperationsAndVariants) {
       {"last character is a code", Op(1) | kVariant | 1, "", "a" + kBackslashCode, "", "", kBackslashCode, "a"},
       {"last character Japanese", Op(1) | kVariant | 1, "", jp, "", "", jp.substr(6), jp.substr(0, 6)},
       // The stripped backslash is a lone one again, which the store expands.
-      {"strip escapes", Op(0) | kVariant | 1, "", "a\x01\x02\x05" "b" + kBackslashCode, "", "", "ab" + kBackslashCode,
-       "a\x01\x02\x05" "b" + kBackslashCode},
+      {"strip escapes", Op(0) | kVariant | 1, "",
+       "a\x01\x02\x05"
+       "b" +
+           kBackslashCode,
+       "", "", "ab" + kBackslashCode,
+       "a\x01\x02\x05"
+       "b" +
+           kBackslashCode},
       {"variant with another operation", Op(9) | kVariant, "keep", "", "new", "", "new", ""},
       {"delete", Op(8), "banana", "", "a", "", "bnn", ""},
       {"delete joined occurrence", Op(8), "aabb", "", "ab", "", "", ""},
@@ -119,7 +124,11 @@ TEST_F(StringOperationTest, NumberTargetTakesTheLeadingInteger) {
   struct {
     const char* text;
     int32_t expected;
-  } cases[] = {{"12abc", 12}, {"  -7x", -7}, {"abc", 0}, {"+5", 5}, {"99999999999", 2147483647},
+  } cases[] = {{"12abc", 12},
+               {"  -7x", -7},
+               {"abc", 0},
+               {"+5", 5},
+               {"99999999999", 2147483647},
                {"-99999999999", -2147483647 - 1}};
   for (const auto& c : cases) {
     Run({kNum0, Op(0)}, {c.text});
@@ -158,10 +167,8 @@ TEST_F(StringOperationTest, CharacterLengthBelowZeroIsReportedAndOneByteTaken) {
 }
 
 TEST_F(StringOperationTest, DispatchedAsCode122) {
-  std::vector<EventCommand> list = CommandBuilder()
-                                       .Add(122, {kStr0, Op(0)}, {"hi"})
-                                       .Add(122, {kStr1, Op(0) | 3, 10})
-                                       .Build();
+  std::vector<EventCommand> list =
+      CommandBuilder().Add(122, {kStr0, Op(0)}, {"hi"}).Add(122, {kStr1, Op(0) | 3, 10}).Build();
   gGameRunState.stringInputOpen = 1;
   SetStringVariable(kStr1, nullptr, "typed before");
   in_.BeginCommands(&list);
@@ -195,8 +202,8 @@ TEST_F(StringOperationTest, StringInputWaitsWhileAnotherIsOpen) {
 TEST_F(StringOperationTest, StringInputLengthAndInitialText) {
   struct {
     int32_t requested, version, utf8, expected;
-  } lengths[] = {{20, 250, 1, 20}, {20, 229, 1, 30}, {21, 250, 0, 31}, {1, 250, 1, 4},
-                 {9000, 250, 1, 5000}, {-5, 250, 1, 4}, {2147483647, 229, 0, 5000}};
+  } lengths[] = {{20, 250, 1, 20},     {20, 229, 1, 30}, {21, 250, 0, 31},          {1, 250, 1, 4},
+                 {9000, 250, 1, 5000}, {-5, 250, 1, 4},  {2147483647, 229, 0, 5000}};
   const int32_t savedUtf8 = gGameBasicData.utf8;
   for (const auto& c : lengths) {
     gDataVersion = static_cast<int16_t>(c.version);
@@ -318,8 +325,10 @@ TEST_F(StringQueryTest, WidthQueries) {
       {"<<GET_STRING_WIDTH_COUNT>>abc" + jp, "5"},
       {"<<GET_STRING_WIDTH_COUNT>>a\\b" + kBackslashCode, "4"},  // backslashes count as X
       {"<<GET_STRING_WIDTH_COUNT>>ab\r\ncd\ne", "5"},            // line ends not counted
-      {"<<GET_STRING_WIDTH_COUNT>>\\v[1]\\v[1]", "2"},                 // the literal's own expansion
-      {"<<GET_STRING_WIDTH_COUNT>>a\x01\x02\x05" "b", "2"},      // codes stripped
+      {"<<GET_STRING_WIDTH_COUNT>>\\v[1]\\v[1]", "2"},           // the literal's own expansion
+      {"<<GET_STRING_WIDTH_COUNT>>a\x01\x02\x05"
+       "b",
+       "2"},  // codes stripped
       {"<<CUT_STRING_WIDTH_COUNT=3>>ab" + jp + "c", "ab"},
       {"<<CUT_STRING_WIDTH_COUNT=4>>ab" + jp + "c", "ab" + jp},
       {"<<CUT_STRING_WIDTH_COUNT=2>>a\\bc", "aX"},

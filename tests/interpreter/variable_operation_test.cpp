@@ -19,6 +19,7 @@
 #include "interpreter/commands/variable_operation_plain.h"
 #include "interpreter/interpreter_run.h"
 #include "interpreter/speedup.h"
+#include "presentation/text_escapes.h"
 #include "state/game_interpreter.h"
 #include "state/game_variables.h"
 #include "state/random_source.h"
@@ -27,7 +28,6 @@
 #include "state/variables_fixture.h"
 #include "support/command_builder.h"
 #include "world/game_map.h"
-#include "presentation/text_escapes.h"
 
 namespace {
 
@@ -226,15 +226,27 @@ TEST_F(VariableOperationTest, AngleSineAndCosineWithTheStoredPi) {
     int32_t assignment, y, z, expected;
   };
   const Case cases[] = {
-      {kVarAngle, 0, 10, 900},     {kVarAngle, -10, 0, 1800},  {kVarAngle, 0, -10, 2700},
-      {kVarAngle, 0, 0, 0},        {kVarAngle, 10, 10, 450},   {kVarAngle, 10, -1, 3543},  // -5.7 degrees
-      {kVarAngle, -10, -1, 1858},  {kVarAngle, -10, 1, 1742},
-      {kVarSine, 900, 0, 1000},    {kVarCosine, 900, 0, 0},  // cos is a tiny positive value
-      {kVarSine, 0, 0, 0},         {kVarCosine, 0, 0, 1000},   {kVarSine, -900, 0, -1000},
-      {kVarCosine, 1800, 0, -1000}, {kVarSine, 1800, 0, 0},    {kVarSine, 2700, 0, -1000},
-      {kVarSine, 450, 0, 707},     {kVarCosine, 450, 0, 707},
+      {kVarAngle, 0, 10, 900},
+      {kVarAngle, -10, 0, 1800},
+      {kVarAngle, 0, -10, 2700},
+      {kVarAngle, 0, 0, 0},
+      {kVarAngle, 10, 10, 450},
+      {kVarAngle, 10, -1, 3543},  // -5.7 degrees
+      {kVarAngle, -10, -1, 1858},
+      {kVarAngle, -10, 1, 1742},
+      {kVarSine, 900, 0, 1000},
+      {kVarCosine, 900, 0, 0},  // cos is a tiny positive value
+      {kVarSine, 0, 0, 0},
+      {kVarCosine, 0, 0, 1000},
+      {kVarSine, -900, 0, -1000},
+      {kVarCosine, 1800, 0, -1000},
+      {kVarSine, 1800, 0, 0},
+      {kVarSine, 2700, 0, -1000},
+      {kVarSine, 450, 0, 707},
+      {kVarCosine, 450, 0, 707},
       // 30 degrees with pi = 3.1415926535 lands just below 0.5.
-      {kVarSine, 300, 0, 499},     {kVarCosine, 300, 0, 866},
+      {kVarSine, 300, 0, 499},
+      {kVarCosine, 300, 0, 866},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "assign " << c.assignment << " y " << c.y << " z " << c.z);
@@ -253,17 +265,17 @@ TEST_F(VariableOperationTest, DecimalFormTruncatesAtTheEnd) {
   };
   const Case cases[] = {
       {9, kVarAssign, kCalcDivide, 7, 2, 3},
-      {0, kVarAdd, kCalcDivide, 7, 2, 3},  // 0 + 3.5
-      {1, kVarAdd, kCalcDivide, 7, 2, 4},  // 4.5
-      {-1, kVarAdd, kCalcDivide, 7, 2, 2},  // 2.5 toward zero
+      {0, kVarAdd, kCalcDivide, 7, 2, 3},        // 0 + 3.5
+      {1, kVarAdd, kCalcDivide, 7, 2, 4},        // 4.5
+      {-1, kVarAdd, kCalcDivide, 7, 2, 2},       // 2.5 toward zero
       {3, kVarMultiply, kCalcDivide, 7, 2, 10},  // 10.5
       {-3, kVarMultiply, kCalcDivide, 7, 2, -10},
       {2, kVarMultiply, kCalcAdd, 1500000000, 0, 2000000000},  // exact integer product passes the bound
-      {10, kVarDivide, kCalcDivide, 1, 4, 40},  // 10 / 0.25
-      {7, kVarDivide, kCalcAdd, 0, 0, 7},  // d = 0.0 divides by 1.0
-      {7, kVarRemainder, kCalcDivide, 5, 2, 1},  // 7 % trunc(2.5)
-      {7, kVarRemainder, kCalcDivide, 1, 2, 0},  // trunc(0.5) = 0 -> 1
-      {3, kVarLarger, kCalcDivide, 7, 2, 3},  // 3.5 > 3 -> trunc 3
+      {10, kVarDivide, kCalcDivide, 1, 4, 40},                 // 10 / 0.25
+      {7, kVarDivide, kCalcAdd, 0, 0, 7},                      // d = 0.0 divides by 1.0
+      {7, kVarRemainder, kCalcDivide, 5, 2, 1},                // 7 % trunc(2.5)
+      {7, kVarRemainder, kCalcDivide, 1, 2, 0},                // trunc(0.5) = 0 -> 1
+      {3, kVarLarger, kCalcDivide, 7, 2, 3},                   // 3.5 > 3 -> trunc 3
       {3, kVarSmaller, kCalcDivide, 5, 2, 2},
       {3, kVarSmaller, kCalcDivide, 7, 2, 3},
       {0, kVarAbsolute, kCalcDivide, -7, 2, 3},
@@ -280,8 +292,8 @@ TEST_F(VariableOperationTest, DecimalFormTruncatesAtTheEnd) {
       {5, 14, kCalcAdd, 1, 1, 5},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "x " << c.x << " assign " << c.assignment << " calc " << c.calculation
-                                    << " y " << c.y << " z " << c.z);
+    SCOPED_TRACE(testing::Message() << "x " << c.x << " assign " << c.assignment << " calc " << c.calculation << " y "
+                                    << c.y << " z " << c.z);
     EXPECT_EQ(Literal(c.x, c.assignment, c.calculation, c.y, c.z, kVarOpDecimal), c.expected);
   }
   EXPECT_EQ(gRandomState, 1u);  // the decimal random drew nothing
@@ -351,13 +363,13 @@ TEST_F(VariableOperationTest, OperandsReadAsLiteralsValuesTextsOrIndirectly) {
     int32_t y, z, bits, expected;
   };
   const Case cases[] = {
-      {kVar + 10, 2, 0, 42},                        // a variable's value
-      {kVar + 10, 2, kVarOpLiteralY, kVar + 12},     // the ID itself with bit 2
-      {kStr + 1, 0, 0, -42},                         // atoi of a string variable
+      {kVar + 10, 2, 0, 42},                      // a variable's value
+      {kVar + 10, 2, kVarOpLiteralY, kVar + 12},  // the ID itself with bit 2
+      {kStr + 1, 0, 0, -42},                      // atoi of a string variable
       {kStr + 2, 5, 0, 5},
-      {kVar + 11, 0, kVarOpIndirectY, 40},           // Y's value names the variable to read
+      {kVar + 11, 0, kVarOpIndirectY, 40},  // Y's value names the variable to read
       {1, kVar + 11, kVarOpLiteralY | kVarOpIndirectZ, 41},
-      {kVar + 12, 0, kVarOpIndirectY, -42},          // ...or a string variable, read by atoi
+      {kVar + 12, 0, kVarOpIndirectY, -42},  // ...or a string variable, read by atoi
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "y " << c.y << " z " << c.z << " bits " << c.bits);
@@ -387,7 +399,7 @@ TEST_F(VariableOperationTest, OperandErrorsReportAndEndTheCommand) {
     std::vector<int32_t> args;
     std::string message;
   };
-  SetVariable(kVar + 5, 12);       // an ID below 1,000,000
+  SetVariable(kVar + 5, 12);        // an ID below 1,000,000
   SetVariable(kVar + 6, kVar + 7);  // a good one
   const Case cases[] = {
       {{kVar, kVar + 5, 0, Opt(kVarAssign, kCalcAdd, kVarOpIndirectY)},
@@ -491,8 +503,7 @@ TEST_F(VariableOperationTest, PreparedFormWrapsWithoutClampOrRefresh) {
       {2, 12, kCalcAdd, 4, 1, 0, 4},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " assign " << c.assignment << " calc "
-                                    << c.calculation);
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " assign " << c.assignment << " calc " << c.calculation);
     int32_t x = c.x, y = c.y, z = c.z;
     EventCommand command = MakeCommand(121, {kVar, kVar + 1, kVar + 2, Opt(c.assignment, c.calculation)});
     command.jumpTargets = {c.kind, c.assignment, c.calculation, 0, 0, 0, 0, Epoch()};
@@ -554,7 +565,7 @@ TEST_F(VariableOperationTest, TheHandlerMatchesTheGeneralFormOnEveryOperandKind)
   // reports.
   const int32_t values[] = {0, 7, -3, 1999999999, -2000000000, INT_MAX, INT_MIN, 41};
   const int32_t targets[] = {kVar, kVar + 1, kVar + 150, 1600001, kStr, 15000203};
-  const int32_t operands[] = {0,        -5,       3,     999999,  INT_MAX,  INT_MIN, kVar + 1, kVar + 2,
+  const int32_t operands[] = {0,          -5,   3,       999999,  INT_MAX,  INT_MIN, kVar + 1, kVar + 2,
                               kVar + 150, kStr, 8000009, 1600001, 15000203, 1600006, 9000000};
   const int32_t bits[] = {0, kLitY, kVarOpLiteralZ, kLitYZ, kVarOpNarrowClamp, kVarOpDecimal};
   auto prepare = [&](uint32_t seed) {
@@ -675,7 +686,7 @@ TEST_F(VariableOperationTest, TheDispatchersShortPathMatchesTheGeneralForm) {
   gValWatchIds.clear();
   gDebugWindowOpen = 0;
   gDebugText.clear();
-  EXPECT_GT(shortPathTaken, 150);  // the short path did run, not only its refusals
+  EXPECT_GT(shortPathTaken, 150);   // the short path did run, not only its refusals
   EXPECT_LT(shortPathTaken, 1000);  // and so did the commands just past it
 }
 
@@ -733,10 +744,10 @@ TEST_F(VariableOperationTest, StringTargetJoinsExpandedTexts) {
 TEST_F(VariableOperationTest, StringTargetRefusesNumbersAndIsSkippedInARange) {
   SetStringVariable(kStr + 1, nullptr, "keep");
   SetStringVariable(kStr + 5, nullptr, "ab");
-  for (const std::vector<int32_t>& args : std::vector<std::vector<int32_t>>{
-           {kStr + 1, 7, 0, Opt(kVarAssign, kCalcAdd)},                    // a literal number
-           {kStr + 1, kVar, 0, Opt(kVarAssign, kCalcAdd)},                 // a number variable
-           {kStr + 1, kStr + 5, 0, Opt(kVarAssign, kCalcAdd, kLitY)}}) {   // bit 2
+  for (const std::vector<int32_t>& args :
+       std::vector<std::vector<int32_t>>{{kStr + 1, 7, 0, Opt(kVarAssign, kCalcAdd)},     // a literal number
+                                         {kStr + 1, kVar, 0, Opt(kVarAssign, kCalcAdd)},  // a number variable
+                                         {kStr + 1, kStr + 5, 0, Opt(kVarAssign, kCalcAdd, kLitY)}}) {  // bit 2
     SCOPED_TRACE(args[1]);
     Op(args);
     std::vector<ReportTexts> reports = TakeReports();
@@ -775,10 +786,19 @@ TEST(VariableOperationTextTest, LeadingDecimalIntegerReadsAsAtoi) {
     int32_t expected;
   };
   const Case cases[] = {
-      {"", 0},           {"abc", 0},          {"  12x", 12},           {"-7", -7},
-      {"+8", 8},         {"\t\n\r 5", 5},     {"- 5", 0},              {"12 34", 12},
-      {"2147483647", INT_MAX}, {"99999999999", INT_MAX}, {"-99999999999", INT_MIN},
-      {"-2147483648", INT_MIN}, {"00042", 42},
+      {"", 0},
+      {"abc", 0},
+      {"  12x", 12},
+      {"-7", -7},
+      {"+8", 8},
+      {"\t\n\r 5", 5},
+      {"- 5", 0},
+      {"12 34", 12},
+      {"2147483647", INT_MAX},
+      {"99999999999", INT_MAX},
+      {"-99999999999", INT_MIN},
+      {"-2147483648", INT_MIN},
+      {"00042", 42},
   };
   for (const Case& c : cases) EXPECT_EQ(LeadingDecimalInteger(c.text), c.expected) << '"' << c.text << '"';
 }

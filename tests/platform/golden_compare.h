@@ -25,8 +25,8 @@ inline std::string CompareWithGolden(const PixelStore& picture, const std::strin
     std::vector<uint8_t> bytes;
     EncodePng(view, 9, bytes);
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   };
   std::ifstream in(path, std::ios::binary);
   if (!in) {

@@ -1,8 +1,9 @@
+#include "platform/owned_handle.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/owned_handle.h"
 #include "platform/platform.h"
 
 namespace {

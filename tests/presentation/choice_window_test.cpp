@@ -2,7 +2,6 @@
 // empty line, wrapping, the cancel, option and close-request results, a
 // message held for its choice, the fade, an empty list, and golden images of
 // a message with its choice in the newer and the older layout.
-#include "interpreter/interpreter_run.h"
 #include "presentation/choice_window.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "interpreter/interpreter_run.h"
 #include "platform/golden_compare.h"
 #include "presentation/window_fixture.h"
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "data/game_data/game_basic_data.h"
 #include "data/files/path_resolver.h"
+#include "data/game_data/game_basic_data.h"
 #include "platform/platform.h"
 #include "platform/render/renderer.h"
 #include "state/game_system.h"
@@ -47,9 +47,9 @@ TEST_F(FontCacheTest, DefaultFaceFollowsTheLanguageChain) {
     int language;
     const char* face;
   } cases[] = {
-      {1, "Yu Gothic UI"}, {255, "Yu Gothic UI"},  // -1 counts as Japanese
-      {102, "Malgun Gothic"},                       // 102 remainder 100 is 2
-      {4, "Microsoft YaHei"}, {5, "Tahoma"},       {6, "Segoe UI"},
+      {1, "Yu Gothic UI"},    {255, "Yu Gothic UI"},  // -1 counts as Japanese
+      {102, "Malgun Gothic"},                         // 102 remainder 100 is 2
+      {4, "Microsoft YaHei"}, {5, "Tahoma"},         {6, "Segoe UI"},
   };
   for (const auto& c : cases) {
     SetUpWith(c.language, 0);
@@ -97,7 +97,8 @@ TEST_F(FontCacheTest, HandlesAreCachedAndClearedAfterTheCreationLimit) {
   EXPECT_GT(gFontCache.Get(0, 20, 5, 2, 0), 0);
   EXPECT_NE(gFontCache.handleLists[0][2][0][20], 0);
 
-  for (int32_t size = 21; gFontCache.createdCount <= FontCache::kCreationLimit; ++size) gFontCache.Get(1, size, 5, 0, 0);
+  for (int32_t size = 21; gFontCache.createdCount <= FontCache::kCreationLimit; ++size)
+    gFontCache.Get(1, size, 5, 0, 0);
   EXPECT_EQ(gFontCache.createdCount, 101);
   // Even a cached font is made again: the cache is cleared first.
   gFontCache.Get(0, 20, 5, 0, -1);

@@ -1,13 +1,13 @@
 // The message window with the message command: the reveal with its pause,
 // key wait and auto-close at their frames, the release of the waiting
 // event, keys during the reveal, and golden images of both cursor layouts.
-#include "interpreter/interpreter_run.h"
 #include "presentation/message_window.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "interpreter/interpreter_run.h"
 #include "platform/golden_compare.h"
 #include "presentation/window_fixture.h"
 #include "state/game_variables.h"

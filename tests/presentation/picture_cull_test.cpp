@@ -16,12 +16,12 @@
 #include "picture_fixture.h"
 #include "platform/render/renderer.h"
 #include "presentation/picture_draw.h"
-#include "presentation/picture_render.h"
 #include "presentation/picture_effects.h"
 #include "presentation/picture_kept_cull.h"
+#include "presentation/picture_render.h"
 #include "presentation/picture_values.h"
-#include "state/shell_values.h"
 #include "presentation/screen_mask.h"
+#include "state/shell_values.h"
 #include "world/game_map.h"
 
 namespace {
@@ -145,11 +145,11 @@ class PictureCullTest : public PictureTest {
       show("pic.png", along, -reach, 1, 450, 100, 100);
       show("pic.png", along, kHeight + reach, 1, 450, 100, 100);
     }
-    show("pic.png", -14, 60, 1, 450, -100, 100);   // turned and mirrored
-    show("pic.png", 80, -40, 1, 900, 400, 400);    // small centre far out, large zoom
-    show("pic.png", 80, 200, 1, 1350, 100, 400);   // tall, reaching up into the screen
-    show("pic.png", -40, -40, 1, 450, 100, 100);   // turned box misses the corner
-    show("pic.png", -500, 60, 1, 300, 100, 100);   // far off
+    show("pic.png", -14, 60, 1, 450, -100, 100);  // turned and mirrored
+    show("pic.png", 80, -40, 1, 900, 400, 400);   // small centre far out, large zoom
+    show("pic.png", 80, 200, 1, 1350, 100, 400);  // tall, reaching up into the screen
+    show("pic.png", -40, -40, 1, 450, 100, 100);  // turned box misses the corner
+    show("pic.png", -500, 60, 1, 300, 100, 100);  // far off
     // Scroll-linked pictures wrapping at the map's width and height.
     show("pic.png", -30, 20, 0, 0, 100, 100, PictureScrollLinkFlag);
     show("pic.png", 164, 50, 0, 0, 100, 100, PictureScrollLinkFlag);
@@ -239,8 +239,8 @@ TEST_F(PictureCullTest, PicturesAtTheEdgesDrawAsBeforeInEveryMode) {
   const Mode modes[] = {
       {10000, 1, 0, 12999297113289422681ull},  // today's turned pictures, nearest
       {10000, 1, 1, 14223736344744673583ull},  // bilinear
-      {200, 1, 0, 1842995186989834185ull},  // older game data: one scale, the old pivots
-      {10000, 2, 1, 1138005334831805133ull},  // pixels doubled: half the screen in picture units
+      {200, 1, 0, 1842995186989834185ull},     // older game data: one scale, the old pivots
+      {10000, 2, 1, 1138005334831805133ull},   // pixels doubled: half the screen in picture units
   };
   for (const Mode& m : modes) {
     gDataVersion = m.dataVersion;
@@ -373,10 +373,10 @@ TEST_F(PictureCullTest, TheEarlyCullLeavesWhatTheFullDrawLeaves) {
   std::mt19937 rng(11);
   auto pick = [&rng](int32_t lo, int32_t hi) { return lo + static_cast<int32_t>(rng() % uint32_t(hi - lo + 1)); };
   const int32_t smallTarget = PlatformMakeDrawTarget(100, 70, 1);
-  const int32_t effects[] = {PictureEffectShift,     PictureEffectShake,     PictureEffectPointZoom,
-                             PictureEffectZoomPulse, PictureEffectPivot,     PictureEffectExtraZoom,
+  const int32_t effects[] = {PictureEffectShift,      PictureEffectShake,        PictureEffectPointZoom,
+                             PictureEffectZoomPulse,  PictureEffectPivot,        PictureEffectExtraZoom,
                              PictureEffectExtraAngle, PictureEffectExtraOpacity, PictureEffectAnimLoop,
-                             PictureEffectFlash,     PictureEffectMaskOn,    PictureEffectMaskOff};
+                             PictureEffectFlash,      PictureEffectMaskOn,       PictureEffectMaskOff};
   int32_t culled = 0, turnedCulled = 0, movingCulled = 0, drawn = 0;
   for (int32_t k = 0; k < 3000; ++k) {
     if (k == 1500) gScreenMask.Load(20, 10, 0, 1, "round.png");
@@ -614,7 +614,8 @@ TEST_F(PictureCullTest, AKeptCullFollowsEachOfItsInputs) {
        }},
       {"scroll link", pastRight, [](Game_Picture& p) { p.scrollLinked = 1; }},
       {"shape", pastRight, [](Game_Picture& p) { p.isShapePicture = 1; }},
-      {"screen width", [&] { gScreenWidth = 140, show("pic.png", 150, 40); }, [](Game_Picture&) { gScreenWidth = 160; }},
+      {"screen width", [&] { gScreenWidth = 140, show("pic.png", 150, 40); },
+       [](Game_Picture&) { gScreenWidth = 160; }},
       {"screen height", [&] { gScreenHeight = 100, show("pic.png", 40, 110); },
        [](Game_Picture&) { gScreenHeight = 120; }},
       {"pixel scale", [&] { gPixelScale = 2, show("pic.png", 81, 20); }, [](Game_Picture&) { gPixelScale = 1; }},

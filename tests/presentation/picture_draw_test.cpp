@@ -44,14 +44,14 @@ class PictureDrawTest : public PictureTest {
 };
 
 TEST_F(PictureDrawTest, LayersDrawByNumberRangeInNumberOrder) {
-  ShowPictures(2, 2, "sheet.png", Args(0, 0, 2), false);       // green over red
-  ShowPictures(1, 1, "sheet.png", Args(4, 0, 1), false);       // red, lower number
+  ShowPictures(2, 2, "sheet.png", Args(0, 0, 2), false);  // green over red
+  ShowPictures(1, 1, "sheet.png", Args(4, 0, 1), false);  // red, lower number
   ShowPictures(100000, 100000, "sheet.png", Args(40, 0, 3), false);
   ShowPictures(-1, -1, "sheet.png", Args(60, 0, 4), false);
   DrawPictureLayer(0);
   EXPECT_EQ(Pixel(6, 2), PackPixel(0, 255, 0, 255));  // 2 covers 1
   EXPECT_EQ(Pixel(10, 2), PackPixel(255, 0, 0, 255));
-  EXPECT_EQ(Pixel(42, 2), PackPixel(0, 0, 0, 255));   // layer 1 not drawn yet
+  EXPECT_EQ(Pixel(42, 2), PackPixel(0, 0, 0, 255));  // layer 1 not drawn yet
   DrawPictureLayer(1);
   EXPECT_EQ(Pixel(42, 2), PackPixel(0, 0, 255, 255));
   EXPECT_EQ(Pixel(62, 2), PackPixel(0, 0, 0, 255));
@@ -268,8 +268,8 @@ TEST_F(PictureDrawTest, AReportPartWayThroughALayerFindsTheHeldTurnedPicturesDra
   ASSERT_NE(last, PackPixel(0, 0, 0, 255));
 
   ShowStringPictures(2, 2, ExpandTextEscapes({}, "\\img[nothing.png]"), Args(40, 40, 1));
-  RunFrames(5);  // the text shown in full
-  TakeReports();  // measuring it at the show reported it already
+  RunFrames(5);           // the text shown in full
+  TakeReports();          // measuring it at the show reported it already
   ReleaseGraphicCache();  // which lets the next draw try and report it again
   PlatformClearDrawTarget();
   DrawPictureLayer(0);

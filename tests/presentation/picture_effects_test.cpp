@@ -1,15 +1,15 @@
 // Picture effects, filters on the effect screen, and copying pictures.
 #include "presentation/picture_effects.h"
 
+#include "data/files/save_buffer.h"
 #include "picture_fixture.h"
 #include "platform/golden_compare.h"
-#include "presentation/screen_mask.h"
 #include "platform/render/render_paths.h"
 #include "platform/render/renderer.h"
 #include "presentation/picture_draw.h"
 #include "presentation/picture_render.h"
 #include "presentation/picture_values.h"
-#include "data/files/save_buffer.h"
+#include "presentation/screen_mask.h"
 #include "state/game_system.h"
 
 namespace {
@@ -24,8 +24,8 @@ class PictureEffectsTest : public PictureTest {
     gPixelScale = 1;
     // Four pixels of known colours in a row, 2 pixels high.
     PixelStore image(4, 2, true, 0);
-    const uint32_t colours[4] = {PackPixel(10, 20, 30, 255), PackPixel(60, 200, 130, 255),
-                                 PackPixel(255, 0, 0, 255), PackPixel(0, 0, 0, 255)};
+    const uint32_t colours[4] = {PackPixel(10, 20, 30, 255), PackPixel(60, 200, 130, 255), PackPixel(255, 0, 0, 255),
+                                 PackPixel(0, 0, 0, 255)};
     for (int32_t y = 0; y < 2; ++y)
       for (int32_t x = 0; x < 4; ++x) image.Row(y)[x] = colours[x];
     folder_.Write("Data/known.png", WritePngFile(image, 6));
@@ -112,7 +112,7 @@ TEST_F(PictureEffectsTest, ReloadsAndAClearedListLeaveNoImageBehind) {
     SCOPED_TRACE(mode);
     ReloadPictureImages(mode);
     EXPECT_EQ(PlatformGetImageHandleCount(), shown);
-    EXPECT_EQ(ImagePixel(gPictures[0], 0), PackPixel(245, 235, 225, 255));  // still inverted
+    EXPECT_EQ(ImagePixel(gPictures[0], 0), PackPixel(245, 235, 225, 255));     // still inverted
     EXPECT_EQ(PlatformGetImageSize(gPictures[1].image, nullptr, nullptr), 0);  // the capture still shows
   }
   gPictures.Clear(true);

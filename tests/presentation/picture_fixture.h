@@ -12,18 +12,18 @@
 
 #include "catalogue/message_catalogue.h"
 #include "data/files/game_paths.h"
+#include "data/files/save_buffer.h"
+#include "data/game_data/game_basic_data.h"
 #include "platform/render/graphics.h"
 #include "presentation/font_cache.h"
 #include "presentation/game_pictures.h"
 #include "presentation/picture_image_cache.h"
 #include "presentation/picture_range.h"
 #include "state/run_state.h"
-#include "data/files/save_buffer.h"
 #include "state/shell_values.h"
-#include "data/game_data/game_basic_data.h"
 #include "support/font_state.h"
-#include "support/writers/image_files.h"
 #include "support/temp_folder.h"
+#include "support/writers/image_files.h"
 
 class PictureTest : public ::testing::Test {
  protected:

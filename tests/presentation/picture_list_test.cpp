@@ -15,8 +15,12 @@ Game_Picture& Picture(int32_t number) {
   return *p;
 }
 
-double CurrentX(const Game_Picture& p) { return Interpolate(p.targetX, p.startX, std::max(0, p.moveFramesLeft), p.moveFrames); }
-double CurrentY(const Game_Picture& p) { return Interpolate(p.targetY, p.startY, std::max(0, p.moveFramesLeft), p.moveFrames); }
+double CurrentX(const Game_Picture& p) {
+  return Interpolate(p.targetX, p.startX, std::max(0, p.moveFramesLeft), p.moveFrames);
+}
+double CurrentY(const Game_Picture& p) {
+  return Interpolate(p.targetY, p.startY, std::max(0, p.moveFramesLeft), p.moveFrames);
+}
 
 TEST_F(PictureListTest, SearchFindsTheSlotOfANumber) {
   int32_t index = -1;
@@ -58,7 +62,8 @@ TEST_F(PictureListTest, SearchAgreesWithASortedSearchOnAnySpreadOfNumbers) {
     std::vector<int32_t> wanted = {kMin, kMin + 1, -6, -5, -4, 0, 1, 4, 8, 99999, 100003, 1000000, kMax - 1, kMax};
     for (int32_t n : numbers) wanted.push_back(n);
     for (int32_t w : wanted) {
-      const int32_t expected = static_cast<int32_t>(std::lower_bound(numbers.begin(), numbers.end(), w) - numbers.begin());
+      const int32_t expected =
+          static_cast<int32_t>(std::lower_bound(numbers.begin(), numbers.end(), w) - numbers.begin());
       EXPECT_EQ(gPictures.Find(w), expected) << w << " among " << numbers.size();
     }
   }
@@ -128,7 +133,8 @@ TEST_F(PictureListTest, ImagesAreSharedByNameAndDivisions) {
   EXPECT_EQ(Picture(3).cellHeight, 25);
   // More divisions than pixels: reported, one cell, the entry keeps the request.
   ShowFile(4, 4, "a.png", 0, 0, 0, 200, 1);
-  EXPECT_EQ(TakeReports(), std::vector<std::string>{"Vertical split is larger than disply size! W200 split H1 split Size X=100 Y=50"});
+  EXPECT_EQ(TakeReports(),
+            std::vector<std::string>{"Vertical split is larger than disply size! W200 split H1 split Size X=100 Y=50"});
   EXPECT_EQ(Picture(4).divisionsX, 1);
   EXPECT_EQ(Picture(4).cells.size(), 1u);
   EXPECT_EQ(gPictureImages.back().divX, 200);
@@ -361,8 +367,12 @@ TEST_F(PictureListTest, ShapeTagsAreRead) {
     int32_t parameter;
     int32_t filled;
   } cases[] = {
-      {"<SQUARE>", 0, -1, 1},          {"<LINE>", 1, -1, 1},       {"<TRI-UP>FRAME", 3, 4, 0},
-      {"<TRI-DOWN>", 3, 1, 1},         {"<GRADX-999-000>", 4, 999000, 1}, {"<GRADY-911-119>", 5, 911119, 1},
+      {"<SQUARE>", 0, -1, 1},
+      {"<LINE>", 1, -1, 1},
+      {"<TRI-UP>FRAME", 3, 4, 0},
+      {"<TRI-DOWN>", 3, 1, 1},
+      {"<GRADX-999-000>", 4, 999000, 1},
+      {"<GRADY-911-119>", 5, 911119, 1},
       {"<GRADX- 12-345>", 4, 12345, 1},  // read as the C library reads a number: leading blanks skipped
   };
   PictureShowArgs args;

@@ -9,8 +9,8 @@
 
 #include "catalogue/message_catalogue.h"
 #include "data/files/event_paths.h"
-#include "picture_fixture.h"
 #include "data/files/stream_functions.h"
+#include "picture_fixture.h"
 #include "presentation/graphic_cache.h"
 #include "presentation/picture_image_cache.h"
 

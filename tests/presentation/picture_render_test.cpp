@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "data/game_data/game_basic_data.h"
+#include "input/input_state.h"
 #include "picture_fixture.h"
 #include "platform/golden_compare.h"
 #include "platform/render/renderer.h"
@@ -12,7 +13,6 @@
 #include "presentation/picture_effects.h"
 #include "presentation/picture_parameters.h"
 #include "presentation/picture_values.h"
-#include "input/input_state.h"
 #include "world/game_map.h"
 
 namespace {

@@ -103,7 +103,10 @@ TEST_F(PictureSaveTest, ASectionReadsBackToTheSameBytes) {
   Game_Picture text;
   text.number = 9;
   text.isStringPicture = 1;
-  text.textBlock.pendingText = "\x01\x03" "ab" "héllo";
+  text.textBlock.pendingText =
+      "\x01\x03"
+      "ab"
+      "héllo";
   list.pictures.push_back(std::make_unique<Game_Picture>(text));
   list.Reindex();
   std::vector<uint8_t> first = Write(list);

@@ -90,7 +90,7 @@ TEST_F(ScreenMaskTest, PicturesThatUseTheMaskAreDrawnThroughIt) {
   EXPECT_EQ(BackBuffer()->At(1, 1) | 0xFF000000u, PackPixel(255, 0, 0, 255));
   EXPECT_EQ(BackBuffer()->At(3, 1) | 0xFF000000u, PackPixel(0, 0, 0, 255));
   EXPECT_EQ(BackBuffer()->At(23, 1) | 0xFF000000u, PackPixel(255, 0, 0, 255));  // picture 2 ignores it
-  EXPECT_FALSE(Renderer().maskEnabled);  // the layer walk switched masking off
+  EXPECT_FALSE(Renderer().maskEnabled);                                         // the layer walk switched masking off
   // A fill of 1 lets all of picture 1 show.
   gScreenMask.Fill(1);
   EXPECT_EQ(gScreenMask.steps.size(), 1u);

@@ -9,14 +9,14 @@
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/game_data/game_basic_data.h"
-#include "state/shell_values.h"
 #include "platform/golden_compare.h"
 #include "platform/platform.h"
 #include "platform/render/renderer.h"
 #include "presentation/font_cache.h"
-#include "presentation/text_codes.h"
 #include "presentation/graphic_cache.h"
+#include "presentation/text_codes.h"
 #include "state/game_system.h"
+#include "state/shell_values.h"
 #include "state/variables_fixture.h"
 #include "support/font_state.h"
 #include "support/writers/image_files.h"
@@ -59,8 +59,8 @@ class TextBlockTest : public VariablesTest {
     // Colours: 0 white, 1 red, 2 yellow, 13 cyan (ruby).
     PutDbTestType(gSystemDatabase, 12, {1000, 1001, 1002}, 14);
     for (int32_t row = 0; row < 14; ++row) {
-      const int32_t rgb[14][3] = {{255, 255, 255}, {255, 0, 0}, {255, 255, 0}, {0, 0, 0},   {0, 0, 0},
-                                  {0, 0, 0},       {0, 0, 0},   {0, 0, 0},     {0, 0, 0},   {0, 0, 0},
+      const int32_t rgb[14][3] = {{255, 255, 255}, {255, 0, 0}, {255, 255, 0}, {0, 0, 0},    {0, 0, 0},
+                                  {0, 0, 0},       {0, 0, 0},   {0, 0, 0},     {0, 0, 0},    {0, 0, 0},
                                   {0, 0, 0},       {0, 0, 0},   {0, 0, 0},     {0, 255, 255}};
       for (int32_t k = 0; k < 3; ++k) gSystemDatabase.SetNumber(12, row, k, rgb[row][k]);
     }
@@ -191,7 +191,8 @@ TEST_F(TextBlockTest, CodeEffects) {
   EXPECT_EQ(block.penX, 8);
 
   // Pen moves and an unknown kind stepped over whole.
-  measure(TextCodeWithValue(TextCodeMoveX, 30) + std::string("\x01\x04\x08\x41\x42") + TextCodeWithValue(TextCodeSetY, 7));
+  measure(TextCodeWithValue(TextCodeMoveX, 30) + std::string("\x01\x04\x08\x41\x42") +
+          TextCodeWithValue(TextCodeSetY, 7));
   EXPECT_EQ(block.penX, 30);
   EXPECT_EQ(block.penY, 7);
 
@@ -224,9 +225,10 @@ TEST_F(TextBlockTest, GlyphCacheIsCheckedOnlyWhenDrawingInHardware) {
   for (auto& outlines : gFontCache.handleLists)
     for (auto& modes : outlines)
       for (auto& sizes : modes) sizes.assign(std::vector<int32_t>(1000, 0x7FFF0001));
-  const std::string notCached =
-      FormatText(GetMessageText("次の文字がキャッシュできませんでした。サイズを小さくしてください =>　文字「%s」 フォントサイズ %d"),
-                 {std::string("a"), 20});
+  const std::string notCached = FormatText(
+      GetMessageText(
+          "次の文字がキャッシュできませんでした。サイズを小さくしてください =>　文字「%s」 フォントサイズ %d"),
+      {std::string("a"), 20});
   const struct {
     int32_t softMode;
     std::string firstReport;
@@ -313,7 +315,7 @@ TEST_F(TextBlockTest, InlineImagesCutAndDivided) {
   EXPECT_EQ(measure("<CUT/X4-14/Y0-8>Picture/sheet.png"), 10);
   EXPECT_EQ(measure("<CUT/X30-90/Y0-8>Picture/sheet.png"), 10);  // clamped to the image
   EXPECT_EQ(measure("<DIV/X4/Y2/99>Picture/sheet.png"), 10);
-  EXPECT_EQ(measure("<ANIME/X5/Y1/0>Picture/sheet.png"), 8);     // wait 0 counts as 1
+  EXPECT_EQ(measure("<ANIME/X5/Y1/0>Picture/sheet.png"), 8);  // wait 0 counts as 1
   EXPECT_TRUE(TakeReports().empty());
   // A missing file takes no room; it is tried and reported (by the
   // graphic cache and by the text) once, not in every pass.
@@ -335,9 +337,10 @@ TEST_F(TextBlockTest, GoldenBlockWithOutlineAndShadow) {
   block.originY = 4;
   block.showAtOnce = 1;
   block.pendingText = TextCode(TextCodeEdgeOn) + TextCodeWithValue(TextCodeEdgeColor, 1) + "Edge" +
-                      TextCode(TextCodeEdgeOff) + TextCodeWithValue(TextCodeColor, 2) + " on top\n" + TextCode(TextCodeAlignCenter) +
-                      TextCode(TextCodeShadowOn) + TextCodeWithValue(TextCodeShadowColor, 1) +
-                      TextCodeWithValue(TextCodeColor, 0) + "Shadow" + TextCodeWithValue(TextCodeIcon, 1);
+                      TextCode(TextCodeEdgeOff) + TextCodeWithValue(TextCodeColor, 2) + " on top\n" +
+                      TextCode(TextCodeAlignCenter) + TextCode(TextCodeShadowOn) +
+                      TextCodeWithValue(TextCodeShadowColor, 1) + TextCodeWithValue(TextCodeColor, 0) + "Shadow" +
+                      TextCodeWithValue(TextCodeIcon, 1);
   block.Draw(0, 0, 1, 1);
   block.Draw(1, 0, 1, 1);
   EXPECT_EQ(CompareWithGolden(*BackBuffer(), "text_block"), "");

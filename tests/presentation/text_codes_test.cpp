@@ -71,9 +71,9 @@ TEST(TextCodesTest, NumbersAreWrittenInTheirKindsLayout) {
 }
 
 TEST(TextCodesTest, SteppingNeverPassesTheEnd) {
-  EXPECT_EQ(TextCodeSpan(Bytes({65, 1, 200}), 1), 2u);   // a code cut by the end
+  EXPECT_EQ(TextCodeSpan(Bytes({65, 1, 200}), 1), 2u);  // a code cut by the end
   EXPECT_EQ(TextCodeSpan(Bytes({1}), 0), 1u);
-  EXPECT_EQ(TextCharBytes("\xE3\x81", 0), 2u);            // a cut character
+  EXPECT_EQ(TextCharBytes("\xE3\x81", 0), 2u);  // a cut character
   EXPECT_EQ(TextCharBytes(std::string("\xE3\0\x81", 3), 0), 1u);
   EXPECT_EQ(TextCharBytes("\xE3\x81\x82", 0), 3u);
   EXPECT_EQ(TextCharBytes("\x80", 0), 1u);

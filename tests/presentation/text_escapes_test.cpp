@@ -67,19 +67,32 @@ TEST_F(TextEscapesTest, FormatEscapesAndTheirEdges) {
       {"backslash at the end", "end\\", 0, "end" + kBackslash, none},
       {"carriage return dropped", "a\r\nb", 0, "a\nb", none},
       {"carriage return kept when values only", "a\r\nb", 1, "a\r\nb", none},
-      {"colour above 9999", "\\c[12345]", 0, TextCodeWithValue(TextCodeColor, 9999),
+      {"colour above 9999",
+       "\\c[12345]",
+       0,
+       TextCodeWithValue(TextCodeColor, 9999),
        {"エラー：\\cの[]内は9999以下までしか受け付けません"}},
       {"negative colour", "\\c[-5]", 0, TextCodeWithValue(TextCodeColor, 0), none},
       // An out-of-range slot is reported and clamped, never written raw.
-      {"font slot 7", "\\font[7]", 0, TextCodeWithValue(TextCodeFont, 3),
+      {"font slot 7",
+       "\\font[7]",
+       0,
+       TextCodeWithValue(TextCodeFont, 3),
        {"エラー：\\fontの[ ]内の値が0～3の範囲を超えています"}},
-      {"font slot -300", "\\font[-300]", 0, TextCodeWithValue(TextCodeFont, 0),
+      {"font slot -300",
+       "\\font[-300]",
+       0,
+       TextCodeWithValue(TextCodeFont, 0),
        {"エラー：\\fontの[ ]内の値が0～3の範囲を超えています"}},
       {"speed 0", "\\sp[0]", 0, TextCodeWithValue(TextCodeSpeed, 65535), none},
       {"speed -3", "\\sp[-3]", 0, TextCodeWithValue(TextCodeSpeed, 65535), none},
       {"speed 70000", "\\sp[70000]", 0, TextCodeWithValue(TextCodeSpeed, 60000), none},
       {"edge width 0", "\\wE[0]", 0, TextCodeWithValue(TextCodeEdgeWidth, 1), none},
-      {"missing bracket", "\\c[3", 0, TextCodeWithValue(TextCodeColor, 3) + "[3", {"エラー：\\cの「]」が見つかりません"}},
+      {"missing bracket",
+       "\\c[3",
+       0,
+       TextCodeWithValue(TextCodeColor, 3) + "[3",
+       {"エラー：\\cの「]」が見つかりません"}},
       {"alignment tags", "<L>a<C>b<R>", 0,
        TextCode(TextCodeAlignLeft) + "a" + TextCode(TextCodeAlignCenter) + "b" + TextCode(TextCodeAlignRight), none},
       {"bare escapes", "\\E\\N\\>\\<\\.\\!\\^\\A+\\A-\\sh+\\sh-", 0,
@@ -240,7 +253,7 @@ TEST_F(TextEscapesTest, ValueEscapesReadThePlainSumOfBaseAndNumbers) {
   SetVariable(2200000, 23);   // spare set 2, variable 0
   SetVariable(15000100, 41);  // common event 1, self variable 0
   gGameVariables.mapOverride = 12;
-  SetVariable(1000012, 52);   // map 12, event 1, slot 2
+  SetVariable(1000012, 52);  // map 12, event 1, slot 2
   PutDbTestType(gUserDatabase, 0, {1000, 1000}, 3);
   gUserDatabase.SetNumber(0, 1, 1, 7777);  // row 1, item 1
   PutDbTestType(gSystemDatabase, 2, {1000, 2000}, 8);
@@ -258,7 +271,11 @@ TEST_F(TextEscapesTest, ValueEscapesReadThePlainSumOfBaseAndNumbers) {
       {"up into the random numbers of bound 1", "\\v[6000000]", 7, 4, "0", none},
       {"a spare set's number reaches the next set", "\\v1[100000]", 7, 4, "23", none},
       {"the sum wraps at 32 bits", "\\v[2147483647]", 7, 4, "-2145483649", none},
-      {"into the string variables: the store reports", "\\v[1000000]", 7, 4, "-1",
+      {"into the string variables: the store reports",
+       "\\v[1000000]",
+       7,
+       4,
+       "-1",
        {"「変数」呼び出し時の呼び出しIDが不適切です => ID 3000000"}},
       {"below the string variables", "\\s[-1]", 7, 4, "<<ERROR>>", none},
       {"common self 100 is the next event's 0", "\\cself[100]", -1, 0, "41", none},

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "data/game_data/game_basic_data.h"
 #include "data/files/game_paths.h"
+#include "data/game_data/game_basic_data.h"
+#include "input/input_state.h"
 #include "platform/backends/backend.h"
 #include "platform/platform.h"
 #include "platform/render/renderer.h"
@@ -18,7 +19,6 @@
 #include "presentation/message_window.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
-#include "input/input_state.h"
 #include "state/run_state.h"
 #include "state/variables_fixture.h"
 #include "support/command_builder.h"

@@ -1,3 +1,5 @@
+#include "sound/midi_library.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,21 +9,20 @@
 #include <vector>
 
 #include "app/game_scene.h"
-#include "sound/midi_library.h"
 #include "app/program_globals.h"
 #include "catalogue/message_catalogue.h"
 #include "data/database/database.h"
 #include "data/files/game_paths.h"
 #include "platform/backends/backend.h"
 #include "platform/platform.h"
-#include "state/game_system.h"
 #include "sound/sound_manager.h"
+#include "state/game_system.h"
 #include "support/child_process.h"
 #include "support/message_box_catcher.h"
 #include "support/shell_values_guard.h"
-#include "support/writers/sound_files.h"
 #include "support/sound_game.h"
 #include "support/temp_folder.h"
+#include "support/writers/sound_files.h"
 
 namespace {
 
@@ -204,15 +205,15 @@ TEST_F(MidiLibraryTest, TheSoundManagerDrivesTheLibraryInItsOrder) {
   EXPECT_EQ(gSound.midiFlags[1], -1);  // its file is missing: reported, ignored
   EXPECT_EQ(Shown(), "playing song 1 shift 24 tempo 150 volume -127");
   EXPECT_EQ(UpdatesShown(3), (std::vector<std::string>{"playing song 1 shift 24 tempo 150 volume -125",
-                                                        "playing song 1 shift 24 tempo 150 volume -76",
-                                                        "playing song 1 shift 24 tempo 150 volume -76"}));
+                                                       "playing song 1 shift 24 tempo 150 volume -76",
+                                                       "playing song 1 shift 24 tempo 150 volume -76"}));
 
   SetBgmVolume(0);
-  EXPECT_EQ(UpdatesShown(5), (std::vector<std::string>{"playing song 1 shift 24 tempo 150 volume -76",
-                                                        "playing song 1 shift 24 tempo 150 volume -97",
-                                                        "playing song 1 shift 24 tempo 150 volume -115",
-                                                        "paused song 1 shift 24 tempo 150 volume -115",
-                                                        "paused song 1 shift 24 tempo 150 volume -115"}));
+  EXPECT_EQ(UpdatesShown(5),
+            (std::vector<std::string>{
+                "playing song 1 shift 24 tempo 150 volume -76", "playing song 1 shift 24 tempo 150 volume -97",
+                "playing song 1 shift 24 tempo 150 volume -115", "paused song 1 shift 24 tempo 150 volume -115",
+                "paused song 1 shift 24 tempo 150 volume -115"}));
   EXPECT_EQ(gMidiPaused, 1);
   SetBgmVolume(60);
   EXPECT_EQ(UpdatesShown(1), (std::vector<std::string>{"playing song 1 shift 24 tempo 150 volume -125"}));
@@ -222,7 +223,7 @@ TEST_F(MidiLibraryTest, TheSoundManagerDrivesTheLibraryInItsOrder) {
   PlaySound(0, -1, 0, 0, -1);
   EXPECT_EQ(gGameSystem.currentBgm, -1);
   EXPECT_EQ(UpdatesShown(2), (std::vector<std::string>{"playing song 1 shift 24 tempo 150 volume -63",
-                                                        "stopped song 0 shift 24 tempo 150 volume -150"}));
+                                                       "stopped song 0 shift 24 tempo 150 volume -150"}));
 
   RebuildSoundManager();
   gSystemDatabase = Database();

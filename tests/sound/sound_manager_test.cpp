@@ -1,3 +1,5 @@
+#include "sound/sound_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -6,18 +8,17 @@
 #include <vector>
 
 #include "app/game_scene.h"
-#include "sound/midi_library.h"
 #include "app/program_globals.h"
 #include "data/database/database.h"
 #include "data/files/game_paths.h"
 #include "platform/backends/backend.h"
 #include "platform/platform.h"
+#include "sound/midi_library.h"
 #include "state/game_system.h"
-#include "sound/sound_manager.h"
 #include "support/shell_values_guard.h"
-#include "support/writers/sound_files.h"
 #include "support/sound_game.h"
 #include "support/temp_folder.h"
+#include "support/writers/sound_files.h"
 
 namespace {
 
@@ -301,7 +302,7 @@ TEST_F(SoundManagerTest, LoadingByIdRefusesWhatItCannotPlay) {
   const int32_t h = gSound.cache[0][0];
   EXPECT_TRUE(LoadDbSound(0, 0));
   EXPECT_EQ(gSound.cache[0][0], h);  // loaded once
-  EXPECT_FALSE(LoadDbSound(2, 1));  // missing file: reported
+  EXPECT_FALSE(LoadDbSound(2, 1));   // missing file: reported
   // Far beyond the tables (a variable's id): nothing played, nothing broken.
   PlaySound(0, 100000, 0, 0, -1);
   EXPECT_EQ(gSound.bgmHandle, 0);

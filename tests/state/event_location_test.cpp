@@ -1,13 +1,14 @@
 // Where an event error happened: the location line and the chain of calling
 // events, in both languages' English form.
+#include "state/event_location.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
+#include "data/error_report.h"
 #include "state/game_interpreter.h"
-#include "state/event_location.h"
 #include "state/run_state.h"
 
 namespace {
@@ -68,7 +69,9 @@ TEST_F(ErrorLocationTest, WithoutAnInterpreterThePublishedLocationIsUsed) {
 }
 
 TEST(Utf8CutPointTest, NeverSplitsACharacter) {
-  const std::string text = "ab\xE3\x81\x82" "cd";  // a, b, a three-byte character, c, d
+  const std::string text =
+      "ab\xE3\x81\x82"
+      "cd";  // a, b, a three-byte character, c, d
   struct Case {
     size_t at;
     size_t cut;

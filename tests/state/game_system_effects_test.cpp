@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/render/graphics.h"
 #include "platform/platform.h"
+#include "platform/render/graphics.h"
 #include "state/game_system.h"
 #include "state/run_state.h"
 #include "support/shell_values_guard.h"
@@ -44,7 +44,7 @@ TEST(GameSystemColorToneTest, MultiplicativePassReportsItsBrightness) {
   EXPECT_EQ(out[0], 205);
   EXPECT_EQ(out[1], 255);
   EXPECT_EQ(out[2], 255);
-  s.ApplyColorTone(false, false, nullptr);  // no output asked for
+  s.ApplyColorTone(false, false, nullptr);   // no output asked for
   PlatformSetDrawBrightness(255, 255, 255);  // the pass left its brightness set
 }
 
@@ -92,14 +92,13 @@ TEST(GameSystemScreenFilterTest, BlurParameterAndWidth) {
     int32_t parameter, width;
   };
   const Case cases[] = {
-      {0, 0, 0, 0, false, 0, 0},      // no blur
-      {5, 0, 0, 0, true, 500, 8},     // settled
-      {9, 0, 0, 0, true, 900, 16},    // settled, strong
-      {5, 0, 4, 4, false, 0, 0},      // waiting at the start of a transition
-      {20, 30, 2, 4, true, 1600, 16},  // 2000 + 10 * 2 * 100 / 4, capped
-      {4, 12, 2, 4, true, 800, 8},     // 400 + 8 * 2 * 100 / 4
-      {4, 13, 2, 4, true, 850, 16},
-      {2, 6, 3, 0, true, 1400, 16},  // no length counts as 1
+      {0, 0, 0, 0, false, 0, 0},                                     // no blur
+      {5, 0, 0, 0, true, 500, 8},                                    // settled
+      {9, 0, 0, 0, true, 900, 16},                                   // settled, strong
+      {5, 0, 4, 4, false, 0, 0},                                     // waiting at the start of a transition
+      {20, 30, 2, 4, true, 1600, 16},                                // 2000 + 10 * 2 * 100 / 4, capped
+      {4, 12, 2, 4, true, 800, 8},                                   // 400 + 8 * 2 * 100 / 4
+      {4, 13, 2, 4, true, 850, 16},   {2, 6, 3, 0, true, 1400, 16},  // no length counts as 1
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     ScreenFilterLayer l;

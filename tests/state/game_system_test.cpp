@@ -90,10 +90,8 @@ TEST_F(GameSystemTest, ResetValuesFromScreenTileSizeAndDataVersion) {
     int32_t baseFont, rubyFont, cursorX, cursorY, inputX, inputY, margin;
   };
   const Case cases[] = {
-      {640, 1, 16, 250, 22, 10, 160, 68, 75, 200, 14},
-      {320, 1, 16, 250, 12, 5, 160, 68, 75, 200, 14},
-      {800, 1, 32, 230, 28, 10, 320, 137, 150, 400, 14},
-      {799, 1, 48, 229, 22, 10, 480, 206, 225, 600, -999},
+      {640, 1, 16, 250, 22, 10, 160, 68, 75, 200, 14},   {320, 1, 16, 250, 12, 5, 160, 68, 75, 200, 14},
+      {800, 1, 32, 230, 28, 10, 320, 137, 150, 400, 14}, {799, 1, 48, 229, 22, 10, 480, 206, 225, 600, -999},
       {640, 2, 40, 300, 12, 5, 400, 172, 188, 500, 7},
   };
   for (const Case& c : cases) {
@@ -102,8 +100,8 @@ TEST_F(GameSystemTest, ResetValuesFromScreenTileSizeAndDataVersion) {
     gTileSize = c.tile;
     gDataVersion = c.dataVersion;
     Game_System s;
-    const std::string where = std::to_string(c.width) + "/" + std::to_string(c.scale) + "/" +
-                              std::to_string(c.tile) + "/" + std::to_string(c.dataVersion);
+    const std::string where = std::to_string(c.width) + "/" + std::to_string(c.scale) + "/" + std::to_string(c.tile) +
+                              "/" + std::to_string(c.dataVersion);
     ExpectRows({
         {("baseFontSize " + where).c_str(), s.baseFontSize, c.baseFont},
         {("rubyFontSize " + where).c_str(), s.rubyFontSize, c.rubyFont},
@@ -269,10 +267,7 @@ TEST_F(GameSystemTest, FlashCountsDownAndAZeroLengthFlashEnds) {
     std::vector<int16_t> frames;
   };
   const Case cases[] = {
-      {5, 5, 1, {4, 3, 2, 1, 0, 0}},
-      {5, 5, 2, {3, 1, -1, -1}},
-      {3, 0, 1, {0, 0}},
-      {3, -2, 1, {0, 0}},
+      {5, 5, 1, {4, 3, 2, 1, 0, 0}}, {5, 5, 2, {3, 1, -1, -1}}, {3, 0, 1, {0, 0}}, {3, -2, 1, {0, 0}},
       {-1, -1, 1, {-1, -1}},
   };
   for (const Case& c : cases) {
@@ -374,7 +369,10 @@ TEST_F(GameSystemTest, DestroyingASnapshotLeavesTheLiveStringInputOpen) {
   gGameSystem.keyboardInputResult = 1;
   gGameSystem.mainInterpreter.stringInputHandle = 5;
   { Game_System snapshot(gGameSystem); }
-  { Game_System snapshot; snapshot = gGameSystem; }
+  {
+    Game_System snapshot;
+    snapshot = gGameSystem;
+  }
   EXPECT_EQ(gGameRunState.stringInputOpen, 1);
   EXPECT_EQ(gGameSystem.keyboardInputResult, 1);
   EXPECT_EQ(gGameSystem.mainInterpreter.stringInputHandle, 5);

@@ -40,46 +40,31 @@ TEST_F(GameVariablesTest, ReadsEveryRange) {
     bool reports;
   };
   const Row rows[] = {
-      {-5, -5, false},
-      {0, 0, false},
-      {999999, 999999, false},
-      {1500000, 0, true},          // old common self variables
-      {1599999, 0, true},
-      {1600000, 0, false},         // event-relative form that was not rewritten
-      {1999999, 0, false},
-      {2000007, 70, false},
-      {2000100, 0, false},         // past set 0 (100 entries)
-      {2900004, 94, false},        // set 9
-      {2900005, 0, false},         // past set 9 (5 entries)
-      {2200000, 0, false},         // set 2 is empty
-      {3000000, -1, true},         // a string variable read as a number
-      {3999999, -1, true},
-      {4000000, 0, false},
-      {7999999, 0, false},
-      {8000000, 0, false},         // random 0..0
-      {9000113, 0, false},         // system variable 113 reads 0
-      {9000200, -1, false},        // past the last system variable
-      {9100040, 6, false},         // event 4, cell x = 13 / 2
-      {9100042, 13, false},        // its precise x
-      {9100052, 0, false},         // no event 5
-      {9180024, 6, false},         // follower 2's height
-      {9180030, -1, false},        // no follower 3
-      {9190000, 0, false},
-      {9900000, 0, false},         // a system string as a number
-      {14999999, 0, false},
-      {15000203, 203, false},
-      {15000210, 210, false},
-      {15000207, 0, false},        // a string slot
-      {15000999, 0, false},        // common event 9 does not exist
-      {16000000, 0, false},
-      {999999999, 0, false},
-      {1000000102, 102, false},    // user: type 0, row 1, item 2
-      {1100000101, 0, false},      // variable DB row 1 item 1 (a string item) reads 0
-      {1100000100, 100, false},
-      {1200000000, 0, false},
-      {1302000300, 300, false},    // system: type 2, row 3, item 0
-      {1400000000, 0, false},
-      {2147483647, 0, false},
+      {-5, -5, false},          {0, 0, false},          {999999, 999999, false},
+      {1500000, 0, true},                             // old common self variables
+      {1599999, 0, true},       {1600000, 0, false},  // event-relative form that was not rewritten
+      {1999999, 0, false},      {2000007, 70, false},   {2000100, 0, false},  // past set 0 (100 entries)
+      {2900004, 94, false},                                                   // set 9
+      {2900005, 0, false},                                                    // past set 9 (5 entries)
+      {2200000, 0, false},                                                    // set 2 is empty
+      {3000000, -1, true},                                                    // a string variable read as a number
+      {3999999, -1, true},      {4000000, 0, false},    {7999999, 0, false},
+      {8000000, 0, false},                            // random 0..0
+      {9000113, 0, false},                            // system variable 113 reads 0
+      {9000200, -1, false},                           // past the last system variable
+      {9100040, 6, false},                            // event 4, cell x = 13 / 2
+      {9100042, 13, false},                           // its precise x
+      {9100052, 0, false},                            // no event 5
+      {9180024, 6, false},                            // follower 2's height
+      {9180030, -1, false},                           // no follower 3
+      {9190000, 0, false},      {9900000, 0, false},  // a system string as a number
+      {14999999, 0, false},     {15000203, 203, false}, {15000210, 210, false},
+      {15000207, 0, false},                                                        // a string slot
+      {15000999, 0, false},                                                        // common event 9 does not exist
+      {16000000, 0, false},     {999999999, 0, false},  {1000000102, 102, false},  // user: type 0, row 1, item 2
+      {1100000101, 0, false},  // variable DB row 1 item 1 (a string item) reads 0
+      {1100000100, 100, false}, {1200000000, 0, false}, {1302000300, 300, false},  // system: type 2, row 3, item 0
+      {1400000000, 0, false},   {2147483647, 0, false},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(GetVariable(row.id), row.expected) << row.id;
@@ -117,13 +102,13 @@ TEST_F(GameVariablesTest, WriteThenReadAcrossEveryClass) {
   world().events[0].id = 0;
   world().party.resize(2);
   const int32_t ids[] = {
-      1000035,     // map self variable
-      2000099,     // last normal variable
-      2100009,     // spare set 1
-      9000000,     // system variable 0
-      9100004,     // map event 0 height
-      9180014,     // follower 1 height
-      15000310,    // common self number slot 10 of common event 3
+      1000035,   // map self variable
+      2000099,   // last normal variable
+      2100009,   // spare set 1
+      9000000,   // system variable 0
+      9100004,   // map event 0 height
+      9180014,   // follower 1 height
+      15000310,  // common self number slot 10 of common event 3
       15000004,
       1000000200,  // user DB, type 0 row 2 item 0
       1100000100,  // variable DB
@@ -197,12 +182,17 @@ TEST_F(GameVariablesTest, WritesPastAVariableSetReportLocationFirst) {
   SetVariable(2200000, 1);  // set 2 is empty
   std::vector<ReportTexts> reports = TakeReports();
   ASSERT_EQ(reports.size(), 3u);
-  EXPECT_EQ(reports[0],
-            (ReportTexts{ErrorLocationText(),
-                         FormatText(Msg("エラー：以下の変数の保存領域が確保されていません、通常変数のサイズを%d個に増やしてください"), {151}),
-                         "2000150"}));
-  EXPECT_EQ(reports[1][1],
-            FormatText(Msg("エラー：以下の変数の保存領域が確保されていません、予備変数%dのサイズを%d個に増やしてください"), {1, 11}));
+  EXPECT_EQ(
+      reports[0],
+      (ReportTexts{
+          ErrorLocationText(),
+          FormatText(Msg("エラー：以下の変数の保存領域が確保されていません、通常変数のサイズを%d個に増やしてください"),
+                     {151}),
+          "2000150"}));
+  EXPECT_EQ(
+      reports[1][1],
+      FormatText(Msg("エラー：以下の変数の保存領域が確保されていません、予備変数%dのサイズを%d個に増やしてください"),
+                 {1, 11}));
   EXPECT_EQ(reports[2][2], "2200000");
   EXPECT_EQ(gGameVariables.variableSets[0].size(), 100u);
 }
@@ -220,7 +210,8 @@ TEST_F(GameVariablesTest, CommonSelfNumbersRefuseStringSlots) {
   SetVariable(15000207, 5);
   std::vector<ReportTexts> reports = TakeReports();
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0], (ReportTexts{Msg("整数をコモンセルフの文字列域に代入しようとしました"), ErrorLocationText(), "15000207"}));
+  EXPECT_EQ(reports[0],
+            (ReportTexts{Msg("整数をコモンセルフの文字列域に代入しようとしました"), ErrorLocationText(), "15000207"}));
   EXPECT_EQ(GetStringVariable(15000207), "");
   SetVariable(15000210, 5);
   EXPECT_EQ(GetVariable(15000210), 5);
@@ -273,7 +264,7 @@ TEST_F(GameVariablesTest, DatabaseWritesGrowRowsAndReportWrongItems) {
   EXPECT_EQ(GetVariable(1000000700), 55);
   EXPECT_TRUE(TakeReports().empty());
 
-  SetVariable(1000000001, 5);   // item 1 is a string
+  SetVariable(1000000001, 5);  // item 1 is a string
   SetVariable(1100000001, 5);
   SetVariable(1302000001, 5);
   std::vector<ReportTexts> reports = TakeReports();
@@ -312,12 +303,12 @@ TEST_F(GameVariablesTest, TellsNumberIdsFromStringIds) {
     bool number;
   };
   const Row rows[] = {
-      {-7, true},          {2999999, true},      {1600007, false},    {1600005, false},   {1600010, true},
-      {1600004, true},     {3000000, false},     {3999999, false},    {15000005, false},  {15000009, false},
-      {15000010, true},    {15000004, true},     {9100019, false},    {9100018, true},    {9189999, false},
-      {9199999, false},    {9900000, false},     {9999999, false},    {9000000, true},    {8000000, true},
-      {1000000000, true},  {1000000001, false},  {1000000002, true},  {1000000003, false}, {1001000000, false},
-      {1100000000, true},  {1100000001, false},  {1302000000, true},  {1301000000, false}, {1200000000, true},
+      {-7, true},         {2999999, true},     {1600007, false},   {1600005, false},    {1600010, true},
+      {1600004, true},    {3000000, false},    {3999999, false},   {15000005, false},   {15000009, false},
+      {15000010, true},   {15000004, true},    {9100019, false},   {9100018, true},     {9189999, false},
+      {9199999, false},   {9900000, false},    {9999999, false},   {9000000, true},     {8000000, true},
+      {1000000000, true}, {1000000001, false}, {1000000002, true}, {1000000003, false}, {1001000000, false},
+      {1100000000, true}, {1100000001, false}, {1302000000, true}, {1301000000, false}, {1200000000, true},
       {16000000, true},
   };
   for (const Row& row : rows) EXPECT_EQ(IsNumberVariableId(row.id), row.number) << row.id;

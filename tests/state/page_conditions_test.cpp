@@ -34,10 +34,9 @@ TEST_F(PageConditionsTest, EveryComparisonAgainstItsBoundary) {
     bool holds;
   };
   const Case cases[] = {
-      {0, 6, 5, true},   {0, 5, 5, false}, {1, 5, 5, true},  {1, 4, 5, false}, {2, 5, 5, true},
-      {2, 4, 5, false},  {3, 5, 5, true},  {3, 6, 5, false}, {4, 4, 5, true},  {4, 5, 5, false},
-      {5, 4, 5, true},   {5, 5, 5, false}, {6, 13, 5, true}, {6, 13, 6, false}, {7, 5, 5, false},
-      {15, 5, 5, false},
+      {0, 6, 5, true},  {0, 5, 5, false},  {1, 5, 5, true},  {1, 4, 5, false},  {2, 5, 5, true}, {2, 4, 5, false},
+      {3, 5, 5, true},  {3, 6, 5, false},  {4, 4, 5, true},  {4, 5, 5, false},  {5, 4, 5, true}, {5, 5, 5, false},
+      {6, 13, 5, true}, {6, 13, 6, false}, {7, 5, 5, false}, {15, 5, 5, false},
   };
   for (const Case& c : cases) {
     SetVariable(2000000, c.a);
@@ -49,7 +48,7 @@ TEST_F(PageConditionsTest, EveryComparisonAgainstItsBoundary) {
 }
 
 TEST_F(PageConditionsTest, StopsAtTheFirstConditionNotInUse) {
-  EventPage page;  // default flags 0x20: not in use
+  EventPage page;                         // default flags 0x20: not in use
   SetCondition(page, 1, 2, 2000000, 99);  // would fail, but condition 0 is off
   EXPECT_TRUE(PageConditionsHold(page, 1));
 

@@ -29,9 +29,8 @@ class RandomSourceTest : public ::testing::Test {
 TEST_F(RandomSourceTest, StepsFollowTheCappedMinimalStandardSequence) {
   NextRandom(2, 1);
   // The tenth raw value 2,007,237,709 lies above the cap and is stepped over.
-  const std::vector<int32_t> expected = {16807,      282475249,  1622650073, 984943658,
-                                         1144108930, 470211272,  101027544,  1457850878,
-                                         1458777923, 823564440,  1115438165, 1784484492};
+  const std::vector<int32_t> expected = {16807,     282475249,  1622650073, 984943658, 1144108930, 470211272,
+                                         101027544, 1457850878, 1458777923, 823564440, 1115438165, 1784484492};
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(NextRandom(0), expected[i]) << "step " << i + 1;
   }

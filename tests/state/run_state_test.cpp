@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "platform/window/devices.h"
-#include "platform/render/graphics.h"
 #include "platform/platform.h"
+#include "platform/render/graphics.h"
+#include "platform/window/devices.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
 #include "support/field_rows.h"
@@ -181,7 +181,7 @@ TEST_F(RunStateTest, CursorClipModes) {
     bool wanted;
   };
   const Case cases[] = {
-      {1, 1, 1, -1, 1, true},  {1, 1, 1, 0, 0, false}, {1, 1, 0, 5, 1, true},
+      {1, 1, 1, -1, 1, true},  {1, 1, 1, 0, 0, false},  {1, 1, 0, 5, 1, true},
       {1, 0, 1, -1, 1, false}, {0, 1, 1, -1, 1, false}, {1, 1, 1, -7, 0, false},
   };
   for (const Case& c : cases) {

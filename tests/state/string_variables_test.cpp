@@ -40,16 +40,16 @@ TEST_F(StringVariablesTest, ReadsEveryRange) {
       {1500000, "<<ERROR>>", true},
       {2000000, "<<ERROR>>", false},
       {3000004, "s", false},
-      {3000010, "", false},           // past the list: empty, no report
+      {3000010, "", false},  // past the list: empty, no report
       {15000207, "seven", false},
       {15000204, "<<ERROR>>", false},  // a number slot
       {15000905, "", false},           // no such common event
       {9100009, "CharaChip/a.png", false},
       {9100008, "<<ERROR>>", false},
-      {9100019, "<<ERROR>>", false},   // no event 1
+      {9100019, "<<ERROR>>", false},  // no event 1
       {9180009, "hero.png", false},
-      {9180039, "<<ERROR>>", false},   // only two followers
-      {9900026, "", false},            // message prefix
+      {9180039, "<<ERROR>>", false},  // only two followers
+      {9900026, "", false},           // message prefix
       {1000000001, "r0i1", false},
       {1100000100, "r1i0", false},
       {1301000000, "r0i0", false},
@@ -85,13 +85,15 @@ TEST_F(StringVariablesTest, WritesToNumberPlacesReport) {
   std::vector<ReportTexts> reports = TakeReports();
   ASSERT_EQ(reports.size(), 7u);
   const std::string location = ErrorLocationText();
-  EXPECT_EQ(reports[0], (ReportTexts{Msg("格納先IDが1500000～1600000[旧ｺﾓﾝｲﾍﾞﾝﾄｾﾙﾌ変数指定]です､格納できません"), location, ""}));
+  EXPECT_EQ(reports[0],
+            (ReportTexts{Msg("格納先IDが1500000～1600000[旧ｺﾓﾝｲﾍﾞﾝﾄｾﾙﾌ変数指定]です､格納できません"), location, ""}));
   EXPECT_EQ(reports[1], (ReportTexts{Msg("文字列をコモンセルフの整数域に代入しようとしました"), location,
                                      FormatText(Msg("格納先 %d"), {15000010})}));
   EXPECT_EQ(reports[2][0], Msg("ユーザDBの「変数」を格納すべき場所に「文字列」を代入しようとしました"));
   EXPECT_EQ(reports[3][0], Msg("可変DBの「変数」を格納すべき場所に「文字列」を代入しようとしました"));
   EXPECT_EQ(reports[4][0], Msg("システムDBの「変数」を格納すべき場所に「文字列」を代入しようとしました"));
-  const char* numberOnly = "格納先 %d 代入値「%s」  文字列操作：「文字列」を格納すべき場所に「変数」を代入しようとしました";
+  const char* numberOnly =
+      "格納先 %d 代入値「%s」  文字列操作：「文字列」を格納すべき場所に「変数」を代入しようとしました";
   EXPECT_EQ(reports[5], (ReportTexts{FormatText(Msg(numberOnly), {2000000, "abc"}), location, ""}));
   EXPECT_EQ(reports[6][0], FormatText(Msg(numberOnly), {-5, "abc"}));
 }

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "world/save_fixture.h"
 #include "data/files/save_buffer.h"
 #include "support/writers/save_file_writer.h"
+#include "world/save_fixture.h"
 
 namespace {
 
@@ -25,8 +25,8 @@ class SaveSectionsTest : public SaveFilesTest {
   static SaveBytes SystemItemsUpTo7() {
     SaveBytes b;
     b.U8(1).U8(2).I32s({3600, 0});
-    b.I32s({5, -3});                    // BGM 5, BGS -3
-    b.I32s({0x3F000000, 2});            // draw rate 0.5, frame skip 2: skipped
+    b.I32s({5, -3});          // BGM 5, BGS -3
+    b.I32s({0x3F000000, 2});  // draw rate 0.5, frame skip 2: skipped
     b.I32s({9, 10, 11, 12, 13, 14, 15, 16, 1});
     for (int k = 0; k < 16; ++k) b.I16(static_cast<int16_t>(k));
     b.I32s({18, 1, 0, 0, 2, 0, 0, 0, 200}).U8(1);
@@ -37,11 +37,11 @@ class SaveSectionsTest : public SaveFilesTest {
 
 TEST_F(SaveSectionsTest, VersionHundredSystemSectionKeepsNewerItems) {
   SaveBytes b = SystemItemsUpTo7();
-  b.I32(1);                             // scroll lock
-  b.I32s({1, 0});                       // text shadow, mouse input (98)
-  b.I32s({7, 30}).U8(1);                // transition (100)
-  b.I32(2).Str32("Hero").Str32("Mage"); // party graphics
-  b.I32(1).I32(42);                     // one follower shadow
+  b.I32(1);                              // scroll lock
+  b.I32s({1, 0});                        // text shadow, mouse input (98)
+  b.I32s({7, 30}).U8(1);                 // transition (100)
+  b.I32(2).Str32("Hero").Str32("Mage");  // party graphics
+  b.I32(1).I32(42);                      // one follower shadow
   b.I32s({1, 2, 3, 4, 5});
   Game_System s;
   s.drawRate = 0.25f;
@@ -87,13 +87,13 @@ TEST_F(SaveSectionsTest, VersionNinetySixSkipsItsOldIntegerAndStopsAtTheEnd) {
 
 TEST_F(SaveSectionsTest, OldVariablesSectionGrowsButNeverShrinksTheLists) {
   SaveBytes b;
-  b.I32(1234);                                 // random state
-  b.I32(1).I32(1).U8(2).I32s({8, 9});          // one map, one event, two slots
-  b.I32(1).I32(50);                            // one set of 50
+  b.I32(1234);                         // random state
+  b.I32(1).I32(1).U8(2).I32s({8, 9});  // one map, one event, two slots
+  b.I32(1).I32(50);                    // one set of 50
   for (int k = 0; k < 50; ++k) b.I32(k + 1);
-  b.I32(4);                                    // four strings, 16-bit counts before 111
+  b.I32(4);  // four strings, 16-bit counts before 111
   for (const char* t : {"a", "bb", "", "dddd"}) b.Str16(t);
-  b.I32(3);                                    // three common self lists of 2
+  b.I32(3);  // three common self lists of 2
   for (int k = 0; k < 3; ++k) b.U8(2).I32s({k, k});
   b.I32(0);
   Game_Variables v;

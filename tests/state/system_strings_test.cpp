@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/message_catalogue.h"
-
 #include "data/files/game_paths.h"
 #include "platform/window/devices.h"
 #include "state/game_variables.h"
@@ -30,9 +29,20 @@ TEST_F(SystemStringsTest, ReadsLiveTexts) {
   gGameRunState.choiceTexts[9] = "tenth";
   gGameRunState.lastErrorText = "oops";
   const std::pair<int32_t, std::string> rows[] = {
-      {10, "hero.png"}, {12, "two.png"}, {13, ""},       {25, "hello"}, {26, "<"},   {31, "Fog/a.png"},
-      {34, "BGS/rain.ogg"}, {49, "tenth"}, {40, ""},     {52, gDataFolderName},     {54, "oops"},
-      {0, ""},          {71, ""},        {99999, ""},
+      {10, "hero.png"},
+      {12, "two.png"},
+      {13, ""},
+      {25, "hello"},
+      {26, "<"},
+      {31, "Fog/a.png"},
+      {34, "BGS/rain.ogg"},
+      {49, "tenth"},
+      {40, ""},
+      {52, gDataFolderName},
+      {54, "oops"},
+      {0, ""},
+      {71, ""},
+      {99999, ""},
   };
   for (const auto& [n, expected] : rows) EXPECT_EQ(GetStringVariable(kStr + n), expected) << n;
 }

@@ -1,4 +1,3 @@
-#include "app/program_globals.h"
 #include "state/system_variables.h"
 
 #include <gtest/gtest.h>
@@ -6,15 +5,16 @@
 #include <algorithm>
 #include <ctime>
 
+#include "app/program_globals.h"
 #include "catalogue/message_catalogue.h"
 #include "data/game_data/game_basic_data.h"
 #include "platform/backends/backend.h"
 #include "platform/window/window.h"
 #include "presentation/font_cache.h"
+#include "sound/sound_manager.h"
 #include "state/game_variables.h"
 #include "state/random_source.h"
 #include "state/shell_values.h"
-#include "sound/sound_manager.h"
 #include "state/variables_fixture.h"
 
 namespace {
@@ -50,15 +50,15 @@ TEST_F(SystemVariablesTest, RowsClampAndConvert) {
     int32_t read;
   };
   const Row rows[] = {
-      {0, 12, 12},        {1, -1, 16},         {1, 40, 40},        {2, -1, 304},      {3, -1, 320},
-      {4, -1, 85},        {4, 7, 7},           {5, 70000, 4464},   {6, -1, -1},        {14, 257, 1},
-      {15, 0, 1},         {16, -9, 1},         {15, 30, 30},       {22, 300, 3},       {22, -1, 0},
-      {23, -4, 0},        {36, 65537, 1},      {37, 3, 3},         {42, 9, 3},         {59, 1, 1},
-      {65, 128, 128},     {87, 4, 4},          {91, -2, -2},       {100, -5, 0},       {101, 250, 250},
-      {102, 50, 50},      {120, 5, 2},         {122, 300, 1},      {123, -1, 0},       {125, 0, 1},
-      {125, 11, 10},      {127, 2, 1},         {129, 20000, 10000}, {130, -1, 0},      {131, -200000, -99999},
-      {132, 200000, 99999}, {134, 5, 1},       {135, -5, 0},       {146, 2, 1},        {146, -1, 0},
-      {120, -3, 0},       {120, 1, 1},
+      {0, 12, 12},          {1, -1, 16},    {1, 40, 40},         {2, -1, 304}, {3, -1, 320},
+      {4, -1, 85},          {4, 7, 7},      {5, 70000, 4464},    {6, -1, -1},  {14, 257, 1},
+      {15, 0, 1},           {16, -9, 1},    {15, 30, 30},        {22, 300, 3}, {22, -1, 0},
+      {23, -4, 0},          {36, 65537, 1}, {37, 3, 3},          {42, 9, 3},   {59, 1, 1},
+      {65, 128, 128},       {87, 4, 4},     {91, -2, -2},        {100, -5, 0}, {101, 250, 250},
+      {102, 50, 50},        {120, 5, 2},    {122, 300, 1},       {123, -1, 0}, {125, 0, 1},
+      {125, 11, 10},        {127, 2, 1},    {129, 20000, 10000}, {130, -1, 0}, {131, -200000, -99999},
+      {132, 200000, 99999}, {134, 5, 1},    {135, -5, 0},        {146, 2, 1},  {146, -1, 0},
+      {120, -3, 0},         {120, 1, 1},
   };
   for (const Row& row : rows) {
     SetVariable(kSys + row.n, row.written);
@@ -100,7 +100,7 @@ TEST_F(SystemVariablesTest, LiveValuesAndShellValues) {
   gGameRunState.systemValues = {4, 5};
   gProgramVersion = 310;
   const std::pair<int32_t, int32_t> rows[] = {
-      {12, 1}, {13, 0}, {20, 2}, {51, 8}, {69, 4}, {70, 5}, {84, 0}, {108, 345},
+      {12, 1},    {13, 0},    {20, 2},    {51, 8},  {69, 4}, {70, 5},  {84, 0},  {108, 345},
       {115, 310}, {116, 320}, {117, 240}, {119, 2}, {85, 1}, {112, 1}, {120, 2}, {111, 1},
   };
   for (const auto& [n, expected] : rows) EXPECT_EQ(GetVariable(kSys + n), expected) << n;
@@ -184,7 +184,8 @@ TEST_F(SystemVariablesTest, KeyboardKeysSwapAndRefuseCodesOutOfRange) {
   gTestPlay = 0;
   std::vector<ReportTexts> reports = TakeReports();
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0], (ReportTexts{GetMessageText("ERROR:キー設定(キーボード)で範囲外(100～355外)の値を与えました"), "", ""}));
+  EXPECT_EQ(reports[0],
+            (ReportTexts{GetMessageText("ERROR:キー設定(キーボード)で範囲外(100～355外)の値を与えました"), "", ""}));
   // 52 assigns through the key configuration; pad codes read from 301.
   SetVariable(kSys + 52, 150);
   EXPECT_EQ(GetVariable(kSys + 52), 150);

@@ -1,11 +1,12 @@
 // The watch log's lines: the value, and the place of the write.
+#include "state/value_watch.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
-#include "state/value_watch.h"
 #include "data/error_report.h"
 
 namespace {

@@ -33,8 +33,8 @@ TEST_F(CharacterFieldsTest, ReadsFieldDigits) {
   e[Field::PixelOffsetY] = -6;
   const std::pair<int32_t, int32_t> rows[] = {
       {9100070, -1},  // -3 / 2 rounds toward zero
-      {9100071, 4}, {9100072, -3}, {9100073, 9}, {9100074, 12}, {9100075, 255},
-      {9100076, 4}, {9100077, 5},  {9100078, -6}, {9100079, 0},
+      {9100071, 4},  {9100072, -3}, {9100073, 9},  {9100074, 12}, {9100075, 255},
+      {9100076, 4},  {9100077, 5},  {9100078, -6}, {9100079, 0},
   };
   for (const auto& [id, expected] : rows) EXPECT_EQ(GetVariable(id), expected) << id;
 }
@@ -61,9 +61,8 @@ TEST_F(CharacterFieldsTest, DirectionRules) {
     int32_t partyMember;
   };
   const Row rows[] = {
-      {5, false, 2, 2},  {7, false, 2, 8},  {9, false, 2, 8},  {1, false, 2, 2}, {3, false, 2, 2},
-      {12, true, 9, 9},  {5, true, 2, 2},   {-4, true, 1, 1},  {-4, false, 2, 2}, {6, false, 6, 6},
-      {7, true, 7, 7},
+      {5, false, 2, 2}, {7, false, 2, 8}, {9, false, 2, 8},  {1, false, 2, 2}, {3, false, 2, 2}, {12, true, 9, 9},
+      {5, true, 2, 2},  {-4, true, 1, 1}, {-4, false, 2, 2}, {6, false, 6, 6}, {7, true, 7, 7},
   };
   for (const Row& row : rows) {
     event7()[Field::EightDirections] = row.eight;

@@ -11,19 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "data/database/database.h"
+#include "data/database/database_indexes.h"
 #include "data/error_report.h"
 #include "data/files/game_paths.h"
 #include "data/game_data/common_event.h"
-#include "data/database/database.h"
-#include "data/database/database_indexes.h"
 #include "data/game_data/game_basic_data.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/run_state.h"
 #include "state/variables_world_seam.h"
-#include "support/writers/database_writer.h"
 #include "support/shell_values_guard.h"
 #include "support/temp_folder.h"
+#include "support/writers/database_writer.h"
 
 struct FakeCharacter {
   int32_t id = 0;
@@ -69,9 +69,7 @@ class FakeVariablesWorld final : public VariablesWorld {
   }
   int32_t FollowerCount() override { return static_cast<int32_t>(w_.party.size()) - 1; }
   int32_t GetField(VariableCharacterRef who, CharacterIntField field) override { return Find(who)[field]; }
-  void SetField(VariableCharacterRef who, CharacterIntField field, int32_t value) override {
-    Find(who)[field] = value;
-  }
+  void SetField(VariableCharacterRef who, CharacterIntField field, int32_t value) override { Find(who)[field] = value; }
   void RefreshPage(VariableCharacterRef who) override { ++Find(who).refreshes; }
   void MoveByPixels(VariableCharacterRef who, int32_t dx, int32_t dy) override {
     Find(who).movedX += dx;

@@ -9,10 +9,10 @@
 #include <vector>
 
 struct ChildRun {
-  bool exited = false;   // the child ended by itself (not by a signal)
-  int32_t status = -1;   // its exit status
-  std::string report;    // what the body wrote into its report
-  std::string errors;    // the child's standard error
+  bool exited = false;  // the child ended by itself (not by a signal)
+  int32_t status = -1;  // its exit status
+  std::string report;   // what the body wrote into its report
+  std::string errors;   // the child's standard error
 };
 
 // Forks; the child runs `body` (which fills the report and returns the
@@ -21,10 +21,10 @@ ChildRun RunInChild(const std::function<int32_t(std::string& report)>& body);
 
 // A run of a program file (the player) in a process of its own.
 struct ProgramRun {
-  bool exited = false;   // it ended by itself within the time given
-  int32_t status = -1;   // its exit status
-  std::string output;    // its standard output
-  std::string errors;    // its standard error
+  bool exited = false;  // it ended by itself within the time given
+  int32_t status = -1;  // its exit status
+  std::string output;   // its standard output
+  std::string errors;   // its standard error
 };
 
 // Runs `program` with `arguments` in the folder `folder`, its environment

@@ -62,8 +62,8 @@ void LoopbackHttpServer::Serve(const std::string& path, LoopbackResponse respons
 }
 
 LoopbackResponse LoopbackHttpServer::Ok(const std::string& body) {
-  return {"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n",
-          body, false};
+  return {"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n", body,
+          false};
 }
 
 std::vector<LoopbackRequest> LoopbackHttpServer::Requests() {

@@ -7,27 +7,26 @@
 #include <deque>
 #include <string>
 
-#include "data/game_data/game_basic_data.h"
 #include "data/files/game_paths.h"
+#include "data/game_data/game_basic_data.h"
 #include "platform/backends/backend.h"
 #include "platform/render/graphics.h"
 #include "presentation/graphic_cache.h"
 #include "state/game_system.h"
 #include "state/run_state.h"
-#include "support/writers/image_files.h"
-#include "support/writers/map_images.h"
 #include "support/shell_values_guard.h"
 #include "support/temp_folder.h"
 #include "support/world_game.h"
-#include "world/game_player.h"
+#include "support/writers/image_files.h"
+#include "support/writers/map_images.h"
 #include "world/game_map.h"
+#include "world/game_player.h"
 
 class MapDrawFixture {
  public:
   static constexpr int32_t kTile = 32;
 
-  MapDrawFixture()
-      : savedGameFolder_(gGameFolder), savedFolder_(gDataFolder), savedSettings_(gGameBasicData.settings) {
+  MapDrawFixture() : savedGameFolder_(gGameFolder), savedFolder_(gDataFolder), savedSettings_(gGameBasicData.settings) {
     gTileSize = kTile;
     SetGameFolder(folder_.Utf8());
     gDataFolder = folder_.Utf8() + "Data/";

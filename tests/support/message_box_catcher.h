@@ -34,8 +34,7 @@ class MessageBoxCatcher {
     PlatformHeadlessEchoMessageBoxes(true);
     if (live_ == this) live_ = nullptr;
     if (!left.empty()) {
-      ADD_FAILURE() << left.size() << " message box(es) caught that the test did not take:\n"
-                    << MessageBoxLines(left);
+      ADD_FAILURE() << left.size() << " message box(es) caught that the test did not take:\n" << MessageBoxLines(left);
     }
   }
   MessageBoxCatcher(const MessageBoxCatcher&) = delete;

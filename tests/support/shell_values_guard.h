@@ -11,10 +11,20 @@
 class ShellValuesGuard {
  public:
   ShellValuesGuard()
-      : width_(gScreenWidth), height_(gScreenHeight), scale_(gPixelScale), tile_(gTileSize),
-        speed_(gFrameSpeed), skip_(gFrameSkipSetting), window_(gWindowModeFlag), testPlay_(gTestPlay),
-        resetReason_(gResetReason), softMode_(gSoftModeFlag), secondStart_(gSecondStartMs), proxy_(gProxy),
-        proxyPort_(gProxyPort), version_(gDataVersion) {
+      : width_(gScreenWidth),
+        height_(gScreenHeight),
+        scale_(gPixelScale),
+        tile_(gTileSize),
+        speed_(gFrameSpeed),
+        skip_(gFrameSkipSetting),
+        window_(gWindowModeFlag),
+        testPlay_(gTestPlay),
+        resetReason_(gResetReason),
+        softMode_(gSoftModeFlag),
+        secondStart_(gSecondStartMs),
+        proxy_(gProxy),
+        proxyPort_(gProxyPort),
+        version_(gDataVersion) {
     gScreenWidth = 640;
     gScreenHeight = 480;
     gPixelScale = 1;

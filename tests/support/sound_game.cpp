@@ -1,8 +1,8 @@
 #include "support/sound_game.h"
-#include "sound/sound_manager.h"
 
 #include "app/game_scene.h"
 #include "data/database/database.h"
+#include "sound/sound_manager.h"
 #include "support/writers/database_writer.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include "support/temp_folder.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -48,6 +48,4 @@ std::vector<uint8_t> TempFolder::Read(std::string_view relative) const {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-bool TempFolder::Exists(std::string_view relative) const {
-  return fs::exists(path_ / fs::path(std::string(relative)));
-}
+bool TempFolder::Exists(std::string_view relative) const { return fs::exists(path_ / fs::path(std::string(relative))); }

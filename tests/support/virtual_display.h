@@ -135,7 +135,6 @@ class VirtualDisplay {
   std::string display_;
 };
 
-
 // One display for the whole test process: the window back end keeps its
 // connection to the X server until the process ends, so the server must
 // outlive every window test of the process.

@@ -13,7 +13,8 @@ DbTestType MakeMapSettingsType(const std::vector<MapSettingsRow>& rows, int32_t 
     const std::vector<int32_t> numbers = {r.bgm, r.bgs, r.loop, r.panorama};
     const std::vector<std::string> texts = {r.file, r.bgmText, r.bgsText, r.panoramaText};
     for (int32_t i = 0; i < type.data.NumberCount(); ++i) type.data.Numbers(d)[i] = numbers[static_cast<size_t>(i)];
-    for (int32_t i = 0; i < type.data.TextCount(); ++i) type.data.SetText(d, static_cast<size_t>(i), texts[static_cast<size_t>(i)]);
+    for (int32_t i = 0; i < type.data.TextCount(); ++i)
+      type.data.SetText(d, static_cast<size_t>(i), texts[static_cast<size_t>(i)]);
   }
   return type;
 }

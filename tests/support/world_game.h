@@ -9,8 +9,8 @@
 
 #include "data/game_data/map_file.h"
 #include "data/game_data/tileset.h"
-#include "support/writers/database_writer.h"
 #include "support/temp_folder.h"
+#include "support/writers/database_writer.h"
 
 // One row of System Database type 0 (one per map number).
 struct MapSettingsRow {

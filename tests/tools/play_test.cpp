@@ -80,7 +80,8 @@ TEST(PlayScript, BuildsOnlyThePlayerAndTheDemoGameThenPlaysTheDemo) {
   ASSERT_TRUE(plan.exited);
   ASSERT_EQ(plan.status, 0) << plan.errors;
   EXPECT_NE(plan.output.find("-o varn-player "), std::string::npos) << "the player is not built";
-  EXPECT_NE(plan.output.find("varn_make_demo " + buildFolder + "/demo"), std::string::npos) << "the demo is not written";
+  EXPECT_NE(plan.output.find("varn_make_demo " + buildFolder + "/demo"), std::string::npos)
+      << "the demo is not written";
   EXPECT_EQ(plan.output.find("-o varn_tests "), std::string::npos) << "the tests are built";
   EXPECT_EQ(plan.output.find("-o varn_bench "), std::string::npos) << "the benchmarks are built";
 }

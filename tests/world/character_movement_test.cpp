@@ -26,7 +26,7 @@ class MovementTest : public ::testing::Test {
     savedSettings_ = gGameBasicData.settings;
     savedShorts_ = gGameBasicData.shortValues;
     gGameBasicData.settings[GameBasicData::kMovementDirections] = 4;  // four movement directions
-    gGameBasicData.settings[GameBasicData::kWholeCellMoves] = 0;  // half-cell steps
+    gGameBasicData.settings[GameBasicData::kWholeCellMoves] = 0;      // half-cell steps
     gTileSize = 32;
     RebuildMap();
     RebuildPlayer();
@@ -91,8 +91,8 @@ TEST_F(MovementTest, SpeedThreeCrossesACellInTheHandComputedFrames) {
 }
 
 TEST_F(MovementTest, PlayerAndOtherCharactersReadTheirOwnSpeedValues) {
-  gGameBasicData.shortValues[GameBasicData::kFirstMoveSpeed + 2 * 3] = 16;  // player, speed 3
-  gGameBasicData.shortValues[GameBasicData::kFirstMoveSpeed + 2 * 3 + 1] = 4;   // others, speed 3
+  gGameBasicData.shortValues[GameBasicData::kFirstMoveSpeed + 2 * 3] = 16;     // player, speed 3
+  gGameBasicData.shortValues[GameBasicData::kFirstMoveSpeed + 2 * 3 + 1] = 4;  // others, speed 3
   Game_Character npc = At(4, 4, 2);
   Game_Character follower = At(4, 4, 2);
   follower.isFollower = 1;
@@ -405,10 +405,12 @@ TEST_F(MovementTest, EventsAroundAHalfCellMatchAScanOfTheList) {
       }));
       EXPECT_EQ(seen, expected) << x << "," << y;
       size_t first = SIZE_MAX;
-      EXPECT_EQ(gMap.AnyEventAround(x, y, [&](size_t i) {
-        first = i;
-        return true;
-      }), !expected.empty());
+      EXPECT_EQ(gMap.AnyEventAround(x, y,
+                                    [&](size_t i) {
+                                      first = i;
+                                      return true;
+                                    }),
+                !expected.empty());
       if (!expected.empty()) {
         EXPECT_EQ(first, expected.front()) << x << "," << y;
       }
@@ -434,8 +436,8 @@ TEST_F(MovementTest, PassabilityAmongEventsMatchesAScanOfEveryEvent) {
     uint8_t loopH, loopV;
     int32_t events;
   };
-  const MapCase maps[] = {{1, 1, 1, 1, 6},   {2, 1, 0, 1, 8},   {3, 2, 1, 0, 12},  {7, 5, 0, 0, 60},
-                          {7, 5, 1, 1, 60},  {12, 9, 1, 0, 90}, {12, 9, 0, 1, 40}, {33, 3, 1, 1, 70}};
+  const MapCase maps[] = {{1, 1, 1, 1, 6},  {2, 1, 0, 1, 8},   {3, 2, 1, 0, 12},  {7, 5, 0, 0, 60},
+                          {7, 5, 1, 1, 60}, {12, 9, 1, 0, 90}, {12, 9, 0, 1, 40}, {33, 3, 1, 1, 70}};
   std::mt19937 rng(23);
   auto pick = [&rng](int32_t lo, int32_t hi) { return lo + static_cast<int32_t>(rng() % uint32_t(hi - lo + 1)); };
   int64_t open = 0, blockedByEvent = 0, compared = 0;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "state/run_state.h"
 #include "data/files/save_buffer.h"
+#include "state/run_state.h"
 #include "support/command_builder.h"
 #include "support/shell_values_guard.h"
 #include "support/world_game.h"

@@ -1,10 +1,11 @@
+#include "world/character_sprite.h"
+
 #include <gtest/gtest.h>
 
 #include "data/database/database.h"
 #include "data/game_data/game_basic_data.h"
-#include "support/writers/database_writer.h"
 #include "support/map_draw_fixture.h"
-#include "world/character_sprite.h"
+#include "support/writers/database_writer.h"
 #include "world/game_character.h"
 #include "world/map_renderer.h"
 
@@ -17,7 +18,7 @@ class CharacterSpriteTest : public ::testing::Test, public MapDrawFixture {
   void SetUp() override {
     MakeMap(20, 15, 16);
     gGameBasicData.settings[GameBasicData::kPatternCount] = 3;  // patterns
-    gGameBasicData.settings[GameBasicData::kShadows] = 0;  // shadows off
+    gGameBasicData.settings[GameBasicData::kShadows] = 0;       // shadows off
     character_.SetPosition(10, 10, 1);
     character_.eightDirectionChips = 0;
   }
@@ -44,14 +45,14 @@ TEST_F(CharacterSpriteTest, CellsFollowLayoutPatternAndDirection) {
     bool walking;
     int32_t columns, cell;
   } cases[] = {
-      {"CharaChip/a.png", 0, 4, 2, false, 3, 6},     // left, pattern 2
+      {"CharaChip/a.png", 0, 4, 2, false, 3, 6},  // left, pattern 2
       {"CharaChip/a.png", 0, 2, 0, true, 3, 1},
       {"CharaChip/a.png", 0, 8, 1, false, 3, 11},
-      {"CharaChip/bT.png", 0, 8, 1, false, 4, 13},   // standing up
-      {"CharaChip/bT.png", 0, 8, 1, true, 4, 15},    // walking up, pattern 1
+      {"CharaChip/bT.png", 0, 8, 1, false, 4, 13},  // standing up
+      {"CharaChip/bT.png", 0, 8, 1, true, 4, 15},   // walking up, pattern 1
       {"CharaChip/cTX.png", 0, 2, 0, false, 6, 1},
       {"CharaChip/cTX.png", 0, 6, 2, true, 6, 2 * 6 + 2 + 1 + 3},
-      {"CharaChip/d.png", 1, 3, 1, false, 6, 6 + 1 + 1 + 3},   // down-right: right half
+      {"CharaChip/d.png", 1, 3, 1, false, 6, 6 + 1 + 1 + 3},  // down-right: right half
       {"CharaChip/d.png", 1, 7, 0, false, 6, 2 * 6 + 0 + 1 + 3},
       {"CharaChip/eTX.png", 1, 9, 1, true, 12, 3 * 12 + 1 + 1 + 6 + 3},
       {"CharaChip/eTX.png", 1, 6, 1, true, 12, 2 * 12 + 1 + 1 + 3},

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
+#include "catalogue/message_catalogue.h"
 #include "data/error_report.h"
 #include "data/files/game_paths.h"
-#include "catalogue/message_catalogue.h"
 #include "data/game_data/game_basic_data.h"
 #include "state/game_system.h"
 #include "state/run_state.h"

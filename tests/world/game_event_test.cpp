@@ -2,17 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "data/error_report.h"
 #include "data/game_data/game_basic_data.h"
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/run_state.h"
 #include "support/command_builder.h"
+#include "support/event_runner_stub.h"
 #include "support/shell_values_guard.h"
 #include "support/world_game.h"
 #include "world/game_map.h"
 #include "world/game_player.h"
-#include "data/error_report.h"
-#include "support/event_runner_stub.h"
 
 namespace {
 
@@ -293,7 +293,7 @@ TEST_F(GameEventTest, OnlyTheEventsOwnRouteStartsItByTouch) {
   EventPage touch = MakeTestPage(4, 0, CommandBuilder().Add(101).Build());
   touch.graphicName = "solid.png";
   touch.pageBytes = {0, 0, 0};
-  touch.moveRoute.options[3] = 0;  // move frequency: every frame
+  touch.moveRoute.options[3] = 0;                      // move frequency: every frame
   touch.moveRoute.steps = {MoveRouteStep{2, {}, {}}};  // a step right
   gPlayer.x = 6;
   gPlayer.y = 4;

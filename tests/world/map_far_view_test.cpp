@@ -1,7 +1,8 @@
+#include "world/map_far_view.h"
+
 #include <gtest/gtest.h>
 
 #include "support/map_draw_fixture.h"
-#include "world/map_far_view.h"
 
 namespace {
 

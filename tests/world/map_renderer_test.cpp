@@ -1,8 +1,6 @@
-#include <gtest/gtest.h>
-
-#include "support/map_draw_fixture.h"
-#include "support/passability_reference.h"
 #include "world/map_renderer.h"
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
@@ -11,6 +9,8 @@
 #include "catalogue/message_catalogue.h"
 #include "data/files/game_paths.h"
 #include "platform/platform.h"
+#include "support/map_draw_fixture.h"
+#include "support/passability_reference.h"
 
 namespace {
 
@@ -91,10 +91,10 @@ TEST_F(MapRendererTest, LoopingMapsWrapAndOthersLeaveTheOutsideEmpty) {
 
 TEST_F(MapRendererTest, ChipsAboveCharactersWaitForTheLastPass) {
   MakeMap(20, 15, 16);
-  SetCell(0, 1, 1, 1);   // grass
-  SetCell(1, 1, 1, 2);   // a roof: flag 0x10
+  SetCell(0, 1, 1, 1);  // grass
+  SetCell(1, 1, 1, 2);  // a roof: flag 0x10
   SetCell(0, 3, 1, 1);
-  SetCell(1, 3, 1, 3);   // a row-priority chip: flag 0x100
+  SetCell(1, 3, 1, 3);  // a row-priority chip: flag 0x100
   gMap.SetChipFlag(32 + 2, kChipAbove);
   gMap.SetChipFlag(32 + 3, kChipRowPriority);
   MapRenderer renderer;
@@ -141,8 +141,7 @@ TEST_F(MapRendererTest, DamagedCellsAndSettingsDrawNothingInsteadOfFailing) {
     int32_t value;
     bool drawn;
   } cases[] = {
-      {8, false},        {999, false},  {3300000, false},
-      {2000000000, false}, {100000, false},    {7, true},         {200000, true},
+      {8, false}, {999, false}, {3300000, false}, {2000000000, false}, {100000, false}, {7, true}, {200000, true},
   };
   for (const auto& c : cases) {
     SetCell(0, 0, 0, c.value);
@@ -194,9 +193,10 @@ TEST_F(MapRendererTest, ANegativeCellIsReportedAndEndsTheProgram) {
     EXPECT_EQ(exitCode, 1);
     const std::vector<uint8_t> bytes = folder_.Read("Game_ErrorLog.txt");
     const std::string log(bytes.begin(), bytes.end());
-    EXPECT_EQ(log, "[Error]\r\r\nViewing the map tile number that does not exist, please overwrite the chip being used "
-                   "now designated place\r\r\n  =>  TitleID " + std::to_string(value) +
-                   "   Coordinate(Layer 2 X:4 Y:2)\r\r\n--------------------\r\r\n");
+    EXPECT_EQ(log,
+              "[Error]\r\r\nViewing the map tile number that does not exist, please overwrite the chip being used "
+              "now designated place\r\r\n  =>  TitleID " +
+                  std::to_string(value) + "   Coordinate(Layer 2 X:4 Y:2)\r\r\n--------------------\r\r\n");
     std::filesystem::remove(folder_.path() / "Game_ErrorLog.txt");
   }
   gGameRunState.mainState = 0;

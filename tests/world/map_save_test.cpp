@@ -40,8 +40,8 @@ class MapSaveTest : public ::testing::Test {
 
 TEST_F(MapSaveTest, SavedLoadedAndSavedAgainIsByteIdentical) {
   Game_Map map;
-  map.mapData = MakeTestMap(7, 5, {MakeTestEvent(0, "a", 1, 1, {MakeTestPage(0)}),
-                                   MakeTestEvent(3, "b", 4, 2, {MakeTestPage(4)})});
+  map.mapData = MakeTestMap(
+      7, 5, {MakeTestEvent(0, "a", 1, 1, {MakeTestPage(0)}), MakeTestEvent(3, "b", 4, 2, {MakeTestPage(4)})});
   map.mapId = 2;
   map.mapData.tileLayers[1].Set(3, 4, 204431);
   map.mapData.tileLayers[2].Set(6, 0, 17);
@@ -84,7 +84,8 @@ TEST_F(MapSaveTest, LoadedSectionKeepsPassabilityCurrent) {
   saved.SetChipFlags(flags);
   for (size_t layer = 0; layer < 3; ++layer) {
     for (size_t x = 0; x < 9; ++x) {
-      for (size_t y = 0; y < 6; ++y) saved.mapData.tileLayers[layer].Set(x, y, static_cast<int32_t>((x * 5 + y * 3 + layer) % 5));
+      for (size_t y = 0; y < 6; ++y)
+        saved.mapData.tileLayers[layer].Set(x, y, static_cast<int32_t>((x * 5 + y * 3 + layer) % 5));
     }
   }
   const std::vector<uint8_t> bytes = Bytes([&] { saved.WriteSave(0); });

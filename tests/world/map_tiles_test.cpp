@@ -120,18 +120,22 @@ TEST_F(MapTilesTest, CanPassTileAgreesWithTheChipByChipReading) {
   // walls, empty cells and unknown chips meet), every direction value,
   // move unit and parity, on plain and looping maps.
   std::mt19937 rng(5);
-  const int32_t words[] = {0, 0x01, 0x02, 0x04, 0x08, 0x0F, 0x10, 0x21, 0x24, 0x2F, 0x20,
-                           0x200, 0x201, 0x208, 0x20F, 0x222, 0x210, 0x3FF, 0x206, 0x228};
+  const int32_t words[] = {0,    0x01,  0x02,  0x04,  0x08,  0x0F,  0x10,  0x21,  0x24,  0x2F,
+                           0x20, 0x200, 0x201, 0x208, 0x20F, 0x222, 0x210, 0x3FF, 0x206, 0x228};
   int64_t blocked = 0, open = 0;
   for (int32_t round = 0; round < 40; ++round) {
     for (int32_t layer = 0; layer < 3; ++layer) {
       for (int32_t cx = 0; cx < kW; ++cx) {
         for (int32_t cy = 0; cy < kH; ++cy) {
           const uint32_t pick = rng() % 24;
-          if (pick < 20) SetFlags(layer, cx, cy, words[pick]);
-          else if (pick < 22) SetValue(layer, cx, cy, kEmptyTileValue);
-          else if (pick == 22) SetValue(layer, cx, cy, -50);  // unknown chip
-          else SetValue(layer, cx, cy, 100000 * (1 + static_cast<int32_t>(rng() % 3)));
+          if (pick < 20)
+            SetFlags(layer, cx, cy, words[pick]);
+          else if (pick < 22)
+            SetValue(layer, cx, cy, kEmptyTileValue);
+          else if (pick == 22)
+            SetValue(layer, cx, cy, -50);  // unknown chip
+          else
+            SetValue(layer, cx, cy, 100000 * (1 + static_cast<int32_t>(rng() % 3)));
         }
       }
     }
@@ -146,8 +150,8 @@ TEST_F(MapTilesTest, CanPassTileAgreesWithTheChipByChipReading) {
             for (bool tall : {false, true}) {
               const bool expected = PassTileChipByChip(gMap, x, y, direction, moveUnit, tall);
               ASSERT_EQ(gMap.CanPassTile(x, y, direction, 0, moveUnit, tall), expected)
-                  << "round " << round << " at " << x << "," << y << " direction " << direction << " unit "
-                  << moveUnit << " tall " << tall;
+                  << "round " << round << " at " << x << "," << y << " direction " << direction << " unit " << moveUnit
+                  << " tall " << tall;
               (expected ? open : blocked) += 1;
             }
           }

@@ -5,11 +5,11 @@
 #include "data/game_data/game_basic_data.h"
 #include "state/game_variables.h"
 #include "state/run_state.h"
+#include "state/shell_values.h"
+#include "support/event_runner_stub.h"
 #include "support/shell_values_guard.h"
 #include "support/world_game.h"
 #include "world/game_map.h"
-#include "support/event_runner_stub.h"
-#include "state/shell_values.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "data/game_data/game_basic_data.h"
-#include "state/game_system.h"
 #include "input/input_state.h"
+#include "state/game_system.h"
 #include "support/shell_values_guard.h"
 #include "support/world_game.h"
 #include "world/game_map.h"
@@ -63,8 +63,8 @@ TEST_F(PlayerTest, FollowersWalkTheTrailAtTheirSpacing) {
   // Newest first the history reads 6, 2, 4, 4, 6, 2, 8, 8, 0, ...
   EXPECT_EQ(gPlayer.followers[0].x, x0 - 1);  // index 2: 4
   EXPECT_EQ(gPlayer.followers[0].y, y0);
-  EXPECT_EQ(gPlayer.followers[2].y, y0 - 1);  // index 6: 8
-  EXPECT_EQ(gPlayer.followers[3].x, x0);      // index 8: 0, no step
+  EXPECT_EQ(gPlayer.followers[2].y, y0 - 1);    // index 6: 8
+  EXPECT_EQ(gPlayer.followers[3].x, x0);        // index 8: 0, no step
   EXPECT_EQ(gPlayer.stepHistory.size(), 107u);  // 8 pushed, one dropped
   EXPECT_EQ(gPlayer.stepsChanged, 0);
 }

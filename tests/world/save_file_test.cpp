@@ -4,10 +4,10 @@
 
 #include <functional>
 
-#include "data/game_data/game_basic_data.h"
-#include "data/files/scrambler.h"
-#include "save_fixture.h"
 #include "data/files/save_buffer.h"
+#include "data/files/scrambler.h"
+#include "data/game_data/game_basic_data.h"
+#include "save_fixture.h"
 #include "state/system_save_sections.h"
 #include "support/writers/save_file_writer.h"
 
@@ -107,7 +107,8 @@ TEST_F(SaveFileFormatTest, DamageMatrix) {
     std::string detail;  // the damage report's second text
   };
   auto truncated = [&](size_t length) {
-    return [&, length] { return std::vector<uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length)); };
+    return
+        [&, length] { return std::vector<uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length)); };
   };
   auto trailing = [&](size_t count) {
     return [&, count] {
@@ -139,7 +140,8 @@ TEST_F(SaveFileFormatTest, DamageMatrix) {
       {"newer version", patched(29, 143, true), Outcome::AnotherGame, ""},
   };
   for (size_t k = 0; k + 1 < ends.size(); ++k) {
-    cases.push_back({std::string("cut after ") + names[k], truncated(static_cast<size_t>(ends[k])), Outcome::Broken, key});
+    cases.push_back(
+        {std::string("cut after ") + names[k], truncated(static_cast<size_t>(ends[k])), Outcome::Broken, key});
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -11,9 +11,9 @@
 
 #include "catalogue/message_catalogue.h"
 #include "data/game_data/game_basic_data.h"
+#include "input/replay_log.h"
 #include "platform/window/window.h"
 #include "state/random_source.h"
-#include "input/replay_log.h"
 #include "state/variables_fixture.h"
 #include "support/writers/database_writer.h"
 #include "world/game_map.h"

@@ -3,9 +3,9 @@
 // hold the old two-byte text codes.
 #include <gtest/gtest.h>
 
+#include "data/files/save_buffer.h"
 #include "save_fixture.h"
 #include "state/game_variables.h"
-#include "data/files/save_buffer.h"
 #include "state/system_save_sections.h"
 #include "support/writers/save_file_writer.h"
 #include "world/game_map.h"
@@ -52,9 +52,9 @@ TEST_F(SaveOldVersionsTest, BeforeVersion115TheTilesetNamedByTheHeaderGivesTheCh
   } cases[] = {
       {114, 1, {40, 41}},
       {114, 0, TileSet().chipFlags},
-      {114, 9, TileSet().chipFlags},   // no such tileset: the default one
+      {114, 9, TileSet().chipFlags},  // no such tileset: the default one
       {114, -1, TileSet().chipFlags},
-      {115, 1, {5, 6, 7}},             // the saved flags stand
+      {115, 1, {5, 6, 7}},  // the saved flags stand
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "version " << c.version << " tileset " << c.headerTileSet);
@@ -75,11 +75,11 @@ TEST_F(SaveOldVersionsTest, StringVariablesBeforeVersion125TakeTheCurrentTextCod
   for (int16_t version : {int16_t{124}, int16_t{125}}) {
     SCOPED_TRACE(version);
     SaveBytes b;
-    b.I32(1234);          // random state
-    b.I32(0);             // no map self variables
+    b.I32(1234);  // random state
+    b.I32(0);     // no map self variables
     b.I32(1).I32(1).I32(9);
     b.I32(1).Str32(oldColour);
-    b.I32(0);             // no common self lists
+    b.I32(0);  // no common self lists
     b.I32(0);
     Game_Variables v;
     ReadFrom(b, version);

@@ -5,17 +5,17 @@
 #include <filesystem>
 #include <map>
 
-#include "catalogue/message_catalogue.h"
 #include "app/program_globals.h"
 #include "app/run_game.h"
+#include "catalogue/message_catalogue.h"
 #include "data/game_data/common_event.h"
-#include "platform/render/graphics.h"
 #include "platform/platform.h"
+#include "platform/render/graphics.h"
 #include "save_fixture.h"
+#include "state/run_state.h"
 #include "support/child_process.h"
 #include "support/writers/common_event_writer.h"
 #include "support/writers/save_file_writer.h"
-#include "state/run_state.h"
 
 namespace {
 

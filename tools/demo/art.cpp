@@ -197,7 +197,8 @@ void Counter(Canvas& c, int32_t x, int32_t y) {
 void Shelf(Canvas& c, int32_t x, int32_t y) {
   InnerWall(c, x, y);
   c.Box(x + 2, y + 2, 28, 30, Rgb(110, 70, 40));
-  const Colour spines[5] = {Rgb(180, 60, 60), Rgb(60, 110, 170), Rgb(70, 140, 80), Rgb(200, 170, 70), Rgb(130, 80, 150)};
+  const Colour spines[5] = {Rgb(180, 60, 60), Rgb(60, 110, 170), Rgb(70, 140, 80), Rgb(200, 170, 70),
+                            Rgb(130, 80, 150)};
   for (int32_t shelf = 0; shelf < 3; ++shelf) {
     const int32_t sy = y + 4 + shelf * 9;
     for (int32_t b = 0; b < 6; ++b) {
@@ -272,7 +273,11 @@ void Plant(Canvas& c, int32_t x, int32_t y) {
 void DrawTile(Canvas& c, int32_t tile, int32_t x, int32_t y) {
   switch (tile) {
     case kGrass: Grass(c, x, y, 1); break;
-    case kGrassTuft: Grass(c, x, y, 2); Tuft(c, x + 9, y + 14); Tuft(c, x + 22, y + 26); break;
+    case kGrassTuft:
+      Grass(c, x, y, 2);
+      Tuft(c, x + 9, y + 14);
+      Tuft(c, x + 22, y + 26);
+      break;
     case kPath: PathTile(c, x, y); break;
     case kFlowers:
       Grass(c, x, y, 3);
@@ -326,7 +331,7 @@ struct Facing {
 void DrawPerson(Canvas& c, int32_t ox, int32_t oy, const Look& look, Facing f, int32_t step) {
   const Colour skin = FromPacked(look.skin), hair = FromPacked(look.hair), coat = FromPacked(look.coat);
   const Colour trim = FromPacked(look.trim), legs = FromPacked(look.legs);
-  const int32_t s = step - 1;            // -1, 0, 1: the stride
+  const int32_t s = step - 1;              // -1, 0, 1: the stride
   const int32_t top = look.small ? 7 : 0;  // children stand lower
   const bool side = f.dy == 0;
   const bool back = f.dy < 0;
@@ -386,9 +391,22 @@ void DrawPerson(Canvas& c, int32_t ox, int32_t oy, const Look& look, Facing f, i
 int32_t DemoTileFlags(int32_t tile) {
   constexpr int32_t kBlocks = 0x0F, kAbove = 0x10, kCounterFlag = 0x80;
   switch (tile) {
-    case kStoneWall: case kFence: case kSign: case kRoof: case kRoofEdge: case kHouseWall: case kHouseWindow:
-    case kTreeTrunk: case kBarrel: case kInnerWall: case kUpperWall: case kShelf: case kBed: case kTable: case kDark: case kPlant:
-      return kBlocks;
+    case kStoneWall:
+    case kFence:
+    case kSign:
+    case kRoof:
+    case kRoofEdge:
+    case kHouseWall:
+    case kHouseWindow:
+    case kTreeTrunk:
+    case kBarrel:
+    case kInnerWall:
+    case kUpperWall:
+    case kShelf:
+    case kBed:
+    case kTable:
+    case kDark:
+    case kPlant: return kBlocks;
     case kCounter: return kBlocks | kCounterFlag;
     case kTreeTop: return kAbove;
     default: return 0;
@@ -434,11 +452,13 @@ PixelStore MakeWater() {
   return c.Image();
 }
 
-Look HeroLook() { return Look{Rgb(250, 214, 180).Packed(), Rgb(120, 72, 36).Packed(), Rgb(52, 96, 196).Packed(),
-                              Rgb(240, 200, 80).Packed(), Rgb(60, 60, 80).Packed()}; }
+Look HeroLook() {
+  return Look{Rgb(250, 214, 180).Packed(), Rgb(120, 72, 36).Packed(), Rgb(52, 96, 196).Packed(),
+              Rgb(240, 200, 80).Packed(), Rgb(60, 60, 80).Packed()};
+}
 Look MiraLook() {
-  Look l{Rgb(248, 216, 190).Packed(), Rgb(200, 90, 50).Packed(), Rgb(196, 64, 84).Packed(),
-         Rgb(250, 240, 230).Packed(), Rgb(120, 60, 60).Packed()};
+  Look l{Rgb(248, 216, 190).Packed(), Rgb(200, 90, 50).Packed(), Rgb(196, 64, 84).Packed(), Rgb(250, 240, 230).Packed(),
+         Rgb(120, 60, 60).Packed()};
   l.longHair = true;
   return l;
 }
@@ -449,14 +469,14 @@ Look TomLook() {
   return l;
 }
 Look PipLook() {
-  Look l{Rgb(250, 220, 190).Packed(), Rgb(60, 40, 30).Packed(), Rgb(240, 190, 50).Packed(),
-         Rgb(200, 90, 40).Packed(), Rgb(70, 90, 150).Packed()};
+  Look l{Rgb(250, 220, 190).Packed(), Rgb(60, 40, 30).Packed(), Rgb(240, 190, 50).Packed(), Rgb(200, 90, 40).Packed(),
+         Rgb(70, 90, 150).Packed()};
   l.small = true;
   return l;
 }
 Look AdaLook() {
-  Look l{Rgb(210, 160, 120).Packed(), Rgb(40, 30, 40).Packed(), Rgb(120, 80, 150).Packed(),
-         Rgb(250, 250, 250).Packed(), Rgb(60, 50, 70).Packed()};
+  Look l{Rgb(210, 160, 120).Packed(), Rgb(40, 30, 40).Packed(), Rgb(120, 80, 150).Packed(), Rgb(250, 250, 250).Packed(),
+         Rgb(60, 50, 70).Packed()};
   l.longHair = true;
   return l;
 }

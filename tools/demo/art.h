@@ -12,10 +12,36 @@ constexpr int32_t kTile = 32;
 // Tiles of the base tileset image, 8 to a row (the map stores tile t as t,
 // the tileset's chip tables index it as t + 32).
 enum DemoTile : int32_t {
-  kGrass, kGrassTuft, kPath, kFlowers, kCobbles, kStoneWall, kFence, kSign,
-  kRoof, kRoofEdge, kHouseWall, kHouseWindow, kDoor, kTreeTop, kTreeTrunk, kBarrel,
-  kFloor, kInnerWall, kCounter, kShelf, kRug, kBed, kTable, kBook,
-  kCrystal, kDark, kStool, kPlant, kUpperWall, kTileCount
+  kGrass,
+  kGrassTuft,
+  kPath,
+  kFlowers,
+  kCobbles,
+  kStoneWall,
+  kFence,
+  kSign,
+  kRoof,
+  kRoofEdge,
+  kHouseWall,
+  kHouseWindow,
+  kDoor,
+  kTreeTop,
+  kTreeTrunk,
+  kBarrel,
+  kFloor,
+  kInnerWall,
+  kCounter,
+  kShelf,
+  kRug,
+  kBed,
+  kTable,
+  kBook,
+  kCrystal,
+  kDark,
+  kStool,
+  kPlant,
+  kUpperWall,
+  kTileCount
 };
 
 // What each tile does to characters: tileset chip flags.

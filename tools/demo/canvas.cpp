@@ -53,7 +53,8 @@ void Canvas::Frame(int32_t x, int32_t y, int32_t w, int32_t h, Colour c) {
 void Canvas::Gradient(int32_t x, int32_t y, int32_t w, int32_t h, Colour top, Colour bottom) {
   for (int32_t j = 0; j < h; ++j) {
     auto lerp = [&](uint8_t a, uint8_t b) { return static_cast<uint8_t>(a + (b - a) * j / std::max(h - 1, 1)); };
-    Box(x, y + j, w, 1, Colour{lerp(top.r, bottom.r), lerp(top.g, bottom.g), lerp(top.b, bottom.b), lerp(top.a, bottom.a)});
+    Box(x, y + j, w, 1,
+        Colour{lerp(top.r, bottom.r), lerp(top.g, bottom.g), lerp(top.b, bottom.b), lerp(top.a, bottom.a)});
   }
 }
 

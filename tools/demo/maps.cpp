@@ -110,8 +110,12 @@ CommandBuilder MiraTalk() {
   CommandBuilder b;
   FacePlayer(b);
   WindowOn(b, 1);
-  Message(b, "\\c[2]Mira\\c[0]\nGood day! The inn is up the path,\nnorth-east of here. Ada keeps a guest\nbook there: write in it to save.");
-  Message(b, "\\c[2]Mira\\c[0]\nI walk this road every morning:\nfour steps there, four steps back.\nIt keeps the legs young!");
+  Message(b,
+          "\\c[2]Mira\\c[0]\nGood day! The inn is up the path,\nnorth-east of here. Ada keeps a guest\nbook there: "
+          "write in it to save.");
+  Message(b,
+          "\\c[2]Mira\\c[0]\nI walk this road every morning:\nfour steps there, four steps back.\nIt keeps the legs "
+          "young!");
   WindowOff(b);
   return b;
 }
@@ -123,7 +127,8 @@ CommandBuilder TomTalk() {
   Message(b, "\\c[2]Old Tom\\c[0]\nThe pond? Best \\i[3] fish in the county,\nthey say.");
   Choice(b, {"Caught any today?", "Good luck!"},
          {[](CommandBuilder& in) {
-            Message(in, "\\c[2]Old Tom\\c[0]\nNot one. But the sky drifts by all\nthe same, and that is worth the wait.");
+            Message(in,
+                    "\\c[2]Old Tom\\c[0]\nNot one. But the sky drifts by all\nthe same, and that is worth the wait.");
           },
           [](CommandBuilder& in) { Message(in, "\\c[2]Old Tom\\c[0]\nHa! Luck has nothing to do with it."); }});
   WindowOff(b);
@@ -172,10 +177,14 @@ CommandBuilder OutOfTheInn() {
 CommandBuilder AdaTalk() {
   CommandBuilder b;
   WindowOn(b, 3);
-  Message(b, "\\c[2]Ada\\c[0]\nWelcome to the Sleeping Cat! Sign the\nguest book on the table over there,\nand your journey is kept safe.");
+  Message(b,
+          "\\c[2]Ada\\c[0]\nWelcome to the Sleeping Cat! Sign the\nguest book on the table over there,\nand your "
+          "journey is kept safe.");
   Choice(b, {"Tell me about Varn.", "Just looking around."},
          {[](CommandBuilder& in) {
-            Message(in, "\\c[2]Ada\\c[0]\nA small town at the edge of the map.\nBigger than the screen, mind: walk\nand the view follows you.");
+            Message(in,
+                    "\\c[2]Ada\\c[0]\nA small town at the edge of the map.\nBigger than the screen, mind: walk\nand "
+                    "the view follows you.");
           },
           [](CommandBuilder& in) { Message(in, "\\c[2]Ada\\c[0]\nTake your time, dear."); }});
   WindowOff(b);
@@ -210,33 +219,37 @@ CommandBuilder GuestBook() {
 }  // namespace
 
 MapData MakeTown() {
-  MapData map = MakeTestMap(40, 30,
-                            {
-                                MakeTestEvent(1, "Mira", 8, 15,
-                                              {Person("CharaChip/mira.png", 4,
-                                                      Route(3, 1, {kStepLeft, kStepLeft, kStepLeft, kStepLeft, kWaitFrames,
-                                                                   kStepRight, kStepRight, kStepRight, kStepRight, kWaitFrames},
-                                                            {60, 60}),
-                                                      MiraTalk())}),
-                                MakeTestEvent(2, "Old Tom", 29, 20,
-                                              {Person("CharaChip/tom.png", 2,
-                                                      Route(2, 1, {kStepRight, kStepRight, kStepRight, kFaceDown, kWaitFrames,
-                                                                   kStepLeft, kStepLeft, kStepLeft, kFaceDown, kWaitFrames},
-                                                            {120, 120}),
-                                                      TomTalk())}),
-                                // Round and round the square without a stop, at half the
-                                // hero's pace, so that a player who walks after him
-                                // catches him up and can talk to him.
-                                MakeTestEvent(3, "Pip", 18, 13,
-                                              {Person("CharaChip/pip.png", 6,
-                                                      Route(2, 0, {kStepRight, kStepRight, kStepRight, kStepRight, kStepDown,
-                                                                   kStepDown, kStepDown, kStepDown, kStepLeft, kStepLeft,
-                                                                   kStepLeft, kStepLeft, kStepUp, kStepUp, kStepUp, kStepUp}),
-                                                      PipTalk())}),
-                                MakeTestEvent(4, "Inn door", 11, 10, {Invisible(kPlayerTouch, IntoTheInn())}),
-                                MakeTestEvent(5, "Locked door", 27, 10, {Thing(kDoor, kActionKey, LockedDoor())}),
-                                MakeTestEvent(6, "Sign", 18, 19, {Invisible(kActionKey, SignWords())}),
-                            });
+  MapData map = MakeTestMap(
+      40, 30,
+      {
+          MakeTestEvent(1, "Mira", 8, 15,
+                        {Person("CharaChip/mira.png", 4,
+                                Route(3, 1,
+                                      {kStepLeft, kStepLeft, kStepLeft, kStepLeft, kWaitFrames, kStepRight, kStepRight,
+                                       kStepRight, kStepRight, kWaitFrames},
+                                      {60, 60}),
+                                MiraTalk())}),
+          MakeTestEvent(2, "Old Tom", 29, 20,
+                        {Person("CharaChip/tom.png", 2,
+                                Route(2, 1,
+                                      {kStepRight, kStepRight, kStepRight, kFaceDown, kWaitFrames, kStepLeft, kStepLeft,
+                                       kStepLeft, kFaceDown, kWaitFrames},
+                                      {120, 120}),
+                                TomTalk())}),
+          // Round and round the square without a stop, at half the
+          // hero's pace, so that a player who walks after him
+          // catches him up and can talk to him.
+          MakeTestEvent(
+              3, "Pip", 18, 13,
+              {Person("CharaChip/pip.png", 6,
+                      Route(2, 0,
+                            {kStepRight, kStepRight, kStepRight, kStepRight, kStepDown, kStepDown, kStepDown, kStepDown,
+                             kStepLeft, kStepLeft, kStepLeft, kStepLeft, kStepUp, kStepUp, kStepUp, kStepUp}),
+                      PipTalk())}),
+          MakeTestEvent(4, "Inn door", 11, 10, {Invisible(kPlayerTouch, IntoTheInn())}),
+          MakeTestEvent(5, "Locked door", 27, 10, {Thing(kDoor, kActionKey, LockedDoor())}),
+          MakeTestEvent(6, "Sign", 18, 19, {Invisible(kActionKey, SignWords())}),
+      });
   map.header.name = "Varn";
   MapPainter paint(map);
   // Grass with tufts and flowers here and there; the top rows are open for
@@ -274,9 +287,22 @@ MapData MakeTown() {
   paint.Set(kGround, 18, 19, kSign);
   // The pond, south-east.
   paint.Autotile(kGround, 28, 21, 8, 6, kPond);
-  for (auto [x, y] : std::vector<std::pair<int32_t, int32_t>>{{3, 5}, {5, 8}, {2, 11}, {4, 17}, {10, 24}, {3, 26},
-                                                              {14, 20}, {16, 26}, {24, 22}, {37, 5}, {35, 9},
-                                                              {37, 13}, {33, 17}, {25, 26}, {31, 5}, {6, 12}})
+  for (auto [x, y] : std::vector<std::pair<int32_t, int32_t>>{{3, 5},
+                                                              {5, 8},
+                                                              {2, 11},
+                                                              {4, 17},
+                                                              {10, 24},
+                                                              {3, 26},
+                                                              {14, 20},
+                                                              {16, 26},
+                                                              {24, 22},
+                                                              {37, 5},
+                                                              {35, 9},
+                                                              {37, 13},
+                                                              {33, 17},
+                                                              {25, 26},
+                                                              {31, 5},
+                                                              {6, 12}})
     paint.Tree(x, y);
   return map;
 }

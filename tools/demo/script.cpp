@@ -45,26 +45,24 @@ void WindowOn(CommandBuilder& b, int32_t face) {
         {kWindowFrameFile});
   if (face != kNoFace) {
     constexpr int32_t kFaceSize = 96;
-    b.Add(150, {kShow | kFromFile, kFacePicture, 0, kFaceCount, 1, face + 1, 255, kWindowX + kWindowW - kFaceSize - 18,
-                kWindowY + (kWindowH - kFaceSize) / 2, 100, 0},
+    b.Add(150,
+          {kShow | kFromFile, kFacePicture, 0, kFaceCount, 1, face + 1, 255, kWindowX + kWindowW - kFaceSize - 18,
+           kWindowY + (kWindowH - kFaceSize) / 2, 100, 0},
           {"Picture/faces.png"});
   }
 }
 
 void WindowOff(CommandBuilder& b) { ErasePictures(b, kWindowPicture, kFacePicture, 0); }
 
-void ShowPicture(CommandBuilder& b, int32_t number, const std::string& file, int32_t x, int32_t y,
-                 int32_t fadeFrames) {
+void ShowPicture(CommandBuilder& b, int32_t number, const std::string& file, int32_t x, int32_t y, int32_t fadeFrames) {
   b.Add(150, {kShow | kFromFile | kCentred, number, fadeFrames, 1, 1, 1, 255, x, y, 100, 0}, {file});
 }
 
-void ShowText(CommandBuilder& b, int32_t number, const std::string& text, int32_t x, int32_t y,
-              int32_t fadeFrames) {
+void ShowText(CommandBuilder& b, int32_t number, const std::string& text, int32_t x, int32_t y, int32_t fadeFrames) {
   b.Add(150, {kShow | kStringPicture | kCentred, number, fadeFrames, 1, 1, 1, 255, x, y, 100, 0}, {text});
 }
 
-void MovePictures(CommandBuilder& b, int32_t first, int32_t last, int32_t x, int32_t y, int32_t zoom,
-                  int32_t frames) {
+void MovePictures(CommandBuilder& b, int32_t first, int32_t last, int32_t x, int32_t y, int32_t zoom, int32_t frames) {
   // args: option, first, time, -, -, pattern, opacity, x, y, zoom, angle,
   // name variable, colour, delay, range end.
   b.Add(150, {kMove | kRange, first, frames, 0, 0, kKeep, 255, x, y, zoom, 0, 0, 0x1000000, 0, last});

@@ -43,12 +43,9 @@ void WindowOff(CommandBuilder& b);
 
 // Pictures: an image (anchored at its centre), a string picture, a move of
 // a range of pictures to a place and size, and the erase of a range.
-void ShowPicture(CommandBuilder& b, int32_t number, const std::string& file, int32_t x, int32_t y,
-                 int32_t fadeFrames);
-void ShowText(CommandBuilder& b, int32_t number, const std::string& text, int32_t x, int32_t y,
-              int32_t fadeFrames);
-void MovePictures(CommandBuilder& b, int32_t first, int32_t last, int32_t x, int32_t y, int32_t zoom,
-                  int32_t frames);
+void ShowPicture(CommandBuilder& b, int32_t number, const std::string& file, int32_t x, int32_t y, int32_t fadeFrames);
+void ShowText(CommandBuilder& b, int32_t number, const std::string& text, int32_t x, int32_t y, int32_t fadeFrames);
+void MovePictures(CommandBuilder& b, int32_t first, int32_t last, int32_t x, int32_t y, int32_t zoom, int32_t frames);
 void ErasePictures(CommandBuilder& b, int32_t first, int32_t last, int32_t fadeFrames);
 
 // The running map event turns to face the player.

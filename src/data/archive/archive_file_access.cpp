@@ -181,7 +181,8 @@ int32_t MapArchivePath(std::u16string_view path, int32_t& archiveIndex, std::str
     }
   }
   archiveIndex = index;
-  innerPath = WideToArchiveText(std::u16string_view(upper).substr(prefixLength + 1), d.archives[index]->reader.codePage);
+  innerPath =
+      WideToArchiveText(std::u16string_view(upper).substr(prefixLength + 1), d.archives[index]->reader.codePage);
   return 0;
 }
 
@@ -246,8 +247,10 @@ void ArchiveLayerEnd() {
   ArchiveLock lock(d);
   for (auto& slot : d.files) {
     if (!slot) continue;
-    if (slot->inArchive) slot->stream.Close();
-    else if (slot->plainStream) PlainStreamFunctions().Close(slot->plainStream);
+    if (slot->inArchive)
+      slot->stream.Close();
+    else if (slot->plainStream)
+      PlainStreamFunctions().Close(slot->plainStream);
     slot.reset();
   }
   d.fileCount = 0;

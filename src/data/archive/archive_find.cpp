@@ -13,8 +13,7 @@ FileDateTime LocalDateTimeOf(uint64_t fileTime) {
   time_t t = static_cast<time_t>(seconds);
   struct tm parts {};
   if (!localtime_r(&t, &parts)) return {};
-  return FileDateTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
-                      parts.tm_hour,        parts.tm_min,     parts.tm_sec};
+  return FileDateTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
 }
 
 constexpr size_t kFileInfoNameMax = 259;

@@ -12,14 +12,11 @@ constexpr int32_t kWide4Be = 32767;
 
 bool IsLeadByte(uint8_t byte, int32_t codePage) {
   switch (codePage) {
-    case 932:
-      return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+    case 932: return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
     case 936:
     case 949:
-    case 950:
-      return byte >= 0x81 && byte <= 0xFE;
-    default:
-      return false;
+    case 950: return byte >= 0x81 && byte <= 0xFE;
+    default: return false;
   }
 }
 
@@ -84,10 +81,8 @@ int32_t ArchiveCodePageInUse(uint32_t codePage) {
     case kUtf16Be:
     case 32764:
     case kWide4Le:
-    case kWide4Be:
-      return static_cast<int32_t>(codePage);
-    default:
-      return kArchiveDefaultCodePage;
+    case kWide4Be: return static_cast<int32_t>(codePage);
+    default: return kArchiveDefaultCodePage;
   }
 }
 
@@ -257,7 +252,8 @@ std::u16string ArchiveTextToWide(std::string_view text, int32_t codePage) {
   bool bigEndian = IsWideBigEndian(codePage);
   if (unit == 2) {
     std::u16string out;
-    for (size_t i = 0; i + 2 <= text.size(); i += 2) out.push_back(static_cast<char16_t>(LoadUnit(text.data() + i, 2, bigEndian)));
+    for (size_t i = 0; i + 2 <= text.size(); i += 2)
+      out.push_back(static_cast<char16_t>(LoadUnit(text.data() + i, 2, bigEndian)));
     return out;
   }
   if (unit == 4) {

@@ -19,7 +19,7 @@ constexpr size_t kArchiveDirectoryEntrySize = 32;
 // "None" in a 64-bit field (no LZ stream, no Huffman stream, no parent).
 constexpr uint64_t kArchiveNone = ~uint64_t{0};
 
-constexpr uint32_t kArchiveFlagNoKey = 0x1;           // nothing is enciphered
+constexpr uint32_t kArchiveFlagNoKey = 0x1;  // nothing is enciphered
 constexpr uint32_t kArchiveFlagHeaderUncompressed = 0x2;
 constexpr uint64_t kArchiveAttributeDirectory = 0x10;
 // huffmanKB value meaning "the whole input is Huffman-coded".

@@ -114,8 +114,10 @@ bool ReadHuffmanHeader(const uint8_t* input, size_t inputSize, HuffmanStreamHead
     uint32_t width = (static_cast<uint32_t>(ReadBits(reader, 3)) + 1) * 2;
     bool negative = ReadBits(reader, 1) != 0;
     uint16_t value = static_cast<uint16_t>(ReadBits(reader, width));
-    if (symbol == 0) weight = value;
-    else weight = static_cast<uint16_t>(negative ? weight - value : weight + value);
+    if (symbol == 0)
+      weight = value;
+    else
+      weight = static_cast<uint16_t>(negative ? weight - value : weight + value);
     out.weights[symbol] = weight;
     if (reader.overrun) return false;
   }

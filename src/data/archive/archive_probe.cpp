@@ -7,15 +7,15 @@
 #include <optional>
 #include <vector>
 
-#include "data/files/game_paths.h"
 #include "data/archive/archive_format.h"
-#include "data/game_data/crt_random.h"
 #include "data/files/data_reader.h"
+#include "data/files/game_paths.h"
 #include "data/files/path_resolver.h"
+#include "data/game_data/crt_random.h"
 
 const char* const kKeyStoreBaseNames[kKeyStoreBaseNameCount] = {"Game", "List", "Data2", "GameFile", "BasicData2"};
-const char* const kKeyStoreExtensions[kKeyStoreExtensionCount] = {".varn", ".data",    ".pak", ".bin",
-                                                                   ".assets", ".content", ".res", ".resource"};
+const char* const kKeyStoreExtensions[kKeyStoreExtensionCount] = {".varn",   ".data",    ".pak", ".bin",
+                                                                  ".assets", ".content", ".res", ".resource"};
 
 const KeyStoreLayout kKeyStoreLayout = {256, 2, 5, 9, 16, 240, 7, 20, 200, 240, 0x5A};
 const KeyStoreLayout kGameFileStoreLayout = {512, 3, -1, 11, 32, 480, 5, 40, 400, 480, 0xA5};
@@ -98,14 +98,10 @@ int32_t ProbeArchiveFile(std::string_view pathUtf8) {
   if (header.magic != kArchiveMagic) return kProbeNotArchive;
   if (header.version != kArchiveVersion) return kProbeOtherVersion;
   switch (header.Kind()) {
-    case 0:
-      return kProbeKind0;
-    case 300:
-      return kProbeKind300;
-    case 314:
-      return kProbeKind314;
-    default:
-      return kProbeOtherKind;
+    case 0: return kProbeKind0;
+    case 300: return kProbeKind300;
+    case 314: return kProbeKind314;
+    default: return kProbeOtherKind;
   }
 }
 

@@ -10,9 +10,9 @@
 #include <string_view>
 
 // Probe results.
-constexpr int32_t kProbeMissing = -1;         // nothing at the path, nor without its extension
-constexpr int32_t kProbeFolderInstead = 0;    // no file, but something without the extension
-constexpr int32_t kProbeNotArchive = -2;      // not beginning with "DX"
+constexpr int32_t kProbeMissing = -1;       // nothing at the path, nor without its extension
+constexpr int32_t kProbeFolderInstead = 0;  // no file, but something without the extension
+constexpr int32_t kProbeNotArchive = -2;    // not beginning with "DX"
 constexpr int32_t kProbeOtherVersion = 9;
 constexpr int32_t kProbeKind0 = 10;
 constexpr int32_t kProbeKind300 = 11;

@@ -53,9 +53,8 @@ StreamValue ArchiveOpen(const char16_t* path, int32_t useCache, int32_t, int32_t
     PlatformWriteLog("ファイルの情報を格納するメモリの確保に失敗しました\n");
     return 0;
   }
-  bool opened = d.priority == 0
-                    ? (OpenFromArchive(d, *slot, path, async) || OpenPlain(*slot, path, useCache, async))
-                    : (OpenPlain(*slot, path, useCache, async) || OpenFromArchive(d, *slot, path, async));
+  bool opened = d.priority == 0 ? (OpenFromArchive(d, *slot, path, async) || OpenPlain(*slot, path, useCache, async))
+                                : (OpenPlain(*slot, path, useCache, async) || OpenFromArchive(d, *slot, path, async));
   if (!opened) return 0;
   d.files[index] = std::move(slot);
   ++d.fileCount;
@@ -180,9 +179,9 @@ int32_t ArchiveFindCloseOp(FindHandle handle) {
   return 0;
 }
 
-constexpr StreamFunctions kArchiveSet = {ArchiveOpen,     ArchiveClose,  ArchiveTell,      ArchiveSeek,
-                                         ArchiveRead,     ArchiveEof,    ArchiveIdleCheck, ArchiveIsArchive,
-                                         ArchiveChDir,    ArchiveGetDir, ArchiveGetDirS,   ArchiveFindFirst,
+constexpr StreamFunctions kArchiveSet = {ArchiveOpen,     ArchiveClose,      ArchiveTell,      ArchiveSeek,
+                                         ArchiveRead,     ArchiveEof,        ArchiveIdleCheck, ArchiveIsArchive,
+                                         ArchiveChDir,    ArchiveGetDir,     ArchiveGetDirS,   ArchiveFindFirst,
                                          ArchiveFindNext, ArchiveFindCloseOp};
 
 }  // namespace

@@ -54,7 +54,7 @@ using DbTextPool = std::basic_string<char, std::char_traits<char>, BulkAllocator
 // type rather than several per row.
 struct DbTypeData {
   std::vector<int32_t> itemKinds;  // one kind per item, in item order
-  int32_t recordTag = -2;  // -1 or -2 as read; -2 when written by this program
+  int32_t recordTag = -2;          // -1 or -2 as read; -2 when written by this program
   // Where data names come from: 0 own names, 1 the row's first string, 2 as
   // the nearest earlier type, 10000+t / 20000+t / 30000+t type t of the
   // system / user / variable Database.
@@ -120,10 +120,10 @@ struct DbTypeData {
   int32_t rowCount_ = 0;
   int32_t numberCount_ = 0;
   int32_t textCount_ = 0;
-  DbNumberCells numbers_;  // rowCount_ x numberCount_
-  DbTextCells texts_;      // rowCount_ x textCount_
-  DbTextPool pool_;                // the texts' bytes
-  size_t poolGarbage_ = 0;         // bytes of the pool no cell refers to
+  DbNumberCells numbers_;   // rowCount_ x numberCount_
+  DbTextCells texts_;       // rowCount_ x textCount_
+  DbTextPool pool_;         // the texts' bytes
+  size_t poolGarbage_ = 0;  // bytes of the pool no cell refers to
 };
 
 // The definition of one type, from the .project.

@@ -1,10 +1,10 @@
 // Cell access, counts and names of a Database. Reads never fail outright:
 // every bad number gives a fixed result, and only GetNumber and GetString
 // report (setting gDbErrorFlag). Writes check their ranges and return false.
-#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/database/database.h"
+#include "data/error_report.h"
 
 namespace {
 
@@ -50,9 +50,10 @@ int32_t Database::ItemDefault(int32_t t, int32_t i) const {
 
 bool Database::ReportEmptyVariableDb() const {
   if (kind != 1 || !typeData.empty()) return false;
-  ReportError(1, GetMessageText("【DBアクセスエラー】 対象のセーブデータ内に可変DBが存在しません！"),
-              GetMessageText("※Tips:「セーブデータへの書き込み」機能で無から作成したセーブデータには可変DBが保存されません"),
-              ErrorLocationText());
+  ReportError(
+      1, GetMessageText("【DBアクセスエラー】 対象のセーブデータ内に可変DBが存在しません！"),
+      GetMessageText("※Tips:「セーブデータへの書き込み」機能で無から作成したセーブデータには可変DBが保存されません"),
+      ErrorLocationText());
   gDbErrorFlag = 1;
   return true;
 }
@@ -75,8 +76,9 @@ enum class CellCheck { Found, BadType, PastRows, BadItem };
 // Runs the shared checks in their order, reporting as it goes.
 CellCheck CheckCell(const Database& db, int32_t t, int32_t d, int32_t i, const std::string& displayName) {
   if (!InRange(t, db.typeData.size())) {
-    ReportError(1, FormatText(GetMessageText("【%s】エラー：存在しないタイプ番号 %d を読みに行っています"), {displayName, t}),
-                ErrorLocationText(), "");
+    ReportError(
+        1, FormatText(GetMessageText("【%s】エラー：存在しないタイプ番号 %d を読みに行っています"), {displayName, t}),
+        ErrorLocationText(), "");
     gDbErrorFlag = 1;
     return CellCheck::BadType;
   }
@@ -195,9 +197,12 @@ std::string Database::GetDataName(int32_t t, int32_t d, int32_t depth) const {
     return GetDataName(u, d, depth + 1);
   }
   const Database* target = nullptr;
-  if (source >= 10000 && source <= 19999) target = systemDb;
-  else if (source >= 20000 && source <= 29999) target = userDb;
-  else if (source >= 30000 && source <= 39999) target = variableDb;
+  if (source >= 10000 && source <= 19999)
+    target = systemDb;
+  else if (source >= 20000 && source <= 29999)
+    target = userDb;
+  else if (source >= 30000 && source <= 39999)
+    target = variableDb;
   if (target == nullptr) return std::string();
   int32_t u = source % 10000;
   if (InRange(u, target->types.size()) && InRange(d, target->types[static_cast<size_t>(u)].dataNames.size()) &&

@@ -7,14 +7,14 @@
 #include <fstream>
 #include <limits>
 
-#include "data/error_report.h"
-#include "data/files/game_paths.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
-#include "data/text/char_codes.h"
-#include "data/files/data_reader.h"
 #include "data/database/database.h"
+#include "data/error_report.h"
+#include "data/files/data_reader.h"
+#include "data/files/game_paths.h"
 #include "data/files/path_resolver.h"
+#include "data/text/char_codes.h"
 #include "data/text/text_utils.h"
 
 namespace {
@@ -23,10 +23,7 @@ constexpr char kUtf8Signature[] = "\xEF\xBB\xBF";
 
 // The rows an export or import may reach: the row limit, or more when the
 // type already has more rows.
-int64_t RowLimit(const Database& db, int32_t t) {
-  return std::max<int64_t>(kVariableDbRowLimit, db.GetDataCount(t));
-}
-
+int64_t RowLimit(const Database& db, int32_t t) { return std::max<int64_t>(kVariableDbRowLimit, db.GetDataCount(t)); }
 
 enum class FieldState { Start, Quoted, Unquoted, AfterQuote };
 
@@ -76,8 +73,8 @@ bool Database::ExportDataFile(const std::string& path, int32_t t, int32_t first,
 
 int32_t Database::ImportDataFile(const std::string& path, int32_t t, int32_t first, int32_t count, bool store) {
   if (!LoadReadBuffer(path)) {
-    ReportError(1, GetMessageText("読み込みエラー"), FormatText(GetMessageText("データファイル %s がありません"), {path}),
-                ErrorLocationText());
+    ReportError(1, GetMessageText("読み込みエラー"),
+                FormatText(GetMessageText("データファイル %s がありません"), {path}), ErrorLocationText());
     return 0;
   }
   std::string_view text(reinterpret_cast<const char*>(gReadBuffer.data()), gReadBuffer.size());
@@ -116,7 +113,8 @@ int32_t Database::ImportDataFile(const std::string& path, int32_t t, int32_t fir
   bool stopped = false;
 
   auto storeField = [&]() {
-    if (store && field >= 0 && static_cast<size_t>(field) < classes.size() && row <= std::numeric_limits<int32_t>::max()) {
+    if (store && field >= 0 && static_cast<size_t>(field) < classes.size() &&
+        row <= std::numeric_limits<int32_t>::max()) {
       int32_t d = static_cast<int32_t>(row);
       if (classes[static_cast<size_t>(field)] == 1) {
         SetNumber(t, d, field, LeadingDecimalInteger(work));

@@ -1,12 +1,12 @@
 // The Database record itself and its loader from the .dat and .project files.
-#include "data/files/game_paths.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
-#include "data/files/data_reader.h"
 #include "data/database/database.h"
 #include "data/database/database_load_internal.h"
-#include "platform/platform.h"
+#include "data/files/data_reader.h"
+#include "data/files/game_paths.h"
 #include "data/files/save_values.h"
+#include "platform/platform.h"
 
 int32_t gDbFormatVersion = 0xc1;
 int32_t gDbErrorFlag = 0;
@@ -24,8 +24,8 @@ bool IsDbVersionByte(uint8_t value) { return value == 0xc0 || value == 0xc1 || v
 // "Database file <base> is damaged or of an older version"; the caption is
 // fixed, not looked up.
 void ShowDamagedDatabase(const std::string& base) {
-  std::string text =
-      FormatText(GetMessageText("データベースファイル\n%sが\n破損しているか、バージョンが古い可能性があります。"), {base});
+  std::string text = FormatText(
+      GetMessageText("データベースファイル\n%sが\n破損しているか、バージョンが古い可能性があります。"), {base});
   PlatformMessageBox(text, "MsgBox");
 }
 
@@ -40,7 +40,8 @@ Database::Database() {
 
 void EndForMissingDatabaseFile(const std::string& path) {
   std::string text = FormatText(
-      GetMessageText("データベースファイル読み込みに失敗、強制終了します。\n\r\n\r%s\r\nのファイルがあるか確認してください"),
+      GetMessageText(
+          "データベースファイル読み込みに失敗、強制終了します。\n\r\n\r%s\r\nのファイルがあるか確認してください"),
       {path});
   std::string caption = GetMessageText("読み込みエラー");
   PlatformMessageBox(text, caption);

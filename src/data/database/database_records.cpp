@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "data/files/bulk_allocator.h"
-#include "data/text/char_codes.h"
-#include "data/files/data_reader.h"
 #include "data/database/database.h"
 #include "data/database/database_io.h"
+#include "data/files/bulk_allocator.h"
+#include "data/files/data_reader.h"
 #include "data/files/save_values.h"
+#include "data/text/char_codes.h"
 
 namespace {
 
@@ -53,8 +53,10 @@ void DbCountItemKinds(const std::vector<int32_t>& kinds, int32_t& numberCount, i
   numberCount = 0;
   stringCount = 0;
   for (int32_t kind : kinds) {
-    if (IsDbNumberKind(kind)) ++numberCount;
-    else if (IsDbStringKind(kind)) ++stringCount;
+    if (IsDbNumberKind(kind))
+      ++numberCount;
+    else if (IsDbStringKind(kind))
+      ++stringCount;
   }
 }
 
@@ -279,7 +281,12 @@ bool DbTypeData::Write() {
 }
 
 DbType::DbType()
-    : dataNames(1), itemNames(1), settingBytes(100, 0), itemTexts(1), itemStringLists(1), itemIntLists(1),
+    : dataNames(1),
+      itemNames(1),
+      settingBytes(100, 0),
+      itemTexts(1),
+      itemStringLists(1),
+      itemIntLists(1),
       itemDefaults{0} {}
 
 namespace {
@@ -329,14 +336,12 @@ bool DbType::Read() {
     if (k < 100) settingBytes[k] = value;
   }
   std::string scratchText;
-  if (!ReadIntoSizedList(4, itemCount, [&](size_t k, bool keep) {
-        return DbReadString(keep ? itemTexts[k] : scratchText);
-      }))
+  if (!ReadIntoSizedList(4, itemCount,
+                         [&](size_t k, bool keep) { return DbReadString(keep ? itemTexts[k] : scratchText); }))
     return false;
   std::vector<std::string> scratchTexts;
-  if (!ReadIntoSizedList(4, itemCount, [&](size_t k, bool keep) {
-        return ReadStringList(keep ? itemStringLists[k] : scratchTexts);
-      }))
+  if (!ReadIntoSizedList(4, itemCount,
+                         [&](size_t k, bool keep) { return ReadStringList(keep ? itemStringLists[k] : scratchTexts); }))
     return false;
   std::vector<int32_t> scratchInts;
   if (!ReadIntoSizedList(4, itemCount, [&](size_t k, bool keep) {
@@ -351,7 +356,6 @@ bool DbType::Read() {
       }))
     return false;
   int32_t scratchInt = 0;
-  return ReadIntoSizedList(4, itemCount, [&](size_t k, bool keep) {
-    return DbReadInt32(keep ? itemDefaults[k] : scratchInt);
-  });
+  return ReadIntoSizedList(4, itemCount,
+                           [&](size_t k, bool keep) { return DbReadInt32(keep ? itemDefaults[k] : scratchInt); });
 }

@@ -1,12 +1,12 @@
 // Row counts and row operations of the Databases, and loading all three.
 #include <algorithm>
 
-#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/database/database.h"
 #include "data/database/database_indexes.h"
 #include "data/database/database_io.h"
+#include "data/error_report.h"
 
 std::vector<int32_t> gVariableDbInitialRowCounts;
 std::vector<std::vector<int32_t>> gVariableDbItemClasses;
@@ -46,7 +46,8 @@ void FitRowsToItems(DbTypeData& type) {
 
 void Database::SetDataCount(int32_t t, int32_t count) {
   if (t < 0 || static_cast<size_t>(t) >= typeData.size()) {
-    ReportError(1, FormatText(GetMessageText("このDBにタイプ%dは存在しません、対象DBを間違えていないかご確認下さい"), {t}),
+    ReportError(1,
+                FormatText(GetMessageText("このDBにタイプ%dは存在しません、対象DBを間違えていないかご確認下さい"), {t}),
                 ErrorLocationText(), "");
     return;
   }
@@ -92,8 +93,8 @@ void ResetVariableDbData(int32_t t, int32_t d) {
   } else if (t >= 0 && d >= 0 && d < db.GetDataCount(t)) {
     DbTypeData& type = db.typeData[static_cast<size_t>(t)];
     type.ClearRow(static_cast<size_t>(d));
-    size_t itemEnd =
-        std::min(static_cast<size_t>(type.NumberCount()) + static_cast<size_t>(type.TextCount()), type.itemKinds.size());
+    size_t itemEnd = std::min(static_cast<size_t>(type.NumberCount()) + static_cast<size_t>(type.TextCount()),
+                              type.itemKinds.size());
     const std::vector<int32_t>* defaults =
         static_cast<size_t>(t) < db.types.size() ? &db.types[static_cast<size_t>(t)].itemDefaults : nullptr;
     for (size_t i = 0; i < itemEnd; ++i) {

@@ -2,12 +2,12 @@
 // it up to the current game's layout (types and items gained since the save).
 #include <algorithm>
 
-#include "data/files/game_paths.h"
 #include "data/database/database.h"
 #include "data/database/database_indexes.h"
 #include "data/database/database_load_internal.h"
-#include "data/text/text_code_upgrade.h"
+#include "data/files/game_paths.h"
 #include "data/files/save_values.h"
+#include "data/text/text_code_upgrade.h"
 
 std::string DbUpgradeSavedText(const std::string& text) { return UpgradeOldTextCodes(text); }
 
@@ -84,8 +84,10 @@ void Database::ExtendTypeItems(int32_t t, const std::vector<uint8_t>& itemClasse
   int32_t stringCount = 0;
   for (size_t i = 0; i < count; ++i) {
     uint8_t itemClass = i < itemClasses.size() ? itemClasses[i] : 0;
-    if (itemClass == 1) type.itemKinds[i] = kDbNumberKindFirst + numberCount++;
-    else if (itemClass == 2) type.itemKinds[i] = kDbStringKindFirst + stringCount++;
+    if (itemClass == 1)
+      type.itemKinds[i] = kDbNumberKindFirst + numberCount++;
+    else if (itemClass == 2)
+      type.itemKinds[i] = kDbStringKindFirst + stringCount++;
   }
   DbCountItemKinds(type.itemKinds, numberCount, stringCount);
 
@@ -107,8 +109,10 @@ void Database::ExtendTypeItems(int32_t t, const std::vector<uint8_t>& itemClasse
         size_t slot = static_cast<size_t>(kind - kDbNumberKindFirst);
         if (slot >= static_cast<size_t>(numberCount)) continue;
         size_t oldSlot = static_cast<size_t>(oldKind - kDbNumberKindFirst);
-        if (IsDbNumberKind(oldKind) && oldSlot < static_cast<size_t>(old.NumberCount())) numbers[slot] = oldNumbers[oldSlot];
-        else numbers[slot] = i < defaults.size() ? defaults[i] : 0;
+        if (IsDbNumberKind(oldKind) && oldSlot < static_cast<size_t>(old.NumberCount()))
+          numbers[slot] = oldNumbers[oldSlot];
+        else
+          numbers[slot] = i < defaults.size() ? defaults[i] : 0;
       } else if (IsDbStringKind(kind)) {
         size_t slot = static_cast<size_t>(kind - kDbStringKindFirst);
         if (slot >= static_cast<size_t>(stringCount)) continue;

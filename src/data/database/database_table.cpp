@@ -73,7 +73,8 @@ const DbDataRow DbTypeData::Row(size_t d) const {
 
 void DbTypeData::SetRow(size_t d, const DbDataRow& row) {
   int32_t* numbers = Numbers(d);
-  for (size_t k = 0; k < static_cast<size_t>(numberCount_); ++k) numbers[k] = k < row.numbers.size() ? row.numbers[k] : 0;
+  for (size_t k = 0; k < static_cast<size_t>(numberCount_); ++k)
+    numbers[k] = k < row.numbers.size() ? row.numbers[k] : 0;
   for (size_t k = 0; k < static_cast<size_t>(textCount_); ++k) {
     SetText(d, k, k < row.strings.size() ? std::string_view(row.strings[k]) : std::string_view());
   }

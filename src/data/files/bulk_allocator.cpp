@@ -27,10 +27,10 @@ void* AllocateBulk(size_t bytes) {
   size_t rounded = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
   void* block = std::aligned_alloc(kHugePageBytes, rounded);
   if (block == nullptr) throw std::bad_alloc();
-  // Only a hint: where huge pages are off or unsupported the block is
-  // ordinary memory. Huge pages cover the whole stretches of a huge page,
-  // and the last part stretch when the block fills half of it; the rest of
-  // the block takes small pages.
+    // Only a hint: where huge pages are off or unsupported the block is
+    // ordinary memory. Huge pages cover the whole stretches of a huge page,
+    // and the last part stretch when the block fills half of it; the rest of
+    // the block takes small pages.
 #ifdef MADV_HUGEPAGE
   const size_t tail = bytes % kHugePageBytes;
   const size_t huge = tail >= kHugePagesFrom ? rounded : bytes - tail;

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <limits>
 
-#include "data/text/char_codes.h"
 #include "data/files/scrambler.h"
 #include "data/files/stream_functions.h"
+#include "data/text/char_codes.h"
 #include "platform/owned_handle.h"
 #include "platform/platform.h"
 

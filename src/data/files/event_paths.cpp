@@ -187,7 +187,8 @@ std::string GamePathBase() {
 bool LiesInsideGameFolder(std::string_view hostPath) {
   const std::string base = GamePathBase();
   if (base.empty() || !LexicallyInside(hostPath, base)) return false;
-  std::string path = !hostPath.empty() && IsSeparator(hostPath[0]) ? std::string(hostPath) : base + std::string(hostPath);
+  std::string path =
+      !hostPath.empty() && IsSeparator(hostPath[0]) ? std::string(hostPath) : base + std::string(hostPath);
   // The deepest part that exists; a missing tail cannot lead anywhere yet.
   std::string real = RealPath(path);
   while (real.empty()) {

@@ -52,8 +52,10 @@ std::u16string ConvertFullPath(std::u16string_view path, const std::u16string* c
     if (p < path.size() && IsSeparator(path[p])) ++p;
   } else if (!path.empty() && IsSeparator(path[0])) {
     // Rooted: the current folder's drive, or the root "/" of a folder rooted there.
-    if (!current.empty() && current[0] == u'/') out = u"/";
-    else out = current.substr(0, 2);
+    if (!current.empty() && current[0] == u'/')
+      out = u"/";
+    else
+      out = current.substr(0, 2);
     p = 1;
   } else {
     out = current;

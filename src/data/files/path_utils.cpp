@@ -254,8 +254,8 @@ std::string WithCrLf(std::string_view text) {
 
 bool WriteTextFile(std::string_view text, std::string_view path) {
   if (ReplaceFileContents(ResolvePathForWrite(path), WithCrLf(text))) return true;
-  std::string message = FormatText(
-      GetMessageText("%sに書き込めませんでした。\r\nアクセス権限などをご確認下さい。"), {std::string(path)});
+  std::string message =
+      FormatText(GetMessageText("%sに書き込めませんでした。\r\nアクセス権限などをご確認下さい。"), {std::string(path)});
   PlatformMessageBox(message, GetMessageText("書き込みエラー"));
   return false;
 }

@@ -1,15 +1,15 @@
 // The plain set of the stream table: the real folders, with game paths
 // ("\" separators, any letter case) resolved against them. The current folder
 // of ChDir / GetDir is kept here; the process's own is never changed.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <ctime>
 #include <cstring>
-#include <dirent.h>
+#include <ctime>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -89,10 +89,14 @@ int32_t PlainSeek(StreamValue stream, int64_t offset, int32_t origin) {
   if (!stream) return -1;
   PlainStream& s = *AsPlain(stream);
   __int128 target;
-  if (origin == 0) target = 0;
-  else if (origin == 1) target = s.position;
-  else if (origin == 2) target = s.size;
-  else return -1;
+  if (origin == 0)
+    target = 0;
+  else if (origin == 1)
+    target = s.position;
+  else if (origin == 2)
+    target = s.size;
+  else
+    return -1;
   target += offset;
   if (target < 0) target = 0;
   if (target > static_cast<__int128>(s.size)) target = s.size;
@@ -193,8 +197,7 @@ bool MatchWildcard(std::string_view pattern, std::string_view name) {
 FileDateTime LocalDateTime(time_t t) {
   struct tm parts {};
   localtime_r(&t, &parts);
-  return FileDateTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
-                      parts.tm_hour,        parts.tm_min,     parts.tm_sec};
+  return FileDateTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
 }
 
 FileInfo MakeInfo(const std::string& name, const struct stat& st) {
@@ -217,8 +220,10 @@ FindHandle PlainFindFirst(const char16_t* path, FileInfo* info) {
   if (pattern.empty()) return -1;
   if (pattern == "*.*") pattern = "*";
   std::optional<std::string> real;
-  if (folder.empty()) real = FolderUtf8();
-  else real = ResolveExistingPath(folder, folder[0] == '/' ? std::string() : FolderUtf8());
+  if (folder.empty())
+    real = FolderUtf8();
+  else
+    real = ResolveExistingPath(folder, folder[0] == '/' ? std::string() : FolderUtf8());
   if (!real || !LiesInsideGameFolder(*real)) return -1;
   DIR* dir = ::opendir(real->empty() ? "." : real->c_str());
   if (!dir) return -1;
@@ -258,14 +263,14 @@ int32_t PlainFindClose(FindHandle handle) {
 }  // namespace
 
 // Constant-initialised, so the table is ready before any other initialiser runs.
-constinit StreamFunctions gStreamFunctions = {
-    PlainOpen,  PlainClose,  PlainTell,   PlainSeek,   PlainRead,      PlainEof,      PlainIdleCheck,
-    PlainIsArchive, PlainChDir, PlainGetDir, PlainGetDirS, PlainFindFirst, PlainFindNext, PlainFindClose};
+constinit StreamFunctions gStreamFunctions = {PlainOpen,    PlainClose,     PlainTell,      PlainSeek,     PlainRead,
+                                              PlainEof,     PlainIdleCheck, PlainIsArchive, PlainChDir,    PlainGetDir,
+                                              PlainGetDirS, PlainFindFirst, PlainFindNext,  PlainFindClose};
 
 const StreamFunctions& PlainStreamFunctions() {
-  static constexpr StreamFunctions kPlain = {
-      PlainOpen,  PlainClose,  PlainTell,   PlainSeek,   PlainRead,      PlainEof,      PlainIdleCheck,
-      PlainIsArchive, PlainChDir, PlainGetDir, PlainGetDirS, PlainFindFirst, PlainFindNext, PlainFindClose};
+  static constexpr StreamFunctions kPlain = {PlainOpen,    PlainClose,     PlainTell,      PlainSeek,     PlainRead,
+                                             PlainEof,     PlainIdleCheck, PlainIsArchive, PlainChDir,    PlainGetDir,
+                                             PlainGetDirS, PlainFindFirst, PlainFindNext,  PlainFindClose};
   return kPlain;
 }
 

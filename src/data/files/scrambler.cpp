@@ -5,13 +5,13 @@
 #include <cstring>
 #include <optional>
 
-#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
-#include "data/game_data/crt_random.h"
 #include "data/error_log.h"
+#include "data/error_report.h"
 #include "data/files/path_resolver.h"
 #include "data/files/path_utils.h"
+#include "data/game_data/crt_random.h"
 #include "platform/platform.h"
 
 namespace {
@@ -52,8 +52,8 @@ uint8_t ByteSum8(const uint8_t* buffer, int32_t start, int32_t end) {
     }
     lanes &= kLowBytes;
   }
-  uint32_t sum = static_cast<uint32_t>((lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) +
-                                       (lanes >> 48));
+  uint32_t sum =
+      static_cast<uint32_t>((lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) + (lanes >> 48));
   for (; i < end; ++i) sum += buffer[i];
   return static_cast<uint8_t>(sum);
 }

@@ -12,8 +12,8 @@ void InstallPlainStreamFunctions() { InstallStreamFunctions(PlainStreamFunctions
 bool SameStreamFunctions(const StreamFunctions& a, const StreamFunctions& b) {
   return a.Open == b.Open && a.Close == b.Close && a.Tell == b.Tell && a.Seek == b.Seek && a.Read == b.Read &&
          a.Eof == b.Eof && a.IdleCheck == b.IdleCheck && a.IsArchive == b.IsArchive && a.ChDir == b.ChDir &&
-         a.GetDir == b.GetDir && a.GetDirS == b.GetDirS && a.FindFirst == b.FindFirst &&
-         a.FindNext == b.FindNext && a.FindClose == b.FindClose;
+         a.GetDir == b.GetDir && a.GetDirS == b.GetDirS && a.FindFirst == b.FindFirst && a.FindNext == b.FindNext &&
+         a.FindClose == b.FindClose;
 }
 
 namespace {
@@ -41,12 +41,17 @@ int32_t MemorySeek(StreamValue stream, int64_t offset, int32_t origin) {
   if (!stream) return -1;
   MemoryStream& m = *AsMemory(stream);
   int64_t base = 0;
-  if (origin == 1) base = m.position;
-  else if (origin == 2) base = m.size;
-  else if (origin != 0) offset = 0;  // any other origin means position 0
+  if (origin == 1)
+    base = m.position;
+  else if (origin == 2)
+    base = m.size;
+  else if (origin != 0)
+    offset = 0;  // any other origin means position 0
   int64_t target = base;
-  if (offset > 0 && target > std::numeric_limits<int64_t>::max() - offset) target = m.size;
-  else target += offset;
+  if (offset > 0 && target > std::numeric_limits<int64_t>::max() - offset)
+    target = m.size;
+  else
+    target += offset;
   if (target < 0) target = 0;
   if (target > static_cast<int64_t>(m.size)) target = m.size;
   m.position = static_cast<uint32_t>(target);

@@ -16,7 +16,6 @@
 #include <string>
 #include <string_view>
 
-
 // A stream as the table's users hold it: an opaque pointer-sized value that
 // only the set which made it understands; 0 is no stream.
 using StreamValue = uintptr_t;

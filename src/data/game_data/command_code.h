@@ -86,7 +86,7 @@ enum CommandCode : int32_t {
   CmdFastLoopBreak = 171000,
   CmdFastLoopContinue = 176000,
   CmdFastJump = 179000,
-  CmdFastCalc = 210000,  // + 10 x assignment + calculation
+  CmdFastCalc = 210000,    // + 10 x assignment + calculation
   CmdFastAssign = 250000,  // + assignment 0..3
   CmdFastDbWrite = 250100,
   CmdFastDbRead = 250101,

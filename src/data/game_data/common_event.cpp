@@ -2,10 +2,10 @@
 
 #include <limits>
 
-#include "data/files/game_paths.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/files/data_reader.h"
+#include "data/files/game_paths.h"
 #include "data/game_data/game_basic_data.h"
 #include "platform/platform.h"
 
@@ -16,7 +16,8 @@ std::map<std::string, int32_t> gImportedCommonEventIndex;
 namespace {
 
 constexpr std::string_view kMarkerWarningText =
-    "コモンイベントファイルの読み込みに失敗しました。\r\nデータのバージョンが違う可能性があります、最新ツールでロードしてください。";
+    "コモンイベントファイルの読み込みに失敗しました。\r\nデータのバージョンが違う可能性があります、最新ツールでロードし"
+    "てください。";
 constexpr std::string_view kMarkerWarningCaption = "読み込み失敗";
 constexpr std::string_view kMissingText = "コモンイベントデータの読み込みに失敗しました";
 constexpr std::string_view kReadErrorCaption = "読み込みエラー";

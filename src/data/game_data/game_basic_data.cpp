@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
-#include "data/text/char_codes.h"
+#include "data/error_report.h"
 #include "data/files/data_reader.h"
+#include "data/text/char_codes.h"
 #include "platform/platform.h"
 
 int16_t gDataVersion = 10000;
@@ -62,9 +62,7 @@ std::string NotFoundText(const std::string& path) {
   return FormatText(format, {file, folder});
 }
 
-std::string VersionText(int32_t version) {
-  return FormatText("%d.%02d", {version / 100, version % 100});
-}
+std::string VersionText(int32_t version) { return FormatText("%d.%02d", {version / 100, version % 100}); }
 
 int16_t Clamp16(int32_t v, int32_t lo, int32_t hi) { return static_cast<int16_t>(std::clamp(v, lo, hi)); }
 
@@ -78,9 +76,8 @@ void GameBasicData::SetDefaults() {
 }
 
 void GameBasicData::FillDefaults() {
-  static constexpr uint8_t kSettingDefaults[kSettingCount] = {
-      32, 8, 8, 1, 60, 1, 0, 3, 0, 0, 0, 6, 6, 0, 0, 4, 4, 1, 0, 1, 0, 0,
-      1,  1, 1, 1, 1,  1, 1, 1, 1, 1, 1, 1, 0};
+  static constexpr uint8_t kSettingDefaults[kSettingCount] = {32, 8, 8, 1, 60, 1, 0, 3, 0, 0, 0, 6, 6, 0, 0, 4, 4, 1,
+                                                              0,  1, 0, 0, 1,  1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0};
   GrowTo(settings, kSettingCount);
   std::copy(std::begin(kSettingDefaults), std::end(kSettingDefaults), settings.begin());
 
@@ -108,8 +105,7 @@ void GameBasicData::FillDefaults() {
 int32_t GameBasicData::Load(const std::string& path, uint8_t showMessages) {
   if (!LoadReadBuffer(path)) {
     if (showMessages == 1) {
-      PlatformMessageBox(NotFoundText(path), GetMessageText(kReadErrorCaption),
-                         PlatformMessageBoxButtons::OkCancel);
+      PlatformMessageBox(NotFoundText(path), GetMessageText(kReadErrorCaption), PlatformMessageBoxButtons::OkCancel);
     }
     return 0;
   }

@@ -20,55 +20,55 @@ struct GameBasicData {
 
   // Where each setting byte sits in `settings`.
   enum Setting : uint8_t {
-    kTileSize = 0,              // cell size in pixels: 16, 32, 40 or 48
-    kEightDirectionChips = 1,   // 8 = character graphics hold eight directions
-    kMovementDirections = 2,    // 8 or 4: directions of input, random and pursuit moves
-    kMidiWanted = 3,            // 1 = the game plays MIDI
-    kFrameRate = 4,             // frames per second
-    kShadows = 5,               // 1 = characters cast shadows
-    kMidiDeviceChoice = 6,      // not 0 = the second MIDI output device
-    kPatternCount = 7,          // patterns of a character graphic: 3 or 5
-    kWholeCellMoves = 8,        // 1 = characters move by whole cells
-    kTallCharacters = 9,        // 1 = characters are tall
-    kCharacterSpacing = 10,     // of text
-    kLineSpacing = 11,          // of text
-    kChoiceLineSpacing = 12,    // of choice lists
-    kFontMode = 14,             // 0, 1 or 2
-    kStartupSettingA = 15,      // two settings start-up raises to at least 4
+    kTileSize = 0,             // cell size in pixels: 16, 32, 40 or 48
+    kEightDirectionChips = 1,  // 8 = character graphics hold eight directions
+    kMovementDirections = 2,   // 8 or 4: directions of input, random and pursuit moves
+    kMidiWanted = 3,           // 1 = the game plays MIDI
+    kFrameRate = 4,            // frames per second
+    kShadows = 5,              // 1 = characters cast shadows
+    kMidiDeviceChoice = 6,     // not 0 = the second MIDI output device
+    kPatternCount = 7,         // patterns of a character graphic: 3 or 5
+    kWholeCellMoves = 8,       // 1 = characters move by whole cells
+    kTallCharacters = 9,       // 1 = characters are tall
+    kCharacterSpacing = 10,    // of text
+    kLineSpacing = 11,         // of text
+    kChoiceLineSpacing = 12,   // of choice lists
+    kFontMode = 14,            // 0, 1 or 2
+    kStartupSettingA = 15,     // two settings start-up raises to at least 4
     kStartupSettingB = 16,
-    kLanguage = 17,             // 1 Japanese, 2 Korean, 3 Traditional Chinese, 4 Simplified
-                                // Chinese, 5 English, 6 Western European: the text encoding
-    kSmoothScaling = 18,        // 1 = the screen is scaled smoothly
+    kLanguage = 17,       // 1 Japanese, 2 Korean, 3 Traditional Chinese, 4 Simplified
+                          // Chinese, 5 English, 6 Western European: the text encoding
+    kSmoothScaling = 18,  // 1 = the screen is scaled smoothly
     kRunInBackground = 19,
-    kMessageLanguage = 20,      // 0 Japanese, 1 English
-    kSnapScreenSize = 21,       // 0 = the screen is 20 x 15 cells; 1 or more = the stored
-                                // size, snapped to a standard size
-    kAllowF4 = 22,              // permissions of the function keys and screenshots (not 0 = allowed)
+    kMessageLanguage = 20,  // 0 Japanese, 1 English
+    kSnapScreenSize = 21,   // 0 = the screen is 20 x 15 cells; 1 or more = the stored
+                            // size, snapped to a standard size
+    kAllowF4 = 22,          // permissions of the function keys and screenshots (not 0 = allowed)
     kAllowF5 = 23,
     kAllowF8 = 24,
     kAllowF11 = 25,
     kAllowF12 = 26,
     kAllowScreenshots = 27,
-    kLastOptionSwitch = 31,     // 22 to 31: the option switches every read turns on
-    kSimpleWalkCycle = 34,      // not 0 = a simple cyclic walking animation
+    kLastOptionSwitch = 31,  // 22 to 31: the option switches every read turns on
+    kSimpleWalkCycle = 34,   // not 0 = a simple cyclic walking animation
   };
   // Where each 16-bit value sits in `shortValues`.
   enum Value : uint8_t {
-    kChipNumbering = 0,         // not 0 = variable chip numbers of 16 and above count the autotile block
-    kFirstMoveSpeed = 1,        // 1 to 14: quarter pixels per 1/60 s by move speed (below)
+    kChipNumbering = 0,   // not 0 = variable chip numbers of 16 and above count the autotile block
+    kFirstMoveSpeed = 1,  // 1 to 14: quarter pixels per 1/60 s by move speed (below)
     kLastMoveSpeed = 14,
-    kDataVersion = 15,          // the compatibility version of the game data (gDataVersion)
+    kDataVersion = 15,  // the compatibility version of the game data (gDataVersion)
     kScreenWidth = 16,
     kScreenHeight = 17,
-    kEditorVersion = 18,        // of the authoring tool that saved the data, major * 100 + minor
-    kEditStamp = 21,            // gEditStamp
+    kEditorVersion = 18,  // of the authoring tool that saved the data, major * 100 + minor
+    kEditStamp = 21,      // gEditStamp
   };
   // Where each text sits in `strings`.
   enum Text : uint8_t {
     kTitle = 0,
-    kFirstFontFace = 3,         // 3 to 6: the faces of font slots 0 to 3
-    kPlayerGraphic = 7,         // the player's starting graphic
-    kTitleAddition = 8,         // shown after the title in the window title
+    kFirstFontFace = 3,  // 3 to 6: the faces of font slots 0 to 3
+    kPlayerGraphic = 7,  // the player's starting graphic
+    kTitleAddition = 8,  // shown after the title in the window title
   };
 
   std::deque<uint8_t> settings;     // setting bytes 0..34, by Setting
@@ -137,9 +137,7 @@ struct GameBasicData {
 
  private:
   void FillDefaults();
-  int32_t SettingByte(size_t index) const {
-    return index < settings.size() ? static_cast<int8_t>(settings[index]) : 0;
-  }
+  int32_t SettingByte(size_t index) const { return index < settings.size() ? static_cast<int8_t>(settings[index]) : 0; }
   int32_t ShortValue(size_t index) const { return index < shortValues.size() ? shortValues[index] : 0; }
   const std::string& TextAt(int32_t index) const;
 };

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "data/files/game_paths.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/files/data_reader.h"
+#include "data/files/game_paths.h"
 #include "platform/platform.h"
 
 namespace {

@@ -64,7 +64,7 @@ struct MapData {
   std::vector<uint8_t> reserved = std::vector<uint8_t>(kReservedBytes);
   MapHeader header;
   std::vector<TileLayer> tileLayers;  // layer (3), each width x height
-  std::vector<MapEvent> events;  // ascending id
+  std::vector<MapEvent> events;       // ascending id
 
   MapData();
 

@@ -142,7 +142,7 @@ class TileLayer {
   size_t width_ = 0;
   size_t height_ = 0;
   std::vector<int32_t> cells_;
-  mutable uint64_t revision_ = 0;  // 0: not drawn since the last change
+  mutable uint64_t revision_ = 0;     // 0: not drawn since the last change
   mutable uint64_t journalFrom_ = 0;  // the revision the journal started at; 0: none
   mutable std::vector<size_t> journal_;
   static inline std::atomic<uint64_t> changes_{1};

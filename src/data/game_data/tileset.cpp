@@ -1,10 +1,10 @@
 #include "data/game_data/tileset.h"
 
-#include "data/error_report.h"
-#include "data/files/game_paths.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
+#include "data/error_report.h"
 #include "data/files/data_reader.h"
+#include "data/files/game_paths.h"
 #include "platform/platform.h"
 
 int32_t gTileSetFormatLevel = 4;

@@ -14,15 +14,29 @@
 
 int32_t gTextEncoding = 1;
 
-const char* const gLocaleNames[kLanguageTableRows] = {
-    "jpn_jpn.932", "jpn_jpn.932", "KOR_KOR.949", "cht_hkg.950", "chs_chn.936", "ENU_USA.1252", "DEU_DEU.1252",
-    "",            "",            ""};
+const char* const gLocaleNames[kLanguageTableRows] = {"jpn_jpn.932",
+                                                      "jpn_jpn.932",
+                                                      "KOR_KOR.949",
+                                                      "cht_hkg.950",
+                                                      "chs_chn.936",
+                                                      "ENU_USA.1252",
+                                                      "DEU_DEU.1252",
+                                                      "",
+                                                      "",
+                                                      ""};
 const char16_t* const gLanguageDisplayNames[kLanguageTableRows] = {
-    u"日本語", u"日本語", u"韓国語/ハングル文字", u"中国語/繁体字", u"中国語/簡体字", u"英語", u"西欧文字", u"", u"",
-    u""};
-const char16_t* const gLanguageDisplayNamesEnglish[kLanguageTableRows] = {
-    u"Japanese", u"Japanese", u"Korean (Hangul)", u"Chinese (Traditional)", u"Chinese (Simplified)",
-    u"English",  u"European", u"",                u"",                      u""};
+    u"日本語", u"日本語", u"韓国語/ハングル文字", u"中国語/繁体字", u"中国語/簡体字", u"英語", u"西欧文字", u"",
+    u"",       u""};
+const char16_t* const gLanguageDisplayNamesEnglish[kLanguageTableRows] = {u"Japanese",
+                                                                          u"Japanese",
+                                                                          u"Korean (Hangul)",
+                                                                          u"Chinese (Traditional)",
+                                                                          u"Chinese (Simplified)",
+                                                                          u"English",
+                                                                          u"European",
+                                                                          u"",
+                                                                          u"",
+                                                                          u""};
 const char16_t* const gCharsetNames[kLanguageTableRows] = {u"SJIS",   u"SJIS",    u"UHC", u"BIG5", u"GB2312",
                                                            u"CP1252", u"ISO8859", u"",    u"",     u""};
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/window/window.h"
@@ -104,11 +104,16 @@ bool IsValidUtf8(const char* text) {
   while (*p) {
     unsigned lead = *p;
     int follow;
-    if (lead < 0x80) follow = 0;
-    else if ((lead & 0xE0) == 0xC0) follow = 1;
-    else if ((lead & 0xF0) == 0xE0) follow = 2;
-    else if ((lead & 0xF8) == 0xF0) follow = 3;
-    else return false;
+    if (lead < 0x80)
+      follow = 0;
+    else if ((lead & 0xE0) == 0xC0)
+      follow = 1;
+    else if ((lead & 0xF0) == 0xE0)
+      follow = 2;
+    else if ((lead & 0xF8) == 0xF0)
+      follow = 3;
+    else
+      return false;
     ++p;
     for (int i = 0; i < follow; ++i, ++p) {
       if ((*p & 0xC0) != 0x80) return false;  // a NUL fails here too

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "data/error_report.h"
-#include "data/files/game_paths.h"
 #include "catalogue/message_catalogue.h"
+#include "data/error_report.h"
 #include "data/files/event_paths.h"
+#include "data/files/game_paths.h"
 #include "data/files/path_resolver.h"
 #include "data/text/text_code_escapes.h"
 #include "data/text/text_encoders.h"
@@ -28,8 +28,8 @@ bool EndsWith(const std::string& text, std::string_view suffix) {
 
 bool IsProtectedDataFile(const std::string& name) {
   static constexpr std::string_view kProtected[] = {
-      "commonevent.dat",  "database.dat",        "database.project", "cdatabase.dat",
-      "cdatabase.project", "sysdatabase.dat",    "sysdatabase.project", ".mps"};
+      "commonevent.dat",   "database.dat",    "database.project",    "cdatabase.dat",
+      "cdatabase.project", "sysdatabase.dat", "sysdatabase.project", ".mps"};
   std::string lower = FoldAsciiCase(name);
   for (std::string_view suffix : kProtected)
     if (EndsWith(lower, suffix)) return true;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "data/text/text_utils.h"
 #include "data/game_data/command_code.h"
+#include "data/text/text_utils.h"
 #include "interpreter/commands/command_families.h"
 #include "interpreter/event_text.h"
 #include "interpreter/interpreter_run.h"
@@ -17,7 +17,6 @@ namespace {
 constexpr int32_t kCaseTaken = -100;
 
 bool IsLoopEndCode(int32_t code) { return code == CmdLoopEnd || FastFamilyOf(code) == FastFamilyOf(CmdFastJumpBack); }
-
 
 bool CompareStrings(const std::string& left, const std::string& right, uint32_t kind) {
   switch (kind) {

@@ -6,16 +6,16 @@
 #include <optional>
 #include <string>
 
-#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
-#include "data/game_data/common_event.h"
+#include "data/error_report.h"
 #include "data/files/event_paths.h"
+#include "data/game_data/common_event.h"
+#include "interpreter/event_text.h"
 #include "interpreter/interpreter_run.h"
 #include "interpreter/speedup.h"
 #include "state/game_interpreter.h"
-#include "state/shell_values.h"
 #include "state/game_variables.h"
-#include "interpreter/event_text.h"
+#include "state/shell_values.h"
 
 namespace {
 
@@ -96,7 +96,8 @@ uint8_t LoadCommonFile(Game_Interpreter& in) {
     }
     if (gTestPlay != 0) {
       ReportError(1,
-                  GetMessageText("【テストプレイ専用メッセージ】.commonファイル読み込み機能は2.00でサポート対象外になりました。"),
+                  GetMessageText(
+                      "【テストプレイ専用メッセージ】.commonファイル読み込み機能は2.00でサポート対象外になりました。"),
                   GetMessageText("正常動作は保証できませんのでご了承ください"), ErrorLocationText());
     }
     const size_t before = gCommonEvents.size();
@@ -117,7 +118,7 @@ uint8_t LoadCommonFile(Game_Interpreter& in) {
   in.currentCommand = &command;
   CallCommonEvent(in, target, true);
   in.currentCommand = in.commandList != nullptr && in.line >= 0 && static_cast<size_t>(in.line) < in.commandList->size()
-                       ? &(*in.commandList)[static_cast<size_t>(in.line)]
-                       : nullptr;
+                          ? &(*in.commandList)[static_cast<size_t>(in.line)]
+                          : nullptr;
   return 1;
 }

@@ -6,23 +6,23 @@
 #include <cstdint>
 #include <string>
 
-#include "interpreter/event_end.h"
-#include "data/game_data/command_code.h"
-#include "data/error_report.h"
-#include "data/game_shutdown.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
+#include "data/error_report.h"
+#include "data/game_data/command_code.h"
 #include "data/game_data/common_event.h"
 #include "data/game_data/map_file.h"
+#include "data/game_shutdown.h"
 #include "interpreter/commands/command_families.h"
+#include "interpreter/event_end.h"
+#include "interpreter/event_text.h"
 #include "interpreter/interpreter_run.h"
 #include "state/game_interpreter.h"
-#include "state/main_state.h"
-#include "state/shell_values.h"
 #include "state/game_variables.h"
+#include "state/main_state.h"
 #include "state/run_state.h"
+#include "state/shell_values.h"
 #include "world/game_map.h"
-#include "interpreter/event_text.h"
 
 namespace {
 
@@ -63,10 +63,12 @@ bool MapReturnTarget(const Game_Interpreter& caller, int32_t target, int32_t& ma
     mapped = static_cast<int32_t>(15000000u + static_cast<uint32_t>(caller.commonEvent) * 100u + t % 100u);
   } else if (ThisMapEventSelfIds.Contains(target)) {
     if (caller.mapEvent == -1) {
-      ReportError(1,
-                  FormatText(GetMessageText("マップEvのセルフ変数に格納しようとしましたが、呼出元マップEvがありませんでした => %d"),
-                             {target}),
-                  ErrorLocationText(), "");
+      ReportError(
+          1,
+          FormatText(
+              GetMessageText("マップEvのセルフ変数に格納しようとしましたが、呼出元マップEvがありませんでした => %d"),
+              {target}),
+          ErrorLocationText(), "");
       return false;
     }
     mapped = static_cast<int32_t>(1000000u + static_cast<uint32_t>(caller.mapEvent) * 10u + t % 10u);
@@ -85,7 +87,8 @@ void ReportTooDeep(bool fromCommonFile, const std::string& detail) {
                 ErrorLocationText(), "");
   } else {
     ReportError(1,
-                GetMessageText("【エラー】コモンイベント呼び出しが500階層を超えたため、以下のイベントは呼び出されませんでした。"),
+                GetMessageText(
+                    "【エラー】コモンイベント呼び出しが500階層を超えたため、以下のイベントは呼び出されませんでした。"),
                 detail, ErrorLocationText());
   }
 }
@@ -102,10 +105,10 @@ void ReportTooDeep(bool fromCommonFile, const std::string& detail) {
   const std::vector<EventPage>* pages = known ? &gMap.mapData.events[static_cast<size_t>(index)].pages : nullptr;
   if (pages == nullptr || static_cast<int64_t>(page) >= static_cast<int64_t>(pages->size())) {
     if (TestPlay()) {
-      ReportError(1, GetMessageText("【テストプレイ専用エラー】"),
-                  FormatText(GetMessageText("存在しないマップEv%d,ページ%dを呼び出そうとしました"),
-                             {read, int64_t{page} + 1}),
-                  "");
+      ReportError(
+          1, GetMessageText("【テストプレイ専用エラー】"),
+          FormatText(GetMessageText("存在しないマップEv%d,ページ%dを呼び出そうとしました"), {read, int64_t{page} + 1}),
+          "");
     }
     return;
   }
@@ -306,13 +309,9 @@ void EndGame(Game_Interpreter& in) {
 
 CommandResult RunCallCommand(Game_Interpreter& in, int32_t code, CommandResult kind) {
   switch (code) {
-    case CmdEndGame:
-      EndGame(in);
-    case CmdCallEvent:
-      return static_cast<CommandResult>(CallEvent(in));
-    case CmdLoadCommonFile:
-      return static_cast<CommandResult>(LoadCommonFile(in));
-    default:
-      return kind;
+    case CmdEndGame: EndGame(in);
+    case CmdCallEvent: return static_cast<CommandResult>(CallEvent(in));
+    case CmdLoadCommonFile: return static_cast<CommandResult>(LoadCommonFile(in));
+    default: return kind;
   }
 }

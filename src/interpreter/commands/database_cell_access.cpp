@@ -2,9 +2,9 @@
 // the command and its prepared forms.
 #include <limits>
 
-#include "data/error_report.h"
 #include "catalogue/message_format.h"
 #include "data/database/database.h"
+#include "data/error_report.h"
 #include "interpreter/commands/database_command.h"
 #include "interpreter/commands/database_command_internal.h"
 #include "state/game_interpreter.h"
@@ -82,7 +82,8 @@ void WriteDbCell(Game_Interpreter& in, const DbCellWrite& w) {
     case 0:
       if (numberCell) {
         if (!IsNumberVariableId(w.operand)) {
-          ReportDb(Message("DB書込 ERROR1：変数を格納すべき場所に文字列を代入しようとしました"), ErrorLocationText(), "");
+          ReportDb(Message("DB書込 ERROR1：変数を格納すべき場所に文字列を代入しようとしました"), ErrorLocationText(),
+                   "");
           return;
         }
         storeNumber(in.ReadValue(w.operand));
@@ -106,7 +107,8 @@ void WriteDbCell(Game_Interpreter& in, const DbCellWrite& w) {
         storeNumber(in.ReadValue(id));
       } else {
         if (IsNumberVariableId(id)) {
-          ReportDb(Message("DB書込 ERROR4：文字列を格納すべき場所に変数を代入しようとしました"), ErrorLocationText(), "");
+          ReportDb(Message("DB書込 ERROR4：文字列を格納すべき場所に変数を代入しようとしました"), ErrorLocationText(),
+                   "");
           return;
         }
         storeText(in.ReadString(id));
@@ -120,8 +122,7 @@ void WriteDbCell(Game_Interpreter& in, const DbCellWrite& w) {
       }
       storeText(ExpandForEvent(in, w.text != nullptr ? *w.text : std::string()));
       return;
-    default:
-      return;
+    default: return;
   }
 }
 

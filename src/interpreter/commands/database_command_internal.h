@@ -15,10 +15,10 @@ namespace database_command_internal {
 
 // The fields of the option word (args[4]).
 struct DbOptions {
-  int32_t form = 0;       // bits 0-3
-  int32_t op = 0;         // bits 4-7
-  int32_t selector = 0;   // bits 8-11
-  int32_t direction = 0;  // bits 12-15
+  int32_t form = 0;         // bits 0-3
+  int32_t op = 0;           // bits 4-7
+  int32_t selector = 0;     // bits 8-11
+  int32_t direction = 0;    // bits 12-15
   bool typeByName = false;  // bit 16
   bool dataByName = false;  // bit 17
   bool itemByName = false;  // bit 18

@@ -1,13 +1,12 @@
 // The shared helpers of the database commands: option word, reports, text
 // expansion, name lookups and sign checks.
-#include "interpreter/commands/database_command_internal.h"
-
-#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/database/database_indexes.h"
+#include "data/error_report.h"
 #include "data/game_data/event_command.h"
 #include "data/text/text_utils.h"
+#include "interpreter/commands/database_command_internal.h"
 #include "presentation/text_escapes.h"
 #include "state/game_interpreter.h"
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "data/error_report.h"
-#include "data/files/game_paths.h"
 #include "data/database/database.h"
+#include "data/error_report.h"
 #include "data/files/event_paths.h"
-#include "data/game_data/event_command.h"
+#include "data/files/game_paths.h"
 #include "data/files/path_utils.h"
+#include "data/game_data/event_command.h"
 #include "data/text/text_code_escapes.h"
 #include "interpreter/commands/database_command.h"
 #include "interpreter/commands/database_command_internal.h"

@@ -1,7 +1,6 @@
 // The database command family: codes 250, 251 and 252.
-#include "interpreter/commands/command_families.h"
-
 #include "data/game_data/command_code.h"
+#include "interpreter/commands/command_families.h"
 #include "interpreter/commands/database_command.h"
 
 CommandResult RunDatabaseCommand(Game_Interpreter& in, int32_t code, CommandResult kind) {

@@ -4,9 +4,9 @@
 #include <limits>
 #include <string>
 
-#include "data/error_report.h"
 #include "catalogue/message_format.h"
 #include "data/database/database.h"
+#include "data/error_report.h"
 #include "interpreter/commands/database_command.h"
 #include "interpreter/commands/database_command_internal.h"
 #include "state/game_interpreter.h"

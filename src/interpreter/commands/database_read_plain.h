@@ -33,8 +33,8 @@ inline bool RunPlainDbNumberRead(const EventCommand& command) {
   int32_t data = 0;
   int32_t item = 0;
   int32_t target = a[5];
-  if (!variables.Read(a[1], false, type) || !variables.Read(a[2], false, data) ||
-      !variables.Read(a[3], false, item) || ((options & 0xF) == 1 && !variables.Read(a[5], false, target))) {
+  if (!variables.Read(a[1], false, type) || !variables.Read(a[2], false, data) || !variables.Read(a[3], false, item) ||
+      ((options & 0xF) == 1 && !variables.Read(a[5], false, target))) {
     return false;
   }
   // The fields a cell ID can hold; a negative number (a name, a count or a

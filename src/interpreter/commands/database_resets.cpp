@@ -1,10 +1,10 @@
 // The reset forms of the database operation command: a whole type of the
 // variable Database back to its loaded rows and defaults, or one row back to
 // its defaults.
-#include "data/error_report.h"
 #include "catalogue/message_format.h"
 #include "data/database/database.h"
 #include "data/database/database_indexes.h"
+#include "data/error_report.h"
 #include "interpreter/commands/database_command_internal.h"
 #include "state/game_interpreter.h"
 
@@ -18,7 +18,8 @@ void ResetWholeType(int32_t type) {
   // to go back to; any other type is refused with nothing touched.
   if (type < 0 || static_cast<size_t>(type) >= db.typeData.size() ||
       static_cast<size_t>(type) >= gVariableDbInitialRowCounts.size()) {
-    ReportDb(FormatText(Message("DB初期化:初期化しようとしたタイプ番号%dがありません"), {type}), ErrorLocationText(), "");
+    ReportDb(FormatText(Message("DB初期化:初期化しようとしたタイプ番号%dがありません"), {type}), ErrorLocationText(),
+             "");
     return;
   }
   int32_t count = gVariableDbInitialRowCounts[static_cast<size_t>(type)];

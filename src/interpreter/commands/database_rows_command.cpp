@@ -2,9 +2,9 @@
 // variable Database, rows removed from it, or one row copied over another.
 #include <algorithm>
 
-#include "data/error_report.h"
 #include "data/database/database.h"
 #include "data/database/database_indexes.h"
+#include "data/error_report.h"
 #include "data/game_data/event_command.h"
 #include "interpreter/commands/database_command.h"
 #include "interpreter/commands/database_command_internal.h"

@@ -4,14 +4,14 @@
 #include <string>
 
 #include "catalogue/message_catalogue.h"
-#include "data/text/char_codes.h"
 #include "data/error_report.h"
-#include "data/game_data/game_basic_data.h"
 #include "data/files/path_utils.h"
+#include "data/game_data/game_basic_data.h"
+#include "data/text/char_codes.h"
 #include "data/text/text_code_escapes.h"
 #include "data/text/text_encoders.h"
-#include "interpreter/commands/command_families.h"
 #include "download/download.h"
+#include "interpreter/commands/command_families.h"
 #include "presentation/text_escapes.h"
 #include "state/game_interpreter.h"
 
@@ -57,7 +57,8 @@ CommandResult RunDownloadCommand(Game_Interpreter& in) {
   if (!((optionB & kAddressStaysUtf8) && utf8Game)) address = ToGameCodePage(address);
   if (optionB & kEncodeQuery) {
     const size_t question = address.find('?');
-    if (question != std::string::npos) address = address.substr(0, question + 1) + UrlEncode(address.substr(question + 1));
+    if (question != std::string::npos)
+      address = address.substr(0, question + 1) + UrlEncode(address.substr(question + 1));
   }
   DownloadRequest request;
   if ((optionB & kPost) && command.strings.size() >= 3) {
@@ -69,8 +70,8 @@ CommandResult RunDownloadCommand(Game_Interpreter& in) {
   }
   if (result == -4) return CommandResult::Done;
   if (!IsSafeRelativePath(target, 1)) {
-    ReportError(1, GetMessageText("エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)"), target,
-                ErrorLocationText());
+    ReportError(1, GetMessageText("エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)"),
+                target, ErrorLocationText());
     return CommandResult::Done;
   }
   request.url = address;
@@ -82,7 +83,8 @@ CommandResult RunDownloadCommand(Game_Interpreter& in) {
   request.commonEvent = in.commonEvent;
   request.mapId = in.mapId;
   if (!StartDownload(request, (optionA & kWaitForEnd) ? &in.downloadWait : nullptr)) {
-    ReportError(1, GetMessageText("前のインターネット接続が未終了です、以下のURLに接続できませんでした"), stringAt(0), "");
+    ReportError(1, GetMessageText("前のインターネット接続が未終了です、以下のURLに接続できませんでした"), stringAt(0),
+                "");
   }
   return CommandResult::Done;
 }

@@ -2,11 +2,11 @@
 // visit, at once or fading out.
 #include <algorithm>
 
-#include "interpreter/event_end.h"
 #include "catalogue/message_catalogue.h"
 #include "data/error_report.h"
 #include "data/game_data/map_file.h"
 #include "interpreter/commands/world_commands.h"
+#include "interpreter/event_end.h"
 #include "interpreter/interpreter_run.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"

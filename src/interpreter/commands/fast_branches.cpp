@@ -1,10 +1,10 @@
 // The prepared forms that keep their source codes: a number branch of up to
 // four conditions (111 with targets), case starts with targets (401, 420)
 // and a jump to a label with its loop-stack operations (213 with targets).
-#include "state/game_interpreter.h"
 #include "data/game_data/command_code.h"
 #include "interpreter/label_scan.h"
 #include "interpreter/speedup.h"
+#include "state/game_interpreter.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 // hold any code) does nothing.
 #include <string>
 
-#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
-#include "data/game_data/command_code.h"
 #include "data/database/database.h"
+#include "data/error_report.h"
+#include "data/game_data/command_code.h"
 #include "interpreter/commands/command_families.h"
 #include "interpreter/interpreter_run.h"
 #include "interpreter/prepared_steps.h"
@@ -119,8 +119,7 @@ inline void ApplyFastDbOperator(int32_t op, int32_t& a, int32_t v) {
 
 CommandResult FastDb(Game_Interpreter& in, bool read, CommandResult kind) {
   const EventCommand& command = *in.currentCommand;
-  if (command.jumpTargets.size() < kDbTargetCount || command.resolvedOperands.size() < 4 ||
-      command.args.size() < 2) {
+  if (command.jumpTargets.size() < kDbTargetCount || command.resolvedOperands.size() < 4 || command.args.size() < 2) {
     return kind;
   }
   if (!EpochIsCurrent(command.jumpTargets, kDbEpochSlot) && !EnsurePreparedOperands(in)) {
@@ -279,8 +278,7 @@ CommandResult FastAssign(Game_Interpreter& in, int32_t k, CommandResult kind) {
         }
       }
       return kind;
-    default:
-      return kind;
+    default: return kind;
   }
 }
 
@@ -345,12 +343,10 @@ CommandResult RunStepByCode(Game_Interpreter& in, const EventCommand& command) {
       // kStepCompareFirst + kind
       &&compare0, &&compare1, &&compare2, &&compare3, &&compare4, &&compare5, &&compare6,
       // kStepCalcFirst + 10 x assignment + calculation (other offsets are not written)
-      &&calc00, &&calc01, &&calc02, &&slow, &&slow, &&slow, &&slow, &&slow, &&slow, &&slow,
-      &&calc10, &&calc11, &&calc12, &&slow, &&slow, &&slow, &&slow, &&slow, &&slow, &&slow,
-      &&calc20, &&calc21, &&calc22, &&slow, &&slow, &&slow, &&slow, &&slow, &&slow, &&slow,
-      &&calc30, &&calc31, &&calc32, &&slow, &&slow, &&slow, &&slow, &&slow, &&slow, &&slow,
-      &&calc40, &&calc41,
-      &&dbWrite, &&dbRead, &&slow};
+      &&calc00, &&calc01, &&calc02, &&slow, &&slow, &&slow, &&slow, &&slow, &&slow, &&slow, &&calc10, &&calc11,
+      &&calc12, &&slow, &&slow, &&slow, &&slow, &&slow, &&slow, &&slow, &&calc20, &&calc21, &&calc22, &&slow, &&slow,
+      &&slow, &&slow, &&slow, &&slow, &&slow, &&calc30, &&calc31, &&calc32, &&slow, &&slow, &&slow, &&slow, &&slow,
+      &&slow, &&slow, &&calc40, &&calc41, &&dbWrite, &&dbRead, &&slow};
   static_assert(sizeof(kOperations) / sizeof(kOperations[0]) == kStepGeneral + 1);
 
   gRunEpoch = PreparedOperandEpoch();
@@ -380,7 +376,7 @@ none:
   goto done;
 nothing:
   goto next;
-jump: {
+jump : {
   VARN_STEP();
   line = s.a;
   goto next;
@@ -388,12 +384,12 @@ jump: {
 branchEnd:
   SetStateAt(in, command->indent, kCaseTaken);
   goto next;
-caseLeave: {
+caseLeave : {
   VARN_STEP();
   line = s.b - 1;
   goto next;
 }
-caseCheck: {
+caseCheck : {
   VARN_STEP();
   if (StateAt(in, command->indent) == s.c) {
     SetStateAt(in, command->indent, kCaseTaken);
@@ -402,7 +398,7 @@ caseCheck: {
   }
   goto next;
 }
-loopEnd: {
+loopEnd : {
   VARN_STEP();
   int32_t* passes = in.LoopCount();
   if (passes == nullptr || *passes <= 0) {
@@ -413,7 +409,7 @@ loopEnd: {
   }
   goto next;
 }
-loopContinue: {
+loopContinue : {
   VARN_STEP();
   int32_t* passes = in.LoopCount();
   if (passes != nullptr && *passes > 0) {
@@ -425,20 +421,20 @@ loopContinue: {
   }
   goto next;
 }
-loopBreak: {
+loopBreak : {
   VARN_STEP();
   line = s.a;
   in.PopLoop();
   goto next;
 }
 
-#define VARN_COMPARE(kind)                                   \
-  compare##kind : {                                          \
-    VARN_STEP();                                             \
-    if (s.epoch != epoch) goto slow;                         \
-    SetStateAt(in, command->indent, kCaseTaken);             \
+#define VARN_COMPARE(kind)                                    \
+  compare##kind : {                                           \
+    VARN_STEP();                                              \
+    if (s.epoch != epoch) goto slow;                          \
+    SetStateAt(in, command->indent, kCaseTaken);              \
     line = Holds<kind>(*s.cells[0], *s.cells[1]) ? s.a : s.b; \
-    goto next;                                               \
+    goto next;                                                \
   }
   VARN_COMPARE(0)
   VARN_COMPARE(1)
@@ -449,12 +445,12 @@ loopBreak: {
   VARN_COMPARE(6)
 #undef VARN_COMPARE
 
-#define VARN_CALC(a, c)                 \
-  calc##a##c : {                        \
-    VARN_STEP();                        \
-    if (s.epoch != epoch) goto slow;    \
-    CalcStep<a, c>(s);                  \
-    goto next;                          \
+#define VARN_CALC(a, c)              \
+  calc##a##c : {                     \
+    VARN_STEP();                     \
+    if (s.epoch != epoch) goto slow; \
+    CalcStep<a, c>(s);               \
+    goto next;                       \
   }
   VARN_CALC(0, 0)
   VARN_CALC(0, 1)
@@ -472,7 +468,7 @@ loopBreak: {
   VARN_CALC(4, 1)
 #undef VARN_CALC
 
-dbRead: {
+dbRead : {
   VARN_STEP();
   if (s.epoch != epoch) goto slow;
   const int32_t data = *s.cells[0];
@@ -481,7 +477,7 @@ dbRead: {
   ApplyFastDbOperator(s.c, *s.cells[1], cell != nullptr ? *cell : *s.cells[2]);
   goto next;
 }
-dbWrite: {
+dbWrite : {
   VARN_STEP();
   if (s.epoch != epoch) goto slow;
   int32_t* cell = NumberCellOf(*s.database, s.a, *s.cells[0], s.b);

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
+#include "data/error_report.h"
 #include "data/files/event_paths.h"
 #include "data/files/path_utils.h"
 #include "data/text/text_code_escapes.h"
@@ -74,8 +74,9 @@ Next ListFolder(Run& run) {
     if (!folder) src = kRefused;
   }
   if (!src.empty() && !(folder && Exists(*folder))) {
-    ReportInTestPlay("[文字列操作]ﾃｽﾄ専用ｴﾗｰ:指定されたフォルダが存在しないか、暗号化データ内のファイルリストは読み込めません。",
-                     src);
+    ReportInTestPlay(
+        "[文字列操作]ﾃｽﾄ専用ｴﾗｰ:指定されたフォルダが存在しないか、暗号化データ内のファイルリストは読み込めません。",
+        src);
     src = kRefused;
     folder.reset();
   }

@@ -7,14 +7,14 @@
 #include <cstdlib>
 #include <utility>
 
-#include "data/game_data/game_pi.h"
 #include "data/game_data/command_code.h"
+#include "data/game_data/game_pi.h"
+#include "input/input_state.h"
 #include "interpreter/commands/command_families.h"
 #include "interpreter/interpreter_run.h"
 #include "platform/window/window.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
-#include "input/input_state.h"
 #include "state/shell_values.h"
 
 namespace {
@@ -257,10 +257,9 @@ void KeyInputPermission(Game_Interpreter& in) {
       const int32_t state = (word >> 8) & 3;
       const uint8_t allowed = state < 2 ? 1 : 0;
       const uint8_t player = state == 0 ? 1 : 0;
-      constexpr std::pair<int32_t, InputAction> kKeys[] = {{0x01, kInputConfirm}, {0x02, kInputCancel},
-                                                           {0x04, kInputSub},     {0x10, kInputDown},
-                                                           {0x20, kInputLeft},    {0x40, kInputRight},
-                                                           {0x80, kInputUp}};
+      constexpr std::pair<int32_t, InputAction> kKeys[] = {
+          {0x01, kInputConfirm}, {0x02, kInputCancel}, {0x04, kInputSub}, {0x10, kInputDown},
+          {0x20, kInputLeft},    {0x40, kInputRight},  {0x80, kInputUp}};
       for (const auto& [bit, action] : kKeys) {
         if (!(word & bit)) continue;
         input.actionAllowed[action] = allowed;

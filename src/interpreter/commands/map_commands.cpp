@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "data/game_data/common_event.h"
 #include "data/game_data/command_code.h"
+#include "data/game_data/common_event.h"
 #include "data/game_data/game_basic_data.h"
 #include "data/game_data/map_file.h"
 #include "data/game_data/tileset.h"
@@ -164,24 +164,14 @@ CommandResult ScreenShake(Game_Interpreter& in) {
 
 CommandResult RunSystemCommand(Game_Interpreter& in, int32_t code, CommandResult kind) {
   switch (code) {
-    case CmdTransitionSettings:
-      return TransitionSettings(in);
-    case CmdPrepareTransition:
-      return PrepareTransition();
-    case CmdFreezeMapScene:
-      return FreezeMapScene();
-    case CmdResumeMapScene:
-      gGameSystem.mapSceneLive = 1;
-      return kDone;
-    case CmdReserveEvent:
-      return ReserveEvent(in);
-    case CmdChangeChipSetting:
-      return ChangeChipSetting(in);
-    case CmdChangeTileset:
-      return ChangeTileset(in);
-    case CmdScreenShake:
-      return ScreenShake(in);
-    default:
-      return kind;
+    case CmdTransitionSettings: return TransitionSettings(in);
+    case CmdPrepareTransition: return PrepareTransition();
+    case CmdFreezeMapScene: return FreezeMapScene();
+    case CmdResumeMapScene: gGameSystem.mapSceneLive = 1; return kDone;
+    case CmdReserveEvent: return ReserveEvent(in);
+    case CmdChangeChipSetting: return ChangeChipSetting(in);
+    case CmdChangeTileset: return ChangeTileset(in);
+    case CmdScreenShake: return ScreenShake(in);
+    default: return kind;
   }
 }

@@ -5,13 +5,12 @@
 
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
-#include "data/text/char_codes.h"
-#include "data/game_data/command_code.h"
 #include "data/error_report.h"
+#include "data/game_data/command_code.h"
+#include "data/text/char_codes.h"
 #include "data/text/text_utils.h"
 #include "interpreter/commands/command_families.h"
 #include "interpreter/event_text.h"
-#include "state/value_watch.h"
 #include "platform/platform.h"
 #include "presentation/message_window.h"
 #include "presentation/picture_shell.h"
@@ -20,6 +19,7 @@
 #include "state/game_system.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
+#include "state/value_watch.h"
 #include "state/window_waiters.h"
 
 namespace {
@@ -116,9 +116,7 @@ CommandResult ShowChoices(Game_Interpreter& in) {
 
 bool StartsWith(const std::string& s, std::string_view prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
-void AppendDebugLine(const std::string& utf8) {
-  AppendDebugText(Utf8ToCodePage(utf8, GameLocaleName()) + "\r\n");
-}
+void AppendDebugLine(const std::string& utf8) { AppendDebugText(Utf8ToCodePage(utf8, GameLocaleName()) + "\r\n"); }
 
 // "ON=" watches, "OFF=" (or nothing) ends the watch; the rest is the number.
 bool ReadWatchSwitch(std::string& rest) {
@@ -152,11 +150,12 @@ void ValueWatch(Game_Interpreter& in, std::string rest) {
     id = 15000000 + in.commonEvent * 100 + id % 100;
   } else if (id >= 1100000 && id <= 1199999) {
     if (in.mapEvent == -1) {
-      ReportError(1,
-                  FormatText(GetMessageText(
-                                 "マップEvのセルフ変数に格納しようとしましたが、呼出元マップEvがありませんでした => %d"),
-                             {id}),
-                  ErrorLocationText(), "");
+      ReportError(
+          1,
+          FormatText(
+              GetMessageText("マップEvのセルフ変数に格納しようとしましたが、呼出元マップEvがありませんでした => %d"),
+              {id}),
+          ErrorLocationText(), "");
       return;
     }
     id = 1000000 + in.mapEvent * 10 + id % 10;

@@ -1,7 +1,7 @@
 // The move-route command: gives a character a forced move route, which runs
 // in place of its own route until it ends.
-#include "interpreter/character_operand.h"
 #include "data/game_data/game_basic_data.h"
+#include "interpreter/character_operand.h"
 #include "interpreter/commands/world_commands.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"

@@ -72,12 +72,8 @@ void RunArrangement(int32_t sub) {
       SetGraphics(packed);
       break;
     }
-    case 1:
-      SetGraphics({});
-      break;
-    case 2:
-      gPlayer.GatherFollowers();
-      break;
+    case 1: SetGraphics({}); break;
+    case 2: gPlayer.GatherFollowers(); break;
     case 3:  // the followers copy each step of the player
     case 4:  // the followers walk the player's path again
       gPlayer.formationMode = sub == 3 ? 1 : 0;
@@ -88,9 +84,7 @@ void RunArrangement(int32_t sub) {
       for (int32_t n = 1; n <= kMembers; ++n)
         if (Game_Character* m = Member(n)) m->opacity = sub == 5 ? 0 : 255;
       break;
-    case 7:
-      gGameSystem.partyGraphicNames.assign(names.begin(), names.end());
-      break;
+    case 7: gGameSystem.partyGraphicNames.assign(names.begin(), names.end()); break;
     case 8: {
       std::array<std::string, kMembers> saved;
       for (size_t i = 0; i < saved.size() && i < gGameSystem.partyGraphicNames.size(); ++i)
@@ -98,14 +92,9 @@ void RunArrangement(int32_t sub) {
       SetGraphics(saved);
       break;
     }
-    case 9:
-      gGameSystem.partyLineUp = 1;
-      break;
-    case 10:
-      gGameSystem.partyLineUp = 0;
-      break;
-    default:
-      break;
+    case 9: gGameSystem.partyLineUp = 1; break;
+    case 10: gGameSystem.partyLineUp = 0; break;
+    default: break;
   }
 }
 
@@ -157,11 +146,8 @@ CommandResult RunPartyOperation(Game_Interpreter& in) {
       }
       break;
     }
-    case 4:
-      RunArrangement((option >> 4) & 0xF);
-      break;
-    default:
-      break;
+    case 4: RunArrangement((option >> 4) & 0xF); break;
+    default: break;
   }
   return CommandResult::Done;
 }

@@ -89,9 +89,7 @@ class PictureCommand {
     switch (op) {
       case kShow: Show(first, last, colour, delay, zoomX, zoomY); break;
       case kMove: Move(first, last, colour, delay, zoomX, zoomY); break;
-      case kErase:
-        EachPicture(first, last, [&](Game_Picture& p) { p.Erase(Value(3), delay, colour); });
-        break;
+      case kErase: EachPicture(first, last, [&](Game_Picture& p) { p.Erase(Value(3), delay, colour); }); break;
       case kDelayReset:
         EachPicture(first, last, [](Game_Picture& p) {
           p.queueValues.clear();

@@ -21,8 +21,7 @@ int32_t AutotileOf(int32_t value) { return value / kAutotileBase; }
 // The join code of a cell holding autotile a: one digit per quarter
 // (upper-left, upper-right, lower-left, lower-right), from the edge
 // neighbours on its sides and the diagonal between them.
-int32_t JoinCode(const TileLayer& layer, int32_t w, int32_t h, int32_t x, int32_t y,
-                 int32_t a) {
+int32_t JoinCode(const TileLayer& layer, int32_t w, int32_t h, int32_t x, int32_t y, int32_t a) {
   auto joined = [&](int32_t dx, int32_t dy) {
     const int32_t nx = x + dx;
     const int32_t ny = y + dy;

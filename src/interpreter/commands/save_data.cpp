@@ -3,17 +3,17 @@
 
 #include <string_view>
 
-#include "data/game_data/command_code.h"
-#include "data/error_report.h"
-#include "state/game_interpreter.h"
-#include "state/shell_values.h"
 #include "catalogue/message_catalogue.h"
+#include "data/error_report.h"
 #include "data/files/path_utils.h"
-#include "interpreter/commands/command_families.h"
-#include "state/game_system.h"
+#include "data/game_data/command_code.h"
 #include "input/input_state.h"
+#include "interpreter/commands/command_families.h"
+#include "state/game_interpreter.h"
+#include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/run_state.h"
+#include "state/shell_values.h"
 #include "world/save_cache.h"
 #include "world/save_variables.h"
 #include "world/saving.h"
@@ -27,11 +27,8 @@ constexpr const char* kOutsideGameFolderText =
 constexpr const char* kParallelLoadText =
     "【エラー】クラッシュの危険があるため、並列実行イベント内でのロードはできません！";
 
-
 // Every interpreter stops for the rest of this frame.
-void AbortInterpretersForLoad() {
-  gLoadAbort = 1;
-}
+void AbortInterpretersForLoad() { gLoadAbort = 1; }
 
 // Operand decoding shared by the three commands: the file (args[2]) and the
 // path check. `asksString` is how the command tells a string operand.
@@ -90,8 +87,7 @@ void SaveLoad(Game_Interpreter& in) {
     case 2:
       if (LoadSaveFile(gSaveCache, target.slot, false, true, target.name)) AbortInterpretersForLoad();
       return;
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -144,17 +140,10 @@ std::string NormaliseSaveDataName(std::string name) {
 
 CommandResult RunSaveCommand(Game_Interpreter& in, int32_t code, CommandResult kind) {
   switch (code) {
-    case CmdSaveLoad:
-      SaveLoad(in);
-      break;
-    case CmdReadSaveVariable:
-      ReadSaveData(in);
-      break;
-    case CmdWriteSaveVariable:
-      WriteSaveData(in);
-      break;
-    default:
-      break;
+    case CmdSaveLoad: SaveLoad(in); break;
+    case CmdReadSaveVariable: ReadSaveData(in); break;
+    case CmdWriteSaveVariable: WriteSaveData(in); break;
+    default: break;
   }
   return kind;
 }

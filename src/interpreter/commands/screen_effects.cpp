@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "interpreter/character_operand.h"
 #include "catalogue/message_catalogue.h"
 #include "data/game_data/command_code.h"
 #include "data/game_data/event_command.h"
 #include "data/game_data/map_file.h"
+#include "interpreter/character_operand.h"
 #include "interpreter/commands/command_families.h"
 #include "interpreter/event_text.h"
 #include "presentation/game_pictures.h"

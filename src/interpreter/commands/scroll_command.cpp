@@ -41,20 +41,15 @@ CommandResult RunScrollCommand(Game_Interpreter& in) {
     case 1: {
       const int32_t x = CentredScroll(gPlayer.x, gScreenWidth, gGameSystem.playerCenterOffsetX,
                                       gMap.loopHorizontal != 0, gMap.Width(), 20);
-      const int32_t y = CentredScroll(gPlayer.y, gScreenHeight, gGameSystem.playerCenterOffsetY,
-                                      gMap.loopVertical != 0, gMap.Height(), 15);
+      const int32_t y = CentredScroll(gPlayer.y, gScreenHeight, gGameSystem.playerCenterOffsetY, gMap.loopVertical != 0,
+                                      gMap.Height(), 15);
       gMap.StartScroll(x - gMap.scrollX, y - gMap.scrollY, speed);
       in.scrollWait = (option & 0x100) ? 1 : 0;
       break;
     }
-    case 2:
-      gGameSystem.scrollLock = 1;
-      break;
-    case 3:
-      gGameSystem.scrollLock = 0;
-      break;
-    default:
-      break;
+    case 2: gGameSystem.scrollLock = 1; break;
+    case 3: gGameSystem.scrollLock = 0; break;
+    default: break;
   }
   return CommandResult::Done;
 }

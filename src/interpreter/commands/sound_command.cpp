@@ -2,13 +2,15 @@
 #include "data/text/text_code_escapes.h"
 #include "interpreter/commands/world_commands.h"
 #include "presentation/text_escapes.h"
-#include "state/game_interpreter.h"
 #include "sound/sound_manager.h"
+#include "state/game_interpreter.h"
 #include "world/game_map.h"
 
 namespace {
 
-size_t ArgCount(const Game_Interpreter& in) { return in.currentCommand != nullptr ? in.currentCommand->args.size() : 0; }
+size_t ArgCount(const Game_Interpreter& in) {
+  return in.currentCommand != nullptr ? in.currentCommand->args.size() : 0;
+}
 
 }  // namespace
 

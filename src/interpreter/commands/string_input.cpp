@@ -9,8 +9,8 @@
 #include "presentation/font_cache.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
-#include "state/shell_values.h"
 #include "state/run_state.h"
+#include "state/shell_values.h"
 
 bool OpenStringInput(Game_Interpreter& in, const StringInputRequest& request) {
   // Another interpreter's input is open: wait for it to end.

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <string>
 
-#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
+#include "data/error_report.h"
 #include "data/game_data/event_command.h"
 #include "data/text/text_utils.h"
 #include "interpreter/commands/string_input.h"
@@ -46,7 +46,13 @@ int32_t TargetId(Game_Interpreter& in, int32_t option) {
 bool ReadsTargetFirst(int32_t option) {
   if (option & kBitVariant) return false;
   switch (OperationCode(option)) {
-    case 1: case 6: case 8: case 9: case 10: case 11: case 15: return true;
+    case 1:
+    case 6:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 15: return true;
     default: return false;
   }
 }

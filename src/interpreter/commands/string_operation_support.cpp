@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
+#include "data/error_report.h"
 #include "data/files/event_paths.h"
 #include "data/files/stream_functions.h"
 #include "interpreter/commands/string_operation.h"

@@ -3,16 +3,16 @@
 // any other text names a text file to read.
 #include <string>
 
-#include "interpreter/character_operand.h"
-#include "data/game_data/common_event.h"
 #include "data/files/event_paths.h"
 #include "data/files/stream_functions.h"
+#include "data/game_data/common_event.h"
 #include "data/text/text_code_escapes.h"
 #include "data/text/text_utils.h"
+#include "interpreter/character_operand.h"
 #include "interpreter/commands/string_operation.h"
 #include "presentation/game_pictures.h"
-#include "state/game_interpreter.h"
 #include "sound/sound_manager.h"
+#include "state/game_interpreter.h"
 #include "world/game_character.h"
 #include "world/game_event.h"
 #include "world/game_map.h"
@@ -59,9 +59,7 @@ std::string CommonEventIdFromName(const std::string& name) {
   return it == gCommonEventNameIndex.end() ? "-1" : Decimal(it->second);
 }
 
-std::string PictureFileName(const std::string& argument) {
-  return GetPictureName(LeadingDecimalInteger(argument));
-}
+std::string PictureFileName(const std::string& argument) { return GetPictureName(LeadingDecimalInteger(argument)); }
 
 std::string TileFileName(const std::string& argument) {
   const int32_t n = LeadingDecimalInteger(argument);

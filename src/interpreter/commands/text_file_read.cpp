@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "data/text/char_codes.h"
 #include "data/files/event_paths.h"
 #include "data/game_data/game_basic_data.h"
+#include "data/text/char_codes.h"
 #include "data/text/text_code_escapes.h"
 #include "data/text/text_utils.h"
 #include "interpreter/commands/string_operation.h"

@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <string>
 
-#include "data/error_report.h"
-#include "data/files/game_paths.h"
 #include "catalogue/message_catalogue.h"
-#include "data/text/char_codes.h"
+#include "data/error_report.h"
 #include "data/files/event_paths.h"
-#include "data/game_data/game_basic_data.h"
+#include "data/files/game_paths.h"
 #include "data/files/path_resolver.h"
 #include "data/files/path_utils.h"
+#include "data/game_data/game_basic_data.h"
+#include "data/text/char_codes.h"
 #include "data/text/text_code_escapes.h"
 #include "interpreter/commands/string_operation.h"
 

@@ -1,8 +1,8 @@
 // The transfer command: places a character, or sends the player to another
 // place (carried out by the frame update's place transfer), optionally with
 // a screen transition.
-#include "interpreter/character_operand.h"
 #include "data/database/database.h"
+#include "interpreter/character_operand.h"
 #include "interpreter/commands/world_commands.h"
 #include "platform/render/graphics.h"
 #include "state/game_interpreter.h"

@@ -1,19 +1,20 @@
 // The variable operation command (code 121): the handler, its prepared form
 // and the general form's passes over the targets.
+#include "interpreter/commands/variable_operation.h"
+
 #include <algorithm>
 #include <limits>
 #include <optional>
 #include <string>
 
-#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
+#include "data/error_report.h"
 #include "data/game_data/command_code.h"
 #include "data/game_data/event_command.h"
 #include "interpreter/commands/command_families.h"
-#include "interpreter/commands/variable_operation.h"
-#include "interpreter/commands/world_commands.h"
 #include "interpreter/commands/variable_operation_internal.h"
+#include "interpreter/commands/world_commands.h"
 #include "interpreter/speedup.h"
 #include "state/game_interpreter.h"
 #include "state/game_variables.h"
@@ -143,7 +144,8 @@ bool RunPreparedVariableOperation(int32_t kind, int32_t assignment, int32_t calc
 void RunVariableOperation(Game_Interpreter& in, const VariableOperationArgs& args) {
   int64_t count = (args.options & kVarOpRange) ? std::max<int32_t>(args.count, 0) : 0;
   // A range never wraps past the largest ID into the negative literals.
-  if (args.target != kVarOpDatabaseTarget) count = std::min<int64_t>(count, int64_t{std::numeric_limits<int32_t>::max()} - args.target);
+  if (args.target != kVarOpDatabaseTarget)
+    count = std::min<int64_t>(count, int64_t{std::numeric_limits<int32_t>::max()} - args.target);
   count = std::min(count, kMaxRangePasses - 1);
   for (int64_t pass = 0; pass <= count; ++pass) {
     const int32_t t0 = PassTarget(in, args, static_cast<int32_t>(pass));

@@ -27,8 +27,8 @@ int32_t MultiplyDecimal(int32_t x, double d) {
   int64_t whole = TruncateToInt64(d);
   int64_t product = 0;
   bool overflow = __builtin_mul_overflow(int64_t{x}, whole, &product);
-  if (overflow) return (x < 0) != (whole < 0) ? static_cast<int32_t>(-kEventNumberLimit)
-                                              : static_cast<int32_t>(kEventNumberLimit);
+  if (overflow)
+    return (x < 0) != (whole < 0) ? static_cast<int32_t>(-kEventNumberLimit) : static_cast<int32_t>(kEventNumberLimit);
   if (product >= kEventNumberLimit || product <= -kEventNumberLimit) return ClampEventNumber(product);
   return Stored(static_cast<double>(x) * d);
 }

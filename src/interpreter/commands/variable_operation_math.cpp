@@ -124,4 +124,3 @@ std::optional<int32_t> OperateInteger(int32_t assignment, int32_t calculation, i
   if ((calculation == kCalcDivide || calculation == kCalcRemainder) && z == 0) z = 1;
   return Assign(assignment, x, r, y, z, mode);
 }
-

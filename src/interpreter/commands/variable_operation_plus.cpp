@@ -5,26 +5,26 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "interpreter/character_operand.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
 #include "data/error_report.h"
 #include "data/game_data/game_basic_data.h"
+#include "input/input_state.h"
+#include "interpreter/character_operand.h"
 #include "interpreter/commands/world_commands.h"
 #include "platform/system_memory.h"
 #include "platform/window/window.h"
 #include "presentation/game_pictures.h"
 #include "presentation/picture_parameters.h"
+#include "sound/sound_manager.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
-#include "input/input_state.h"
 #include "state/run_state.h"
 #include "state/shell_values.h"
-#include "sound/sound_manager.h"
 #include "world/character_sprite.h"
 #include "world/game_map.h"
-#include "world/map_renderer.h"
 #include "world/game_player.h"
+#include "world/map_renderer.h"
 
 namespace {
 
@@ -201,7 +201,12 @@ int32_t PositionItem(Game_Interpreter& in, uint32_t options) {
       return ((f >> 4) & 1) | (((f >> 8) & 1) << 1) | (((f >> 9) & 1) << 2) | (((f >> 6) & 1) << 3) |
              (((f >> 7) & 1) << 4);
     }
-    case 11: case 12: case 13: case 14: case 15: case 16: {
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16: {
       const MapRenderer* renderer = gGameRunState.mapRenderer;
       for (unsigned l = 3; l-- > 0;) {
         const int32_t chip = gMap.TileChipAt(x, y, l);
@@ -314,7 +319,8 @@ uint8_t VariableOperationPlus(Game_Interpreter& in) {
   }
   gMap.refreshEventsRequest = 1;
   bool store = false;
-  int64_t result = std::clamp<int64_t>(Combine(x, v, static_cast<int32_t>((options >> 8) & 0xF), store), -kLimit, kLimit);
+  int64_t result =
+      std::clamp<int64_t>(Combine(x, v, static_cast<int32_t>((options >> 8) & 0xF), store), -kLimit, kLimit);
   if (!store) return 1;
   if ((options & kClampSmall) != 0) result = std::clamp<int64_t>(result, -999999, 999999);
   in.SetNumber(target, static_cast<int32_t>(result));

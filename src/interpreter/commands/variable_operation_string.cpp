@@ -3,12 +3,12 @@
 // the assignment += keeps the target's text in front.
 #include <string>
 
-#include "data/error_report.h"
 #include "catalogue/message_catalogue.h"
+#include "data/error_report.h"
 #include "interpreter/commands/variable_operation_internal.h"
+#include "interpreter/event_text.h"
 #include "state/game_interpreter.h"
 #include "state/game_variables.h"
-#include "interpreter/event_text.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 // The dispatcher's entry for the map, character and sound commands.
-#include "interpreter/commands/command_families.h"
-
 #include "data/game_data/command_code.h"
+#include "interpreter/commands/command_families.h"
 #include "interpreter/commands/world_commands.h"
 
 CommandResult RunMapCommand(Game_Interpreter& in, int32_t code, CommandResult kind) {

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "platform/backends/backend.h"
-#include "platform/window/devices.h"
 #include "platform/backends/input_script.h"
 #include "platform/sound/sound.h"
+#include "platform/window/devices.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // The headless back end's input script (backend.h gives the format): parsed
 // once, then played into the device state frame by frame.
+#include "platform/backends/input_script.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -12,10 +14,9 @@
 #include <sstream>
 
 #include "platform/backends/backend.h"
-#include "platform/window/devices.h"
 #include "platform/images/image_codec.h"
-#include "platform/backends/input_script.h"
 #include "platform/terminal.h"
+#include "platform/window/devices.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ bool ParseInt(const std::string& text, int64_t& out) {
 }
 
 int PadButtonIndex(const std::string& name) {
-  static const char* kNames[] = {"a", "b", "x", "y", "back", "guide", "start", "ls", "rs", "lb", "rb",
-                                 "up", "down", "left", "right"};
+  static const char* kNames[] = {"a",  "b",  "x",  "y",  "back", "guide", "start", "ls",
+                                 "rs", "lb", "rb", "up", "down", "left",  "right"};
   for (int i = 0; i < PadDevice::ButtonCount; ++i)
     if (name == kNames[i]) return i;
   return -1;

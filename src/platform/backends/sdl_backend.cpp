@@ -11,12 +11,12 @@
 
 #include "platform/backends/backend.h"
 #include "platform/backends/desktop.h"
-#include "platform/window/devices.h"
-#include "platform/render/graphics.h"
-#include "platform/window/window.h"
-#include "platform/render/renderer.h"
 #include "platform/backends/sdl_library.h"
 #include "platform/backends/x11_display.h"
+#include "platform/render/graphics.h"
+#include "platform/render/renderer.h"
+#include "platform/window/devices.h"
+#include "platform/window/window.h"
 
 namespace {
 
@@ -54,8 +54,8 @@ class SdlBackend final : public PlatformBackend {
         case PlatformMessageBoxButtons::OkCancel:
           data[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, static_cast<int>(PlatformMessageBoxAnswer::Ok),
                            "OK"};
-          data[count++] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
-                           static_cast<int>(PlatformMessageBoxAnswer::Cancel), "Cancel"};
+          data[count++] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, static_cast<int>(PlatformMessageBoxAnswer::Cancel),
+                           "Cancel"};
           break;
         case PlatformMessageBoxButtons::YesNo:
           data[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, static_cast<int>(PlatformMessageBoxAnswer::Yes),
@@ -103,7 +103,8 @@ class SdlBackend final : public PlatformBackend {
     PlatformGetScreenSize(&w, &h);
     const DeviceState& d = Devices();
     Uint32 flags = SDL_WINDOW_HIDDEN;
-    window_ = Sdl().SDL_CreateWindow(d.title.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(DisplayIndex()),
+    window_ =
+        Sdl().SDL_CreateWindow(d.title.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(DisplayIndex()),
                                SDL_WINDOWPOS_CENTERED_DISPLAY(DisplayIndex()), WindowWidth(w), WindowHeight(h), flags);
     if (!LiveWindow()) return -1;
     fullScreen_ = false;
@@ -143,7 +144,7 @@ class SdlBackend final : public PlatformBackend {
       if (texture_) Sdl().SDL_DestroyTexture(texture_);
       Sdl().SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, Devices().scalingMode == 0 ? "nearest" : "linear");
       texture_ = Sdl().SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, frame.width,
-                                   frame.height);
+                                         frame.height);
       if (!texture_) return;
       Sdl().SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
       Sdl().SDL_RenderSetLogicalSize(renderer_, frame.width, frame.height);
@@ -241,13 +242,10 @@ class SdlBackend final : public PlatformBackend {
           d.typedText += e.text.text;
           d.composition.clear();
           break;
-        case SDL_TEXTEDITING:
-          d.composition = e.edit.text;
-          break;
+        case SDL_TEXTEDITING: d.composition = e.edit.text; break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-          if (uint8_t code = DirectInputCodeOfScancode(e.key.keysym.scancode))
-            PressKey(code, e.type == SDL_KEYDOWN);
+          if (uint8_t code = DirectInputCodeOfScancode(e.key.keysym.scancode)) PressKey(code, e.type == SDL_KEYDOWN);
           break;
         case SDL_MOUSEMOTION:
           if (InToolWindow(e.motion.windowID)) break;
@@ -260,23 +258,17 @@ class SdlBackend final : public PlatformBackend {
               PlatformDeliverToolEvent(kPlatformToolClick, e.button.x, e.button.y);
             break;
           }
-          int32_t bit = e.button.button == SDL_BUTTON_LEFT    ? kPlatformMouseLeft
+          int32_t bit = e.button.button == SDL_BUTTON_LEFT     ? kPlatformMouseLeft
                         : e.button.button == SDL_BUTTON_RIGHT  ? kPlatformMouseRight
                         : e.button.button == SDL_BUTTON_MIDDLE ? kPlatformMouseMiddle
-                                                                : 0;
+                                                               : 0;
           PressMouseButton(bit, e.type == SDL_MOUSEBUTTONDOWN);
           ReadPointer();
           break;
         }
-        case SDL_MOUSEWHEEL:
-          d.wheel += e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-          break;
-        case SDL_CONTROLLERDEVICEADDED:
-          OpenController(e.cdevice.which);
-          break;
-        case SDL_CONTROLLERDEVICEREMOVED:
-          CloseController(e.cdevice.which);
-          break;
+        case SDL_MOUSEWHEEL: d.wheel += e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y; break;
+        case SDL_CONTROLLERDEVICEADDED: OpenController(e.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEREMOVED: CloseController(e.cdevice.which); break;
         case SDL_CONTROLLERAXISMOTION:
           if (PadDevice* p = PadOf(e.caxis.which))
             if (e.caxis.axis < PadDevice::AxisCount) p->axes[e.caxis.axis] = e.caxis.value;
@@ -288,11 +280,8 @@ class SdlBackend final : public PlatformBackend {
           break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP:
-          Touch(e.tfinger, e.type == SDL_FINGERUP);
-          break;
-        default:
-          break;
+        case SDL_FINGERUP: Touch(e.tfinger, e.type == SDL_FINGERUP); break;
+        default: break;
       }
     }
     DisplayLost();
@@ -390,7 +379,7 @@ class SdlBackend final : public PlatformBackend {
     if (!DisplayAvailable() || !EnsureVideo()) return false;
     const DeviceState& d = Devices();
     toolWindow_ = Sdl().SDL_CreateWindow(d.toolTitle.c_str(), d.toolX, d.toolY, d.toolWidth, d.toolHeight,
-                                   SDL_WINDOW_SHOWN | SDL_WINDOW_UTILITY);
+                                         SDL_WINDOW_SHOWN | SDL_WINDOW_UTILITY);
     if (!toolWindow_) return false;
     PresentToolWindow();
     return true;
@@ -401,9 +390,9 @@ class SdlBackend final : public PlatformBackend {
     const PixelStore& frame = Devices().toolFrame;
     SDL_Surface* surface = Sdl().SDL_GetWindowSurface(toolWindow_);
     if (!surface || frame.width <= 0 || frame.height <= 0) return;
-    SDL_Surface* source = Sdl().SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(frame.pixels.data()), frame.width,
-                                                             frame.height, 32, frame.width * 4,
-                                                             SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* source =
+        Sdl().SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(frame.pixels.data()), frame.width, frame.height,
+                                                 32, frame.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!source) return;
     Sdl().SDL_UpperBlit(source, nullptr, surface, nullptr);
     Sdl().SDL_FreeSurface(source);
@@ -599,7 +588,8 @@ class SdlBackend final : public PlatformBackend {
 
   void CloseController(SDL_JoystickID id) {
     for (int slot = 0; slot < 4; ++slot) {
-      if (!controllers_[slot] || Sdl().SDL_JoystickInstanceID(Sdl().SDL_GameControllerGetJoystick(controllers_[slot])) != id)
+      if (!controllers_[slot] ||
+          Sdl().SDL_JoystickInstanceID(Sdl().SDL_GameControllerGetJoystick(controllers_[slot])) != id)
         continue;
       Sdl().SDL_GameControllerClose(controllers_[slot]);
       controllers_[slot] = nullptr;
@@ -609,7 +599,8 @@ class SdlBackend final : public PlatformBackend {
 
   PadDevice* PadOf(SDL_JoystickID id) {
     for (int slot = 0; slot < 4; ++slot)
-      if (controllers_[slot] && Sdl().SDL_JoystickInstanceID(Sdl().SDL_GameControllerGetJoystick(controllers_[slot])) == id)
+      if (controllers_[slot] &&
+          Sdl().SDL_JoystickInstanceID(Sdl().SDL_GameControllerGetJoystick(controllers_[slot])) == id)
         return &Devices().pads[slot];
     return nullptr;
   }

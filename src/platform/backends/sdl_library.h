@@ -10,23 +10,73 @@
 
 struct SDL_SysWMinfo;  // SDL_syswm.h, which brings the display systems' headers
 
-#define VARN_SDL_FUNCTIONS(X)                                                                                         \
-  X(SDL_SetHint) X(SDL_InitSubSystem) X(SDL_GetError) X(SDL_free) X(SDL_CreateWindow) X(SDL_DestroyWindow)            \
-  X(SDL_ShowWindow) X(SDL_RaiseWindow) X(SDL_MaximizeWindow) X(SDL_RestoreWindow) X(SDL_GetWindowID)                   \
-  X(SDL_GetWindowSize) X(SDL_SetWindowSize) X(SDL_GetWindowPosition) X(SDL_SetWindowPosition)                         \
-  X(SDL_GetWindowBordersSize) X(SDL_GetWindowDisplayIndex) X(SDL_SetWindowTitle) X(SDL_SetWindowResizable)            \
-  X(SDL_SetWindowFullscreen) X(SDL_SetWindowMouseRect)                                                                \
-  X(SDL_GetWindowSurface) X(SDL_UpdateWindowSurface) X(SDL_GetNumVideoDisplays) X(SDL_GetDisplayBounds)               \
-  X(SDL_GetDisplayUsableBounds) X(SDL_CreateRenderer) X(SDL_DestroyRenderer)                                          \
-  X(SDL_GetRendererInfo) X(SDL_GL_GetProcAddress) X(SDL_CreateTexture) X(SDL_DestroyTexture) X(SDL_UpdateTexture)      \
-  X(SDL_SetTextureBlendMode) X(SDL_RenderSetLogicalSize) X(SDL_RenderLogicalToWindow) X(SDL_RenderWindowToLogical)    \
-  X(SDL_SetRenderDrawColor) X(SDL_RenderClear) X(SDL_RenderCopy) X(SDL_RenderPresent)                                 \
-  X(SDL_CreateRGBSurfaceWithFormatFrom) X(SDL_FreeSurface) X(SDL_UpperBlit) X(SDL_PollEvent) X(SDL_PumpEvents)        \
-  X(SDL_ShowMessageBox)                                                                                               \
-  X(SDL_GetMouseState) X(SDL_GetGlobalMouseState) X(SDL_WarpMouseInWindow) X(SDL_ShowCursor) X(SDL_StartTextInput)    \
-  X(SDL_StopTextInput) X(SDL_SetClipboardText) X(SDL_GetClipboardText) X(SDL_HasClipboardText)                        \
-  X(SDL_GameControllerOpen) X(SDL_GameControllerClose) X(SDL_GameControllerName) X(SDL_GameControllerGetType)         \
-  X(SDL_GameControllerGetJoystick) X(SDL_JoystickInstanceID) X(SDL_OpenAudioDevice) X(SDL_PauseAudioDevice)
+// clang-format off
+#define VARN_SDL_FUNCTIONS(X)           \
+  X(SDL_SetHint)                        \
+  X(SDL_InitSubSystem)                  \
+  X(SDL_GetError)                       \
+  X(SDL_free)                           \
+  X(SDL_CreateWindow)                   \
+  X(SDL_DestroyWindow)                  \
+  X(SDL_ShowWindow)                     \
+  X(SDL_RaiseWindow)                    \
+  X(SDL_MaximizeWindow)                 \
+  X(SDL_RestoreWindow)                  \
+  X(SDL_GetWindowID)                    \
+  X(SDL_GetWindowSize)                  \
+  X(SDL_SetWindowSize)                  \
+  X(SDL_GetWindowPosition)              \
+  X(SDL_SetWindowPosition)              \
+  X(SDL_GetWindowBordersSize)           \
+  X(SDL_GetWindowDisplayIndex)          \
+  X(SDL_SetWindowTitle)                 \
+  X(SDL_SetWindowResizable)             \
+  X(SDL_SetWindowFullscreen)            \
+  X(SDL_SetWindowMouseRect)             \
+  X(SDL_GetWindowSurface)               \
+  X(SDL_UpdateWindowSurface)            \
+  X(SDL_GetNumVideoDisplays)            \
+  X(SDL_GetDisplayBounds)               \
+  X(SDL_GetDisplayUsableBounds)         \
+  X(SDL_CreateRenderer)                 \
+  X(SDL_DestroyRenderer)                \
+  X(SDL_GetRendererInfo)                \
+  X(SDL_GL_GetProcAddress)              \
+  X(SDL_CreateTexture)                  \
+  X(SDL_DestroyTexture)                 \
+  X(SDL_UpdateTexture)                  \
+  X(SDL_SetTextureBlendMode)            \
+  X(SDL_RenderSetLogicalSize)           \
+  X(SDL_RenderLogicalToWindow)          \
+  X(SDL_RenderWindowToLogical)          \
+  X(SDL_SetRenderDrawColor)             \
+  X(SDL_RenderClear)                    \
+  X(SDL_RenderCopy)                     \
+  X(SDL_RenderPresent)                  \
+  X(SDL_CreateRGBSurfaceWithFormatFrom) \
+  X(SDL_FreeSurface)                    \
+  X(SDL_UpperBlit)                      \
+  X(SDL_PollEvent)                      \
+  X(SDL_PumpEvents)                     \
+  X(SDL_ShowMessageBox)                 \
+  X(SDL_GetMouseState)                  \
+  X(SDL_GetGlobalMouseState)            \
+  X(SDL_WarpMouseInWindow)              \
+  X(SDL_ShowCursor)                     \
+  X(SDL_StartTextInput)                 \
+  X(SDL_StopTextInput)                  \
+  X(SDL_SetClipboardText)               \
+  X(SDL_GetClipboardText)               \
+  X(SDL_HasClipboardText)               \
+  X(SDL_GameControllerOpen)             \
+  X(SDL_GameControllerClose)            \
+  X(SDL_GameControllerName)             \
+  X(SDL_GameControllerGetType)          \
+  X(SDL_GameControllerGetJoystick)      \
+  X(SDL_JoystickInstanceID)             \
+  X(SDL_OpenAudioDevice)                \
+  X(SDL_PauseAudioDevice)
+// clang-format on
 
 struct SdlLibrary {
   VARN_SDL_FUNCTIONS(VARN_LIBRARY_MEMBER)

@@ -1,8 +1,8 @@
 // JPEG through libjpeg: greyscale, YCbCr and (Adobe, inverted) CMYK files.
-#include <cstdio>
 #include <jpeglib.h>
 
 #include <csetjmp>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/images/image_codec.h"

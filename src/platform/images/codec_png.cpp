@@ -125,8 +125,8 @@ bool EncodePng(const SurfaceView& view, int32_t level, std::vector<uint8_t>& out
   }
   png_set_write_fn(png, &out, PngWrite, PngFlush);
   png_set_compression_level(png, level < 0 ? 0 : level > 9 ? 9 : level);
-  png_set_IHDR(png, info, v.width, v.height, 8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, v.width, v.height, 8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   for (int32_t y = 0; y < v.height; ++y) rows[y] = bytes.data() + static_cast<size_t>(y) * v.width * channels;
   png_write_info(png, info);
   png_write_image(png, rows.data());

@@ -45,8 +45,8 @@ bool DecodeTiff(const uint8_t* data, size_t size, PixelStore& out, std::string& 
   }
   const TiffLibrary& lib = *library;
   TiffMemory mem{data, size, 0};
-  TIFF* tif = lib.TIFFClientOpen("memory", "rm", &mem, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap,
-                                 TiffUnmap);
+  TIFF* tif =
+      lib.TIFFClientOpen("memory", "rm", &mem, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap, TiffUnmap);
   if (!tif) {
     error = "damaged TIFF file: unreadable header";
     return false;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/data_files.h"
-#include "platform/render/graphics.h"
 #include "platform/images/image_codec.h"
+#include "platform/render/graphics.h"
 #include "platform/render/renderer.h"
 
 bool PlatformReadWholeFile(std::string_view pathUtf8, std::vector<uint8_t>& bytes) {
@@ -60,8 +60,8 @@ SurfaceView ScreenRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 int32_t PlatformLoadImage(std::string_view pathUtf8, int32_t reverseFlag) {
   std::vector<uint8_t> bytes;
   if (!ReadImageFile(pathUtf8, bytes)) return -1;
-  int32_t image = PlatformCreateImageFromMemory(bytes.data(), static_cast<int64_t>(bytes.size()), nullptr, 0, 1,
-                                                reverseFlag);
+  int32_t image =
+      PlatformCreateImageFromMemory(bytes.data(), static_cast<int64_t>(bytes.size()), nullptr, 0, 1, reverseFlag);
   if (image == -1) Renderer().lastImageError = std::string(pathUtf8) + ": " + Renderer().lastImageError;
   return image;
 }

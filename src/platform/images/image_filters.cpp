@@ -64,8 +64,8 @@ void Blur(const SurfaceView& v, int32_t width, int32_t strength) {
       double a = planes[3][i];
       auto level = [&](double c) { return static_cast<uint32_t>(std::clamp(a > 0 ? c / a : 0.0, 0.0, 255.0) + 0.5); };
       uint32_t alpha = static_cast<uint32_t>(std::clamp(a, 0.0, 255.0) + 0.5);
-      row[x] = PackPixel(level(planes[0][i]), level(planes[1][i]), level(planes[2][i]),
-                         v.store->hasAlpha ? alpha : 255);
+      row[x] =
+          PackPixel(level(planes[0][i]), level(planes[1][i]), level(planes[2][i]), v.store->hasAlpha ? alpha : 255);
     }
   }
 }
@@ -129,22 +129,15 @@ uint32_t HueSatBright(uint32_t p, bool absolute, int32_t hue, int32_t sat, int32
 
 }  // namespace
 
-int32_t PlatformFilterImage(int32_t image, int32_t type, int32_t p1, int32_t p2, int32_t p3, int32_t p4,
-                            int32_t p5) {
+int32_t PlatformFilterImage(int32_t image, int32_t type, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5) {
   ImageRecord* record = FindImage(image);
   if (!record) return -1;
   SurfaceView v = record->view.Clipped();
   if (!v.Valid()) return -1;
   switch (type) {
-    case 1:
-      Blur(v, p1, p2);
-      return 0;
-    case 5:
-      ForEachPixel(v, [&](uint32_t p) { return HueSatBright(p, p1 != 0, p2, p3, p4); });
-      return 0;
-    case 6:
-      ForEachPixel(v, [](uint32_t p) { return (p & 0xFF000000u) | (~p & 0x00FFFFFFu); });
-      return 0;
+    case 1: Blur(v, p1, p2); return 0;
+    case 5: ForEachPixel(v, [&](uint32_t p) { return HueSatBright(p, p1 != 0, p2, p3, p4); }); return 0;
+    case 6: ForEachPixel(v, [](uint32_t p) { return (p & 0xFF000000u) | (~p & 0x00FFFFFFu); }); return 0;
     case 7: {
       int32_t inMin = std::clamp(p1, 0, 255), inMax = std::clamp(p2, 0, 255);
       double gamma = p3 > 0 ? p3 / 100.0 : 1.0;
@@ -155,12 +148,10 @@ int32_t PlatformFilterImage(int32_t image, int32_t type, int32_t p1, int32_t p2,
         t = std::pow(t, 1.0 / gamma);
         table[c] = static_cast<uint8_t>(std::clamp(outMin + t * (outMax - outMin) + 0.5, 0.0, 255.0));
       }
-      ForEachPixel(v, [&](uint32_t p) {
-        return PackPixel(table[PixelR(p)], table[PixelG(p)], table[PixelB(p)], PixelA(p));
-      });
+      ForEachPixel(
+          v, [&](uint32_t p) { return PackPixel(table[PixelR(p)], table[PixelG(p)], table[PixelB(p)], PixelA(p)); });
       return 0;
     }
-    default:
-      return -1;
+    default: return -1;
   }
 }

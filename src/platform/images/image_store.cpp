@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <mutex>
 
-#include "platform/render/graphics.h"
 #include "platform/images/image_codec.h"
+#include "platform/render/graphics.h"
 #include "platform/render/renderer.h"
 
 namespace {
@@ -79,8 +79,7 @@ ImageRecord* FindImage(int32_t handle) {
   return record;
 }
 
-int32_t AddImage(std::shared_ptr<PixelStore> store, bool derived, int32_t x, int32_t y, int32_t width,
-                 int32_t height) {
+int32_t AddImage(std::shared_ptr<PixelStore> store, bool derived, int32_t x, int32_t y, int32_t width, int32_t height) {
   RegisterGraphicsHandleKinds();
   auto record = std::make_unique<ImageRecord>();
   record->view.x = x;
@@ -92,8 +91,8 @@ int32_t AddImage(std::shared_ptr<PixelStore> store, bool derived, int32_t x, int
   return PlatformAddHandle(kPlatformImageKind, std::move(record));
 }
 
-int32_t PlatformCreateImageFromMemory(const void* data, int64_t size, const void* alphaData, int64_t alphaSize,
-                                      int32_t, int32_t reverseFlag) {
+int32_t PlatformCreateImageFromMemory(const void* data, int64_t size, const void* alphaData, int64_t alphaSize, int32_t,
+                                      int32_t reverseFlag) {
   auto store = std::make_shared<PixelStore>();
   if (!DecodeWithAlpha(data, size, alphaData, alphaSize, reverseFlag, *store)) return -1;
   return AddImage(std::move(store));

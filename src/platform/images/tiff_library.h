@@ -8,9 +8,16 @@
 
 #include "platform/shared_library.h"
 
-#define VARN_TIFF_FUNCTIONS(X)                                                                                \
-  X(TIFFSetErrorHandler) X(TIFFSetWarningHandler) X(TIFFClientOpen) X(TIFFGetField) X(TIFFClose)             \
-  X(TIFFRGBAImageOK) X(TIFFReadRGBAImageOriented)
+// clang-format off
+#define VARN_TIFF_FUNCTIONS(X) \
+  X(TIFFSetErrorHandler)       \
+  X(TIFFSetWarningHandler)     \
+  X(TIFFClientOpen)            \
+  X(TIFFGetField)              \
+  X(TIFFClose)                 \
+  X(TIFFRGBAImageOK)           \
+  X(TIFFReadRGBAImageOriented)
+// clang-format on
 
 struct TiffLibrary {
   VARN_TIFF_FUNCTIONS(VARN_LIBRARY_MEMBER)

@@ -14,9 +14,9 @@ FfmpegLibrary gLibrary;
 
 bool Load(FfmpegLibrary& table) {
   SharedLibraries libraries;
-  for (const char* name : {VARN_SONAME(avformat, LIBAVFORMAT_VERSION_MAJOR),
-                           VARN_SONAME(swscale, LIBSWSCALE_VERSION_MAJOR),
-                           VARN_SONAME(swresample, LIBSWRESAMPLE_VERSION_MAJOR)}) {
+  for (const char* name :
+       {VARN_SONAME(avformat, LIBAVFORMAT_VERSION_MAJOR), VARN_SONAME(swscale, LIBSWSCALE_VERSION_MAJOR),
+        VARN_SONAME(swresample, LIBSWRESAMPLE_VERSION_MAJOR)}) {
     if (!libraries.OpenFirstOf({name})) return false;
   }
   bool complete = true;

@@ -56,7 +56,7 @@ class MovieSoundDecoder final : public SoundDecoder {
     AVChannelLayout out;
     Ffmpeg().av_channel_layout_default(&out, mono_ ? 1 : 2);
     if (Ffmpeg().swr_alloc_set_opts2(&resampler_, &out, AV_SAMPLE_FMT_FLT, codec_->sample_rate, &codec_->ch_layout,
-                            codec_->sample_fmt, codec_->sample_rate, 0, nullptr) < 0 ||
+                                     codec_->sample_fmt, codec_->sample_rate, 0, nullptr) < 0 ||
         Ffmpeg().swr_init(resampler_) < 0)
       return Fail(error);
     frame_ = Ffmpeg().av_frame_alloc();
@@ -123,14 +123,15 @@ class MovieSoundDecoder final : public SoundDecoder {
           if (pts == AV_NOPTS_VALUE) pts = frame_->pts;
           position_ = pts == AV_NOPTS_VALUE
                           ? 0
-                          : std::max<int64_t>(0, static_cast<int64_t>(static_cast<double>(pts - start_) * timeBase_ * rate + 0.5));
+                          : std::max<int64_t>(
+                                0, static_cast<int64_t>(static_cast<double>(pts - start_) * timeBase_ * rate + 0.5));
         }
         const int capacity = Ffmpeg().swr_get_out_samples(resampler_, frame_->nb_samples);
         if (capacity <= 0) continue;
         pending_.resize(static_cast<size_t>(capacity) * 2);
         uint8_t* out[1] = {reinterpret_cast<uint8_t*>(pending_.data())};
-        const int got = Ffmpeg().swr_convert(resampler_, out, capacity, const_cast<const uint8_t**>(frame_->extended_data),
-                                    frame_->nb_samples);
+        const int got = Ffmpeg().swr_convert(resampler_, out, capacity,
+                                             const_cast<const uint8_t**>(frame_->extended_data), frame_->nb_samples);
         if (got <= 0) continue;
         if (mono_) {
           // Backwards, so that no sample is overwritten before it is spread.

@@ -30,17 +30,17 @@ struct Movie {
   double timeBase = 0.0;     // seconds per pts unit
   int64_t shownMs = -1;      // the position of the frame in the image
   int64_t nextFrameMs = -1;  // the position of the decoded frame not yet shown
-  bool exhausted = false;  // no frame left to decode
-  bool ended = false;      // the clock has passed the last frame
+  bool exhausted = false;    // no frame left to decode
+  bool ended = false;        // the clock has passed the last frame
   bool playing = false;
   double speed = 1.0;
-  int64_t clockStartUs = 0;   // platform time when the position was anchored
-  int64_t clockStartMs = 0;   // position at that time
+  int64_t clockStartUs = 0;  // platform time when the position was anchored
+  int64_t clockStartMs = 0;  // position at that time
   int32_t volume = 10000;
   int32_t totalMs = 0;
   int32_t totalFrames = 0;
-  int32_t sound = -1;      // the sound track in the mixer, -1 without one (the pixels own it)
-  int32_t soundRate = 0;   // its own rate in Hz
+  int32_t sound = -1;     // the sound track in the mixer, -1 without one (the pixels own it)
+  int32_t soundRate = 0;  // its own rate in Hz
 
   ~Movie() {
     Ffmpeg().sws_freeContext(scaler);
@@ -101,8 +101,8 @@ void ShowFrame(Movie& m) {
   auto store = m.pixels.lock();
   if (!store) return;
   m.scaler = Ffmpeg().sws_getCachedContext(m.scaler, m.frame->width, m.frame->height,
-                                  static_cast<AVPixelFormat>(m.frame->format), m.width, m.height, AV_PIX_FMT_RGBA,
-                                  SWS_BILINEAR, nullptr, nullptr, nullptr);
+                                           static_cast<AVPixelFormat>(m.frame->format), m.width, m.height,
+                                           AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (m.scaler == nullptr) return;
   std::vector<uint8_t> rgba(static_cast<size_t>(m.width) * static_cast<size_t>(m.height) * 4);
   uint8_t* planes[4] = {rgba.data(), nullptr, nullptr, nullptr};
@@ -205,7 +205,8 @@ int32_t PlatformLoadMovie(std::string_view pathUtf8) {
 
   constexpr int kBufferSize = 1 << 16;
   auto* buffer = static_cast<uint8_t*>(Ffmpeg().av_malloc(kBufferSize));
-  movie->io = Ffmpeg().avio_alloc_context(buffer, kBufferSize, 0, &movie->file, MovieReadPacket, nullptr, MovieSeekFile);
+  movie->io =
+      Ffmpeg().avio_alloc_context(buffer, kBufferSize, 0, &movie->file, MovieReadPacket, nullptr, MovieSeekFile);
   if (movie->io == nullptr) {
     Ffmpeg().av_free(buffer);
     return -1;
@@ -334,4 +335,3 @@ int64_t PlatformGetMovieFrameTime(int32_t image) {
   if (m == nullptr || m->totalFrames <= 0) return 0;
   return int64_t{m->totalMs} * 1000 / m->totalFrames;
 }
-

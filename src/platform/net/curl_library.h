@@ -8,10 +8,22 @@
 
 #include "platform/shared_library.h"
 
-#define VARN_CURL_FUNCTIONS(X)                                                                                \
-  X(curl_global_init) X(curl_easy_init) X(curl_easy_setopt) X(curl_easy_perform) X(curl_easy_getinfo)        \
-  X(curl_easy_cleanup) X(curl_slist_append) X(curl_slist_free_all) X(curl_url) X(curl_url_set) X(curl_url_get) \
-  X(curl_url_cleanup) X(curl_free)
+// clang-format off
+#define VARN_CURL_FUNCTIONS(X) \
+  X(curl_global_init)          \
+  X(curl_easy_init)            \
+  X(curl_easy_setopt)          \
+  X(curl_easy_perform)         \
+  X(curl_easy_getinfo)         \
+  X(curl_easy_cleanup)         \
+  X(curl_slist_append)         \
+  X(curl_slist_free_all)       \
+  X(curl_url)                  \
+  X(curl_url_set)              \
+  X(curl_url_get)              \
+  X(curl_url_cleanup)          \
+  X(curl_free)
+// clang-format on
 
 struct CurlLibrary {
   VARN_CURL_FUNCTIONS(VARN_LIBRARY_MEMBER)

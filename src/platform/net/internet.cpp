@@ -64,8 +64,9 @@ bool UrlIsUsable(const std::string& url) {
   bool ok = Curl().curl_url_set(parts, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
   char* scheme = nullptr;
   char* host = nullptr;
-  if (ok) ok = Curl().curl_url_get(parts, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-               Curl().curl_url_get(parts, CURLUPART_HOST, &host, 0) == CURLUE_OK;
+  if (ok)
+    ok = Curl().curl_url_get(parts, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+         Curl().curl_url_get(parts, CURLUPART_HOST, &host, 0) == CURLUE_OK;
   if (ok) ok = std::string(scheme) == "http" || std::string(scheme) == "https";
   Curl().curl_free(scheme);
   Curl().curl_free(host);
@@ -114,14 +115,9 @@ InternetResult PlatformInternetRequest(const InternetRequest& request, InternetR
   }
   Curl().curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
   switch (request.proxyMode) {
-    case InternetProxyMode::System:
-      break;  // libcurl reads the proxy variables of the environment
-    case InternetProxyMode::Direct:
-      Curl().curl_easy_setopt(c, CURLOPT_PROXY, "");
-      break;
-    case InternetProxyMode::Named:
-      Curl().curl_easy_setopt(c, CURLOPT_PROXY, request.proxy.c_str());
-      break;
+    case InternetProxyMode::System: break;  // libcurl reads the proxy variables of the environment
+    case InternetProxyMode::Direct: Curl().curl_easy_setopt(c, CURLOPT_PROXY, ""); break;
+    case InternetProxyMode::Named: Curl().curl_easy_setopt(c, CURLOPT_PROXY, request.proxy.c_str()); break;
   }
   Curl().curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteBody);
   Curl().curl_easy_setopt(c, CURLOPT_WRITEDATA, &ex);

@@ -46,18 +46,18 @@ VARN_AVX2 inline void FetchPairs(const uint32_t* texels, __m256i index, __m256i&
   const uint64_t p1 = static_cast<uint64_t>(_mm_extract_epi64(il, 1));
   const uint64_t p2 = static_cast<uint64_t>(_mm_cvtsi128_si64(ih));
   const uint64_t p3 = static_cast<uint64_t>(_mm_extract_epi64(ih, 1));
-  const auto pair = [texels](uint32_t i) {
-    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + i));
-  };
+  const auto pair = [texels](uint32_t i) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + i)); };
   const auto two = [&](uint32_t i, uint32_t j) { return _mm_unpacklo_epi64(pair(i), pair(j)); };
   // a holds the pairs of lanes 0, 1 | 4, 5 and b those of 2, 3 | 6, 7, so
   // that the even and odd words of each 128-bit half come out in order.
-  const __m256i a = _mm256_inserti128_si256(
-      _mm256_castsi128_si256(two(static_cast<uint32_t>(p0), static_cast<uint32_t>(p0 >> 32))),
-      two(static_cast<uint32_t>(p2), static_cast<uint32_t>(p2 >> 32)), 1);
-  const __m256i b = _mm256_inserti128_si256(
-      _mm256_castsi128_si256(two(static_cast<uint32_t>(p1), static_cast<uint32_t>(p1 >> 32))),
-      two(static_cast<uint32_t>(p3), static_cast<uint32_t>(p3 >> 32)), 1);
-  first = _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _MM_SHUFFLE(2, 0, 2, 0)));
-  second = _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _MM_SHUFFLE(3, 1, 3, 1)));
+  const __m256i a =
+      _mm256_inserti128_si256(_mm256_castsi128_si256(two(static_cast<uint32_t>(p0), static_cast<uint32_t>(p0 >> 32))),
+                              two(static_cast<uint32_t>(p2), static_cast<uint32_t>(p2 >> 32)), 1);
+  const __m256i b =
+      _mm256_inserti128_si256(_mm256_castsi128_si256(two(static_cast<uint32_t>(p1), static_cast<uint32_t>(p1 >> 32))),
+                              two(static_cast<uint32_t>(p3), static_cast<uint32_t>(p3 >> 32)), 1);
+  first =
+      _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _MM_SHUFFLE(2, 0, 2, 0)));
+  second =
+      _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _MM_SHUFFLE(3, 1, 3, 1)));
 }

@@ -14,17 +14,23 @@ inline uint32_t Div255(uint32_t x) { return ((x + 128) * 257) >> 16; }
 
 struct BlendSetup {
   int32_t mode = 0;
-  uint32_t param = 255;          // 0..255
+  uint32_t param = 255;  // 0..255
   uint32_t br = 255, bg = 255, bb = 255;
-  bool brightness = false;       // any channel below 255
-  bool transparent = true;       // the source's alpha counts
-  bool targetAlpha = false;      // the target keeps an alpha channel
+  bool brightness = false;   // any channel below 255
+  bool transparent = true;   // the source's alpha counts
+  bool targetAlpha = false;  // the target keeps an alpha channel
 };
 
 // Blend modes the renderer knows; others draw as mode 0.
 inline int32_t NormaliseBlendMode(int32_t mode) {
   switch (mode) {
-    case 0: case 1: case 2: case 3: case 4: case 10: case 11: return mode;
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 10:
+    case 11: return mode;
     default: return 0;
   }
 }
@@ -130,9 +136,7 @@ inline void BlendPixel(uint32_t& dst, uint32_t src, const BlendSetup& s, uint32_
       sb = 255 - sb;
       a = Div255(sa * s.param);
       break;
-    case 1:
-      a = Div255(sa * s.param);
-      break;
+    case 1: a = Div255(sa * s.param); break;
     case 2:
       a = Div255(sa * s.param);
       if (!a) return;
@@ -152,13 +156,11 @@ inline void BlendPixel(uint32_t& dst, uint32_t src, const BlendSetup& s, uint32_
       a = s.mode == 4 ? (sa ? s.param : 0) : Div255(sa * s.param);
       if (!a) return;
       uint32_t mr = Div255(dr * sr), mg = Div255(dg * sg), mb = Div255(db * sb);
-      dst = PackPixel(Div255(mr * a + dr * (255 - a)), Div255(mg * a + dg * (255 - a)),
-                      Div255(mb * a + db * (255 - a)), s.targetAlpha ? da : 255);
+      dst = PackPixel(Div255(mr * a + dr * (255 - a)), Div255(mg * a + dg * (255 - a)), Div255(mb * a + db * (255 - a)),
+                      s.targetAlpha ? da : 255);
       return;
     }
-    default:
-      a = sa;
-      break;
+    default: a = sa; break;
   }
   if (!a) return;
   if (!s.targetAlpha || da == 255) {

@@ -38,7 +38,6 @@ VARN_AVX2 inline __m256i BlendEight(__m256i s, __m256i d, __m256i param) {
   return _mm256_or_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u)));
 }
 
-
 // Lanes below `count` (0..8) set.
 VARN_AVX2 inline __m256i FirstLanes(int32_t count) {
   return _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0));
@@ -122,8 +121,7 @@ struct NearestSteps {
 };
 
 template <bool kFullParam>
-VARN_AVX2 inline void AlphaRun(uint32_t* dst, const uint32_t* src, int32_t count, uint32_t param,
-                               uint32_t opaqueBits) {
+VARN_AVX2 inline void AlphaRun(uint32_t* dst, const uint32_t* src, int32_t count, uint32_t param, uint32_t opaqueBits) {
   const __m256i p = _mm256_set1_epi16(static_cast<int16_t>(param));
   const __m256i opaque = _mm256_set1_epi32(static_cast<int32_t>(opaqueBits));
   const __m256i alphaBits = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));

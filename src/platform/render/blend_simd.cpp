@@ -76,8 +76,8 @@ int32_t CoverageRunSimd(uint32_t* dst, const uint8_t* coverage, int32_t count, u
 
 // Leaves uf and vf at the first pixel it did not do.
 template <bool kFullParam>
-int32_t NearestRunSimd(uint32_t* dst, int32_t count, const uint32_t* texels, size_t stride, int64_t& uf,
-                       int64_t& vf, int64_t du, int64_t dv, uint32_t param, uint32_t opaqueBits) {
+int32_t NearestRunSimd(uint32_t* dst, int32_t count, const uint32_t* texels, size_t stride, int64_t& uf, int64_t& vf,
+                       int64_t du, int64_t dv, uint32_t param, uint32_t opaqueBits) {
   const __m128i p = _mm_set1_epi16(static_cast<int16_t>(param));
   const __m128i opaque = _mm_set1_epi32(static_cast<int32_t>(opaqueBits));
   int64_t u = uf, v = vf;
@@ -170,7 +170,7 @@ void BlendNearestRuns(const NearestRunJob* jobs, int32_t jobCount, const uint32_
                      : NearestRunSimd<false>(dst, count, texels, stride, uf, vf, du, dv, param, opaqueBits);
 #endif
     for (; i < count; ++i, uf += du, vf += dv)
-      BlendAlphaFast(dst[i],
-                     texels[static_cast<size_t>(vf >> 32) * stride + static_cast<size_t>(uf >> 32)] | opaqueBits, param);
+      BlendAlphaFast(
+          dst[i], texels[static_cast<size_t>(vf >> 32) * stride + static_cast<size_t>(uf >> 32)] | opaqueBits, param);
   }
 }

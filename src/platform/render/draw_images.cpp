@@ -44,8 +44,8 @@ AffineMap StretchMap(const SurfaceView& v, double x1, double y1, double x2, doub
 // Scaled by (sx, sy), mirrored as asked, turned by `angle` about the image
 // point (cx, cy) of the shown (mirrored) image, which lands on (x, y):
 // dest = (x, y) + R * S * (q - c), q the point in the shown image.
-AffineMap RotateMap(const SurfaceView& v, double x, double y, double cx, double cy, double sx, double sy,
-                    double angle, bool reverseX, bool reverseY) {
+AffineMap RotateMap(const SurfaceView& v, double x, double y, double cx, double cy, double sx, double sy, double angle,
+                    bool reverseX, bool reverseY) {
   const double c = std::cos(angle), s = std::sin(angle);
   const double fx = reverseX ? -1.0 : 1.0, fy = reverseY ? -1.0 : 1.0;
   AffineMap m;
@@ -146,16 +146,14 @@ int32_t DrawRotatedF(float x, float y, double scale, double angle, const Surface
                      int32_t reverseX, int32_t reverseY) {
   if (!v) return -1;
   if (TurnedDrawMissesTarget(*v, x, y, v->width / 2.0, v->height / 2.0, scale, scale)) return 0;
-  DrawTexturedImage(*v,
-                    RotateMap(*v, x, y, v->width / 2.0, v->height / 2.0, scale, scale, angle, reverseX, reverseY),
+  DrawTexturedImage(*v, RotateMap(*v, x, y, v->width / 2.0, v->height / 2.0, scale, scale, angle, reverseX, reverseY),
                     transparent != 0);
   return 0;
 }
 
 }  // namespace
 
-int32_t PlatformDrawImageStretched(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t image,
-                                   int32_t transparent) {
+int32_t PlatformDrawImageStretched(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t image, int32_t transparent) {
   return DrawStretched(x1, y1, x2, y2, ImageView(image), transparent);
 }
 
@@ -173,9 +171,8 @@ int32_t PlatformDrawImageStretchedF(float x1, float y1, float x2, float y2, int3
   return 0;
 }
 
-int32_t PlatformDrawImageRotated(int32_t x, int32_t y, int32_t centreX, int32_t centreY, double scaleX,
-                                 double scaleY, double angle, int32_t image, int32_t transparent, int32_t reverseX,
-                                 int32_t reverseY) {
+int32_t PlatformDrawImageRotated(int32_t x, int32_t y, int32_t centreX, int32_t centreY, double scaleX, double scaleY,
+                                 double angle, int32_t image, int32_t transparent, int32_t reverseX, int32_t reverseY) {
   const SurfaceView* v = ImageView(image);
   if (!v) return -1;
   if (TurnedDrawMissesTarget(*v, x, y, centreX, centreY, scaleX, scaleY)) return 0;
@@ -192,8 +189,8 @@ int32_t PlatformDrawImageRotatedFast(float x, float y, float centreX, float cent
 }
 
 int32_t PlatformDrawImageRotatedFast(float x, float y, float centreX, float centreY, float scaleX, float scaleY,
-                                     float angle, const PlatformImagePart& part, int32_t transparent,
-                                     int32_t reverseX, int32_t reverseY) {
+                                     float angle, const PlatformImagePart& part, int32_t transparent, int32_t reverseX,
+                                     int32_t reverseY) {
   SurfaceView view;
   return DrawRotatedFast(x, y, centreX, centreY, scaleX, scaleY, angle, PartView(part, view), transparent, reverseX,
                          reverseY);
@@ -237,9 +234,8 @@ bool PlatformRotatedFMissesTarget(float x, float y, double scale, const Platform
 namespace {
 
 // A turned draw's arguments with the current target and settings.
-PlatformRotatedDraw Held(double x, double y, double centreX, double centreY, double scaleX, double scaleY,
-                         double angle, bool imageCentre, int32_t image, int32_t transparent, int32_t reverseX,
-                         int32_t reverseY) {
+PlatformRotatedDraw Held(double x, double y, double centreX, double centreY, double scaleX, double scaleY, double angle,
+                         bool imageCentre, int32_t image, int32_t transparent, int32_t reverseX, int32_t reverseY) {
   const auto& r = Renderer();
   PlatformRotatedDraw d;
   d.x = x;

@@ -12,7 +12,6 @@
 
 namespace {
 
-
 void FillBand(uint32_t color, double ax, double ay, double bx, double by, double thickness) {
   double dx = bx - ax, dy = by - ay;
   double len = std::hypot(dx, dy);

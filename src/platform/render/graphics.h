@@ -135,14 +135,13 @@ void PlatformDrawImages(const PlatformImageDraw* draws, size_t count, int32_t tr
 int32_t PlatformDrawImagePart(int32_t x, int32_t y, int32_t srcX, int32_t srcY, int32_t width, int32_t height,
                               int32_t image, int32_t transparent, int32_t reverseX = 0);
 // The whole image into (x1, y1)-(x2, y2); x2 < x1 or y2 < y1 mirrors it.
-int32_t PlatformDrawImageStretched(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t image,
-                                   int32_t transparent);
+int32_t PlatformDrawImageStretched(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t image, int32_t transparent);
 int32_t PlatformDrawImageStretchedF(float x1, float y1, float x2, float y2, int32_t image, int32_t transparent);
 // The image's point (centreX, centreY) lands on (x, y); scaled, then turned
 // by `angle` radians clockwise (y points down).
-int32_t PlatformDrawImageRotated(int32_t x, int32_t y, int32_t centreX, int32_t centreY, double scaleX,
-                                 double scaleY, double angle, int32_t image, int32_t transparent,
-                                 int32_t reverseX = 0, int32_t reverseY = 0);
+int32_t PlatformDrawImageRotated(int32_t x, int32_t y, int32_t centreX, int32_t centreY, double scaleX, double scaleY,
+                                 double angle, int32_t image, int32_t transparent, int32_t reverseX = 0,
+                                 int32_t reverseY = 0);
 int32_t PlatformDrawImageRotatedFast(float x, float y, float centreX, float centreY, float scaleX, float scaleY,
                                      float angle, int32_t image, int32_t transparent, int32_t reverseX = 0,
                                      int32_t reverseY = 0);
@@ -237,8 +236,8 @@ int32_t PlatformDrawTransitionImage(int32_t x, int32_t y, int32_t image, int32_t
 // brightness as -255..255 offsets, 0 = unchanged); 6 invert; 7 levels (input
 // minimum, input maximum, gamma x 100, output minimum, output maximum).
 
-int32_t PlatformFilterImage(int32_t image, int32_t type, int32_t p1 = 0, int32_t p2 = 0, int32_t p3 = 0,
-                            int32_t p4 = 0, int32_t p5 = 0);
+int32_t PlatformFilterImage(int32_t image, int32_t type, int32_t p1 = 0, int32_t p2 = 0, int32_t p3 = 0, int32_t p4 = 0,
+                            int32_t p5 = 0);
 
 // ---------------------------------------------------------------------------
 // Mask screen (see the header comment for what its bytes mean).

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/render/graphics.h"
 #include "platform/images/image_codec.h"
+#include "platform/render/graphics.h"
 #include "platform/render/renderer.h"
 
 bool PlatformReadWholeFile(std::string_view pathUtf8, std::vector<uint8_t>& bytes);

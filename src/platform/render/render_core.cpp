@@ -6,11 +6,11 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/render/band_pool.h"
 #include "platform/render/blend.h"
 #include "platform/render/render_paths.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sampling.h"
-#include "platform/render/band_pool.h"
 
 namespace {
 
@@ -50,9 +50,7 @@ BlendSetup MakeSetup(bool transparent, const Target& t, const TexturedDrawState&
   return s;
 }
 
-BlendSetup MakeSetup(bool transparent, const Target& t) {
-  return MakeSetup(transparent, t, CurrentDrawState());
-}
+BlendSetup MakeSetup(bool transparent, const Target& t) { return MakeSetup(transparent, t, CurrentDrawState()); }
 
 // Mask byte for target pixel (x, y) of the view; 255 outside the mask.
 inline uint32_t MaskAt(const Target& t, int32_t x, int32_t y) {
@@ -67,7 +65,7 @@ inline uint32_t MaskAt(const Target& t, int32_t x, int32_t y) {
 // a * x + b(yc) >= 0, with b(yc) = orient * (ex * (yc - y0) + ey * x0).
 struct PolygonEdge {
   double a, ex, ey, x0, y0, orient;
-  int32_t kind;  // 1: bounds the row on the left, -1: on the right, 0: parallel to the rows
+  int32_t kind;   // 1: bounds the row on the left, -1: on the right, 0: parallel to the rows
   bool openSide;  // for a parallel edge: whether b == 0 still counts as outside
   double B(double yc) const { return orient * (ex * (yc - y0) + ey * x0); }
 };
@@ -272,45 +270,48 @@ void DrawTexturedPolygonOn(const Target& t, const BlendSetup& setup, bool biline
     constexpr int64_t kStepLimit = int64_t{1} << 44;
     const bool smallSteps = du > -kStepLimit && du < kStepLimit && dv > -kStepLimit && dv < kStepLimit;
     const uint32_t* texels = raster.base;
-    ScanPolygon(t, px, py, corners, [&](const int32_t* rows, const int32_t* begins, const int32_t* ends, int32_t count) {
-      int64_t ufs[kScanBatch], vfs[kScanBatch];
-      int32_t firsts[kScanBatch], lasts[kScanBatch];
-      for (int32_t k = 0; k < count; ++k) {
-        const double yc = rows[k] + 0.5;
-        const double u = inv[0] * (begins[k] + 0.5) + inv[1] * yc + inv[2];
-        const double v = inv[3] * (begins[k] + 0.5) + inv[4] * yc + inv[5];
-        ufs[k] = FloorToInt64(u * kOne) + nudgeU;
-        vfs[k] = FloorToInt64(v * kOne) + nudgeV;
-        // Clamping only matters at the ends of a span (positions inside
-        // the source form one run, the span being straight), and only
-        // while the steps are small enough that no position can wrap.
-        const NearestSpan span{ufs[k], vfs[k], du, dv, sw, sh};
-        const int32_t n = ends[k] - begins[k];
-        int32_t first = n, last = n;
-        if (smallSteps) {
-          first = 0;
-          while (first < n && !span.Inside(first)) ++first;
-          while (last > first && !span.Inside(last - 1)) --last;
-        }
-        firsts[k] = first;
-        lasts[k] = last;
-      }
-      // The ends outside the source pixel by pixel (clamped), the runs
-      // inside in one call; the parts of a row are apart, so the order
-      // does not matter.
-      NearestRunJob jobs[kScanBatch];
-      int32_t jobCount = 0;
-      for (int32_t k = 0; k < count; ++k) {
-        uint32_t* row = t.view.store->Row(t.view.y + rows[k]) + t.view.x + begins[k];
-        const NearestSpan span{ufs[k], vfs[k], du, dv, sw, sh};
-        const int32_t n = ends[k] - begins[k], first = firsts[k], last = lasts[k];
-        for (int32_t x = 0; x < first; ++x) BlendAlphaFast(row[x], texels[span.Texel(raster, x)] | opaqueBits, fastParam);
-        if (first < last) jobs[jobCount++] = {row + first, last - first, span.uf + du * first, span.vf + dv * first};
-        for (int32_t x = std::max(first, last); x < n; ++x)
-          BlendAlphaFast(row[x], texels[span.Texel(raster, x)] | opaqueBits, fastParam);
-      }
-      BlendNearestRuns(jobs, jobCount, texels, raster.stride, du, dv, fastParam, opaqueBits);
-    });
+    ScanPolygon(t, px, py, corners,
+                [&](const int32_t* rows, const int32_t* begins, const int32_t* ends, int32_t count) {
+                  int64_t ufs[kScanBatch], vfs[kScanBatch];
+                  int32_t firsts[kScanBatch], lasts[kScanBatch];
+                  for (int32_t k = 0; k < count; ++k) {
+                    const double yc = rows[k] + 0.5;
+                    const double u = inv[0] * (begins[k] + 0.5) + inv[1] * yc + inv[2];
+                    const double v = inv[3] * (begins[k] + 0.5) + inv[4] * yc + inv[5];
+                    ufs[k] = FloorToInt64(u * kOne) + nudgeU;
+                    vfs[k] = FloorToInt64(v * kOne) + nudgeV;
+                    // Clamping only matters at the ends of a span (positions inside
+                    // the source form one run, the span being straight), and only
+                    // while the steps are small enough that no position can wrap.
+                    const NearestSpan span{ufs[k], vfs[k], du, dv, sw, sh};
+                    const int32_t n = ends[k] - begins[k];
+                    int32_t first = n, last = n;
+                    if (smallSteps) {
+                      first = 0;
+                      while (first < n && !span.Inside(first)) ++first;
+                      while (last > first && !span.Inside(last - 1)) --last;
+                    }
+                    firsts[k] = first;
+                    lasts[k] = last;
+                  }
+                  // The ends outside the source pixel by pixel (clamped), the runs
+                  // inside in one call; the parts of a row are apart, so the order
+                  // does not matter.
+                  NearestRunJob jobs[kScanBatch];
+                  int32_t jobCount = 0;
+                  for (int32_t k = 0; k < count; ++k) {
+                    uint32_t* row = t.view.store->Row(t.view.y + rows[k]) + t.view.x + begins[k];
+                    const NearestSpan span{ufs[k], vfs[k], du, dv, sw, sh};
+                    const int32_t n = ends[k] - begins[k], first = firsts[k], last = lasts[k];
+                    for (int32_t x = 0; x < first; ++x)
+                      BlendAlphaFast(row[x], texels[span.Texel(raster, x)] | opaqueBits, fastParam);
+                    if (first < last)
+                      jobs[jobCount++] = {row + first, last - first, span.uf + du * first, span.vf + dv * first};
+                    for (int32_t x = std::max(first, last); x < n; ++x)
+                      BlendAlphaFast(row[x], texels[span.Texel(raster, x)] | opaqueBits, fastParam);
+                  }
+                  BlendNearestRuns(jobs, jobCount, texels, raster.stride, du, dv, fastParam, opaqueBits);
+                });
     return;
   }
   if (bilinear && fastPaths) {
@@ -318,38 +319,39 @@ void DrawTexturedPolygonOn(const Target& t, const BlendSetup& setup, bool biline
     // pixels (the same positions as the pixel loop), then blended as a run
     // or pixel by pixel.
     constexpr int32_t kStretch = 64;
-    ScanPolygon(t, px, py, corners, [&](const int32_t* rows, const int32_t* begins, const int32_t* ends, int32_t count) {
-      uint32_t batch[8][kStretch];
-      uint32_t* const out[8] = {batch[0], batch[1], batch[2], batch[3], batch[4], batch[5], batch[6], batch[7]};
-      for (int32_t first = 0; first < count; first += 8) {
-        const int32_t group = std::min<int32_t>(8, count - first);
-        const int32_t* const y = rows + first;
-        const int32_t* const xb = begins + first;
-        const int32_t* const xe = ends + first;
-        double us[8], vs[8];
-        int32_t longest = 0;
-        for (int32_t r = 0; r < group; ++r) {
-          const double yc = y[r] + 0.5;
-          us[r] = inv[0] * (xb[r] + 0.5) + inv[1] * yc + inv[2];
-          vs[r] = inv[3] * (xb[r] + 0.5) + inv[4] * yc + inv[5];
-          longest = std::max(longest, xe[r] - xb[r]);
-        }
-        for (int32_t done = 0; done < longest; done += kStretch) {
-          int32_t counts[8];
-          for (int32_t r = 0; r < group; ++r) counts[r] = std::clamp(xe[r] - xb[r] - done, 0, kStretch);
-          SampleBilinearRows(out, counts, group, raster, us, vs, inv[0], inv[3]);
-          for (int32_t r = 0; r < group; ++r) {
-            const int32_t x = xb[r] + done, n = counts[r];
-            uint32_t* const row = t.view.store->Row(t.view.y + y[r]) + t.view.x;
-            if (fast) {
-              BlendAlphaRun(row + x, batch[r], n, fastParam, opaqueBits);
-            } else {
-              for (int32_t k = 0; k < n; ++k) BlendPixel(row[x + k], batch[r][k], setup, MaskAt(t, x + k, y[r]));
+    ScanPolygon(
+        t, px, py, corners, [&](const int32_t* rows, const int32_t* begins, const int32_t* ends, int32_t count) {
+          uint32_t batch[8][kStretch];
+          uint32_t* const out[8] = {batch[0], batch[1], batch[2], batch[3], batch[4], batch[5], batch[6], batch[7]};
+          for (int32_t first = 0; first < count; first += 8) {
+            const int32_t group = std::min<int32_t>(8, count - first);
+            const int32_t* const y = rows + first;
+            const int32_t* const xb = begins + first;
+            const int32_t* const xe = ends + first;
+            double us[8], vs[8];
+            int32_t longest = 0;
+            for (int32_t r = 0; r < group; ++r) {
+              const double yc = y[r] + 0.5;
+              us[r] = inv[0] * (xb[r] + 0.5) + inv[1] * yc + inv[2];
+              vs[r] = inv[3] * (xb[r] + 0.5) + inv[4] * yc + inv[5];
+              longest = std::max(longest, xe[r] - xb[r]);
+            }
+            for (int32_t done = 0; done < longest; done += kStretch) {
+              int32_t counts[8];
+              for (int32_t r = 0; r < group; ++r) counts[r] = std::clamp(xe[r] - xb[r] - done, 0, kStretch);
+              SampleBilinearRows(out, counts, group, raster, us, vs, inv[0], inv[3]);
+              for (int32_t r = 0; r < group; ++r) {
+                const int32_t x = xb[r] + done, n = counts[r];
+                uint32_t* const row = t.view.store->Row(t.view.y + y[r]) + t.view.x;
+                if (fast) {
+                  BlendAlphaRun(row + x, batch[r], n, fastParam, opaqueBits);
+                } else {
+                  for (int32_t k = 0; k < n; ++k) BlendPixel(row[x + k], batch[r][k], setup, MaskAt(t, x + k, y[r]));
+                }
+              }
             }
           }
-        }
-      }
-    });
+        });
     return;
   }
   ScanPolygon(t, px, py, corners, [&](int32_t y, int32_t xb, int32_t xe) {
@@ -542,8 +544,8 @@ bool FitSourceRect(const SourceRect& source, int32_t& x, int32_t& y, int32_t& sr
 
 // The fitted source rectangle (srcX, srcY, width, height) of the clipped
 // source at (x, y) of the target. The source's store is not the target's.
-void BlitDirect(const Target& t, const BlendSetup& setup, const DirectModes& modes, const SourceRect& source,
-                int32_t x, int32_t y, int32_t srcX, int32_t srcY, int32_t width, int32_t height, bool mirror) {
+void BlitDirect(const Target& t, const BlendSetup& setup, const DirectModes& modes, const SourceRect& source, int32_t x,
+                int32_t y, int32_t srcX, int32_t srcY, int32_t width, int32_t height, bool mirror) {
   int32_t x0 = std::max(0, x), x1 = std::min(t.view.width, x + width);
   int32_t y0 = std::max(0, y), y1 = std::min(t.view.height, y + height);
   if (x0 >= x1 || y0 >= y1) return;
@@ -694,8 +696,7 @@ void CoverageDraw::Draw(uint32_t color, const uint8_t* coverage, int32_t width, 
   }
 }
 
-void DrawCoverageMapped(uint32_t color, const uint8_t* coverage, int32_t width, int32_t height,
-                        const AffineMap& map) {
+void DrawCoverageMapped(uint32_t color, const uint8_t* coverage, int32_t width, int32_t height, const AffineMap& map) {
   if (width <= 0 || height <= 0) return;
   // Coverage becomes the alpha of a temporary image in the colour.
   auto store = std::make_shared<PixelStore>(width, height, true);

@@ -131,5 +131,4 @@ void FillRect(uint32_t color, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 // Coverage drawing for text through an affine map (scaled or rotated text),
 // bilinear: `coverage` is width x height bytes 0..255 that weigh the
 // colour's alpha. Unmapped text draws through CoverageDraw.
-void DrawCoverageMapped(uint32_t color, const uint8_t* coverage, int32_t width, int32_t height,
-                        const AffineMap& map);
+void DrawCoverageMapped(uint32_t color, const uint8_t* coverage, int32_t width, int32_t height, const AffineMap& map);

@@ -60,8 +60,8 @@ __attribute__((always_inline)) inline uint32_t SampleBilinearFast(const Raster& 
   if (a0 == a1 && a1 == a2 && a2 == a3) {
     if (!a0) return 0;
     auto channel = [&](uint32_t shift) {
-      const uint32_t sum = w0 * ((p0 >> shift) & 0xFF) + w1 * ((p1 >> shift) & 0xFF) +
-                           w2 * ((p2 >> shift) & 0xFF) + w3 * ((p3 >> shift) & 0xFF);
+      const uint32_t sum = w0 * ((p0 >> shift) & 0xFF) + w1 * ((p1 >> shift) & 0xFF) + w2 * ((p2 >> shift) & 0xFF) +
+                           w3 * ((p3 >> shift) & 0xFF);
       return (sum + 32768) >> 16;
     };
     return PackPixel(channel(0), channel(8), channel(16), a0);

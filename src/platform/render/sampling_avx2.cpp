@@ -72,12 +72,12 @@ VARN_AVX2 inline __m256i SameAlphaSamples(__m256i p0, __m256i p1, __m256i p2, __
 // (taken modulo 2^32, its true value lies in [-total, 2 * total)) mends.
 VARN_AVX2 inline __m256i Quotient(__m256i n, __m256i total, __m256 reciprocal) {
   // n read as signed, plus 2^32 where that is negative.
-  const __m256 value = _mm256_add_ps(_mm256_cvtepi32_ps(n),
-                                     _mm256_blendv_ps(_mm256_setzero_ps(), _mm256_set1_ps(4294967296.0f),
-                                                      _mm256_castsi256_ps(n)));
+  const __m256 value =
+      _mm256_add_ps(_mm256_cvtepi32_ps(n),
+                    _mm256_blendv_ps(_mm256_setzero_ps(), _mm256_set1_ps(4294967296.0f), _mm256_castsi256_ps(n)));
   const __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(value, reciprocal));
   const __m256i rest = _mm256_sub_epi32(n, _mm256_mullo_epi32(q, total));
-  const __m256i below = _mm256_cmpgt_epi32(_mm256_setzero_si256(), rest);                        // -1: one less
+  const __m256i below = _mm256_cmpgt_epi32(_mm256_setzero_si256(), rest);                         // -1: one less
   const __m256i above = _mm256_cmpgt_epi32(rest, _mm256_sub_epi32(total, _mm256_set1_epi32(1)));  // -1: one more
   return _mm256_sub_epi32(_mm256_add_epi32(q, below), above);
 }
@@ -94,18 +94,19 @@ VARN_AVX2 inline __m256i MixedAlphaSamples(__m256i p0, __m256i p1, __m256i p2, _
   const __m256i halfTotal = _mm256_srli_epi32(total, 1);
   // Lanes with no weight divide by zero here; they are cleared below.
   const __m256 reciprocal = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_cvtepi32_ps(total));
-  const __m256i r = Quotient(_mm256_add_epi32(Weighed<0>(p0, p1, p2, p3, wa0, wa1, wa2, wa3), halfTotal), total,
-                             reciprocal);
-  const __m256i g = Quotient(_mm256_add_epi32(Weighed<8>(p0, p1, p2, p3, wa0, wa1, wa2, wa3), halfTotal), total,
-                             reciprocal);
-  const __m256i b = Quotient(_mm256_add_epi32(Weighed<16>(p0, p1, p2, p3, wa0, wa1, wa2, wa3), halfTotal), total,
-                             reciprocal);
+  const __m256i r =
+      Quotient(_mm256_add_epi32(Weighed<0>(p0, p1, p2, p3, wa0, wa1, wa2, wa3), halfTotal), total, reciprocal);
+  const __m256i g =
+      Quotient(_mm256_add_epi32(Weighed<8>(p0, p1, p2, p3, wa0, wa1, wa2, wa3), halfTotal), total, reciprocal);
+  const __m256i b =
+      Quotient(_mm256_add_epi32(Weighed<16>(p0, p1, p2, p3, wa0, wa1, wa2, wa3), halfTotal), total, reciprocal);
   const __m256i samples = Pack(r, g, b, _mm256_srli_epi32(_mm256_add_epi32(total, _mm256_set1_epi32(32768)), 16));
   return _mm256_andnot_si256(_mm256_cmpeq_epi32(total, _mm256_setzero_si256()), samples);
 }
 
 // Eight samples at the coordinates (u, v).
-VARN_AVX2 __attribute__((always_inline)) inline __m256i SampleEight(const Raster& s, __m256d uLow, __m256d uHigh, __m256d vLow, __m256d vHigh) {
+VARN_AVX2 __attribute__((always_inline)) inline __m256i SampleEight(const Raster& s, __m256d uLow, __m256d uHigh,
+                                                                    __m256d vLow, __m256d vHigh) {
   const Grid gu = GridOf(uLow, uHigh), gv = GridOf(vLow, vHigh);
   const __m256i one = _mm256_set1_epi32(1);
   const __m256i lastX = _mm256_set1_epi32(s.width - 1), lastY = _mm256_set1_epi32(s.height - 1);

@@ -29,9 +29,7 @@ struct PixelStore {
   PixelStore() = default;
   PixelStore(int32_t w, int32_t h, bool alpha, uint32_t fill = 0);
   uint32_t* Row(int32_t y) { return pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width); }
-  const uint32_t* Row(int32_t y) const {
-    return pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
-  }
+  const uint32_t* Row(int32_t y) const { return pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width); }
   uint32_t At(int32_t x, int32_t y) const { return Row(y)[x]; }
 };
 

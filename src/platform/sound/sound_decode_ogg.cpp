@@ -28,8 +28,9 @@ size_t VorbisRead(void* out, size_t size, size_t count, void* source) {
 
 int VorbisSeek(void* source, ogg_int64_t offset, int whence) {
   auto* r = static_cast<MemoryReader*>(source);
-  int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<int64_t>(r->at)
-                                                              : static_cast<int64_t>(r->bytes->size());
+  int64_t base = whence == SEEK_SET   ? 0
+                 : whence == SEEK_CUR ? static_cast<int64_t>(r->at)
+                                      : static_cast<int64_t>(r->bytes->size());
   int64_t to = base + offset;
   if (to < 0 || to > static_cast<int64_t>(r->bytes->size())) return -1;
   r->at = static_cast<size_t>(to);
@@ -135,7 +136,8 @@ class OpusStreamDecoder final : public SoundDecoder {
   int64_t Read(float* stereo, int64_t count) override {
     int64_t done = 0;
     while (done < count) {
-      int got = op_read_float_stereo(file_, stereo + done * 2, static_cast<int>(std::min<int64_t>(count - done, 8192) * 2));
+      int got =
+          op_read_float_stereo(file_, stereo + done * 2, static_cast<int>(std::min<int64_t>(count - done, 8192) * 2));
       if (got == OP_HOLE) continue;
       if (got <= 0) break;
       done += got;

@@ -58,7 +58,8 @@ class Mp3Decoder final : public SoundDecoder {
     // Streams stitched from differently shaped MPEG streams end at the seam:
     // the library sizes its buffers for the first frame's layer and would
     // decode a longer frame of another layer past them.
-    mpg123_param(handle_, MPG123_FLAGS, MPG123_FORCE_STEREO | MPG123_FORCE_FLOAT | MPG123_QUIET | MPG123_NO_FRANKENSTEIN, 0);
+    mpg123_param(handle_, MPG123_FLAGS,
+                 MPG123_FORCE_STEREO | MPG123_FORCE_FLOAT | MPG123_QUIET | MPG123_NO_FRANKENSTEIN, 0);
     mpg123_param(handle_, MPG123_ADD_FLAGS, MPG123_GAPLESS, 0);
     if (mpg123_replace_reader_handle(handle_, Mp3Read, Mp3Seek, nullptr) != MPG123_OK) return Fail(error);
     if (mpg123_open_handle(handle_, &reader_) != MPG123_OK) return Fail(error);

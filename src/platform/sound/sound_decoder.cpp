@@ -1,6 +1,6 @@
-#include <cstring>
-
 #include "platform/sound/sound_decoder.h"
+
+#include <cstring>
 
 namespace {
 
@@ -14,8 +14,7 @@ bool Starts(const uint8_t* bytes, size_t size, size_t at, const char* text) {
 bool MpegFrameAt(const uint8_t* p, size_t size, size_t at) {
   if (size < at + 4) return false;
   const uint8_t* h = p + at;
-  return h[0] == 0xFF && (h[1] & 0xE0) == 0xE0 && (h[1] & 0x06) != 0 && (h[2] & 0xF0) != 0xF0 &&
-         (h[2] & 0x0C) != 0x0C;
+  return h[0] == 0xFF && (h[1] & 0xE0) == 0xE0 && (h[1] & 0x06) != 0 && (h[2] & 0xF0) != 0xF0 && (h[2] & 0x0C) != 0x0C;
 }
 
 }  // namespace

@@ -282,9 +282,8 @@ int32_t PlatformSetSoundPosition(int32_t milliseconds, int32_t handle) {
 }
 
 int32_t PlatformGetSoundPosition(int32_t handle) {
-  return WithSound(handle, [&](MixerSound& s) {
-    return static_cast<int32_t>(SoundPositionLocked(s) * 1000.0 / s.data->rate);
-  });
+  return WithSound(handle,
+                   [&](MixerSound& s) { return static_cast<int32_t>(SoundPositionLocked(s) * 1000.0 / s.data->rate); });
 }
 
 int32_t PlatformSetSoundLoopPos(int32_t samples, int32_t handle) {

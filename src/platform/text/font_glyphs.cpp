@@ -13,10 +13,10 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/platform.h"
 #include "platform/text/font_internal.h"
 #include "platform/text/font_record.h"
 #include "platform/text/fonts.h"
-#include "platform/platform.h"
 
 namespace {
 

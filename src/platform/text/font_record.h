@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/text/font_internal.h"
 #include "platform/platform.h"
+#include "platform/text/font_internal.h"
 
 struct FontGlyph {
   // Bitmaps of width x height bytes, top left at (pen x + left, line top + top);

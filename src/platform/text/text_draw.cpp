@@ -2,12 +2,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/text/font_record.h"
-#include "platform/text/fonts.h"
-#include "platform/render/graphics.h"
 #include "platform/owned_handle.h"
+#include "platform/render/graphics.h"
 #include "platform/render/render_paths.h"
 #include "platform/render/renderer.h"
+#include "platform/text/font_record.h"
+#include "platform/text/fonts.h"
 
 namespace {
 
@@ -86,8 +86,8 @@ void DrawGlyphs(FontRecord& font, const char* text, uint32_t color, uint32_t edg
   }
 }
 
-int32_t DrawTransformed(double x, double y, double scaleX, double scaleY, double centreX, double centreY,
-                        double angle, const char* text, uint32_t color, int32_t font, uint32_t edgeColor) {
+int32_t DrawTransformed(double x, double y, double scaleX, double scaleY, double centreX, double centreY, double angle,
+                        const char* text, uint32_t color, int32_t font, uint32_t edgeColor) {
   FontRecord* f = FindFont(font);
   if (!f || !text) return -1;
   const double c = std::cos(angle), s = std::sin(angle);
@@ -108,8 +108,8 @@ int32_t DrawTransformed(double x, double y, double scaleX, double scaleY, double
 
 }  // namespace
 
-int32_t PlatformCreateFont(std::string_view faceUtf8, int32_t size, int32_t thickness, int32_t fontType,
-                           int32_t, int32_t edgeSize, int32_t, int32_t handle) {
+int32_t PlatformCreateFont(std::string_view faceUtf8, int32_t size, int32_t thickness, int32_t fontType, int32_t,
+                           int32_t edgeSize, int32_t, int32_t handle) {
   if (handle != -1) return -1;
   auto& d = Defaults();
   if (size < 0) size = d.size;
@@ -236,13 +236,10 @@ int32_t PlatformGetCharBytes(int32_t codePage, const char* text) {
       if (b >= 0xE0 && b <= 0xEF) return trail(3);
       if (b >= 0xF0 && b <= 0xF4) return trail(4);
       return 1;
-    case 932:
-      return ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) ? trail(2) : 1;
+    case 932: return ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) ? trail(2) : 1;
     case 936:
     case 949:
-    case 950:
-      return (b >= 0x81 && b <= 0xFE) ? trail(2) : 1;
-    default:
-      return 1;
+    case 950: return (b >= 0x81 && b <= 0xFE) ? trail(2) : 1;
+    default: return 1;
   }
 }

@@ -59,8 +59,8 @@ class ButtonChangeQueue {
 
  private:
   static constexpr uint8_t kMaxWaiting = 16;
-  std::bitset<N> unseen_;     // changed since the last read
-  uint8_t waiting_[N] = {};   // changes waiting for reads (each turns the button over)
+  std::bitset<N> unseen_;    // changed since the last read
+  uint8_t waiting_[N] = {};  // changes waiting for reads (each turns the button over)
   bool anyWaiting_ = false;
 };
 
@@ -71,8 +71,22 @@ class ButtonChangeQueue {
 struct PadDevice {
   enum Axis { LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight, AxisCount };
   enum Button {
-    A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
-    DpadUp, DpadDown, DpadLeft, DpadRight, ButtonCount
+    A,
+    B,
+    X,
+    Y,
+    Back,
+    Guide,
+    Start,
+    LeftStick,
+    RightStick,
+    LeftShoulder,
+    RightShoulder,
+    DpadUp,
+    DpadDown,
+    DpadLeft,
+    DpadRight,
+    ButtonCount
   };
   bool connected = false;
   int32_t type = kPlatformPadOther;

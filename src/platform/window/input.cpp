@@ -27,7 +27,9 @@ int32_t StickAxis(int16_t value, double deadZone) {
 }
 
 // A trigger 0..32767 to -1000..1000 (released -1000), as DirectInput axes.
-int32_t TriggerAxis(int16_t value) { return std::clamp(static_cast<int32_t>(value) * 2000 / 32767 - 1000, -1000, 1000); }
+int32_t TriggerAxis(int16_t value) {
+  return std::clamp(static_cast<int32_t>(value) * 2000 / 32767 - 1000, -1000, 1000);
+}
 
 bool IsXInput(int32_t type) { return type == kPlatformPadXbox360 || type == kPlatformPadXboxOne; }
 bool IsSwitch(int32_t type) { return type >= kPlatformPadJoyConL && type <= kPlatformPadSwitchOther; }
@@ -55,8 +57,15 @@ void DirectInputButtons(const PadDevice& p, uint8_t out[32]) {
   const auto b = [&](int i) { return static_cast<uint8_t>(p.buttons[i] ? 128 : 0); };
   const auto trig = [&](int axis) { return static_cast<uint8_t>(p.axes[axis] > 8000 ? 128 : 0); };
   if (IsXInput(p.type)) {
-    const int order[] = {PadDevice::A, PadDevice::B, PadDevice::X, PadDevice::Y, PadDevice::LeftShoulder,
-                         PadDevice::RightShoulder, PadDevice::Back, PadDevice::Start, PadDevice::LeftStick,
+    const int order[] = {PadDevice::A,
+                         PadDevice::B,
+                         PadDevice::X,
+                         PadDevice::Y,
+                         PadDevice::LeftShoulder,
+                         PadDevice::RightShoulder,
+                         PadDevice::Back,
+                         PadDevice::Start,
+                         PadDevice::LeftStick,
                          PadDevice::RightStick};
     for (int i = 0; i < 10; ++i) out[i] = b(order[i]);
     return;
@@ -142,8 +151,8 @@ void PadDirectInputState(const PadDevice& p, double deadZone, PlatformJoypadDire
     out.ry = rightY;
     // XInput pads report both triggers on one axis, as DirectInput shows them.
     if (IsXInput(p.type))
-      out.z = std::clamp((p.axes[PadDevice::TriggerLeft] - p.axes[PadDevice::TriggerRight]) * 1000 / 32767, -1000,
-                         1000);
+      out.z =
+          std::clamp((p.axes[PadDevice::TriggerLeft] - p.axes[PadDevice::TriggerRight]) * 1000 / 32767, -1000, 1000);
   } else {
     out.z = rightX;
     out.rz = rightY;
@@ -157,10 +166,22 @@ void PadDirectInputState(const PadDevice& p, double deadZone, PlatformJoypadDire
 bool PadXInputState(const PadDevice& p, double deadZone, PlatformJoypadXInputState& out) {
   out = PlatformJoypadXInputState{};
   if (!IsXInput(p.type)) return false;
-  const int order[16] = {PadDevice::DpadUp, PadDevice::DpadDown, PadDevice::DpadLeft, PadDevice::DpadRight,
-                         PadDevice::Start, PadDevice::Back, PadDevice::LeftStick, PadDevice::RightStick,
-                         PadDevice::LeftShoulder, PadDevice::RightShoulder, -1, -1, PadDevice::A, PadDevice::B,
-                         PadDevice::X, PadDevice::Y};
+  const int order[16] = {PadDevice::DpadUp,
+                         PadDevice::DpadDown,
+                         PadDevice::DpadLeft,
+                         PadDevice::DpadRight,
+                         PadDevice::Start,
+                         PadDevice::Back,
+                         PadDevice::LeftStick,
+                         PadDevice::RightStick,
+                         PadDevice::LeftShoulder,
+                         PadDevice::RightShoulder,
+                         -1,
+                         -1,
+                         PadDevice::A,
+                         PadDevice::B,
+                         PadDevice::X,
+                         PadDevice::Y};
   for (int i = 0; i < 16; ++i) out.buttons[i] = order[i] >= 0 && p.buttons[order[i]] ? 1 : 0;
   out.leftTrigger = static_cast<uint8_t>(std::clamp(p.axes[PadDevice::TriggerLeft] * 255 / 32767, 0, 255));
   out.rightTrigger = static_cast<uint8_t>(std::clamp(p.axes[PadDevice::TriggerRight] * 255 / 32767, 0, 255));

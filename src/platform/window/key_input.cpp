@@ -5,10 +5,10 @@
 #include <mutex>
 
 #include "platform/backends/backend.h"
-#include "platform/window/devices.h"
-#include "platform/text/fonts.h"
-#include "platform/render/graphics.h"
 #include "platform/platform.h"
+#include "platform/render/graphics.h"
+#include "platform/text/fonts.h"
+#include "platform/window/devices.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -187,7 +187,8 @@ int32_t PlatformDrawKeyInput(int32_t x, int32_t y, int32_t handle, int32_t drawC
     PlatformDrawBox(pen, y + height - 1, pen + w, y + height, inputs.coloursSet ? inputs.colours[4] : white, 1);
     pen += w;
   }
-  if (inputs.active == handle && f->state == kKeyInputTyping) PlatformDrawBox(pen, y, pen + 2, y + height, caretColour, 1);
+  if (inputs.active == handle && f->state == kKeyInputTyping)
+    PlatformDrawBox(pen, y, pen + 2, y + height, caretColour, 1);
   PlatformDrawTextWithFont(pen + 2, y, after.c_str(), textColour, font, edge);
   return 0;
 }

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/backends/backend.h"
-#include "platform/window/devices.h"
 #include "platform/render/graphics.h"
 #include "platform/render/renderer.h"
+#include "platform/window/devices.h"
 #include "platform/window/key_input.h"
 
 namespace {

@@ -1,5 +1,7 @@
 // The archives' LZ and Huffman decoders: hand-worked vectors (the working in
 // the comments), round trips through the test encoders, and damaged streams.
+#include "support/writers/archive_codecs.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +10,6 @@
 
 #include "data/archive/archive_huffman.h"
 #include "data/archive/archive_lz.h"
-#include "support/writers/archive_codecs.h"
 
 namespace {
 
@@ -55,7 +56,11 @@ TEST(ArchiveLzTest, HandWorkedVectors) {
       {"c = K + 1", 10, 0x20, {0x41, 0x42, 0x20, 0x21, 0x01}, "ABABABABAB"},
       // Length 100: 96 = 3 << 5 | 0 -> c' = (0 << 3) | 4 (extra byte) | 0 = 4,
       // extra byte 3, distance byte 1 (distance 2).
-      {"extra length byte", 102, 0x80, {0x41, 0x42, 0x80, 0x04, 0x03, 0x01}, [] {
+      {"extra length byte",
+       102,
+       0x80,
+       {0x41, 0x42, 0x80, 0x04, 0x03, 0x01},
+       [] {
          std::string s;
          for (int i = 0; i < 51; ++i) s += "AB";
          return s;
@@ -64,8 +69,11 @@ TEST(ArchiveLzTest, HandWorkedVectors) {
       // c = 213 = 0xD5, extra 7, distance byte 3) -> 258 bytes; then copy 4 at
       // distance 258 with two distance bytes (257 = 0x0101, c' = 1 -> c = 1):
       // "ABCD" again, where the period-4 pattern would give "CDAB".
-      {"two distance bytes", 262, 0x80,
-       {'A', 'B', 'C', 'D', 0x80, 0xD5, 0x07, 0x03, 0x80, 0x01, 0x01, 0x01}, [] {
+      {"two distance bytes",
+       262,
+       0x80,
+       {'A', 'B', 'C', 'D', 0x80, 0xD5, 0x07, 0x03, 0x80, 0x01, 0x01, 0x01},
+       [] {
          std::string s;
          for (int i = 0; i < 258; ++i) s += "ABCD"[i % 4];
          return s + "ABCD";
@@ -130,13 +138,13 @@ TEST(ArchiveLzTest, EncoderEveryTokenKindRoundTrips) {
     for (uint32_t i = 0; i < length; ++i) expected.push_back(expected[expected.size() - distance]);
   };
   for (int i = 0; i < 300; ++i) literal(static_cast<uint8_t>(i * 7));  // includes the escape byte
-  copy(4, 1);                                // repeat code before any copy
-  copy(35, 20);                              // one distance byte, no extra byte
-  copy(36, 20);                              // repeat code, extra length byte
-  copy(8195, 300);                           // two distance bytes, longest copy
+  copy(4, 1);                                                          // repeat code before any copy
+  copy(35, 20);                                                        // one distance byte, no extra byte
+  copy(36, 20);                                                        // repeat code, extra length byte
+  copy(8195, 300);                                                     // two distance bytes, longest copy
   for (int i = 0; i < 70000; ++i) literal(static_cast<uint8_t>(i % 251));
   copy(100, static_cast<uint32_t>(expected.size() - 5));  // three distance bytes
-  copy(8195, 1);                             // the longest copy at a short distance
+  copy(8195, 1);                                          // the longest copy at a short distance
   Bytes stream = writer.Finish(static_cast<uint32_t>(expected.size()));
   Bytes out(expected.size());
   ASSERT_EQ(DecodeLz(stream.data(), stream.size(), out.data(), out.size()), static_cast<int64_t>(expected.size()));

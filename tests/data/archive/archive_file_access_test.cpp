@@ -1,5 +1,7 @@
 // The archive-aware stream set: a game folder served from its folder and
 // from ".varn" archives, the mapping rules, pre-loading and the settings.
+#include "data/archive/archive_file_access.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,11 +10,10 @@
 #include <thread>
 
 #include "data/archive/archive_entry.h"
-#include "data/archive/archive_file_access.h"
 #include "platform/platform.h"
 #include "support/game_folder_guard.h"
-#include "support/writers/archive_writer.h"
 #include "support/temp_folder.h"
+#include "support/writers/archive_writer.h"
 
 namespace {
 
@@ -84,7 +85,8 @@ class ArchiveFileAccessTest : public ::testing::Test {
 const std::vector<std::pair<std::string, std::string>> kGameFiles = {
     {"BasicData/Game.dat", std::string(3000, 'g') + "end"},
     {"BasicData/CDataBase.project", "project bytes"},
-    {"MapData/Map001.mps", [] {
+    {"MapData/Map001.mps",
+     [] {
        std::string s;
        for (int i = 0; i < 20000; ++i) s.push_back(static_cast<char>("map tiles "[i % 10] + i / 4000));
        return s;
@@ -100,8 +102,8 @@ TEST_F(ArchiveFileAccessTest, ArchiveServesTheSameBytesAndListingsAsTheFolder) {
        {ArchiveStorage::Raw, ArchiveStorage::Lz, ArchiveStorage::Huffman, ArchiveStorage::LzHuffman}) {
     for (bool noKey : {false, true}) {
       for (bool preload : {false, true}) {
-        SCOPED_TRACE(testing::Message() << "storage " << static_cast<int>(storage) << " no key " << noKey
-                                        << " preload " << preload);
+        SCOPED_TRACE(testing::Message() << "storage " << static_cast<int>(storage) << " no key " << noKey << " preload "
+                                        << preload);
         Reset();
         ArchiveWriterOptions options;
         options.storage = storage;

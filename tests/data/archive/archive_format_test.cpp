@@ -1,11 +1,12 @@
 // The archive format's records, names, key derivation and cipher.
+#include "data/archive/archive_format.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <string>
 #include <vector>
 
-#include "data/archive/archive_format.h"
 #include "data/archive/archive_key.h"
 
 namespace {

@@ -1,12 +1,13 @@
 // The archive probe and the key stores.
+#include "data/archive/archive_probe.h"
+
 #include <gtest/gtest.h>
 
-#include "data/files/game_paths.h"
 #include "data/archive/archive_format.h"
-#include "data/archive/archive_probe.h"
+#include "data/files/game_paths.h"
+#include "support/temp_folder.h"
 #include "support/writers/archive_writer.h"
 #include "support/writers/key_store_writer.h"
-#include "support/temp_folder.h"
 
 namespace {
 
@@ -51,14 +52,10 @@ TEST_F(ArchiveProbeTest, ProbeResults) {
     int32_t expected;
   };
   const Case cases[] = {
-      {"not DX", {'P', 'K', 3, 4, 0, 0}, kProbeNotArchive},
-      {"empty", {}, kProbeNotArchive},
-      {"version 7", HeaderOnly(7, 0), kProbeOtherVersion},
-      {"kind 0", HeaderOnly(8, 0), kProbeKind0},
-      {"kind 300", HeaderOnly(8, 300), kProbeKind300},
-      {"kind 314", HeaderOnly(8, 314), kProbeKind314},
-      {"kind 301", HeaderOnly(8, 301), kProbeOtherKind},
-      {"short header", {'D', 'X', 8, 0}, kProbeKind0},
+      {"not DX", {'P', 'K', 3, 4, 0, 0}, kProbeNotArchive}, {"empty", {}, kProbeNotArchive},
+      {"version 7", HeaderOnly(7, 0), kProbeOtherVersion},  {"kind 0", HeaderOnly(8, 0), kProbeKind0},
+      {"kind 300", HeaderOnly(8, 300), kProbeKind300},      {"kind 314", HeaderOnly(8, 314), kProbeKind314},
+      {"kind 301", HeaderOnly(8, 301), kProbeOtherKind},    {"short header", {'D', 'X', 8, 0}, kProbeKind0},
   };
   for (const Case& c : cases) {
     folder_.Write("Probe.varn", c.bytes);

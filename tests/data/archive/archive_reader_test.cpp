@@ -1,5 +1,7 @@
 // The archive reader: every storage mode with and without a key, from the
 // file and from memory; lookups, listings, streams and damaged archives.
+#include "data/archive/archive_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,11 +11,10 @@
 
 #include "data/archive/archive_entry.h"
 #include "data/archive/archive_huffman.h"
-#include "data/archive/archive_reader.h"
 #include "platform/platform.h"
 #include "support/game_folder_guard.h"
-#include "support/writers/archive_writer.h"
 #include "support/temp_folder.h"
+#include "support/writers/archive_writer.h"
 
 namespace {
 
@@ -93,9 +94,9 @@ TEST(ArchiveReaderTest, EveryStorageModeWithAndWithoutKey) {
           const std::string otherKey = "whatever";
           const std::string* key = keyMode == 1 ? &customKey : keyMode == 2 ? &otherKey : nullptr;
           for (OpenWay way : {OpenWay::Memory, OpenWay::File, OpenWay::FileToMemory}) {
-            SCOPED_TRACE(testing::Message() << "storage " << static_cast<int>(storage) << " key " << keyMode
-                                            << " header raw " << headerUncompressed << " H " << int{huffmanKB}
-                                            << " way " << static_cast<int>(way));
+            SCOPED_TRACE(testing::Message()
+                         << "storage " << static_cast<int>(storage) << " key " << keyMode << " header raw "
+                         << headerUncompressed << " H " << int{huffmanKB} << " way " << static_cast<int>(way));
             ArchiveReader reader;
             ASSERT_EQ(OpenArchive(reader, way, archive, key, folder), 0);
             for (const Fixture& f : FixtureFiles()) {
@@ -158,11 +159,18 @@ TEST(ArchiveReaderTest, Lookups) {
     bool found;
   };
   const Case cases[] = {
-      {"basicdata\\GAME.DAT", true}, {"BasicData/Game.dat", true}, {"\\Small.txt", true},
-      {"Sub\\Deep\\noise.BIN", true}, {"Sub", false},               {"Sub\\Deep", false},
-      {"Sub\\Deep\\", false},          {"Missing.dat", false},      {"Sub\\Missing\\Noise.bin", false},
+      {"basicdata\\GAME.DAT", true},
+      {"BasicData/Game.dat", true},
+      {"\\Small.txt", true},
+      {"Sub\\Deep\\noise.BIN", true},
+      {"Sub", false},
+      {"Sub\\Deep", false},
+      {"Sub\\Deep\\", false},
+      {"Missing.dat", false},
+      {"Sub\\Missing\\Noise.bin", false},
       // A middle component that is a file, not a folder.
-      {"Small.txt\\x", false},         {"Sub\\Edge.dat\\Noise.bin", false},
+      {"Small.txt\\x", false},
+      {"Sub\\Edge.dat\\Noise.bin", false},
   };
   for (const Case& c : cases) EXPECT_EQ(reader.FindFile(c.inner).has_value(), c.found) << c.inner;
 
@@ -214,10 +222,17 @@ TEST(ArchiveReaderTest, WildcardMatch) {
     bool match;
   };
   const Case cases[] = {
-      {"AB.DAT", "A*.DAT", true},  {"A.B.DAT", "*.DAT", false},  // no backtracking
-      {"GAME.DAT", "*", true},     {"GAME.DAT", "G??E.DAT", true}, {"GAME.DAT", "G?E.DAT", false},
-      {"GAME.DAT", "**.DAT", true}, {"GAME", "*.*", false},       {"GAME.DAT", "GAME.DA", false},
-      {"GAME.DA", "GAME.DAT", false}, {"", "*", true},            {"X", "*?", true},
+      {"AB.DAT", "A*.DAT", true},
+      {"A.B.DAT", "*.DAT", false},  // no backtracking
+      {"GAME.DAT", "*", true},
+      {"GAME.DAT", "G??E.DAT", true},
+      {"GAME.DAT", "G?E.DAT", false},
+      {"GAME.DAT", "**.DAT", true},
+      {"GAME", "*.*", false},
+      {"GAME.DAT", "GAME.DA", false},
+      {"GAME.DA", "GAME.DAT", false},
+      {"", "*", true},
+      {"X", "*?", true},
   };
   for (const Case& c : cases) EXPECT_EQ(MatchWildcard(c.name, c.pattern) == 0, c.match) << c.name << " " << c.pattern;
 }

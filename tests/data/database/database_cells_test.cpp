@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "data/error_report.h"
-#include "data/files/game_paths.h"
 #include "catalogue/message_catalogue.h"
 #include "data/database/database.h"
-#include "support/writers/database_writer.h"
-#include "support/temp_folder.h"
+#include "data/error_report.h"
+#include "data/files/game_paths.h"
 #include "state/run_state.h"
+#include "support/temp_folder.h"
+#include "support/writers/database_writer.h"
 
 namespace {
 
@@ -92,11 +92,35 @@ TEST_F(DatabaseCellTest, BadNumbersGiveFixedResultsAndReportInOrder) {
   };
   const std::string user = "ユーザDB";
   const Case cases[] = {
-      {&user_, 2, 0, 0, 0, "<<ERROR>>", {"【" + user + "】エラー：存在しないタイプ番号 2 を読みに行っています", location, ""}},
-      {&variable_, -1, 0, 0, 0, "<<ERROR>>", {"【可変DB】エラー：存在しないタイプ番号 -1 を読みに行っています", location, ""}},
+      {&user_,
+       2,
+       0,
+       0,
+       0,
+       "<<ERROR>>",
+       {"【" + user + "】エラー：存在しないタイプ番号 2 を読みに行っています", location, ""}},
+      {&variable_,
+       -1,
+       0,
+       0,
+       0,
+       "<<ERROR>>",
+       {"【可変DB】エラー：存在しないタイプ番号 -1 を読みに行っています", location, ""}},
       // Past the rows: the user Database reports and still gives the default.
-      {&user_, 0, 8, 0, 7, "<<ERROR>>", {"【" + user + "】エラー：タイプ 0 に存在しないデータ番号 8 を読みに行っています", location, ""}},
-      {&user_, 0, -1, 3, 28, "<<ERROR>>", {"【" + user + "】エラー：タイプ 0 に存在しないデータ番号 -1 を読みに行っています", location, ""}},
+      {&user_,
+       0,
+       8,
+       0,
+       7,
+       "<<ERROR>>",
+       {"【" + user + "】エラー：タイプ 0 に存在しないデータ番号 8 を読みに行っています", location, ""}},
+      {&user_,
+       0,
+       -1,
+       3,
+       28,
+       "<<ERROR>>",
+       {"【" + user + "】エラー：タイプ 0 に存在しないデータ番号 -1 を読みに行っています", location, ""}},
       // The variable Database gives defaults (numbers) and empty texts (strings) silently.
       {&variable_, 0, 3, 0, 7, "<<ERROR>>", {}},
       {&variable_, 0, 8, 1, 14, "", {}},
@@ -104,15 +128,23 @@ TEST_F(DatabaseCellTest, BadNumbersGiveFixedResultsAndReportInOrder) {
       // Past the rows and past the items: no default to give.
       {&variable_, 0, 8, 9, 0, "<<ERROR>>", {}},
       {&variable_, 0, 8, -1, 0, "<<ERROR>>", {}},
-      {&user_, 0, 1, 4, 0, "<<ERROR>>",
-       {"エラー：存在しない内容番号を読みに行っています", "【" + user + "】タイプ 0 データ番号1 項目4(Max4種)", location}},
+      {&user_,
+       0,
+       1,
+       4,
+       0,
+       "<<ERROR>>",
+       {"エラー：存在しない内容番号を読みに行っています", "【" + user + "】タイプ 0 データ番号1 項目4(Max4種)",
+        location}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.db->kind << " " << c.t << " " << c.d << " " << c.i);
     for (bool number : {true, false}) {
       gDbErrorFlag = 0;
-      if (number) EXPECT_EQ(c.db->GetNumber(c.t, c.d, c.i), c.number);
-      else EXPECT_EQ(c.db->GetString(c.t, c.d, c.i), c.text);
+      if (number)
+        EXPECT_EQ(c.db->GetNumber(c.t, c.d, c.i), c.number);
+      else
+        EXPECT_EQ(c.db->GetString(c.t, c.d, c.i), c.text);
       auto reports = TakeReports();
       if (c.report.empty()) {
         EXPECT_TRUE(reports.empty());
@@ -165,7 +197,7 @@ TEST_F(DatabaseCellTest, WritesCheckTheirRangesAndKinds) {
     bool stored;
   };
   const Case cases[] = {
-      {0, 2, 3, true, true},   {0, 2, 1, false, true},  {0, 2, 1, true, false}, {0, 2, 0, false, false},
+      {0, 2, 3, true, true},   {0, 2, 1, false, true},  {0, 2, 1, true, false},  {0, 2, 0, false, false},
       {0, 2, 2, true, false},  {0, 3, 0, true, false},  {0, -1, 0, true, false}, {2, 0, 0, false, false},
       {-1, 0, 0, true, false}, {0, 0, 4, false, false}, {0, 0, -1, true, false},
   };
@@ -220,7 +252,10 @@ TEST_F(DatabaseCellTest, LayoutGenerationMarksStalePointers) {
   const Change changes[] = {
       {"grow", [](Database& db) { db.SetDataCount(0, 50); }},
       {"cut", [](Database& db) { db.SetDataCount(0, 1); }},
-      {"extend", [](Database& db) { db.ExtendTypeItems(0, {1, 2, 0, 1, 1}, 5, {}); }},
+      {"extend",
+       [](Database& db) {
+         db.ExtendTypeItems(0, {1, 2, 0, 1, 1}, 5, {});
+       }},
       {"assign", [](Database& db) { db = Database(); }},
       {"copy from", [](Database& db) { Database copy = db; }},
       {"move from", [](Database& db) { Database moved = std::move(db); }},
@@ -272,10 +307,21 @@ TEST_F(DatabaseCellTest, DataNamesFollowTheirSources) {
     std::string name;
   };
   const Case cases[] = {
-      {0, 1, 0, "Data1"},     {1, 2, 0, "FromCell"},  {1, 3, 0, ""},          {2, 2, 0, "FromCell"},
-      {3, 0, 0, "r0i0"},      {4, 2, 0, "FromCell"},  {5, 0, 0, ""},          {6, 0, 0, ""},
-      {7, 0, 0, "×NoData"},   {0, 3, 0, "×NoData"},   {0, -1, 0, "×NoData"},  {8, 0, 0, "×NoData"},
-      {0, 0, 50, "Data0"},    {0, 0, 51, "×LoopError"}, {4, 2, 50, "×LoopError"},
+      {0, 1, 0, "Data1"},
+      {1, 2, 0, "FromCell"},
+      {1, 3, 0, ""},
+      {2, 2, 0, "FromCell"},
+      {3, 0, 0, "r0i0"},
+      {4, 2, 0, "FromCell"},
+      {5, 0, 0, ""},
+      {6, 0, 0, ""},
+      {7, 0, 0, "×NoData"},
+      {0, 3, 0, "×NoData"},
+      {0, -1, 0, "×NoData"},
+      {8, 0, 0, "×NoData"},
+      {0, 0, 50, "Data0"},
+      {0, 0, 51, "×LoopError"},
+      {4, 2, 50, "×LoopError"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(system.GetDataName(c.t, c.d, c.depth), c.name) << c.t << " " << c.d << " " << c.depth;

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "data/error_report.h"
-#include "data/files/game_paths.h"
 #include "catalogue/message_catalogue.h"
-#include "data/text/char_codes.h"
-#include "data/files/data_reader.h"
 #include "data/database/database.h"
+#include "data/error_report.h"
+#include "data/files/data_reader.h"
+#include "data/files/game_paths.h"
+#include "data/text/char_codes.h"
+#include "state/run_state.h"
+#include "support/temp_folder.h"
 #include "support/writers/data_file_writer.h"
 #include "support/writers/database_writer.h"
-#include "support/temp_folder.h"
-#include "state/run_state.h"
 
 namespace {
 
@@ -57,8 +57,12 @@ TEST_F(DatabaseCsvTest, ExportWritesTheExactBytes) {
   UseType({1000, 9, 2000}, 2);
   db_.types[0].itemNames.resize(2);
   db_.SetNumber(0, 1, 0, -12);
-  db_.SetString(0, 1, 2, "say \"x\"\r\nline\x01\x03\x05" "A");
-  EXPECT_EQ(Export(0, 1, 2), kBom + "\"Item0\",\"Item1\",\"\",\r\n-12,\"say \"\"x\"\"\r\nline\x01\x03\x05" "A\",\r\n7,\"\",\r\n");
+  db_.SetString(0, 1, 2,
+                "say \"x\"\r\nline\x01\x03\x05"
+                "A");
+  EXPECT_EQ(Export(0, 1, 2), kBom +
+                                 "\"Item0\",\"Item1\",\"\",\r\n-12,\"say \"\"x\"\"\r\nline\x01\x03\x05"
+                                 "A\",\r\n7,\"\",\r\n");
   EXPECT_EQ(Export(5, 0, 2), kBom + "\r\n\r\n\r\n");  // no such type: an empty header
   EXPECT_EQ(Export(0, 0, 0), kBom + "\"Item0\",\"Item1\",\"\",\r\n");
   EXPECT_FALSE(LogExists());

@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
-#include "data/files/game_paths.h"
 #include "catalogue/message_catalogue.h"
-#include "data/text/char_codes.h"
 #include "data/database/database.h"
+#include "data/files/game_paths.h"
+#include "data/files/save_buffer.h"
+#include "data/text/char_codes.h"
 #include "platform/backends/backend.h"
 #include "platform/platform.h"
-#include "data/files/save_buffer.h"
-#include "support/writers/data_file_writer.h"
-#include "support/writers/database_writer.h"
 #include "support/game_data_form.h"
 #include "support/message_box_catcher.h"
 #include "support/temp_folder.h"
+#include "support/writers/data_file_writer.h"
+#include "support/writers/database_writer.h"
 
 namespace {
 
@@ -129,7 +129,7 @@ TEST_F(DatabaseLoadTest, VersionAndEndBytes) {
   const Case cases[] = {
       {0xc1, 0xc0, 1, false, true},  // the end byte need not equal the version byte
       {0xbf, 0xc1, 0, false, false}, {0xc3, 0xc1, 0, false, false},
-      {0xc1, 0xc3, 0, true, true},   // the records read so far stay
+      {0xc1, 0xc3, 0, true, true},  // the records read so far stay
       {0xc1, 0x00, 0, true, true},
   };
   for (const Case& c : cases) {
@@ -146,7 +146,8 @@ TEST_F(DatabaseLoadTest, VersionAndEndBytes) {
     if (c.message) {
       ASSERT_EQ(boxes.size(), 1u);
       EXPECT_EQ(boxes[0].caption, "MsgBox");
-      EXPECT_EQ(boxes[0].text, "データベースファイル\n" + kBase + "が\n破損しているか、バージョンが古い可能性があります。");
+      EXPECT_EQ(boxes[0].text,
+                "データベースファイル\n" + kBase + "が\n破損しているか、バージョンが古い可能性があります。");
     } else {
       EXPECT_TRUE(boxes.empty());
     }
@@ -185,12 +186,12 @@ TEST_F(DatabaseLoadTest, DamagedFilesFailWithTheMessageAndNeverOverreach) {
 
   std::vector<std::pair<std::vector<uint8_t>, std::vector<uint8_t>>> damaged;
   for (size_t cut : {size_t{5}, size_t{12}, size_t{20}, goodDat.size() / 2, goodDat.size() - 1}) {
-    damaged.push_back({std::vector<uint8_t>(goodDat.begin(), goodDat.begin() + static_cast<std::ptrdiff_t>(cut)),
-                       goodProject});
+    damaged.push_back(
+        {std::vector<uint8_t>(goodDat.begin(), goodDat.begin() + static_cast<std::ptrdiff_t>(cut)), goodProject});
   }
   for (size_t cut : {size_t{2}, size_t{9}, goodProject.size() / 2, goodProject.size() - 1}) {
-    damaged.push_back({goodDat, std::vector<uint8_t>(goodProject.begin(), goodProject.begin() +
-                                                                             static_cast<std::ptrdiff_t>(cut))});
+    damaged.push_back(
+        {goodDat, std::vector<uint8_t>(goodProject.begin(), goodProject.begin() + static_cast<std::ptrdiff_t>(cut))});
   }
   // Counts no file could meet: the type count, the first record's item count
   // and its row count.

@@ -10,17 +10,17 @@
 #include <sstream>
 
 #include "catalogue/message_catalogue.h"
-#include "data/text/char_codes.h"
-#include "data/files/data_reader.h"
 #include "data/database/database.h"
+#include "data/files/data_reader.h"
 #include "data/files/game_paths.h"
 #include "data/files/stream_functions.h"
+#include "data/text/char_codes.h"
 #include "platform/backends/backend.h"
 #include "platform/platform.h"
-#include "support/writers/database_writer.h"
 #include "support/game_data_form.h"
 #include "support/message_box_catcher.h"
 #include "support/temp_folder.h"
+#include "support/writers/database_writer.h"
 
 namespace {
 
@@ -44,8 +44,14 @@ class DatabaseReadWindowTest : public ::testing::Test {
   // small windows, and one that converts from the code page.
   static DbTestType SampleType() {
     DbTestType type = MakeDbTestType("Window", {1000, 2000, 1001, 2001, 2002}, 4);
-    const std::string texts[] = {"", "a", std::string(15, 'b'), std::string(16, 'c'), std::string(17, 'd'),
-                                 std::string(40, 'e'), "日本語テキスト", std::string(300, 'f')};
+    const std::string texts[] = {"",
+                                 "a",
+                                 std::string(15, 'b'),
+                                 std::string(16, 'c'),
+                                 std::string(17, 'd'),
+                                 std::string(40, 'e'),
+                                 "日本語テキスト",
+                                 std::string(300, 'f')};
     size_t next = 0;
     for (size_t d = 0; d < 4; ++d) {
       for (size_t k = 0; k < 3; ++k) type.data.SetText(d, k, texts[next++ % std::size(texts)]);
@@ -149,7 +155,8 @@ TEST_F(DatabaseReadWindowTest, AFileCutWhileReadEndsTheProgramAsUnreadable) {
     size_t bytesRead;
     const char* file;
   };
-  for (const Case& c : {Case{4, ".dat"}, Case{100, ".dat"}, Case{datSize - 1, ".dat"}, Case{datSize + 50, ".project"}}) {
+  for (const Case& c :
+       {Case{4, ".dat"}, Case{100, ".dat"}, Case{datSize - 1, ".dat"}, Case{datSize + 50, ".project"}}) {
     SCOPED_TRACE(c.bytesRead);
     gBytesBeforeCut = c.bytesRead;
     Database db;

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "data/error_report.h"
-#include "data/files/game_paths.h"
 #include "catalogue/message_catalogue.h"
 #include "data/database/database.h"
 #include "data/database/database_indexes.h"
+#include "data/error_report.h"
+#include "data/files/game_paths.h"
 #include "platform/backends/backend.h"
-#include "support/writers/database_writer.h"
-#include "support/temp_folder.h"
 #include "state/run_state.h"
+#include "support/temp_folder.h"
+#include "support/writers/database_writer.h"
 
 namespace {
 
@@ -78,9 +78,8 @@ TEST_F(DatabaseRowsTest, SetDataCountGrowsWithDefaultsAndCutsWithNames) {
 
   for (int32_t t : {1, -1}) {
     db.SetDataCount(t, 4);
-    EXPECT_EQ(TakeReportHeads(),
-              std::vector<std::string>{"このDBにタイプ" + std::to_string(t) +
-                                       "は存在しません、対象DBを間違えていないかご確認下さい"});
+    EXPECT_EQ(TakeReportHeads(), std::vector<std::string>{"このDBにタイプ" + std::to_string(t) +
+                                                          "は存在しません、対象DBを間違えていないかご確認下さい"});
   }
   gDbErrorFlag = 0;
   db.SetDataCount(3, 1);
@@ -94,15 +93,25 @@ TEST_F(DatabaseRowsTest, InsertVariableDbRows) {
     int32_t rowsAfter;
   };
   const Case cases[] = {
-      {9998, 0, 0, 2, true, 10000},   {9998, 0, 0, 3, false, 9998},   {5, 0, 20, 1, true, 21},
-      {5, 0, 9999, 1, true, 10000},   {5, 0, 10000, 0, true, 10000},
+      {9998, 0, 0, 2, true, 10000},
+      {9998, 0, 0, 3, false, 9998},
+      {5, 0, 20, 1, true, 21},
+      {5, 0, 9999, 1, true, 10000},
+      {5, 0, 10000, 0, true, 10000},
       // The limit tests the rows held, not the position: the growth may pass it.
-      {5, 0, 9999, 2, true, 10001},   {5, 0, 10000, 9995, true, 19995}, {9000, 0, 9999, 1000, true, 10999},
+      {5, 0, 9999, 2, true, 10001},
+      {5, 0, 10000, 9995, true, 19995},
+      {9000, 0, 9999, 1000, true, 10999},
       {9000, 0, 9999, 1001, false, 9000},
       // A position past the limit itself is never grown to.
-      {5, 0, 10001, 1, false, 5},     {5, 0, 10001, 0, false, 5},
-      {5, 0, 2147483647, 1, false, 5}, {5, 0, 2, 2147483647, false, 5}, {5, -1, 0, 1, false, 5},
-      {5, 0, -1, 1, false, 5},        {5, 0, 0, -1, false, 5},        {5, 1, 0, 1, false, 5},
+      {5, 0, 10001, 1, false, 5},
+      {5, 0, 10001, 0, false, 5},
+      {5, 0, 2147483647, 1, false, 5},
+      {5, 0, 2, 2147483647, false, 5},
+      {5, -1, 0, 1, false, 5},
+      {5, 0, -1, 1, false, 5},
+      {5, 0, 0, -1, false, 5},
+      {5, 1, 0, 1, false, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.rows << " " << c.t << " " << c.position << " " << c.count);
@@ -150,7 +159,8 @@ TEST_F(DatabaseRowsTest, ResetVariableDbData) {
     ResetVariableDbData(c.t, c.d);
     if (c.resets) ExpectRow(db.typeData[0].Row(c.d), {4, 0}, {""});
     for (int32_t d = 0; d < 5; ++d) {
-      if (!c.resets || d != c.d) ExpectRow(db.typeData[0].Row(d), {d * 100, d * 100 + 2}, {"r" + std::to_string(d) + "i1"});
+      if (!c.resets || d != c.d)
+        ExpectRow(db.typeData[0].Row(d), {d * 100, d * 100 + 2}, {"r" + std::to_string(d) + "i1"});
     }
     EXPECT_EQ(TakeReportHeads(), c.reports);
     EXPECT_EQ(gDbErrorFlag, 0);

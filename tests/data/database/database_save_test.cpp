@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "data/files/game_paths.h"
 #include "catalogue/message_catalogue.h"
-#include "data/text/char_codes.h"
 #include "data/database/database.h"
 #include "data/database/database_indexes.h"
-#include "platform/backends/backend.h"
+#include "data/files/game_paths.h"
 #include "data/files/save_buffer.h"
+#include "data/text/char_codes.h"
+#include "platform/backends/backend.h"
+#include "support/temp_folder.h"
 #include "support/writers/data_file_writer.h"
 #include "support/writers/database_writer.h"
-#include "support/temp_folder.h"
 
 namespace {
 
@@ -197,7 +197,8 @@ TEST_F(DatabaseSaveTest, ATruncatedSectionSetsTheOverflowAndNeverOverreaches) {
   for (size_t cut = 0; cut < good.size(); ++cut) {
     SCOPED_TRACE(cut);
     Database restored;
-    bool result = Restore(restored, std::vector<uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut)));
+    bool result =
+        Restore(restored, std::vector<uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut)));
     EXPECT_EQ(result, cut >= 5 + 4 * 2);  // a type count the bytes cannot meet fails at once
     EXPECT_EQ(gSaveReadOverflow, 1);
     EXPECT_EQ(gDbSaveDirection, 0);

@@ -26,7 +26,7 @@ TEST(DatabaseTable, TextsReadBackThroughRewritesAndCompaction) {
   set(0, 0, "first");
   set(0, 1, "second");
   set(1, 0, "a longer text than before");
-  set(0, 0, "1st");                      // shorter: in place
+  set(0, 0, "1st");                        // shorter: in place
   set(0, 1, "a second that grew longer");  // longer: moves
   set(2, 1, "");
   // A text that is a view of the same type's texts, into a cell that grows
@@ -36,7 +36,9 @@ TEST(DatabaseTable, TextsReadBackThroughRewritesAndCompaction) {
   ASSERT_TRUE(type.SetText(1, 0, type.Text(1, 0).substr(2)));
   want[1][0] = want[1][0].substr(2);
   // Enough rewrites to leave most of the pool unused, so that it compacts.
-  for (int32_t n = 0; n < 4000; ++n) set(static_cast<size_t>(n % 3), static_cast<size_t>(n % 2), std::string(40 + n % 50, static_cast<char>('a' + n % 26)));
+  for (int32_t n = 0; n < 4000; ++n)
+    set(static_cast<size_t>(n % 3), static_cast<size_t>(n % 2),
+        std::string(40 + n % 50, static_cast<char>('a' + n % 26)));
   set(1, 1, "end");
   for (size_t d = 0; d < 3; ++d) {
     for (size_t k = 0; k < 2; ++k) EXPECT_EQ(type.Text(d, k), want[d][k]) << d << " " << k;
@@ -49,11 +51,9 @@ TEST(DatabaseTable, RowOperationsMoveNumbersAndTextsTogether) {
   for (size_t d = 0; d < 3; ++d) type.SetRow(d, DbDataRow{{int32_t(d), int32_t(d) * 10}, {"row" + std::to_string(d)}});
 
   type.InsertRows(1, 2);
-  EXPECT_EQ(RowsOf(type), (std::vector<DbDataRow>{{{0, 0}, {"row0"}},
-                                                  {{0, 0}, {""}},
-                                                  {{0, 0}, {""}},
-                                                  {{1, 10}, {"row1"}},
-                                                  {{2, 20}, {"row2"}}}));
+  EXPECT_EQ(RowsOf(type),
+            (std::vector<DbDataRow>{
+                {{0, 0}, {"row0"}}, {{0, 0}, {""}}, {{0, 0}, {""}}, {{1, 10}, {"row1"}}, {{2, 20}, {"row2"}}}));
   type.EraseRows(0, 2);
   type.CopyRow(1, 2);
   type.CopyRow(2, 2);  // onto itself: unchanged
@@ -64,7 +64,8 @@ TEST(DatabaseTable, RowOperationsMoveNumbersAndTextsTogether) {
   EXPECT_EQ(RowsOf(type), (std::vector<DbDataRow>{{{0}, {"", ""}}, {{2}, {"row2", ""}}, {{2}, {"row2", ""}}}));
   type.ResizeRows(4);
   type.ClearRow(1);
-  EXPECT_EQ(RowsOf(type), (std::vector<DbDataRow>{{{0}, {"", ""}}, {{0}, {"", ""}}, {{2}, {"row2", ""}}, {{0}, {"", ""}}}));
+  EXPECT_EQ(RowsOf(type),
+            (std::vector<DbDataRow>{{{0}, {"", ""}}, {{0}, {"", ""}}, {{2}, {"row2", ""}}, {{0}, {"", ""}}}));
   EXPECT_EQ(type.NumberCell(3, 0), type.Numbers(3));
   EXPECT_EQ(type.NumberCell(4, 0), nullptr);
   EXPECT_EQ(type.NumberCell(0, 1), nullptr);

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "data/files/game_paths.h"
-#include "data/text/char_codes.h"
 #include "data/files/scrambler.h"
 #include "data/files/stream_functions.h"
+#include "data/text/char_codes.h"
 #include "platform/platform.h"
-#include "support/writers/data_file_writer.h"
 #include "support/message_box_catcher.h"
 #include "support/temp_folder.h"
+#include "support/writers/data_file_writer.h"
 
 namespace {
 
@@ -56,8 +56,7 @@ class DataReaderTest : public ::testing::Test {
 
   // Loads and begins a file; the exit code when the final check ends the
   // program, else 0.
-  int32_t LoadWholeFile(const std::string& path, DataFileHeaderKind kind, char letter, bool check,
-                        void (*parse)()) {
+  int32_t LoadWholeFile(const std::string& path, DataFileHeaderKind kind, char letter, bool check, void (*parse)()) {
     EXPECT_TRUE(LoadReadBuffer(path));
     DataFileHeaderInfo info;
     EXPECT_TRUE(BeginDataFile(kind, letter, info));

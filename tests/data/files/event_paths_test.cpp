@@ -43,10 +43,10 @@ TEST_F(EventPathsTest, ResolvesInsideTheGameFolderInAnyCaseAndSeparator) {
       {"save\\slot.txt", "Save/Slot.txt"},
       {"SAVE/SLOT.TXT", "Save/Slot.txt"},
       {"data\\basicdata\\Game.dat", "Data/BasicData/Game.dat"},
-      {"save\\new\\deeper.txt", "Save/new/deeper.txt"},   // the rest kept as written
-      {".\\save\\\\slot.txt", "Save/Slot.txt"},           // "." and doubled separators dropped
+      {"save\\new\\deeper.txt", "Save/new/deeper.txt"},  // the rest kept as written
+      {".\\save\\\\slot.txt", "Save/Slot.txt"},          // "." and doubled separators dropped
       {"save/", "Save"},
-      {"a..b.txt", "a..b.txt"},                            // ".." only refused as a component
+      {"a..b.txt", "a..b.txt"},  // ".." only refused as a component
       {"", ""},
   };
   for (const auto& c : cases) {
@@ -59,8 +59,8 @@ TEST_F(EventPathsTest, ResolvesInsideTheGameFolderInAnyCaseAndSeparator) {
 
 TEST_F(EventPathsTest, RefusesPathsThatLeaveTheGameFolder) {
   const std::string absolute = outside.Utf8() + "x.txt";
-  const char* cases[] = {"/etc/passwd", "\\Save\\Slot.txt", "C:\\x.txt", "c:x.txt", "save\\..\\..\\x.txt",
-                         "..",          "../x",              "Save/..",  "save\\:stream"};
+  const char* cases[] = {"/etc/passwd", "\\Save\\Slot.txt", "C:\\x.txt",    "c:x.txt", "save\\..\\..\\x.txt", "..",
+                         "../x",        "Save/..",          "save\\:stream"};
   for (const char* path : cases) {
     EXPECT_FALSE(ResolveEventPath(path).has_value()) << path;
   }
@@ -71,8 +71,7 @@ TEST_F(EventPathsTest, RefusesPathsThatLeaveTheGameFolder) {
   EXPECT_NE(log.find("C:\\x.txt"), std::string::npos);
   EXPECT_NE(log.find("save\\..\\..\\x.txt"), std::string::npos);
   size_t reports = 0;
-  for (size_t p = log.find("--------------------"); p != std::string::npos;
-       p = log.find("--------------------", p + 1))
+  for (size_t p = log.find("--------------------"); p != std::string::npos; p = log.find("--------------------", p + 1))
     ++reports;
   EXPECT_EQ(reports, std::size(cases) + 2);
 }
@@ -125,15 +124,15 @@ TEST_F(EventPathsTest, DataFileNamesClimbNoHigherThanTheGameFolder) {
     const char* expected;  // relative to the game folder; null: refused
   } cases[] = {
       {"picture\\A.PNG", "Data/Picture/a.png"},
-      {"../Top.png", "Data/../Top.png"},                 // up to the game folder itself
+      {"../Top.png", "Data/../Top.png"},  // up to the game folder itself
       {"Picture/../../Save/Slot.txt", "Data/Picture/../../Save/Slot.txt"},
-      {"Picture/in.png", "Data/Picture/in.png"},         // a link that stays inside
-      {"Picture/new.png", "Data/Picture/new.png"},       // missing: kept as written (archives)
+      {"Picture/in.png", "Data/Picture/in.png"},    // a link that stays inside
+      {"Picture/new.png", "Data/Picture/new.png"},  // missing: kept as written (archives)
       {"../../" + outsideName + "/pic.png", nullptr},
       {"../../../x.png", nullptr},
       {"Picture/out.png", nullptr},
       {"OutFolder/pic.png", nullptr},
-      {"OutFolder/../x.png", nullptr},                  // ".." taken after the link, as the system does
+      {"OutFolder/../x.png", nullptr},  // ".." taken after the link, as the system does
       {"C:/x.png", nullptr},
   };
   for (const auto& c : cases) {

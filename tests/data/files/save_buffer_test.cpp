@@ -1,9 +1,10 @@
+#include "data/files/save_buffer.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "data/text/char_codes.h"
-#include "data/files/save_buffer.h"
 #include "support/writers/data_file_writer.h"
 
 namespace {
@@ -86,7 +87,8 @@ TEST_F(SaveBufferTest, ReadersGiveBackWhatWasWritten) {
   int16_t s = 0;
   int32_t i = 0;
   std::string t16, t32;
-  ASSERT_TRUE(SaveReadByte(b) && SaveReadInt16(s) && SaveReadInt32(i) && SaveReadString16(t16) && SaveReadString32(t32));
+  ASSERT_TRUE(SaveReadByte(b) && SaveReadInt16(s) && SaveReadInt32(i) && SaveReadString16(t16) &&
+              SaveReadString32(t32));
   EXPECT_EQ(b, 200);
   EXPECT_EQ(s, -300);
   EXPECT_EQ(i, -70000);
@@ -141,10 +143,10 @@ TEST_F(SaveBufferTest, TextsEndAtTheirFirstNul) {
     int32_t position;
   };
   const Case cases[] = {
-      {{0, 0}, "", 2},                          // a count of 0: the empty text
-      {{4, 0, 'a', 0, 'b', 0}, "a", 6},         // cut at the NUL, position past all bytes
-      {{2, 0, 'a', 'b'}, "ab", 4},              // no NUL at all
-      {{0x00, 0x80, 'z'}, "", -1},              // 32768 bytes cannot be met
+      {{0, 0}, "", 2},                   // a count of 0: the empty text
+      {{4, 0, 'a', 0, 'b', 0}, "a", 6},  // cut at the NUL, position past all bytes
+      {{2, 0, 'a', 'b'}, "ab", 4},       // no NUL at all
+      {{0x00, 0x80, 'z'}, "", -1},       // 32768 bytes cannot be met
   };
   for (const Case& c : cases) {
     SaveBeginReading(c.bytes, 0);
@@ -171,10 +173,10 @@ TEST_F(SaveBufferTest, ALongTextIsCutAtACharacterBoundaryForTheShortCount) {
   };
   const std::string fill(65532, 'a');
   const Case cases[] = {
-      {std::string(65534, 'a'), 65534},           // the longest that fits
+      {std::string(65534, 'a'), 65534},  // the longest that fits
       {std::string(65535, 'a'), 65534},
-      {fill + "é" + "b", 65534},                  // the two-byte character ends at the limit
-      {fill + "a" + "日", 65533},                 // a three-byte character would be cut in two
+      {fill + "é" + "b", 65534},   // the two-byte character ends at the limit
+      {fill + "a" + "日", 65533},  // a three-byte character would be cut in two
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes = WriteBoth([&] { SaveWriteString16(c.text); });

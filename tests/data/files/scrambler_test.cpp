@@ -10,9 +10,9 @@
 #include "data/game_data/crt_random.h"
 #include "platform/backends/backend.h"
 #include "platform/platform.h"
+#include "state/run_state.h"
 #include "support/message_box_catcher.h"
 #include "support/temp_folder.h"
-#include "state/run_state.h"
 
 namespace {
 
@@ -22,8 +22,8 @@ std::vector<uint8_t> Counting(size_t n) {
   return bytes;
 }
 
-void Scramble(std::vector<uint8_t>& bytes, std::vector<uint8_t> seeds, int32_t mode, uint8_t* sum,
-              int32_t start = 0, int32_t end = -1) {
+void Scramble(std::vector<uint8_t>& bytes, std::vector<uint8_t> seeds, int32_t mode, uint8_t* sum, int32_t start = 0,
+              int32_t end = -1) {
   if (end < 0) end = static_cast<int32_t>(bytes.size());
   ScrambleFileBuffer(bytes.data(), bytes.size(), start, end, static_cast<int32_t>(seeds.size()), seeds.data(), mode,
                      sum, "unused");
@@ -127,9 +127,7 @@ TEST(ScramblerTest, ByteSumEqualsThePlainSumOfTheBytes) {
 
 class IntegrityFailureTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SetGameFolder(folder.Utf8());
-  }
+  void SetUp() override { SetGameFolder(folder.Utf8()); }
   void TearDown() override {
     gGameRunState.mainState = 0;
     SetGameFolder("");

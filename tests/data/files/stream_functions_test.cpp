@@ -123,7 +123,7 @@ TEST_F(DataFileTest, PlainStreamSeeksAndReadsByBlocks) {
     uint64_t position;
   };
   const SeekCase cases[] = {
-      {0, 4, 0, 0, 4},  {4, 3, 1, 0, 7},   {4, -2, 2, 0, 8}, {4, 100, 0, 0, 10},
+      {0, 4, 0, 0, 4},    {4, 3, 1, 0, 7},  {4, -2, 2, 0, 8},  {4, 100, 0, 0, 10},
       {4, -100, 1, 0, 0}, {4, 1, 3, -1, 4}, {4, 1, -1, -1, 4},
   };
   for (const SeekCase& c : cases) {

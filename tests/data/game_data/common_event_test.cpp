@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "data/files/game_paths.h"
 #include "catalogue/message_catalogue.h"
-#include "data/text/char_codes.h"
+#include "data/files/game_paths.h"
 #include "data/game_data/game_basic_data.h"
+#include "data/text/char_codes.h"
 #include "platform/backends/backend.h"
 #include "support/command_builder.h"
-#include "support/writers/common_event_writer.h"
 #include "support/message_box_catcher.h"
 #include "support/temp_folder.h"
+#include "support/writers/common_event_writer.h"
 
 namespace {
 
@@ -53,9 +53,7 @@ class CommonEventTest : public ::testing::Test {
     gTextEncoding = 1;
     gMessageLanguage = 0;
   }
-  void TearDown() override {
-    gCommonEvents.clear();
-  }
+  void TearDown() override { gCommonEvents.clear(); }
 
   bool LoadBytes(const std::vector<uint8_t>& bytes) {
     folder_.Write("Data/BasicData/CommonEvent.dat", bytes);
@@ -111,18 +109,17 @@ TEST_F(CommonEventTest, LoadsEveryForm) {
 // An export file written out byte by byte: one record that ends after
 // block A, with one command (code 101) which the loader marks as the end.
 const std::vector<uint8_t> kHandWrittenExport = {
-    0x6D, 0x38, 0x0C, 0x03,  // UTF-8 magic
-    0x01, 0x00, 0x00, 0x00,  // 1 record
-    0x01,                    // lead byte
-    0x09, 0x00, 0x00, 0x00,  // id (replaced by the number)
-    0x21,                    // condition
-    0x80, 0x84, 0x1E, 0x00,  // variable 2,000,000
-    0x05, 0x00, 0x00, 0x00,  // value 5
-    0x06, 0x07,              // option bytes
-    0x02, 0x00, 0x00, 0x00, 'C', 0x00,
-    0x01, 0x00, 0x00, 0x00,                          // 1 command
-    0x01, 0x65, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // code 101, indent 0, no texts, no route
-    0x00, 0x00, 0x00, 0x00,                          // no note flags
+    0x6D, 0x38, 0x0C, 0x03,                                      // UTF-8 magic
+    0x01, 0x00, 0x00, 0x00,                                      // 1 record
+    0x01,                                                        // lead byte
+    0x09, 0x00, 0x00, 0x00,                                      // id (replaced by the number)
+    0x21,                                                        // condition
+    0x80, 0x84, 0x1E, 0x00,                                      // variable 2,000,000
+    0x05, 0x00, 0x00, 0x00,                                      // value 5
+    0x06, 0x07,                                                  // option bytes
+    0x02, 0x00, 0x00, 0x00, 'C',  0x00, 0x01, 0x00, 0x00, 0x00,  // 1 command
+    0x01, 0x65, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,              // code 101, indent 0, no texts, no route
+    0x00, 0x00, 0x00, 0x00,                                      // no note flags
     0x8E,
 };
 
@@ -147,7 +144,7 @@ TEST_F(CommonEventTest, VersionAndEndBytes) {
     uint8_t end;
     bool loads;
   };
-  const Case cases[] = {{0x8F, 0x8F, true}, {0x90, 0x90, true}, {0xC9, 0x8F, true},
+  const Case cases[] = {{0x8F, 0x8F, true},  {0x90, 0x90, true},  {0xC9, 0x8F, true},
                         {0x91, 0x90, false}, {0x8E, 0x90, false}, {0x90, 0xC9, false}};
   for (const Case& c : cases) {
     EXPECT_EQ(LoadBytes(BuildCommonEventDat({RichEvent(0)}, {}, c.version, c.end)), c.loads)
@@ -162,8 +159,8 @@ TEST_F(CommonEventTest, EditStampRule) {
     uint8_t version;
     bool loads;
   };
-  const Case cases[] = {{20000, 0x8F, false}, {24399, 0x90, false}, {24400, 0x8F, true},
-                        {19999, 0x90, true},  {20000, 0xC9, true}};
+  const Case cases[] = {
+      {20000, 0x8F, false}, {24399, 0x90, false}, {24400, 0x8F, true}, {19999, 0x90, true}, {20000, 0xC9, true}};
   for (const Case& c : cases) {
     gEditStamp = c.stamp;
     EXPECT_EQ(LoadBytes(BuildCommonEventDat({RichEvent(0)}, {}, c.version)), c.loads) << c.stamp;

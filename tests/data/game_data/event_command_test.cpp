@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "data/text/char_codes.h"
 #include "data/files/data_reader.h"
 #include "data/files/save_buffer.h"
+#include "data/text/char_codes.h"
 #include "support/command_builder.h"
 
 namespace {
@@ -21,12 +21,11 @@ void UseReadBuffer(std::vector<uint8_t> bytes, int32_t utf8 = 1) {
 const std::vector<uint8_t> kCommandWithRoute = {
     0x02, 0x65, 0x00, 0x00, 0x00, 0x07, 0x00, 0x00, 0x00,  // 2 operands
     0x03,                                                  // indent
-    0x01, 0x04, 0x00, 0x00, 0x00, 'a', 'b', 'c', 0x00,     // 1 text, L = 4
+    0x01, 0x04, 0x00, 0x00, 0x00, 'a',  'b',  'c',  0x00,  // 1 text, L = 4
     0x01,                                                  // route flag
     0x11, 0x12, 0x13, 0x10, 0x14, 0x15,                    // options 1, 2, 3, 0, 4, 5
     0x02, 0x00, 0x00, 0x00,                                // 2 steps
-    0x2C, 0x01, 0x05, 0x00, 0x00, 0x00, 0x03, 'h', 'i', 0x00,
-    0x01, 0x00, 0x01, 0x00,
+    0x2C, 0x01, 0x05, 0x00, 0x00, 0x00, 0x03, 'h',  'i',  0x00, 0x01, 0x00, 0x01, 0x00,
 };
 
 TEST(EventCommandRead, ReadsTheStoredLayout) {
@@ -52,9 +51,9 @@ TEST(EventCommandRead, ReadsTheStoredLayout) {
 TEST(EventCommandRead, StepTextsStayAsStoredWhileCommandTextsAreConverted) {
   // "あ" in code page 932 is 0x82 0xA0, in UTF-8 0xE3 0x81 0x82.
   const std::vector<uint8_t> bytes = {
-      0x01, 0xC9, 0x00, 0x00, 0x00, 0x00,              // code 201, indent 0
-      0x01, 0x03, 0x00, 0x00, 0x00, 0x82, 0xA0, 0x00,  // one text
-      0x01, 0, 3, 3, 3, 3, 2, 0x01, 0x00, 0x00, 0x00,  // route of one step
+      0x01, 0xC9, 0x00, 0x00, 0x00, 0x00,                                // code 201, indent 0
+      0x01, 0x03, 0x00, 0x00, 0x00, 0x82, 0xA0, 0x00,                    // one text
+      0x01, 0,    3,    3,    3,    3,    2,    0x01, 0x00, 0x00, 0x00,  // route of one step
       0x05, 0x00, 0x03, 0x82, 0xA0, 0x00,
   };
   gTextEncoding = 1;
@@ -78,8 +77,7 @@ TEST(EventCommandRead, RouteFlagReplacesOrKeepsTheRoutesItHolds) {
     bool fromFile;  // the first route is the file's (options[0] 0x10)
   };
   const Case cases[] = {
-      {0, 1, 1, false}, {-1, 1, 1, false}, {0, 0, 0, false},
-      {1, 0, 1, true},  {1, 2, 1, true},   {127, 1, 1, true},
+      {0, 1, 1, false}, {-1, 1, 1, false}, {0, 0, 0, false}, {1, 0, 1, true}, {1, 2, 1, true}, {127, 1, 1, true},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes = {0x01, 0x01, 0, 0, 0, 0x00, 0x00, static_cast<uint8_t>(c.flag)};
@@ -207,7 +205,8 @@ std::vector<uint8_t> SaveRoute(const MoveRoute& route) {
 }
 
 TEST(MoveRouteSave, WritesTheStoredLayoutAndReadsItBack) {
-  const MoveRoute route = RouteBuilder().Options({0x10, 0x11, 0x12, 0x13, 0x14, 0x15}).Step(0x2C, {5}, "hi").Step(1).Build();
+  const MoveRoute route =
+      RouteBuilder().Options({0x10, 0x11, 0x12, 0x13, 0x14, 0x15}).Step(0x2C, {5}, "hi").Step(1).Build();
   const std::vector<uint8_t> bytes = SaveRoute(route);
   // The same bytes as the data files hold (the step without text writes a
   // length of 1 and the NUL alone).
@@ -246,9 +245,7 @@ TEST(MoveRouteSave, CutsWhatTheOneByteCountsCannotHold) {
 TEST(CommandBuilder, RoundTripsThroughTheStoredForm) {
   CommandBuilder b;
   b.Add(111, {1, 2000000, 5})
-      .Nested([](CommandBuilder& in) {
-        in.Add(101, {}, {"yes"}).Add(201, {-2}).Route(RouteBuilder().Step(3).Build());
-      })
+      .Nested([](CommandBuilder& in) { in.Add(101, {}, {"yes"}).Add(201, {-2}).Route(RouteBuilder().Step(3).Build()); })
       .Add(499);
   const std::vector<EventCommand> built = b.Build();
   ASSERT_EQ(built.size(), 5u);

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "data/files/game_paths.h"
 #include "catalogue/message_catalogue.h"
+#include "data/files/game_paths.h"
 #include "data/text/char_codes.h"
 #include "platform/backends/backend.h"
-#include "support/writers/game_dat_writer.h"
 #include "support/message_box_catcher.h"
 #include "support/temp_folder.h"
+#include "support/writers/game_dat_writer.h"
 
 namespace {
 
@@ -68,13 +68,12 @@ TEST_F(GameBasicDataTest, LoadsEveryForm) {
 // the title "T", one value, empty tables; the end offset names the second
 // setting byte, 0xC3, while the file's last byte is 0.
 const std::vector<uint8_t> kHandWrittenGameDat = {
-    0x00, 'V', 0x00, 0x00, 'A', 'R', 0x00, 'N', 'M', 'U',  // header, UTF-8
-    0x02, 0x00, 0x00, 0x00, 0x10, 0xC3,                    // 2 settings
-    0x01, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 'T', 0x00,
-    0x0F, 0x00, 0x00, 0x00,  // E = 15
-    0x00, 0x00, 0x00, 0x00,  // L = 0
-    0x01, 0x00, 0x00, 0x00, 0x07, 0x00,  // 1 value
-    0x30, 0x00, 0x00, 0x00, 0x30, 0x00, 0x00, 0x00,  // P, Q
+    0x00, 'V',  0x00, 0x00, 'A',  'R',  0x00, 'N',  'M', 'U',                           // header, UTF-8
+    0x02, 0x00, 0x00, 0x00, 0x10, 0xC3,                                                 // 2 settings
+    0x01, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 'T', 0x00, 0x0F, 0x00, 0x00, 0x00,  // E = 15
+    0x00, 0x00, 0x00, 0x00,                                                             // L = 0
+    0x01, 0x00, 0x00, 0x00, 0x07, 0x00,                                                 // 1 value
+    0x30, 0x00, 0x00, 0x00, 0x30, 0x00, 0x00, 0x00,                                     // P, Q
     0x00,
 };
 

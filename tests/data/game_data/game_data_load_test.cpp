@@ -3,20 +3,20 @@
 // the tilesets and a map.
 #include <gtest/gtest.h>
 
-#include "data/files/game_paths.h"
 #include "catalogue/message_catalogue.h"
-#include "data/text/char_codes.h"
+#include "data/files/game_paths.h"
 #include "data/game_data/common_event.h"
 #include "data/game_data/game_basic_data.h"
 #include "data/game_data/map_file.h"
 #include "data/game_data/tileset.h"
+#include "data/text/char_codes.h"
 #include "platform/backends/backend.h"
 #include "support/command_builder.h"
+#include "support/message_box_catcher.h"
+#include "support/temp_folder.h"
 #include "support/writers/common_event_writer.h"
 #include "support/writers/game_dat_writer.h"
 #include "support/writers/map_writer.h"
-#include "support/message_box_catcher.h"
-#include "support/temp_folder.h"
 #include "support/writers/tileset_writer.h"
 
 namespace {

@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "data/files/game_paths.h"
 #include "catalogue/message_catalogue.h"
+#include "data/files/game_paths.h"
 #include "data/text/char_codes.h"
 #include "platform/backends/backend.h"
 #include "platform/platform.h"
 #include "support/command_builder.h"
-#include "support/writers/map_writer.h"
 #include "support/message_box_catcher.h"
 #include "support/temp_folder.h"
+#include "support/writers/map_writer.h"
 
 namespace {
 
@@ -110,9 +110,9 @@ TEST_F(MapFileTest, LoadsEveryForm) {
 // A plain map written out byte by byte: 1 x 1 cells, tiles 7, 8, 9, no
 // events, version "e".
 const std::vector<uint8_t> kHandWrittenMap = {
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'V', 'A', 'R', 'N', 'M', 0, 'U', 0, 0, 0,  // header
+    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    'V',  'A',  'R', 'N', 'M', 0, 'U', 0, 0, 0,  // header
     0x00, 0x00, 0x00, 0x00, 'e',                                             // unused, version
-    0x02, 0x00, 0x00, 0x00, 'M', 0x00,                                       // name
+    0x02, 0x00, 0x00, 0x00, 'M',  0x00,                                      // name
     0x03, 0x00, 0x00, 0x00,                                                  // tileset
     0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,                          // 1 x 1
     0x00, 0x00, 0x00, 0x00,                                                  // no events

@@ -4,8 +4,8 @@
 
 #include <numeric>
 
-#include "data/files/game_paths.h"
 #include "catalogue/message_catalogue.h"
+#include "data/files/game_paths.h"
 #include "data/text/char_codes.h"
 #include "platform/backends/backend.h"
 #include "support/message_box_catcher.h"
@@ -35,9 +35,7 @@ class TileSetTest : public ::testing::Test {
     gMessageLanguage = 0;
     gTileSetFormatLevel = 4;
   }
-  void TearDown() override {
-    gTileSetFormatLevel = 4;
-  }
+  void TearDown() override { gTileSetFormatLevel = 4; }
 
   bool LoadBytes(const std::vector<uint8_t>& bytes, std::vector<TileSet>& list) {
     folder_.Write("Data/BasicData/TileSetData.dat", bytes);
@@ -69,16 +67,96 @@ TEST_F(TileSetTest, LoadsEveryFormAtLevel4AsStored) {
 // A plain level-1 file written out byte by byte: one tileset "T" without
 // image names, 9 tags and 9 one-byte flags.
 const std::vector<uint8_t> kHandWrittenLevel1 = {
-    0x00, 'V', 0x00, 0x00, 'A', 'R', 'U', 'N', 'M', 0x00,  // header, UTF-8
-    0xCF,                                                  // level 1
-    0x01, 0x00, 0x00, 0x00,                                // 1 tileset
-    0x02, 0x00, 0x00, 0x00, 'T', 0x00,                     // name
-    0x01, 0, 0, 0, 0, 0x01, 0, 0, 0, 0, 0x01, 0, 0, 0, 0, 0x01, 0, 0, 0, 0,
-    0x01, 0, 0, 0, 0, 0x01, 0, 0, 0, 0, 0x01, 0, 0, 0, 0, 0x01, 0, 0, 0, 0,  // 8 empty image names
-    0xFF,                                                                    // separator
-    0x09, 0x00, 0x00, 0x00, 1, 2, 3, 4, 5, 6, 7, 8, 9,                       // tags
-    0x00,                                                                    // skipped
-    0x09, 0x00, 0x00, 0x00, 0x10, 0, 0, 0, 0, 0, 0, 0, 0x01,                 // flags
+    0x00,
+    'V',
+    0x00,
+    0x00,
+    'A',
+    'R',
+    'U',
+    'N',
+    'M',
+    0x00,  // header, UTF-8
+    0xCF,  // level 1
+    0x01,
+    0x00,
+    0x00,
+    0x00,  // 1 tileset
+    0x02,
+    0x00,
+    0x00,
+    0x00,
+    'T',
+    0x00,  // name
+    0x01,
+    0,
+    0,
+    0,
+    0,
+    0x01,
+    0,
+    0,
+    0,
+    0,
+    0x01,
+    0,
+    0,
+    0,
+    0,
+    0x01,
+    0,
+    0,
+    0,
+    0,
+    0x01,
+    0,
+    0,
+    0,
+    0,
+    0x01,
+    0,
+    0,
+    0,
+    0,
+    0x01,
+    0,
+    0,
+    0,
+    0,
+    0x01,
+    0,
+    0,
+    0,
+    0,     // 8 empty image
+           // names
+    0xFF,  // separator
+    0x09,
+    0x00,
+    0x00,
+    0x00,
+    1,
+    2,
+    3,
+    4,
+    5,
+    6,
+    7,
+    8,
+    9,     // tags
+    0x00,  // skipped
+    0x09,
+    0x00,
+    0x00,
+    0x00,
+    0x10,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0x01,  // flags
     0xCF,
 };
 
@@ -215,7 +293,7 @@ TEST_F(TileSetTest, DamagedFilesFailWithTheirMessage) {
 
 TEST(ConvertChipNumber, MapsEventChipNumbersToChipIndexes) {
   const std::pair<int32_t, int32_t> cases[] = {
-      {0, 0},  {7, 7},    {8, 32},   {100, 124}, {-11, 8},  {-18, 15},
+      {0, 0},    {7, 7},    {8, 32},  {100, 124}, {-11, 8}, {-18, 15},
       {-19, 16}, {-34, 31}, {-35, 0}, {-10, 0},   {-1, 0},  {INT32_MIN, 0},
   };
   for (auto [n, expected] : cases) EXPECT_EQ(ConvertChipNumber(n), expected) << n;

@@ -15,13 +15,23 @@ TEST(TextCodeEscapesTest, CodesBecomeEscapesOrVanish) {
     std::string expected;
   } cases[] = {
       {"plain text", "Picture\\a.png", "Picture\\a.png"},
-      {"backslash code", std::string("Picture\x01\x02\x01" "a.png"), "Picture\\a.png"},
-      {"alignment", std::string("\x01\x02\x15" "x"), "<R>x"},
+      {"backslash code",
+       std::string("Picture\x01\x02\x01"
+                   "a.png"),
+       "Picture\\a.png"},
+      {"alignment",
+       std::string("\x01\x02\x15"
+                   "x"),
+       "<R>x"},
       {"several kinds", std::string("\x01\x02\x05\x01\x02\x13\x01\x02\x29"), "\\E<L>\\sh-"},
       {"colour kept, icon dropped", "a" + colour + "b" + icon + "c", "a" + colour + "bc"},
       {"pair at the end", std::string("ab\x01\x02"), "ab"},
       {"pair before NUL", std::string("ab\x01\x02\0c", 6), std::string("ab\0c", 4)},
-      {"kind without escape", std::string("a\x01\x02\x08" "b"), "a\x08" "b"},
+      {"kind without escape",
+       std::string("a\x01\x02\x08"
+                   "b"),
+       "a\x08"
+       "b"},
       {"icon cut by the end", std::string("a\x01\x05\x16"), "a"},
       {"code made by a removal", std::string("\x01\x01\x02\x02\x05"), "\\E"},
   };

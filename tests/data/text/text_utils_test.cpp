@@ -10,7 +10,10 @@ using namespace std::string_literals;
 
 TEST(FindSkippingEscapesTest, NeverFindsShortNeedlesInsideCodes) {
   // "a", a code whose bytes hold an "x", then "x".
-  const std::string text = "a\x01\x03" "9x" "x";
+  const std::string text =
+      "a\x01\x03"
+      "9x"
+      "x";
   struct Case {
     const char* name;
     std::string needle;
@@ -26,7 +29,10 @@ TEST(FindSkippingEscapesTest, NeverFindsShortNeedlesInsideCodes) {
       {"start past the match", "x", 6, -1},
       {"start beyond the text", "a", 99, -1},
       {"negative start", "a", -4, 0},
-      {"long needles search plainly", "\x03" "9xx", 0, 2},
+      {"long needles search plainly",
+       "\x03"
+       "9xx",
+       0, 2},
   };
   for (const Case& c : cases) EXPECT_EQ(FindSkippingEscapes(text, c.needle, c.start), c.expected) << c.name;
 }
@@ -34,8 +40,15 @@ TEST(FindSkippingEscapesTest, NeverFindsShortNeedlesInsideCodes) {
 TEST(FindSkippingEscapesTest, CodesCutOrOddLengthsNeverRunPastTheEnd) {
   EXPECT_EQ(FindSkippingEscapes("ab\x01", "b", 0), 1);
   EXPECT_EQ(FindSkippingEscapes("ab\x01\x0F", "c", 0), -1);
-  EXPECT_EQ(FindSkippingEscapes("\x01\xF0" "abc", "b", 0), 3) << "a negative length moves on by one";
-  EXPECT_EQ(FindSkippingEscapes("\x01\x00" "ab"s, "b", 0), 3);
+  EXPECT_EQ(FindSkippingEscapes("\x01\xF0"
+                                "abc",
+                                "b", 0),
+            3)
+      << "a negative length moves on by one";
+  EXPECT_EQ(FindSkippingEscapes("\x01\x00"
+                                "ab"s,
+                                "b", 0),
+            3);
 }
 
 TEST(StripEscapesTest, RemovesCodesByKind) {
@@ -45,15 +58,42 @@ TEST(StripEscapesTest, RemovesCodesByKind) {
     std::string expected;
   };
   const Case cases[] = {
-      {"literal backslash", "a\x01\x02\x01" "b", "a\\b"},
-      {"ruby keeps its base text", "<\x01\x02\x09" "Base,ruby]>", "<Base>"},
-      {"ruby without comma keeps the rest", "\x01\x02\x09" "Base", "Base"},
-      {"ruby without bracket ends the text", "\x01\x02\x09" "A,b>", "A"},
-      {"image code vanishes with its brackets", "a\x01\x02\x17" "pic.png]b", "ab"},
-      {"small image code", "a\x01\x02\x22" "pic]b", "ab"},
-      {"image code without bracket", "a\x01\x02\x17" "pic", "a"},
-      {"other code", "a\x01\x03\x05xyz" "b", "ayzb"},
-      {"other code, exact length", "a\x01\x04\x05xy" "zb", "azb"},
+      {"literal backslash",
+       "a\x01\x02\x01"
+       "b",
+       "a\\b"},
+      {"ruby keeps its base text",
+       "<\x01\x02\x09"
+       "Base,ruby]>",
+       "<Base>"},
+      {"ruby without comma keeps the rest",
+       "\x01\x02\x09"
+       "Base",
+       "Base"},
+      {"ruby without bracket ends the text",
+       "\x01\x02\x09"
+       "A,b>",
+       "A"},
+      {"image code vanishes with its brackets",
+       "a\x01\x02\x17"
+       "pic.png]b",
+       "ab"},
+      {"small image code",
+       "a\x01\x02\x22"
+       "pic]b",
+       "ab"},
+      {"image code without bracket",
+       "a\x01\x02\x17"
+       "pic",
+       "a"},
+      {"other code",
+       "a\x01\x03\x05xyz"
+       "b",
+       "ayzb"},
+      {"other code, exact length",
+       "a\x01\x04\x05xy"
+       "zb",
+       "azb"},
       {"code cut at the end", "ab\x01\x05", "ab"},
       {"mark at the end", "ab\x01", "ab"},
       {"no codes", "plain text", "plain text"},
@@ -91,7 +131,7 @@ TEST(IsValidUtf8Test, ChecksTheByteStructure) {
       {"abc", true},
       {"\xE3\x81\x82", true},
       {"\xF0\x9F\x98\x80", true},
-      {"\xC0\xAF", true},  // overlong forms pass
+      {"\xC0\xAF", true},   // overlong forms pass
       {"\xE3\x81", false},  // cut: NUL in place of a continuation byte
       {"\x80", false},
       {"\xF8\x80\x80\x80\x80", false},

@@ -13,15 +13,15 @@
 #include "data/game_data/common_event.h"
 #include "interpreter/event_text.h"
 #include "interpreter/interpreter_run.h"
+#include "presentation/text_escapes.h"
 #include "state/game_interpreter.h"
 #include "state/game_variables.h"
 #include "state/random_source.h"
 #include "state/variables_fixture.h"
 #include "support/command_builder.h"
-#include "support/writers/common_event_writer.h"
 #include "support/world_game.h"
+#include "support/writers/common_event_writer.h"
 #include "world/game_map.h"
-#include "presentation/text_escapes.h"
 
 namespace {
 
@@ -106,8 +106,8 @@ TEST_F(CallCommandsTest, ArgumentsReachTheCalleeAndTheReturnValueTheCaller) {
   struct Case {
     const char* name;
     int32_t returnSlot;
-    int32_t target;       // as the caller writes it
-    int32_t storedAt;     // absolute ID that receives the value
+    int32_t target;    // as the caller writes it
+    int32_t storedAt;  // absolute ID that receives the value
     bool stringResult;
   };
   const Case cases[] = {
@@ -193,8 +193,8 @@ TEST_F(CallCommandsTest, RelativeNumbersCountFromTheRunningCommonEventAndAreClam
     int32_t operand;
     int32_t called;
   };
-  for (const Case& c : {Case{10, 600099, 9}, Case{10, 600100, 10}, Case{11, 600300, 11}, Case{2, 600000, 0},
-                        Case{4, 500003, 3}}) {
+  for (const Case& c :
+       {Case{10, 600099, 9}, Case{10, 600100, 10}, Case{11, 600300, 11}, Case{2, 600000, 0}, Case{4, 500003, 3}}) {
     SCOPED_TRACE(c.operand);
     Begin({}, c.caller);
     Game_Interpreter* child = CallOnly(210, {c.operand, 0});
@@ -381,8 +381,8 @@ TEST_F(CallCommandsTest, TheCapFallsOnTheSameCommandOfNestedCallsWhereverItComes
   gCommonEvents[2].commands = CommandBuilder().Add(kProbe).Add(210, {500003, 0}).Add(kProbe).Build();
   gCommonEvents[3].commands = CommandBuilder().Add(kProbe).Build();
   const std::vector<EventCommand> list = CommandBuilder().Add(210, {500001, 0}).Add(kProbe).Build();
-  const std::string probe = GetMessageText(
-      "【合成音声】＜エラー＞ VARN RPGエディターVer2.00より、合成音声機能は使用できなくなりました。");
+  const std::string probe =
+      GetMessageText("【合成音声】＜エラー＞ VARN RPGエディターVer2.00より、合成音声機能は使用できなくなりました。");
   auto run = [&](int32_t start) {
     Begin(list, 0);
     in_.isMainInterpreter = 0;
@@ -395,9 +395,9 @@ TEST_F(CallCommandsTest, TheCapFallsOnTheSameCommandOfNestedCallsWhereverItComes
     return std::make_pair(outcome, trace);
   };
   struct Case {
-    int32_t room;     // the count starts this far below the cap
+    int32_t room;  // the count starts this far below the cap
     const char* reports;
-    int32_t count;    // what the frame counted, or after the cap's report the count it restarted
+    int32_t count;  // what the frame counted, or after the cap's report the count it restarted
     int32_t line;
     int32_t waitFrames;
     size_t children;
@@ -406,25 +406,11 @@ TEST_F(CallCommandsTest, TheCapFallsOnTheSameCommandOfNestedCallsWhereverItComes
   // paused interpreter (the caller, or a callee still holding the caller)
   // ends the frame at once after the report.
   const Case cases[] = {
-      {1000, "ppppp", 16, 0, 0, 0},
-      {0, "C", 0, 0, 2, 0},
-      {1, "C", 0, 0, 2, 0},
-      {2, "C", 0, 1, 0, 1},
-      {3, "C", 0, 1, 0, 1},
-      {4, "C", 0, 1, 0, 1},
-      {5, "C", 0, 1, 0, 1},
-      {6, "pC", 0, 1, 0, 1},
-      {7, "pC", 0, 1, 0, 1},
-      {8, "pC", 0, 1, 0, 1},
-      {9, "ppC", 0, 1, 0, 1},
-      {10, "ppC", 0, 1, 0, 1},
-      {11, "pppC", 0, 1, 0, 1},
-      {12, "pppC", 0, 1, 0, 1},
-      {13, "ppppC", 0, 1, 0, 1},
-      {14, "ppppC", 0, 1, 2, 0},
-      {15, "pppppC", 0, 2, 2, 0},
-      {16, "ppppp", 16, 0, 0, 0},
-      {17, "ppppp", 16, 0, 0, 0},
+      {1000, "ppppp", 16, 0, 0, 0}, {0, "C", 0, 0, 2, 0},       {1, "C", 0, 0, 2, 0},       {2, "C", 0, 1, 0, 1},
+      {3, "C", 0, 1, 0, 1},         {4, "C", 0, 1, 0, 1},       {5, "C", 0, 1, 0, 1},       {6, "pC", 0, 1, 0, 1},
+      {7, "pC", 0, 1, 0, 1},        {8, "pC", 0, 1, 0, 1},      {9, "ppC", 0, 1, 0, 1},     {10, "ppC", 0, 1, 0, 1},
+      {11, "pppC", 0, 1, 0, 1},     {12, "pppC", 0, 1, 0, 1},   {13, "ppppC", 0, 1, 0, 1},  {14, "ppppC", 0, 1, 2, 0},
+      {15, "pppppC", 0, 2, 2, 0},   {16, "ppppp", 16, 0, 0, 0}, {17, "ppppp", 16, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.room);
@@ -472,8 +458,8 @@ class CallDifferentialTest : public CallCommandsTest {
   };
 
   Outcome Snapshot() {
-    return {gGameVariables.variableSets, gGameVariables.stringVariables, gGameVariables.commonSelfNumbers,
-            gGameVariables.commonSelfStrings, gGameVariables.mapOverride, TakeReports()};
+    return {gGameVariables.variableSets,      gGameVariables.stringVariables, gGameVariables.commonSelfNumbers,
+            gGameVariables.commonSelfStrings, gGameVariables.mapOverride,     TakeReports()};
   }
 
   // One call run by the dispatcher, then by the general form from the same
@@ -532,7 +518,8 @@ class CallDifferentialTest : public CallCommandsTest {
     for (int32_t j = 0; j < strings; ++j) {
       const size_t s = static_cast<size_t>(j) + 1;
       if (j < 8 && (option >> (12 + j) & 1u) != 0) {
-        SetStringVariable(Self(n, 5 + j), nullptr, ExpandForEvent(caller, s < command.strings.size() ? command.strings[s] : ""));
+        SetStringVariable(Self(n, 5 + j), nullptr,
+                          ExpandForEvent(caller, s < command.strings.size() ? command.strings[s] : ""));
       } else {
         SetStringVariable(Self(n, 5 + j), nullptr, readString(ArgOf(command, static_cast<size_t>(3 + numbers + j))));
       }
@@ -561,9 +548,7 @@ TEST_F(CallDifferentialTest, ArgumentsAndReturnsMatchTheGeneralFormOnEveryOperan
   for (uint32_t seed = 1; seed <= 300; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    auto between = [&](int32_t low, int32_t high) {
-      return std::uniform_int_distribution<int32_t>(low, high)(random);
-    };
+    auto between = [&](int32_t low, int32_t high) { return std::uniform_int_distribution<int32_t>(low, high)(random); };
     // Every tenth call may use the operands and slots that report (a
     // report is slow to show, so the others keep clear of them).
     const bool reporting = seed % 10 == 0;
@@ -571,7 +556,8 @@ TEST_F(CallDifferentialTest, ArgumentsAndReturnsMatchTheGeneralFormOnEveryOperan
     const int32_t n = between(0, 3) == 0 ? callerEvent : between(0, kEvents - 1);
     gDataVersion = between(0, 3) == 0 ? 300 : 320;
     gCommonEvents[static_cast<size_t>(n)].commands.clear();  // ends at once: the return comes in the same frame
-    gCommonEvents[static_cast<size_t>(n)].returnSlot = std::vector<int32_t>{-1, 0, 3, 6, 9, 12, 19, 100}[static_cast<size_t>(between(0, 7))];
+    gCommonEvents[static_cast<size_t>(n)].returnSlot =
+        std::vector<int32_t>{-1, 0, 3, 6, 9, 12, 19, 100}[static_cast<size_t>(between(0, 7))];
 
     // A store with every cell away from its initial value, and now and then
     // without the callee's cells.
@@ -588,9 +574,18 @@ TEST_F(CallDifferentialTest, ArgumentsAndReturnsMatchTheGeneralFormOnEveryOperan
       }
     }
     switch (between(0, 5)) {
-      case 0: gGameVariables.commonSelfStrings[static_cast<size_t>(n)].resize(2); ++missingCells; break;
-      case 1: gGameVariables.commonSelfNumbers[static_cast<size_t>(n)].resize(1); ++missingCells; break;
-      case 2: gGameVariables.commonSelfStrings.resize(static_cast<size_t>(n)); ++missingCells; break;
+      case 0:
+        gGameVariables.commonSelfStrings[static_cast<size_t>(n)].resize(2);
+        ++missingCells;
+        break;
+      case 1:
+        gGameVariables.commonSelfNumbers[static_cast<size_t>(n)].resize(1);
+        ++missingCells;
+        break;
+      case 2:
+        gGameVariables.commonSelfStrings.resize(static_cast<size_t>(n));
+        ++missingCells;
+        break;
       default: break;
     }
 
@@ -598,26 +593,26 @@ TEST_F(CallDifferentialTest, ArgumentsAndReturnsMatchTheGeneralFormOnEveryOperan
       switch (between(0, reporting ? 8 : 6)) {
         case 0: return between(-50, 50);
         case 1: return kVar0 + between(0, 9);
-        case 2: return 1600000 + between(0, 19);       // the caller's own self variables
-        case 3: return Self(n, between(0, 19));        // the callee's, perhaps written by this call
+        case 2: return 1600000 + between(0, 19);  // the caller's own self variables
+        case 3: return Self(n, between(0, 19));   // the callee's, perhaps written by this call
         case 4: return Self(between(0, kEvents - 1), between(0, 19));
-        case 5: return 9000000 + between(0, 5);        // system variables
+        case 5: return 9000000 + between(0, 5);          // system variables
         case 6: return kVar0 + 100000 + between(0, 12);  // spare variables, some missing
-        case 7: return kStr0 + between(0, 3);          // a string variable read as a number
-        default: return 1500000 + between(0, 9);       // a retired range
+        case 7: return kStr0 + between(0, 3);            // a string variable read as a number
+        default: return 1500000 + between(0, 9);         // a retired range
       }
     };
     auto stringOperand = [&]() -> int32_t {
       switch (between(0, reporting ? 8 : 6)) {
         case 0: return kStr0 + between(0, 3);
-        case 1: return kStr0 + 50;                     // past the stored string variables
-        case 2: return 1600005 + between(0, 4);        // the caller's own self strings
-        case 3: return Self(n, 5 + between(0, 4));     // the callee's, perhaps written by this call
+        case 1: return kStr0 + 50;                  // past the stored string variables
+        case 2: return 1600005 + between(0, 4);     // the caller's own self strings
+        case 3: return Self(n, 5 + between(0, 4));  // the callee's, perhaps written by this call
         case 4: return Self(between(0, kEvents - 1), 5 + between(0, 4));
         case 5: return Self(between(0, kEvents - 1), between(0, 4));  // a number slot read as a string
-        case 6: return 9900000 + between(0, 3);        // system strings
-        case 7: return kVar0 + between(0, 9);          // a number variable read as a string
-        default: return 1500000 + between(0, 9);       // a retired range
+        case 6: return 9900000 + between(0, 3);                       // system strings
+        case 7: return kVar0 + between(0, 9);                         // a number variable read as a string
+        default: return 1500000 + between(0, 9);                      // a retired range
       }
     };
     // Targets that take the returned value's kind (others report).
@@ -668,10 +663,11 @@ TEST_F(CallDifferentialTest, CallsAtTheEdgesOfTheirShortFormMatchTheGeneralForm)
     int32_t stringCells;  // its string cells (-1 all)
   };
   const Case cases[] = {
-      {5, 5, 0, -1, -1},  {6, 0, 0, -1, -1},   {0, 6, 0, -1, -1},  {10, 5, 0, -1, -1}, {11, 2, 0, -1, -1},
-      {5, 5, 1 << 5, -1, -1}, {5, 5, 1 << 4, -1, -1}, {2, 3, 1 << 3, -1, -1}, {2, 3, 1 << 2, -1, -1},
-      {5, 5, 0, 5, -1},   {5, 5, 0, 4, -1},    {5, 5, 0, -1, 5},   {5, 5, 0, -1, 4},   {1, 0, 0, 0, -1},
-      {0, 1, 0, -1, 0},   {0, 0, 0, 0, 0},     {4, 4, 0, -1, -1},
+      {5, 5, 0, -1, -1},      {6, 0, 0, -1, -1},      {0, 6, 0, -1, -1},      {10, 5, 0, -1, -1},
+      {11, 2, 0, -1, -1},     {5, 5, 1 << 5, -1, -1}, {5, 5, 1 << 4, -1, -1}, {2, 3, 1 << 3, -1, -1},
+      {2, 3, 1 << 2, -1, -1}, {5, 5, 0, 5, -1},       {5, 5, 0, 4, -1},       {5, 5, 0, -1, 5},
+      {5, 5, 0, -1, 4},       {1, 0, 0, 0, -1},       {0, 1, 0, -1, 0},       {0, 0, 0, 0, 0},
+      {4, 4, 0, -1, -1},
   };
   for (const Case& c : cases) {
     for (int32_t variant = 0; variant < 3; ++variant) {
@@ -784,10 +780,9 @@ TEST_F(MapEventCallTest, ARandomPageOperandIsReadOnceSoItNeverNamesAMissingPage)
     }
     // A refusal names the page it refused, and that page does not exist.
     for (const ReportTexts& report : TakeReports()) {
-      const bool namesMissingPage = report[1].find("ページ3") != std::string::npos ||
-                                    report[1].find("ページ4") != std::string::npos ||
-                                    report[1].find("Pagev3") != std::string::npos ||
-                                    report[1].find("Pagev4") != std::string::npos;
+      const bool namesMissingPage =
+          report[1].find("ページ3") != std::string::npos || report[1].find("ページ4") != std::string::npos ||
+          report[1].find("Pagev3") != std::string::npos || report[1].find("Pagev4") != std::string::npos;
       EXPECT_TRUE(namesMissingPage) << report[1];
     }
   }

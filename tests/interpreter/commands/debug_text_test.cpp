@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "data/error_report.h"
 #include "app/game_scene.h"
 #include "app/program_globals.h"
+#include "data/error_report.h"
 #include "interpreter/commands/command_families.h"
-#include "state/value_watch.h"
 #include "platform/backends/backend.h"
 #include "presentation/picture_shell.h"
 #include "state/game_interpreter.h"
 #include "state/shell_values.h"
+#include "state/value_watch.h"
 #include "state/variables_fixture.h"
 #include "support/command_builder.h"
 #include "support/message_box_catcher.h"

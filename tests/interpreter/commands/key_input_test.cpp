@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "input/input_state.h"
 #include "interpreter/commands/command_families.h"
 #include "interpreter/interpreter_run.h"
 #include "platform/backends/backend.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
-#include "input/input_state.h"
 #include "state/variables_fixture.h"
 #include "support/command_builder.h"
 
@@ -61,8 +61,8 @@ TEST_F(KeyInputCommandTest, EachModeReadsItsSourceAtOnce) {
   const std::vector<ReadCase> cases = {
       {"basic: nothing held stores 0", 0x70, 0, [](InputState&) {}, 0},
       {"basic: confirm", 0x10, 0, [](InputState& in) { in.confirmHeld = 1; }, 10},
-      {"basic: cancel before the direction", 0x31,
-       0, [](InputState& in) {
+      {"basic: cancel before the direction", 0x31, 0,
+       [](InputState& in) {
          in.cancelHeld = 1;
          in.dir4 = 4;
        },
@@ -89,8 +89,8 @@ TEST_F(KeyInputCommandTest, EachModeReadsItsSourceAtOnce) {
       {"analog: left y", Mode(4) | 1, 0, [](InputState& in) { in.leftStickY = -300; }, -300},
       {"analog: left angle up", Mode(4) | 3, 0, [](InputState& in) { in.leftStickY = -1000; }, 2700},
       {"analog: left angle at rest", Mode(4) | 3, 0, [](InputState&) {}, 0},
-      {"analog: right distance", Mode(4) | 8,
-       0, [](InputState& in) {
+      {"analog: right distance", Mode(4) | 8, 0,
+       [](InputState& in) {
          in.rightStickX = 600;
          in.rightStickY = 800;
        },
@@ -102,8 +102,8 @@ TEST_F(KeyInputCommandTest, EachModeReadsItsSourceAtOnce) {
       {"hat: up-right as right", Mode(5) | 6, 0, [](InputState& in) { in.hatRaw = 4500; }, 6},
       {"hat: up-right is not down", Mode(5) | 4, 0, [](InputState& in) { in.hatRaw = 4500; }, 0},
       {"hat: eight-way", Mode(5) | 2, 0, [](InputState& in) { in.hatRaw = 22500; }, 1},
-      {"hat: four-way resolved",
-       Mode(5) | 1, 0, [](InputState& in) {
+      {"hat: four-way resolved", Mode(5) | 1, 0,
+       [](InputState& in) {
          in.hatRaw = 4500;
          in.hatResolved = 9000;
        },
@@ -131,10 +131,8 @@ TEST_F(KeyInputCommandTest, TouchPointsInGameScreenPixels) {
   PlatformProcessMessages();
   const std::vector<std::pair<std::vector<int32_t>, int32_t>> cases = {
       {{kVar0, Mode(6) | 1, 0}, 320},  // clamped to the game screen
-      {{kVar0, Mode(6) | 2, 0}, 50},
-      {{kVar0, Mode(6) | 3, 0}, 9},
-      {{kVar0, Mode(6) | 2, 1}, 0},
-      {{kVar0, Mode(6) | 1, 2}, -1},
+      {{kVar0, Mode(6) | 2, 0}, 50},  {{kVar0, Mode(6) | 3, 0}, 9},
+      {{kVar0, Mode(6) | 2, 1}, 0},   {{kVar0, Mode(6) | 1, 2}, -1},
   };
   for (const auto& [args, expected] : cases) {
     Run(123, args);
@@ -154,7 +152,8 @@ TEST_F(KeyInputCommandTest, AWaitEndsWithTheFirstNewPress) {
     std::vector<Step> steps;
   };
   const std::vector<Case> cases = {
-      {"keyboard: a key held at the start does not count", Mode(1) | kWait,
+      {"keyboard: a key held at the start does not count",
+       Mode(1) | kWait,
        [](InputState& in) { in.keys[44] = 1; },
        {{[](InputState& in) {
            in.keys[44] = 1;
@@ -167,22 +166,29 @@ TEST_F(KeyInputCommandTest, AWaitEndsWithTheFirstNewPress) {
            in.keys[45] = 1;
          },
          145}}},
-      {"pad: the button held at the start does not count", Mode(2) | kWait,
+      {"pad: the button held at the start does not count",
+       Mode(2) | kWait,
        [](InputState& in) { in.padButtons = 0x10; },
        {{[](InputState& in) { in.padButtons = 0x10; }, 0},
         {[](InputState& in) { in.padButtons = 0x30; }, 0},  // the lowest is still the old one
         {[](InputState& in) { in.padButtons = 0; }, 0},
         {[](InputState& in) { in.padButtons = 0x20; }, 302}}},
-      {"basic: confirm must be newly pressed", 0x10 | kWait, [](InputState&) {},
+      {"basic: confirm must be newly pressed",
+       0x10 | kWait,
+       [](InputState&) {},
        {{[](InputState& in) { in.confirmHeld = 1; }, 0},
         {[](InputState& in) {
            in.confirmHeld = 1;
            in.confirmPressed = 1;
          },
          10}}},
-      {"basic: four-way takes the repeating value", 1 | kWait, [](InputState&) {},
+      {"basic: four-way takes the repeating value",
+       1 | kWait,
+       [](InputState&) {},
        {{[](InputState& in) { in.dir4 = 8; }, 0}, {[](InputState& in) { in.dir4Repeat = 8; }, 8}}},
-      {"basic: up held with a four-way repeat", 3 | kWait, [](InputState&) {},
+      {"basic: up held with a four-way repeat",
+       3 | kWait,
+       [](InputState&) {},
        {{[](InputState& in) { in.upHeld = 1; }, 0},
         {[](InputState& in) {
            in.upHeld = 1;

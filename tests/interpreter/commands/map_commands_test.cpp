@@ -2,19 +2,18 @@
 // freezing the map scene, reservations, chip flags, tilesets and the shake.
 #include <gtest/gtest.h>
 
-#include "interpreter/interpreter_run.h"
-#include "state/shell_values.h"
-
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "interpreter/commands/command_families.h"
+#include "interpreter/interpreter_run.h"
 #include "platform/render/graphics.h"
 #include "platform/render/surface.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
+#include "state/shell_values.h"
 #include "state/variables_fixture.h"
 #include "support/command_builder.h"
 #include "support/passability_reference.h"
@@ -69,8 +68,8 @@ TEST_F(MapCommandsTest, TransitionSettingsTakeTheFramesFromTheWordOrFromTheOpera
   SetVariable(kVar0, 44);
   const Case cases[] = {
       {{-1, 0x1001E}, 30, 1},
-      {{-1, 0x2FFFF}, 0xFFFF, 0},        // the low 16 bits, unsigned
-      {{-1, 0x10007, kVar0}, 44, 1},     // a fourth integer: the operand
+      {{-1, 0x2FFFF}, 0xFFFF, 0},     // the low 16 bits, unsigned
+      {{-1, 0x10007, kVar0}, 44, 1},  // a fourth integer: the operand
       {{-1, 0x00007, 12}, 12, 0},
   };
   for (const Case& c : cases) {
@@ -101,7 +100,9 @@ class ScreenCaptureTest : public MapCommandsTest {
     gGameRunState.frozenScreen.reset();
     MapCommandsTest::TearDown();
   }
-  static void FillScreen(int32_t r, int32_t g, int32_t b) { PlatformDrawBox(0, 0, 8, 6, PlatformGetColorCode(r, g, b), 1); }
+  static void FillScreen(int32_t r, int32_t g, int32_t b) {
+    PlatformDrawBox(0, 0, 8, 6, PlatformGetColorCode(r, g, b), 1);
+  }
 };
 
 TEST_F(ScreenCaptureTest, PreparationWaitsForWindowsAndTransitionsAndCapturesEachTime) {
@@ -155,8 +156,8 @@ TEST_F(MapCommandsTest, CommonEventReservationsAreRelativeOrTakenAsTheyAre) {
     int32_t reserved;
   };
   // Four common events, 0..3.
-  for (const Case& c : {Case{2, 600100, 2}, Case{2, 600099, 1}, Case{2, 600300, 3}, Case{2, 600000, 0},
-                        Case{2, 500012, 12}}) {
+  for (const Case& c :
+       {Case{2, 600100, 2}, Case{2, 600099, 1}, Case{2, 600300, 3}, Case{2, 600000, 0}, Case{2, 500012, 12}}) {
     SCOPED_TRACE(c.operand);
     gGameRunState.reservedCommonEvent = -1;
     in_.commonEvent = c.caller;
@@ -177,12 +178,9 @@ TEST_F(MapCommandsTest, MapEventReservationsNeedAPageCommandsAndAnEventNotErased
     uint8_t requested;
   };
   const Case cases[] = {
-      {"startable", 3, 1, false, false, 1},
-      {"negative page passes", 3, -5, false, false, 1},
-      {"page past the list", 3, 2, false, false, 0},
-      {"erased", 3, 0, true, false, 0},
-      {"no commands", 3, 0, false, true, 0},
-      {"-1 is no event here", -1, 0, false, false, 0},
+      {"startable", 3, 1, false, false, 1},          {"negative page passes", 3, -5, false, false, 1},
+      {"page past the list", 3, 2, false, false, 0}, {"erased", 3, 0, true, false, 0},
+      {"no commands", 3, 0, false, true, 0},         {"-1 is no event here", -1, 0, false, false, 0},
       {"unknown event", 8, 0, false, false, 0},
   };
   for (const Case& c : cases) {
@@ -205,15 +203,12 @@ TEST_F(MapCommandsTest, ChipSettingConvertsTheChipNumberAndAlwaysRedraws) {
     int32_t operand;
     int32_t variable;  // the value of kVar0
     int32_t drawMode;
-    int32_t index;     // the flag written, -1 none
+    int32_t index;  // the flag written, -1 none
   };
   const Case cases[] = {
-      {"literal base chip", 3, 0, 0, 3},
-      {"literal past the autotiles", 8, 0, 0, 32},
-      {"variable below 16", kVar0, 9, 0, 9},
-      {"variable from 16 counts the autotile block", kVar0, 20, 0, 36},
-      {"alternative tile mode", 8, 0, 1, 33},
-      {"past the table", kVar0, 5000, 0, -1},
+      {"literal base chip", 3, 0, 0, 3},      {"literal past the autotiles", 8, 0, 0, 32},
+      {"variable below 16", kVar0, 9, 0, 9},  {"variable from 16 counts the autotile block", kVar0, 20, 0, 36},
+      {"alternative tile mode", 8, 0, 1, 33}, {"past the table", kVar0, 5000, 0, -1},
       {"negative", kVar0, -4, 0, -1},
   };
   for (const Case& c : cases) {
@@ -236,7 +231,8 @@ TEST_F(MapCommandsTest, ChipFlagCommandsKeepPassabilityCurrent) {
   gMap.mapData = MakeTestMap(12, 9, {});
   gMap.mapId = 1;
   for (int32_t x = 0; x < 12; ++x) {
-    for (int32_t y = 0; y < 9; ++y) gMap.mapData.tileLayers[0].Set(static_cast<size_t>(x), static_cast<size_t>(y), (x * 3 + y) % 8);
+    for (int32_t y = 0; y < 9; ++y)
+      gMap.mapData.tileLayers[0].Set(static_cast<size_t>(x), static_cast<size_t>(y), (x * 3 + y) % 8);
   }
   gMap.tileSets = {MakeTestTileSet(40, "MapChip/a.png"), MakeTestTileSet(50, "MapChip/b.png")};
   gMap.tileSets[1].chipFlags[33] = kChipWall;

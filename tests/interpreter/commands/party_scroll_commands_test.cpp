@@ -75,7 +75,12 @@ TEST_F(PartyScrollTest, GraphicOperationsMoveTheNamesAsTheyShould) {
       {"remove by graphic", {"x", "a", "x", "c", "", "x"}, {3, 0}, "x", {"", "a", "", "c", "", ""}},
       {"close the gaps", {"", "a", "", "", "b", ""}, {4 | (0 << 4), 0}, "", {"a", "b", "", "", "", ""}},
       {"clear all", start, {4 | (1 << 4), 0}, "", {"", "", "", "", "", ""}},
-      {"doubled backslashes become one", start, {2, 1}, "a\\\\b\x01\x02\x01" "c", {"a\\b\\c", "a", "b", "c", "d", "e"}},
+      {"doubled backslashes become one",
+       start,
+       {2, 1},
+       "a\\\\b\x01\x02\x01"
+       "c",
+       {"a\\b\\c", "a", "b", "c", "d", "e"}},
   };
   for (const auto& c : cases) {
     SetParty(c.before);

@@ -1,6 +1,6 @@
 #include "interpreter/commands/command_families.h"
-#include "presentation/picture_values.h"
 #include "presentation/picture_fixture.h"
+#include "presentation/picture_values.h"
 #include "state/game_interpreter.h"
 
 namespace {
@@ -120,7 +120,8 @@ TEST_F(PictureCommandTest, SourceKindsPickTheirShow) {
 
 TEST_F(PictureCommandTest, TheExtendedLayoutShowsAndMovesByCorners) {
   WriteImage("a.png", 8, 8);
-  Run({kExtended, 1, 0, 1, 1, 1, 255, 10, 20, 100, 0, 0, 0x646464, 0, 0, 0, 0, 0, 0, 30, 20, 10, 40, 30, 40}, {"a.png"});
+  Run({kExtended, 1, 0, 1, 1, 1, 255, 10, 20, 100, 0, 0, 0x646464, 0, 0, 0, 0, 0, 0, 30, 20, 10, 40, 30, 40},
+      {"a.png"});
   const Game_Picture& p = gPictures[0];
   EXPECT_EQ(p.cornerMode, 1);
   EXPECT_EQ(p.cornerX, (std::array<double, 4>{10, 30, 10, 30}));

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "app/game_scene.h"
+#include "input/input_state.h"
+#include "input/replay_log.h"
 #include "interpreter/interpreter_run.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
-#include "input/input_state.h"
-#include "input/replay_log.h"
-#include "world/save_fixture.h"
-#include "support/command_builder.h"
 #include "state/shell_values.h"
+#include "support/command_builder.h"
+#include "world/save_fixture.h"
 
 namespace {
 
@@ -200,8 +200,8 @@ TEST_F(SaveDataCommandTest, TheSaveCarriesTheInputPermissionsInTheirSavedOrder) 
   ASSERT_TRUE(LoadSaveFile(gSaveCache, 1, false, false, "Save/SaveData"));
   const Game_State& snapshot = gSaveCache.SnapshotFor(SaveCacheKey(SaveFilePath(1, "Save/SaveData")));
   const auto& saved = snapshot.system.keyInputPermissions;
-  const std::vector<std::pair<size_t, uint8_t>> bytes = {
-      {0, 0}, {1, 1}, {2, 1}, {6, 1}, {7, 0}, {12, 0}, {13, 1}, {14, 1}, {19, 0}, {270, 1}, {271, 0}};
+  const std::vector<std::pair<size_t, uint8_t>> bytes = {{0, 0},  {1, 1},  {2, 1},  {6, 1},   {7, 0},  {12, 0},
+                                                         {13, 1}, {14, 1}, {19, 0}, {270, 1}, {271, 0}};
   for (const auto& [at, value] : bytes) EXPECT_EQ(saved[at], value) << "byte " << at;
 
   // A live load brings the action and keyboard permissions back; the mouse
@@ -271,7 +271,9 @@ TEST(SaveDataNameTest, BackslashCodesAndRunsBecomeOneBackslash) {
       {"a\\b", "a\\b"},
       {"a\\\\b", "a\\b"},
       {"a\\\\\\\\\\b", "a\\b"},
-      {std::string("a\x01\x02\x01" "b"), "a\\b"},
+      {std::string("a\x01\x02\x01"
+                   "b"),
+       "a\\b"},
       {std::string("a\x01\x02\x01\x01\x02\x01\\b"), "a\\b"},
       {std::string("\x01\x02\x02x"), std::string("\x01\x02\x02x")},
       {"", ""},

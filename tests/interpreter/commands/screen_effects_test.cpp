@@ -138,7 +138,7 @@ TEST_F(ScreenEffectsTest, MapZoomContinuesFromWhatIsShown) {
   EXPECT_EQ(gMap.zoomRemaining, 10);
   gMap.zoomRemaining = 5;
   Run(290, {2, 10, 0, 0, 0, 0, 200});
-  EXPECT_EQ(gMap.zoomStart, 50);  // shown now: 1 - (1 - 100) x 5 / 10
+  EXPECT_EQ(gMap.zoomStart, 50);   // shown now: 1 - (1 - 100) x 5 / 10
   EXPECT_EQ(gMap.zoomStartX, 50);  // a zoomed map: the centre travels from where it is
   EXPECT_EQ(gMap.zoomTarget, 200);
   gMap = saved;

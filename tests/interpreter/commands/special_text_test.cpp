@@ -57,15 +57,15 @@ TEST_F(SpecialTextTest, MapImageSettings) {
 
   struct Case {
     const char* text;
-    size_t size;      // the name list's size afterwards
-    int32_t count;    // the pattern count of slot 5
+    size_t size;    // the name list's size afterwards
+    int32_t count;  // the pattern count of slot 5
     size_t reports;
   };
   const Case cases[] = {
-      {"a.png=>4,0,0/0,-2", 6, 1, 0},           // counts of 0 or less are 1
-      {"b.png=>0,1,1/1,1", 6, 1, 0},            // setting 0: nothing stored
-      {"c.png=4,0,0/2,2", 6, 1, 1},             // no "=>": reported
-      {"d.png=>2000000000,0,0/2,2", 6, 1, 1},   // past the last setting: reported, nothing grows
+      {"a.png=>4,0,0/0,-2", 6, 1, 0},          // counts of 0 or less are 1
+      {"b.png=>0,1,1/1,1", 6, 1, 0},           // setting 0: nothing stored
+      {"c.png=4,0,0/2,2", 6, 1, 1},            // no "=>": reported
+      {"d.png=>2000000000,0,0/2,2", 6, 1, 1},  // past the last setting: reported, nothing grows
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -1,7 +1,8 @@
 // The transfer, erase-event, move-route, tile-rewrite and variable
 // operation+ commands.
-#include <gtest/gtest.h>
+#include "interpreter/commands/world_commands.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -10,7 +11,6 @@
 
 #include "data/game_data/game_basic_data.h"
 #include "interpreter/commands/command_families.h"
-#include "interpreter/commands/world_commands.h"
 #include "state/game_interpreter.h"
 #include "state/game_system.h"
 #include "state/run_state.h"
@@ -164,7 +164,7 @@ TEST_F(WorldCommandsTest, TileRewriteKeepsPassabilityCurrent) {
   }
   ASSERT_EQ(PassabilityMismatch(gMap), "");
   EXPECT_TRUE(gMap.CanPassTile(10, 9, 0, 0, 1, false));  // cell (5, 5) under the feet
-  Run(242, {1, 5, 5, 1, 1, 9});                            // base tile 1 there
+  Run(242, {1, 5, 5, 1, 1, 9});                          // base tile 1 there
   EXPECT_FALSE(gMap.CanPassTile(10, 9, 0, 0, 1, false));
   EXPECT_EQ(PassabilityMismatch(gMap), "") << "base tile";
   Run(242, {2, 2, 2, 4, 3, 3});  // autotile 3 on layer 2
@@ -342,17 +342,15 @@ TEST_F(WorldCommandsTest, VariableOperationPlusReadsTheAutotileOfTheTopmostLayer
   const Case cases[] = {
       {11, false, 3, 4, 3425},  // the four digits + 1111
       {11, true, 6, 8, 3},      // half cells: 1 + the quarter's digit
-      {11, true, 7, 8, 4},
-      {11, true, 6, 9, 2},
-      {11, true, 7, 9, 5},
-      {12, false, 3, 4, 2},     // the frame shown, from 1
-      {13, false, 3, 4, 3},     // frames
-      {14, false, 3, 4, -1},    // the piece needs a quarter
-      {14, true, 6, 8, 27},     // top-left: 2 x (1 + 2 x 2 x 3) + 1
-      {14, true, 7, 9, 58},     // bottom-right: 2 x ((2 x 4 + 1) x 3 + 1) + 1 + 1
-      {15, false, 3, 4, 60},    // the animation cycle in map frames
-      {16, false, 3, 4, 5},     // the autotile itself
-      {11, false, 0, 0, -1},    // no autotile on any layer
+      {11, true, 7, 8, 4},     {11, true, 6, 9, 2},
+      {11, true, 7, 9, 5},     {12, false, 3, 4, 2},  // the frame shown, from 1
+      {13, false, 3, 4, 3},                           // frames
+      {14, false, 3, 4, -1},                          // the piece needs a quarter
+      {14, true, 6, 8, 27},                           // top-left: 2 x (1 + 2 x 2 x 3) + 1
+      {14, true, 7, 9, 58},                           // bottom-right: 2 x ((2 x 4 + 1) x 3 + 1) + 1 + 1
+      {15, false, 3, 4, 60},                          // the animation cycle in map frames
+      {16, false, 3, 4, 5},                           // the autotile itself
+      {11, false, 0, 0, -1},                          // no autotile on any layer
   };
   for (const Case& c : cases)
     EXPECT_EQ(query(c.item, c.halfCells, c.x, c.y), c.expected) << "item " << c.item << " at " << c.x << "," << c.y;

@@ -32,7 +32,8 @@ TEST(PlatformHeadless, ACatcherKeepsExpectedBoxesOffTheTerminalAndFailsOnOthers)
   {
     MessageBoxCatcher catcher;
     catcher.QueueAnswer(PlatformMessageBoxAnswer::No);
-    EXPECT_EQ(PlatformMessageBox("expected", "Caption", PlatformMessageBoxButtons::YesNo), PlatformMessageBoxAnswer::No);
+    EXPECT_EQ(PlatformMessageBox("expected", "Caption", PlatformMessageBoxButtons::YesNo),
+              PlatformMessageBoxAnswer::No);
     const std::vector<HeadlessMessageBox> boxes = catcher.Take();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "expected");
@@ -51,7 +52,8 @@ TEST(PlatformHeadless, ACatcherKeepsExpectedBoxesOffTheTerminalAndFailsOnOthers)
       {
         PlatformMessageBox("uncaught", "Caption");
         UncaughtMessageBoxCheck check;
-        static_cast<testing::TestEventListener&>(check).OnTestEnd(*testing::UnitTest::GetInstance()->current_test_info());
+        static_cast<testing::TestEventListener&>(check).OnTestEnd(
+            *testing::UnitTest::GetInstance()->current_test_info());
       },
       "Caption: uncaught");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "varn-player: Caption: uncaught\n");
@@ -66,7 +68,8 @@ TEST(PlatformMessageBoxLine, BreaksAndTheBlanksBesideThemBecomeOneSpace) {
     const char* line;
   } cases[] = {
       {"Error!", "abort startup.\r\n\r\n /games/Hero/Data/", "Error!: abort startup. /games/Hero/Data/"},
-      {"Writing Error", "Cannot write to Game.ini \r\nCheck Access", "Writing Error: Cannot write to Game.ini Check Access"},
+      {"Writing Error", "Cannot write to Game.ini \r\nCheck Access",
+       "Writing Error: Cannot write to Game.ini Check Access"},
       {"", "No caption\nhere", "No caption here"},
       {"Note", "\r\n  leading and trailing \r\n", "Note: leading and trailing"},
       {"Note", "inner  blanks\tstay", "Note: inner  blanks\tstay"},

@@ -1,8 +1,9 @@
+#include "platform/images/image_codec.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "platform/images/image_codec.h"
 #include "support/writers/image_files.h"
 
 namespace {
@@ -11,10 +12,10 @@ namespace {
 struct RoundTrip {
   const char* name;
   std::vector<uint8_t> (*write)(const PixelStore&);
-  bool alpha;       // the file keeps alpha
-  bool grey;        // the file keeps only the red channel as grey
+  bool alpha;  // the file keeps alpha
+  bool grey;   // the file keeps only the red channel as grey
   int tolerance;
-  bool topBits4;    // grey kept at 4 bits
+  bool topBits4;  // grey kept at 4 bits
 };
 
 PixelStore Expected(const PixelStore& p, const RoundTrip& c) {
@@ -56,8 +57,7 @@ TEST(PlatformImageCodec, EveryFormatAndColourTypeRoundTrips) {
       {"png grey+alpha", [](const PixelStore& p) { return WritePngFile(p, 4, 8); }, true, true, 0, false},
       {"png rgba 8", [](const PixelStore& p) { return WritePngFile(p, 6, 8); }, true, false, 0, false},
       {"png rgba 16", [](const PixelStore& p) { return WritePngFile(p, 6, 16); }, true, false, 0, false},
-      {"png rgba interlaced", [](const PixelStore& p) { return WritePngFile(p, 6, 8, true); }, true, false, 0,
-       false},
+      {"png rgba interlaced", [](const PixelStore& p) { return WritePngFile(p, 6, 8, true); }, true, false, 0, false},
       {"bmp 8", [](const PixelStore& p) { return WriteBmpFile(p, 8); }, false, false, 0, false},
       {"bmp 24", [](const PixelStore& p) { return WriteBmpFile(p, 24); }, false, false, 0, false},
       {"bmp 24 top-down", [](const PixelStore& p) { return WriteBmpFile(p, 24, false); }, false, false, 0, false},
@@ -70,8 +70,7 @@ TEST(PlatformImageCodec, EveryFormatAndColourTypeRoundTrips) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     // Palette PNGs and 8-bit BMPs need few enough colours.
-    const bool fewColours = std::string(c.name).find("palette") != std::string::npos ||
-                            std::string(c.name) == "bmp 8";
+    const bool fewColours = std::string(c.name).find("palette") != std::string::npos || std::string(c.name) == "bmp 8";
     PixelStore source = c.alpha ? alpha : opaque;
     if (fewColours) {
       for (auto& px : source.pixels) px &= 0xC0E0E0E0u | (c.alpha ? 0 : 0xFF000000u);

@@ -6,8 +6,8 @@
 
 #include "platform/platform.h"
 #include "support/game_folder_guard.h"
-#include "support/writers/image_files.h"
 #include "support/temp_folder.h"
+#include "support/writers/image_files.h"
 
 namespace {
 
@@ -188,7 +188,10 @@ TEST_F(PlatformImages, ABlankImageIsItsFillWhateverUseComesFirst) {
     std::function<std::array<int64_t, 3>(int32_t)> use;
   };
   const std::vector<Case> cases = {
-      {"read", [](int32_t) { return std::array<int64_t, 3>{-1, -1, 0}; }},
+      {"read",
+       [](int32_t) {
+         return std::array<int64_t, 3>{-1, -1, 0};
+       }},
       {"sized",
        [](int32_t image) {
          int32_t w = 0, h = 0;

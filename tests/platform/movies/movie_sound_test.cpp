@@ -9,8 +9,8 @@
 #include "platform/movies/movies.h"
 #include "platform/platform.h"
 #include "support/game_folder_guard.h"
-#include "support/writers/movie_writer.h"
 #include "support/temp_folder.h"
+#include "support/writers/movie_writer.h"
 
 namespace {
 

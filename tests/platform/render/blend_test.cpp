@@ -1,7 +1,8 @@
+#include "platform/render/blend.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/backends/backend.h"
-#include "platform/render/blend.h"
 #include "platform/platform.h"
 #include "platform/render/renderer.h"
 #include "support/writers/image_files.h"
@@ -10,17 +11,17 @@ namespace {
 
 struct BlendCase {
   int32_t mode, param;
-  int32_t br, bg, bb;        // draw brightness
+  int32_t br, bg, bb;  // draw brightness
   uint32_t sourceAlpha;
   int32_t transparent;
-  uint32_t r, g, b;          // expected target, worked out by hand
+  uint32_t r, g, b;  // expected target, worked out by hand
 };
 
 // Target (100, 150, 200); source (200, 100, 50). Values are x / 255 rounded.
 const BlendCase kCases[] = {
-    {0, 255, 255, 255, 255, 255, 1, 200, 100, 50},   // none: replaced
-    {0, 10, 255, 255, 255, 255, 1, 200, 100, 50},    // none ignores the parameter
-    {0, 255, 128, 255, 0, 255, 1, 100, 100, 0},      // 200*128/255 = 100.4
+    {0, 255, 255, 255, 255, 255, 1, 200, 100, 50},  // none: replaced
+    {0, 10, 255, 255, 255, 255, 1, 200, 100, 50},   // none ignores the parameter
+    {0, 255, 128, 255, 0, 255, 1, 100, 100, 0},     // 200*128/255 = 100.4
     {1, 255, 255, 255, 255, 255, 1, 200, 100, 50},
     {1, 128, 255, 255, 255, 255, 1, 150, 125, 125},  // (200*128 + 100*127)/255 = 150.2 ...
     {1, 255, 255, 255, 255, 128, 1, 150, 125, 125},  // the source alpha weighs the same way
@@ -31,9 +32,9 @@ const BlendCase kCases[] = {
     {2, 255, 128, 128, 128, 255, 1, 200, 200, 225},  // brightness halves the source the same way
     {3, 255, 255, 255, 255, 255, 1, 0, 50, 150},     // subtractive, floored
     {3, 128, 255, 255, 255, 255, 1, 0, 100, 175},
-    {4, 255, 255, 255, 255, 255, 1, 78, 59, 39},     // 100*200/255 = 78.4, 58.8, 39.2
+    {4, 255, 255, 255, 255, 255, 1, 78, 59, 39},  // 100*200/255 = 78.4, 58.8, 39.2
     {4, 0, 255, 255, 255, 255, 1, 100, 150, 200},
-    {4, 255, 255, 255, 255, 0, 1, 100, 150, 200},    // alpha 0 is not drawn
+    {4, 255, 255, 255, 255, 0, 1, 100, 150, 200},  // alpha 0 is not drawn
     {11, 255, 255, 255, 255, 255, 1, 78, 59, 39},
     {11, 255, 255, 255, 255, 128, 1, 89, 104, 119},  // halfway: (78*128 + 100*127)/255 = 88.96 ...
     {10, 255, 255, 255, 255, 255, 1, 55, 155, 205},  // inverted source

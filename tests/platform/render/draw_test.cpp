@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "platform/backends/backend.h"
+#include "platform/golden_compare.h"
 #include "platform/platform.h"
 #include "platform/render/renderer.h"
 #include "support/game_folder_guard.h"
-#include "support/writers/image_files.h"
 #include "support/temp_folder.h"
-#include "platform/golden_compare.h"
+#include "support/writers/image_files.h"
 
 namespace {
 
@@ -263,9 +263,14 @@ TEST_F(PlatformDraw, ImagePartsDrawAsTheImagesDerivedFromThem) {
        }},
   };
   const PlatformImagePart parts[] = {
-      {cell, 1, 2, 6, 5}, {cell, 0, 0, 10, 8}, {sheet, 0, 0, 14, 12},
+      {cell, 1, 2, 6, 5},
+      {cell, 0, 0, 10, 8},
+      {sheet, 0, 0, 14, 12},
       // Not derivable: past the cell, outside it, empty, not an image.
-      {cell, 5, 2, 6, 5}, {cell, -1, 0, 4, 4}, {cell, 2, 2, 0, 3}, {0, 0, 0, 2, 2},
+      {cell, 5, 2, 6, 5},
+      {cell, -1, 0, 4, 4},
+      {cell, 2, 2, 0, 3},
+      {0, 0, 0, 2, 2},
   };
   PlatformSetBlendMode(1, 200);
   for (int32_t filter : {0, 1}) {
@@ -273,9 +278,8 @@ TEST_F(PlatformDraw, ImagePartsDrawAsTheImagesDerivedFromThem) {
     for (const PlatformImagePart& part : parts) {
       const int32_t derived = PlatformDeriveImage(part.x, part.y, part.width, part.height, part.image);
       for (const auto& [what, draw] : draws) {
-        SCOPED_TRACE(std::string(what) + " filter " + std::to_string(filter) + " part " + std::to_string(part.x) +
-                     "," + std::to_string(part.y) + " " + std::to_string(part.width) + "x" +
-                     std::to_string(part.height));
+        SCOPED_TRACE(std::string(what) + " filter " + std::to_string(filter) + " part " + std::to_string(part.x) + "," +
+                     std::to_string(part.y) + " " + std::to_string(part.width) + "x" + std::to_string(part.height));
         PlatformClearDrawTargetAll();
         const int32_t derivedResult = draw(part, derived);
         const std::vector<uint32_t> expected = BackBuffer()->pixels;

@@ -1,16 +1,17 @@
 // The renderer's fast paths (span runs, SSE2 and AVX2 blending, the faster
 // bilinear sampler, glyph rows) against the general per-pixel path: every
 // scene must come out byte for byte the same.
+#include "platform/render/render_paths.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "platform/render/blend.h"
 #include "platform/render/graphics.h"
-#include "platform/platform.h"
-#include "platform/render/render_paths.h"
 #include "platform/render/renderer.h"
 #include "support/writers/image_files.h"
 
@@ -91,22 +92,22 @@ class PlatformRenderPaths : public testing::Test {
 };
 
 struct RotatedCase {
-  float x, y;          // destination of the centre, sub-pixel and clipped positions among them
+  float x, y;  // destination of the centre, sub-pixel and clipped positions among them
   float scaleX, scaleY;
   double angle;
   int32_t reverseX, reverseY;
 };
 
 const RotatedCase kRotated[] = {
-    {48.0f, 36.0f, 1.0f, 1.0f, 0.0, 0, 0},         // unturned: texel edges on pixel centres
-    {48.25f, 36.5f, 1.25f, 1.25f, 0.3, 0, 0},      // the benchmark's kind of draw
+    {48.0f, 36.0f, 1.0f, 1.0f, 0.0, 0, 0},     // unturned: texel edges on pixel centres
+    {48.25f, 36.5f, 1.25f, 1.25f, 0.3, 0, 0},  // the benchmark's kind of draw
     {47.75f, 35.125f, 2.5f, 0.75f, -1.2, 1, 0},
-    {10.0f, 8.0f, 1.5f, 1.5f, 0.785398, 0, 1},     // clipped by the top-left corner
-    {90.5f, 70.5f, 1.0f, 2.0f, 2.0, 1, 1},         // clipped by the bottom-right corner
-    {48.0f, 36.0f, 0.3f, 0.3f, 3.14159, 0, 0},     // zoomed out: several texels a pixel
-    {48.0f, 36.0f, 3.0f, 3.0f, 1.5707963, 0, 0},   // a quarter turn, zoomed in
-    {-20.0f, 36.0f, 1.0f, 1.0f, 0.1, 0, 0},        // almost wholly off the left edge
-    {48.0f, 36.0f, 1e-7f, 1e-7f, 0.5, 0, 0},       // vanishing: huge source steps
+    {10.0f, 8.0f, 1.5f, 1.5f, 0.785398, 0, 1},    // clipped by the top-left corner
+    {90.5f, 70.5f, 1.0f, 2.0f, 2.0, 1, 1},        // clipped by the bottom-right corner
+    {48.0f, 36.0f, 0.3f, 0.3f, 3.14159, 0, 0},    // zoomed out: several texels a pixel
+    {48.0f, 36.0f, 3.0f, 3.0f, 1.5707963, 0, 0},  // a quarter turn, zoomed in
+    {-20.0f, 36.0f, 1.0f, 1.0f, 0.1, 0, 0},       // almost wholly off the left edge
+    {48.0f, 36.0f, 1e-7f, 1e-7f, 0.5, 0, 0},      // vanishing: huge source steps
 };
 
 struct BlendCase {
@@ -115,9 +116,9 @@ struct BlendCase {
 };
 
 const BlendCase kBlends[] = {
-    {1, 255, 0, 1, 255}, {1, 160, 0, 1, 255}, {0, 255, 0, 1, 255}, {1, 255, 0, 0, 255}, {0, 255, 0, 0, 255},
-    {1, 255, 1, 1, 255}, {1, 77, 1, 1, 255},  {0, 255, 1, 0, 255}, {2, 200, 0, 1, 255}, {10, 255, 1, 1, 255},
-    {1, 255, 0, 1, 128}, {4, 255, 1, 1, 200},
+    {1, 255, 0, 1, 255}, {1, 160, 0, 1, 255},  {0, 255, 0, 1, 255}, {1, 255, 0, 0, 255},
+    {0, 255, 0, 0, 255}, {1, 255, 1, 1, 255},  {1, 77, 1, 1, 255},  {0, 255, 1, 0, 255},
+    {2, 200, 0, 1, 255}, {10, 255, 1, 1, 255}, {1, 255, 0, 1, 128}, {4, 255, 1, 1, 200},
 };
 
 TEST_F(PlatformRenderPaths, RotatedDrawsMatchTheGeneralPathForEveryBlendAndFilter) {
@@ -150,7 +151,8 @@ class TurnedDraws {
     if (bands_ == 0) {
       PlatformDrawImageRotatedFast(x, y, cx, cy, sx, sy, angle, image, transparent, reverseX, reverseY);
     } else {
-      held_.push_back(PlatformHoldImageRotatedFast(x, y, cx, cy, sx, sy, angle, image, transparent, reverseX, reverseY));
+      held_.push_back(
+          PlatformHoldImageRotatedFast(x, y, cx, cy, sx, sy, angle, image, transparent, reverseX, reverseY));
     }
   }
   void Centred(float x, float y, double scale, double angle, int32_t image, int32_t transparent, int32_t reverseX,
@@ -180,8 +182,8 @@ class TurnedDraws {
 TEST_F(PlatformRenderPaths, RotatedBilinearFramesKeepTheirExactBytes) {
   const int32_t images[] = {ImageOf(Sprite(37, 29)), ImageOf(Sprite(5, 3)), ImageOf(Sprite(64, 64)),
                             ImageOf(Sprite(1, 9))};
-  const BlendCase blends[] = {{1, 255, 1, 1, 255}, {1, 77, 1, 1, 255}, {0, 255, 1, 1, 255}, {0, 255, 1, 0, 255},
-                              {2, 200, 1, 1, 255}, {3, 150, 1, 1, 255}, {10, 255, 1, 1, 255}, {4, 255, 1, 1, 200},
+  const BlendCase blends[] = {{1, 255, 1, 1, 255},  {1, 77, 1, 1, 255},  {0, 255, 1, 1, 255},  {0, 255, 1, 0, 255},
+                              {2, 200, 1, 1, 255},  {3, 150, 1, 1, 255}, {10, 255, 1, 1, 255}, {4, 255, 1, 1, 200},
                               {11, 180, 1, 1, 255}, {1, 255, 1, 1, 90}};
   auto frames = [&](Paths paths, int32_t bands) {
     uint64_t hash = 1469598103934665603ull;
@@ -233,8 +235,8 @@ TEST_F(PlatformRenderPaths, HeldTurnedDrawsMatchTheDrawsOneByOne) {
   struct Step {
     int32_t mode, param, filter, bright, mask;
   };
-  const Step steps[] = {{1, 255, 1, 255, 0}, {1, 120, 1, 255, 1}, {2, 200, 1, 255, 0}, {3, 150, 0, 255, 0},
-                        {11, 180, 1, 255, 1}, {10, 255, 1, 200, 0}, {1, 255, 0, 90, 1}, {0, 255, 1, 255, 0}};
+  const Step steps[] = {{1, 255, 1, 255, 0},  {1, 120, 1, 255, 1},  {2, 200, 1, 255, 0}, {3, 150, 0, 255, 0},
+                        {11, 180, 1, 255, 1}, {10, 255, 1, 200, 0}, {1, 255, 0, 90, 1},  {0, 255, 1, 255, 0}};
   auto scene = [&](Paths paths, int32_t bands) {
     UsePaths(paths);
     PaintBackground();
@@ -290,12 +292,12 @@ TEST_F(PlatformRenderPaths, OtherTexturedFormsMatchTheGeneralPath) {
     for (int32_t param : {255, 90}) {
       PlatformSetDrawFilter(filter);
       PlatformSetBlendMode(1, param);
-      ExpectSameOnEveryPath("integer form", [&] { PlatformDrawImageRotated(30, 30, 3, 4, 1.7, 0.9, 0.4, image, 1, 1, 0); });
-      ExpectSameOnEveryPath("centred form", [&] { PlatformDrawImageRotatedF(50.5f, 20.25f, 2.2, -2.5, image, 1, 0, 1); });
+      ExpectSameOnEveryPath("integer form",
+                            [&] { PlatformDrawImageRotated(30, 30, 3, 4, 1.7, 0.9, 0.4, image, 1, 1, 0); });
+      ExpectSameOnEveryPath("centred form",
+                            [&] { PlatformDrawImageRotatedF(50.5f, 20.25f, 2.2, -2.5, image, 1, 0, 1); });
       ExpectSameOnEveryPath("stretched", [&] { PlatformDrawImageStretchedF(3.5f, 70.0f, 80.25f, 5.0f, image, 1); });
-      ExpectSameOnEveryPath("quad", [&] {
-        PlatformDrawImageQuadF(10, 10, 80, 4, 90, 60, 4, 66, image, 1);
-      });
+      ExpectSameOnEveryPath("quad", [&] { PlatformDrawImageQuadF(10, 10, 80, 4, 90, 60, 4, 66, image, 1); });
       ExpectSameOnEveryPath("tiled", [&] { PlatformDrawImageTiled(5, 6, 91, 70, 3, 2, 1.3, 0.6, image, 1); });
     }
 }
@@ -339,12 +341,14 @@ TEST_F(PlatformRenderPaths, MaskedAndAlphaTargetsKeepTheGeneralResults) {
 TEST_F(PlatformRenderPaths, ImageBatchesMatchSingleDraws) {
   const int32_t sheet = ImageOf(Sprite(40, 24));
   std::vector<int32_t> pieces;
-  for (int32_t k = 0; k < 10; ++k) pieces.push_back(PlatformDeriveImage((k % 5) * 8, (k / 5) * 8, k % 3 == 0 ? 16 : 8, 8, sheet));
+  for (int32_t k = 0; k < 10; ++k)
+    pieces.push_back(PlatformDeriveImage((k % 5) * 8, (k / 5) * 8, k % 3 == 0 ? 16 : 8, 8, sheet));
   pieces.push_back(ImageOf(Sprite(5, 3)));  // a narrow image of its own
   pieces.push_back(-1);                     // no image: nothing drawn
   std::vector<PlatformImageDraw> draws;
   for (int32_t k = 0; k < 60; ++k)
-    draws.push_back(PlatformImageDraw{(k * 29) % 110 - 12, (k * 17) % 86 - 9, pieces[static_cast<size_t>(k) % pieces.size()]});
+    draws.push_back(
+        PlatformImageDraw{(k * 29) % 110 - 12, (k * 17) % 86 - 9, pieces[static_cast<size_t>(k) % pieces.size()]});
   struct State {
     int32_t mode, param, bright, transparent;
     bool mask;
@@ -438,7 +442,7 @@ TEST(PlatformBlendRuns, CoverageAndNearestRunsEqualTheScalarBlend) {
           const uint32_t r = next() % 4;
           c = r == 0 ? 0 : r == 1 ? 255 : static_cast<uint8_t>(next() >> 8);
         }
-        if (count >= 8) std::fill_n(coverage.begin(), 8, 0);     // a wholly empty step
+        if (count >= 8) std::fill_n(coverage.begin(), 8, 0);         // a wholly empty step
         if (count >= 16) std::fill_n(coverage.begin() + 8, 8, 255);  // a wholly covered one
         for (auto& t : target) t = next() | 0xFF000000u;
         std::vector<uint32_t> expected = target, got = target;
@@ -457,7 +461,8 @@ TEST(PlatformBlendRuns, CoverageAndNearestRunsEqualTheScalarBlend) {
              (int64_t{1} << 30) / 3},
             {(int64_t{23} << 32) + 4000000000, (int64_t{15} << 32) + 5, -((int64_t{7} << 32) / 10),
              -((int64_t{1} << 31) + 3)},
-            {(int64_t{0} << 32) + 1, (int64_t{15} << 32) + 4294967295, (int64_t{3} << 32) / 4 + 1, -((int64_t{1} << 32) / 2)},
+            {(int64_t{0} << 32) + 1, (int64_t{15} << 32) + 4294967295, (int64_t{3} << 32) / 4 + 1,
+             -((int64_t{1} << 32) / 2)},
         };
         for (const Walk& w : walks)
           for (uint32_t opaque : {0u, 0xFF000000u}) {
@@ -501,8 +506,8 @@ TEST(PlatformBlendRuns, AlphaRectsEqualTheScalarBlend) {
               BlendAlphaFast(expected[static_cast<size_t>(y * kDstPitch + x)],
                              src[static_cast<size_t>(y * kSrcPitch + x)] | opaqueBits, param);
           BlendAlphaRect(got.data(), kDstPitch, src.data(), kSrcPitch, width, kRows, param, opaqueBits);
-          ASSERT_EQ(got, expected) << "width " << width << " param " << param << " opaque " << opaqueBits
-                                   << " avx2 " << avx2;
+          ASSERT_EQ(got, expected) << "width " << width << " param " << param << " opaque " << opaqueBits << " avx2 "
+                                   << avx2;
         }
   }
   SetBlendRunsUseAvx2(true);

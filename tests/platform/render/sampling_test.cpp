@@ -1,6 +1,8 @@
 // The bilinear sampler along runs (eight at a time with AVX2) against the
 // one-pixel form, and the one-pixel form against the renderer's general
 // sample: the same bits everywhere, the edges and clamps included.
+#include "platform/render/sampling.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 
 #include "platform/render/blend.h"
 #include "platform/render/renderer.h"
-#include "platform/render/sampling.h"
 
 namespace {
 
@@ -34,18 +35,18 @@ std::shared_ptr<PixelStore> Texture(int32_t width, int32_t height, uint32_t seed
 }
 
 TEST(PlatformSampling, BilinearRunsEqualSingleSamplesAndTheGeneralSample) {
-  const Source sources[] = {{1, 1}, {2, 1}, {1, 3}, {37, 29}, {64, 64}, {5, 4, 3, 2, 9, 8}, {2, 2, 1, 1, 3, 3},
-                            {3, 2, 32766, 1, 32766, 2}};
+  const Source sources[] = {
+      {1, 1}, {2, 1}, {1, 3}, {37, 29}, {64, 64}, {5, 4, 3, 2, 9, 8}, {2, 2, 1, 1, 3, 3}, {3, 2, 32766, 1, 32766, 2}};
   struct Walk {
     double u, v, du, dv;
   };
   const Walk walks[] = {
-      {0.25, 0.75, 0.8, 0.13},      // zoomed in, inside
-      {-3.3, -2.1, 0.37, 0.29},     // from outside the top left: clamped edges
-      {70.0, 40.0, -1.9, -0.7},     // from outside the bottom right, backwards
-      {10.5, 5.5, 1.0, 0.0},        // texel centres exactly: zero fractions
-      {5.0, 5.0, 3.25, 2.5},        // zoomed out, leaving the source
-      {-0.0, 0.5, 0.0, 0.125},      // a column, from negative zero
+      {0.25, 0.75, 0.8, 0.13},   // zoomed in, inside
+      {-3.3, -2.1, 0.37, 0.29},  // from outside the top left: clamped edges
+      {70.0, 40.0, -1.9, -0.7},  // from outside the bottom right, backwards
+      {10.5, 5.5, 1.0, 0.0},     // texel centres exactly: zero fractions
+      {5.0, 5.0, 3.25, 2.5},     // zoomed out, leaving the source
+      {-0.0, 0.5, 0.0, 0.125},   // a column, from negative zero
   };
   uint32_t seed = 7;
   for (const Source& src : sources) {
@@ -166,7 +167,8 @@ TEST(PlatformSampling, EveryWeightPairGivesTheSingleSample) {
     for (int32_t wy = 0; wy < 256; ++wy) {
       // Along the row the x weight takes every value from 0 to 255.
       const double v = 0.5 + wy / 256.0;
-      for (int32_t wx = 0; wx < 256; ++wx) single[static_cast<size_t>(wx)] = SampleBilinearFast(raster, 0.5 + wx / 256.0, v);
+      for (int32_t wx = 0; wx < 256; ++wx)
+        single[static_cast<size_t>(wx)] = SampleBilinearFast(raster, 0.5 + wx / 256.0, v);
       for (bool avx2 : {false, true}) {
         SetBlendRunsUseAvx2(avx2);
         double ru = 0.5, rv = v;

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "platform/golden_compare.h"
 #include "platform/platform.h"
 #include "platform/render/renderer.h"
-#include "platform/golden_compare.h"
 
 namespace {
 
@@ -50,13 +50,20 @@ TEST_F(PlatformText, WindowsFaceNamesMapToInstalledFaces) {
     const char* name;
     const char* family;
   } cases[] = {
-      {"ＭＳ ゴシック", "IPAGothic"},          {"MS Gothic", "IPAGothic"},
-      {"ms gothic", "IPAGothic"},              {"ＭＳ 明朝", "IPAMincho"},
-      {"ＭＳ Ｐゴシック", "IPAPGothic"},       {"メイリオ", "Noto Sans CJK JP"},
-      {"Meiryo", "Noto Sans CJK JP"},          {"Yu Gothic UI", "Noto Sans CJK JP"},
-      {"Malgun Gothic", "Noto Sans CJK KR"},   {"Microsoft YaHei", "Noto Sans CJK SC"},
-      {"Arial", "Liberation Sans"},            {"Times New Roman", "Liberation Serif"},
-      {"Courier New", "Liberation Mono"},      {"Tahoma", "DejaVu Sans"},
+      {"ＭＳ ゴシック", "IPAGothic"},
+      {"MS Gothic", "IPAGothic"},
+      {"ms gothic", "IPAGothic"},
+      {"ＭＳ 明朝", "IPAMincho"},
+      {"ＭＳ Ｐゴシック", "IPAPGothic"},
+      {"メイリオ", "Noto Sans CJK JP"},
+      {"Meiryo", "Noto Sans CJK JP"},
+      {"Yu Gothic UI", "Noto Sans CJK JP"},
+      {"Malgun Gothic", "Noto Sans CJK KR"},
+      {"Microsoft YaHei", "Noto Sans CJK SC"},
+      {"Arial", "Liberation Sans"},
+      {"Times New Roman", "Liberation Serif"},
+      {"Courier New", "Liberation Mono"},
+      {"Tahoma", "DejaVu Sans"},
       {"Segoe UI", "DejaVu Sans"},
   };
   for (const auto& c : cases) {
@@ -192,10 +199,20 @@ TEST(PlatformCharBytes, LeadBytesByCodePage) {
     const char* text;
     int32_t bytes;
   } cases[] = {
-      {65001, "A", 1}, {65001, "\xC3\xA9", 2}, {65001, "\xE3\x81\x82", 3}, {65001, "\xF0\x9F\x98\x80", 4},
+      {65001, "A", 1},
+      {65001, "\xC3\xA9", 2},
+      {65001, "\xE3\x81\x82", 3},
+      {65001, "\xF0\x9F\x98\x80", 4},
       {65001, "\xE3\x81", 2},  // cut at the end of the text
-      {65001, "\x80", 1},      {65001, "", 0},  {932, "\x82\xA0", 2},       {932, "\xA0", 1},
-      {932, "\xE0\x40", 2},    {936, "\xB0\xA1", 2}, {949, "A", 1},          {1252, "\xE9", 1},
+      {65001, "\x80", 1},
+      {65001, "", 0},
+      {932, "\x82\xA0", 2},
+      {932, "\xA0", 1},
+      {932, "\xE0\x40", 2},
+      {936, "\xB0\xA1", 2},
+      {949, "A", 1},
+      {1252, "\xE9", 1},
   };
-  for (const auto& c : cases) EXPECT_EQ(PlatformGetCharBytes(c.codePage, c.text), c.bytes) << c.codePage << " " << c.text;
+  for (const auto& c : cases)
+    EXPECT_EQ(PlatformGetCharBytes(c.codePage, c.text), c.bytes) << c.codePage << " " << c.text;
 }

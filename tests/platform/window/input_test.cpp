@@ -1,16 +1,15 @@
-#include <gtest/gtest.h>
-
 #include <SDL2/SDL_scancode.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
 
 #include "platform/backends/backend.h"
-#include "platform/window/devices.h"
-#include "platform/render/graphics.h"
-#include "platform/images/image_codec.h"
 #include "platform/backends/input_script.h"
+#include "platform/images/image_codec.h"
 #include "platform/platform.h"
+#include "platform/render/graphics.h"
+#include "platform/window/devices.h"
 #include "support/message_box_catcher.h"
 #include "support/temp_folder.h"
 
@@ -88,8 +87,8 @@ TEST_F(PlatformInput, ScriptPlaysKeysMouseAndWindowEventsFrameByFrame) {
 
 TEST_F(PlatformInput, BadScriptLinesAreReportedAndSkipped) {
   std::vector<std::string> problems;
-  auto events = ParseInputScript("0 key+ NOSUCHKEY\nx key+ Z\n1 mouse 5\n-1 close\n2 key+ z\n3 padaxis lx 40000\n",
-                                 &problems);
+  auto events =
+      ParseInputScript("0 key+ NOSUCHKEY\nx key+ Z\n1 mouse 5\n-1 close\n2 key+ z\n3 padaxis lx 40000\n", &problems);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].frame, 2);
   EXPECT_EQ(problems.size(), 5u);
@@ -121,8 +120,9 @@ TEST_F(PlatformInput, PadsBecomeTheTwoRecordsByType) {
   PlatformJoypadXInputState xs;
   EXPECT_EQ(PlatformGetJoypadXInputState(1, &xs), -1);
 
-  Load("0 pad xbox360\n0 padbutton+ a\n0 padbutton+ down\n0 padbutton+ right\n0 padaxis lt 32767\n"
-       "0 padaxis ly -32767\n0 padaxis rx 16384\n");
+  Load(
+      "0 pad xbox360\n0 padbutton+ a\n0 padbutton+ down\n0 padbutton+ right\n0 padaxis lt 32767\n"
+      "0 padaxis ly -32767\n0 padaxis rx 16384\n");
   RunTo(0);
   EXPECT_EQ(PlatformGetJoypadType(4097), kPlatformPadXbox360);
   EXPECT_EQ(PlatformIsJoypadXInput(4097), 1);
@@ -225,17 +225,28 @@ TEST(PlatformKeyMap, ScancodesAndNamesGiveDirectInputCodes) {
     const char* name;
     uint8_t code;
   } cases[] = {
-      {SDL_SCANCODE_ESCAPE, "ESC", 1},       {SDL_SCANCODE_RETURN, "ENTER", 28},
-      {SDL_SCANCODE_SPACE, "SPACE", 57},     {SDL_SCANCODE_Z, "z", 44},
-      {SDL_SCANCODE_LSHIFT, "LSHIFT", 42},   {SDL_SCANCODE_RSHIFT, "RSHIFT", 54},
-      {SDL_SCANCODE_LCTRL, "LCTRL", 29},     {SDL_SCANCODE_RCTRL, "RCTRL", 157},
-      {SDL_SCANCODE_F1, "F1", 59},           {SDL_SCANCODE_F12, "F12", 88},
-      {SDL_SCANCODE_UP, "UP", 200},          {SDL_SCANCODE_LEFT, "LEFT", 203},
-      {SDL_SCANCODE_RIGHT, "RIGHT", 205},    {SDL_SCANCODE_DOWN, "DOWN", 208},
-      {SDL_SCANCODE_KP_ENTER, "NUMPADENTER", 156}, {SDL_SCANCODE_LGUI, "LWIN", 219},
-      {SDL_SCANCODE_RGUI, "RWIN", 220},      {SDL_SCANCODE_PRINTSCREEN, "SYSRQ", 183},
-      {SDL_SCANCODE_INTERNATIONAL3, "YEN", 0x7D}, {SDL_SCANCODE_INTERNATIONAL1, "ABNT_C1", 0x73},
-      {SDL_SCANCODE_INTERNATIONAL4, "CONVERT", 0x79}, {SDL_SCANCODE_LANG5, "KANJI", 0x94},
+      {SDL_SCANCODE_ESCAPE, "ESC", 1},
+      {SDL_SCANCODE_RETURN, "ENTER", 28},
+      {SDL_SCANCODE_SPACE, "SPACE", 57},
+      {SDL_SCANCODE_Z, "z", 44},
+      {SDL_SCANCODE_LSHIFT, "LSHIFT", 42},
+      {SDL_SCANCODE_RSHIFT, "RSHIFT", 54},
+      {SDL_SCANCODE_LCTRL, "LCTRL", 29},
+      {SDL_SCANCODE_RCTRL, "RCTRL", 157},
+      {SDL_SCANCODE_F1, "F1", 59},
+      {SDL_SCANCODE_F12, "F12", 88},
+      {SDL_SCANCODE_UP, "UP", 200},
+      {SDL_SCANCODE_LEFT, "LEFT", 203},
+      {SDL_SCANCODE_RIGHT, "RIGHT", 205},
+      {SDL_SCANCODE_DOWN, "DOWN", 208},
+      {SDL_SCANCODE_KP_ENTER, "NUMPADENTER", 156},
+      {SDL_SCANCODE_LGUI, "LWIN", 219},
+      {SDL_SCANCODE_RGUI, "RWIN", 220},
+      {SDL_SCANCODE_PRINTSCREEN, "SYSRQ", 183},
+      {SDL_SCANCODE_INTERNATIONAL3, "YEN", 0x7D},
+      {SDL_SCANCODE_INTERNATIONAL1, "ABNT_C1", 0x73},
+      {SDL_SCANCODE_INTERNATIONAL4, "CONVERT", 0x79},
+      {SDL_SCANCODE_LANG5, "KANJI", 0x94},
       {SDL_SCANCODE_1, "1", 2},
   };
   for (const auto& c : cases) {

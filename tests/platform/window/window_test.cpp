@@ -1,14 +1,12 @@
 // The window back end under a virtual X server: a window of a given size
 // shows a known frame, read back from the X server with xwd.
+#include <fcntl.h>
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

@@ -86,10 +86,14 @@ LzTokenWriter& LzTokenWriter::Copy(uint32_t length, uint32_t distance) {
   uint32_t code = ((l & 31) << 3) | (extra ? 4 : 0);
   uint32_t previous = anyCopy_ ? previousDistance_ : kLzInitialDistance;
   uint32_t mode;
-  if (distance == LzRepeatDistance(previous) && (code | 3) != 255) mode = 3;
-  else if (distance - 1 < 0x100) mode = 0;
-  else if (distance - 1 < 0x10000) mode = 1;
-  else mode = 2;
+  if (distance == LzRepeatDistance(previous) && (code | 3) != 255)
+    mode = 3;
+  else if (distance - 1 < 0x100)
+    mode = 0;
+  else if (distance - 1 < 0x10000)
+    mode = 1;
+  else
+    mode = 2;
   code |= mode;
   tokens_.push_back(escape_);
   tokens_.push_back(static_cast<uint8_t>(code >= escape_ ? code + 1 : code));

@@ -60,7 +60,8 @@ uint64_t AppendHuffman(std::vector<uint8_t>& out, const std::vector<uint8_t>& in
     coded.insert(coded.end(), input.end() - static_cast<std::ptrdiff_t>(half), input.end());
     std::vector<uint8_t> stream = EncodeHuffman(coded);
     out.insert(out.end(), stream.begin(), stream.end());
-    out.insert(out.end(), input.begin() + static_cast<std::ptrdiff_t>(half), input.end() - static_cast<std::ptrdiff_t>(half));
+    out.insert(out.end(), input.begin() + static_cast<std::ptrdiff_t>(half),
+               input.end() - static_cast<std::ptrdiff_t>(half));
     return stream.size();
   }
   std::vector<uint8_t> stream = EncodeHuffman(input);
@@ -118,8 +119,8 @@ std::vector<uint8_t> ArchiveWriter::Build(ArchiveLayout* layout) const {
     const Node* node;
     uint64_t directoryOffset;  // the folder's directory record
     uint64_t parentOffset;
-    uint64_t selfRecord;       // its file-table record
-    std::string keyTail;       // upper-cased names of it and its folders upward
+    uint64_t selfRecord;  // its file-table record
+    std::string keyTail;  // upper-cased names of it and its folders upward
   };
   std::vector<uint8_t> names, files, directories;
   std::vector<uint8_t> data(kArchiveHeaderSize, 0);
@@ -176,9 +177,7 @@ std::vector<uint8_t> ArchiveWriter::Build(ArchiveLayout* layout) const {
         std::vector<uint8_t> stored;
         if (!child.data.empty()) {
           switch (child.storage) {
-            case ArchiveStorage::Raw:
-              stored = child.data;
-              break;
+            case ArchiveStorage::Raw: stored = child.data; break;
             case ArchiveStorage::Lz:
               stored = EncodeLz(child.data);
               entry.lzSize = stored.size();
@@ -229,8 +228,8 @@ std::vector<uint8_t> ArchiveWriter::Build(ArchiveLayout* layout) const {
   header.fileTableOffset = out.fileTableOffset;
   header.directoryTableOffset = out.directoryTableOffset;
   header.codePage = options_.codePage;
-  header.flags = (options_.noKey ? kArchiveFlagNoKey : 0) | (options_.headerUncompressed ? kArchiveFlagHeaderUncompressed : 0) |
-                 (options_.kind << 16);
+  header.flags = (options_.noKey ? kArchiveFlagNoKey : 0) |
+                 (options_.headerUncompressed ? kArchiveFlagHeaderUncompressed : 0) | (options_.kind << 16);
   header.huffmanKB = options_.huffmanKB;
   WriteArchiveHeader(header, data.data());
   return data;

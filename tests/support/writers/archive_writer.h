@@ -19,7 +19,7 @@ struct ArchiveWriterOptions {
   bool headerUncompressed = false;  // flags bit 1
   uint8_t huffmanKB = 255;          // 255: whole files Huffman-coded
   uint32_t codePage = 932;
-  uint32_t kind = 0;                // flags bits 16..31
+  uint32_t kind = 0;  // flags bits 16..31
   uint16_t version = 8;
   ArchiveStorage storage = ArchiveStorage::Raw;  // for files that name none
 };

@@ -1,7 +1,7 @@
 #include "support/writers/data_file_writer.h"
 
-#include "data/text/char_codes.h"
 #include "data/files/scrambler.h"
+#include "data/text/char_codes.h"
 
 DataFileWriter::DataFileWriter(bool utf8, int32_t codePageRow) : utf8_(utf8), codePageRow_(codePageRow) {}
 

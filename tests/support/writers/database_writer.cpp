@@ -8,8 +8,10 @@ void CountKinds(const std::vector<int32_t>& kinds, int32_t& numbers, int32_t& st
   numbers = 0;
   strings = 0;
   for (int32_t kind : kinds) {
-    if (IsDbNumberKind(kind)) ++numbers;
-    else if (IsDbStringKind(kind)) ++strings;
+    if (IsDbNumberKind(kind))
+      ++numbers;
+    else if (IsDbStringKind(kind))
+      ++strings;
   }
 }
 

@@ -10,8 +10,8 @@ constexpr int32_t kHeaderBytes = 10;
 
 GameDatContent GameDatContent::Typical() {
   GameDatContent c;
-  c.settings = {32, 8, 8, 1, 60, 1, 0, 3, 0, 0, 0, 6, 6, 0, 0, 4, 4, 1, 0, 1, 0, 0,
-                1,  1, 1, 1, 1,  1, 1, 1, 1, 1, 1, 1, 0};
+  c.settings = {32, 8, 8, 1, 60, 1, 0, 3, 0, 0, 0, 6, 6, 0, 0, 4, 4, 1,
+                0,  1, 0, 0, 1,  1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0};
   c.strings.assign(13, std::string());
   c.strings[0] = "Test Game";
   c.values = {0, 1, 1, 2, 2, 4, 4, 8, 8, 16, 16, 32, 32, 64, 64, 10000, 640, 480, 0, 0, 0, 13000};

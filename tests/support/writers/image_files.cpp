@@ -3,7 +3,6 @@
 #include <jpeglib.h>
 #include <png.h>
 #include <tiffio.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,7 +13,6 @@
 #include <map>
 
 #include "platform/images/image_codec.h"
-
 
 PixelStore MakeTestPicture(int32_t width, int32_t height, bool withAlpha) {
   PixelStore p(width, height, true);
@@ -55,8 +53,8 @@ std::vector<uint8_t> WritePngFile(const PixelStore& pic, int colorType, int bitD
     for (uint32_t p : pic.pixels) {
       if (index.count(p)) continue;
       index[p] = static_cast<int>(palette.size());
-      palette.push_back({static_cast<png_byte>(PixelR(p)), static_cast<png_byte>(PixelG(p)),
-                         static_cast<png_byte>(PixelB(p))});
+      palette.push_back(
+          {static_cast<png_byte>(PixelR(p)), static_cast<png_byte>(PixelG(p)), static_cast<png_byte>(PixelB(p))});
       trans.push_back(static_cast<png_byte>(PixelA(p)));
     }
     png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
@@ -76,10 +74,20 @@ std::vector<uint8_t> WritePngFile(const PixelStore& pic, int colorType, int bitD
       switch (colorType) {
         case 0: samples[n++] = PixelR(p); break;
         case 3: samples[n++] = static_cast<uint32_t>(index[p]); break;
-        case 4: samples[n++] = PixelR(p); samples[n++] = PixelA(p); break;
-        case 2: samples[n++] = PixelR(p); samples[n++] = PixelG(p); samples[n++] = PixelB(p); break;
+        case 4:
+          samples[n++] = PixelR(p);
+          samples[n++] = PixelA(p);
+          break;
+        case 2:
+          samples[n++] = PixelR(p);
+          samples[n++] = PixelG(p);
+          samples[n++] = PixelB(p);
+          break;
         default:
-          samples[n++] = PixelR(p); samples[n++] = PixelG(p); samples[n++] = PixelB(p); samples[n++] = PixelA(p);
+          samples[n++] = PixelR(p);
+          samples[n++] = PixelG(p);
+          samples[n++] = PixelB(p);
+          samples[n++] = PixelA(p);
       }
       for (int c = 0; c < n; ++c) {
         size_t i = static_cast<size_t>(x) * channels + c;
@@ -245,4 +253,3 @@ std::vector<uint8_t> WriteTiffFile(const PixelStore& pic, bool withAlpha) {
   std::remove(name);
   return out;
 }
-

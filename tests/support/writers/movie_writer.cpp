@@ -85,9 +85,11 @@ bool WriteTestMovie(const std::string& path, int32_t frames, int32_t fps, int32_
   if (av_frame_get_buffer(w.frame, 0) < 0) return false;
   for (int32_t k = 0; k < frames; ++k) {
     if (av_frame_make_writable(w.frame) < 0) return false;
-    for (int32_t y = 0; y < height; ++y) std::memset(w.frame->data[0] + y * w.frame->linesize[0], MovieFrameLevel(k), width);
+    for (int32_t y = 0; y < height; ++y)
+      std::memset(w.frame->data[0] + y * w.frame->linesize[0], MovieFrameLevel(k), width);
     for (int32_t plane = 1; plane <= 2; ++plane)
-      for (int32_t y = 0; y < height / 2; ++y) std::memset(w.frame->data[plane] + y * w.frame->linesize[plane], 128, width / 2);
+      for (int32_t y = 0; y < height / 2; ++y)
+        std::memset(w.frame->data[plane] + y * w.frame->linesize[plane], 128, width / 2);
     w.frame->pts = k;
     if (avcodec_send_frame(w.codec, w.frame) < 0 || !w.Drain()) return false;
   }
@@ -100,7 +102,8 @@ bool WriteTestMovie(const std::string& path, int32_t frames, int32_t fps, int32_
       const int64_t n = std::min<int64_t>(kTestMovieSoundRate / 10, total - at);
       std::vector<uint8_t> pcm(static_cast<size_t>(n) * 2);
       for (int64_t i = 0; i < n; ++i) {
-        const auto s = static_cast<int16_t>(std::lround(16000.0 * std::sin(2 * M_PI * toneHz * (at + i) / kTestMovieSoundRate)));
+        const auto s =
+            static_cast<int16_t>(std::lround(16000.0 * std::sin(2 * M_PI * toneHz * (at + i) / kTestMovieSoundRate)));
         pcm[static_cast<size_t>(i) * 2] = static_cast<uint8_t>(s);
         pcm[static_cast<size_t>(i) * 2 + 1] = static_cast<uint8_t>(static_cast<uint16_t>(s) >> 8);
       }

@@ -62,7 +62,8 @@ std::vector<uint8_t> WaveFile16(const std::vector<float>& mono, int32_t rate) {
   return out;
 }
 
-std::vector<uint8_t> VorbisFile(const std::vector<float>& mono, int32_t rate, const std::vector<std::string>& comments) {
+std::vector<uint8_t> VorbisFile(const std::vector<float>& mono, int32_t rate,
+                                const std::vector<std::string>& comments) {
   vorbis_info vi;
   vorbis_info_init(&vi);
   vorbis_encode_init_vbr(&vi, 1, rate, 0.4f);

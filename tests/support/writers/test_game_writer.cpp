@@ -7,12 +7,12 @@
 #include <stdexcept>
 
 #include "data/game_data/game_basic_data.h"
+#include "support/world_game.h"
 #include "support/writers/common_event_writer.h"
-#include "support/writers/map_writer.h"
 #include "support/writers/image_files.h"
 #include "support/writers/map_images.h"
+#include "support/writers/map_writer.h"
 #include "support/writers/tileset_writer.h"
-#include "support/world_game.h"
 
 namespace fs = std::filesystem;
 
@@ -53,11 +53,11 @@ TestGame MakeTestGame(int32_t variables, int32_t startX, int32_t startY) {
     const int32_t rows = type == kNormalVariableCountType ? variables : 1;
     // Shadows (9) and far views (13) start with their file name, as in games.
     const bool fileFirst = type == kShadowType || type == kFarViewType;
-    const std::vector<int32_t> kinds = fileFirst ? std::vector<int32_t>{kStringItem, kNumberItem, kNumberItem + 1, kNumberItem + 2}
-                                                 : std::vector<int32_t>{kNumberItem, kNumberItem + 1, kNumberItem + 2, kStringItem};
+    const std::vector<int32_t> kinds =
+        fileFirst ? std::vector<int32_t>{kStringItem, kNumberItem, kNumberItem + 1, kNumberItem + 2}
+                  : std::vector<int32_t>{kNumberItem, kNumberItem + 1, kNumberItem + 2, kStringItem};
     game.systemTypes.push_back(MakeDbTestType("Type" + std::to_string(type), kinds, rows));
-    if (fileFirst)
-    {
+    if (fileFirst) {
       DbTypeData& data = game.systemTypes.back().data;
       for (int32_t d = 0; d < data.RowCount(); ++d)
         for (int32_t k = 0; k < data.TextCount(); ++k) data.SetText(static_cast<size_t>(d), static_cast<size_t>(k), "");

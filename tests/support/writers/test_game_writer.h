@@ -12,9 +12,9 @@
 #include "data/game_data/common_event.h"
 #include "data/game_data/map_file.h"
 #include "data/game_data/tileset.h"
+#include "support/game_data_form.h"
 #include "support/writers/database_writer.h"
 #include "support/writers/game_dat_writer.h"
-#include "support/game_data_form.h"
 
 // One file of a data folder: its path inside the folder and its bytes.
 using GameFile = std::pair<std::string, std::vector<uint8_t>>;

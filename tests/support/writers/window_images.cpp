@@ -71,11 +71,24 @@ DbTestType MakeTextColourType(int32_t rows) {
     int32_t rgb[3] = {160, 160, 160};
     switch (d) {
       case 0: rgb[0] = rgb[1] = rgb[2] = 255; break;
-      case 1: rgb[0] = 255; rgb[1] = rgb[2] = 0; break;
-      case 2: rgb[0] = rgb[1] = 255; rgb[2] = 0; break;
+      case 1:
+        rgb[0] = 255;
+        rgb[1] = rgb[2] = 0;
+        break;
+      case 2:
+        rgb[0] = rgb[1] = 255;
+        rgb[2] = 0;
+        break;
       case 10: rgb[0] = rgb[1] = rgb[2] = 220; break;
-      case 11: rgb[0] = 40; rgb[1] = 80; rgb[2] = 200; break;
-      case 12: rgb[0] = rgb[1] = 255; rgb[2] = 60; break;
+      case 11:
+        rgb[0] = 40;
+        rgb[1] = 80;
+        rgb[2] = 200;
+        break;
+      case 12:
+        rgb[0] = rgb[1] = 255;
+        rgb[2] = 60;
+        break;
       default: break;
     }
     for (size_t k = 0; k < 3; ++k) type.data.Numbers(static_cast<size_t>(d))[k] = rgb[k];
