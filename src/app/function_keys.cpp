@@ -129,7 +129,7 @@ void HandleFunctionKeys() {
   if (in.f7Pressed && gTestPlay) ShowPictureDetailList();
   if (in.f9Pressed && gGameRunState.cursorClipEnabled != 0) {
     gGameRunState.ClipCursorToWindow(1 - gGameRunState.cursorClip);
-    gTitleInfoMode = -10;
+    gTitleInfoMode = kTitleBarRebuildNormal;
   }
   if (in.f9Pressed && gTestPlay) ShowVariableLists(1);
   if (in.f11Pressed && !gTestPlay && gGameBasicData.Allows(GameBasicData::kAllowF11)) SwitchFullScreen();

@@ -42,7 +42,7 @@ int32_t gOldDirectXUse = 0;
 int32_t gSelectedTextToClipBoardF2 = 0;
 
 std::array<int32_t, 4> gMonitorRect = {0, 0, 0, 0};
-int32_t gTitleInfoMode = -10;
+int32_t gTitleInfoMode = kTitleBarRebuildNormal;
 int32_t gRunInBackgroundSetting = 0;
 uint8_t gFrameSkipApplied = 0;
 uint8_t gGameIniRead = 0;
@@ -72,7 +72,7 @@ void SetPlainSettings() {
   gMonitorRect = {0, 0, 0, 0};
   gDebugWindowOpen = 0;
   gWindowMaximized = 0;
-  gTitleInfoMode = -10;
+  gTitleInfoMode = kTitleBarRebuildNormal;
   gRunInBackgroundSetting = 0;
   gFrameSkipApplied = 0;
   gGameIniRead = 0;

@@ -187,9 +187,9 @@ void RunOuterLoopPass(bool& firstPass) {
   LoadTileSets(gMap.tileSets);
   if (gTestPlay) {
     BuildDatabaseNameIndexes();
-    gTitleInfoMode = 1;
+    gTitleInfoMode = kTitleBarInfoLine;
   } else {
-    gTitleInfoMode = -10;
+    gTitleInfoMode = kTitleBarRebuildNormal;
   }
   SetStartupTitle(3);
   OptimizeCommonEvents();

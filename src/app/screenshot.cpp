@@ -100,7 +100,7 @@ void WaitForConfirmation() {
     const bool ended = in.confirmPressed || in.escPressed || in.mouseLeftPressed || in.mouseRightPressed;
     // Nobody is at the keys of a headless run once the shot key is up.
     if (ended || (headless && !in.printHeld)) {
-      gTitleInfoMode = gTestPlay ? -11 : -10;
+      gTitleInfoMode = gTestPlay ? kTitleBarRebuildInfoLine : kTitleBarRebuildNormal;
       return;
     }
     PlatformWait(16);
@@ -129,7 +129,7 @@ std::string TakeScreenshot(std::time_t now) {
     ReportError(
         1, FormatText(GetMessageText("%sに書き込めませんでした。\r\nアクセス権限などをご確認下さい。"), {failedName}),
         "", "");
-    gTitleInfoMode = gTestPlay ? -11 : -10;
+    gTitleInfoMode = gTestPlay ? kTitleBarRebuildInfoLine : kTitleBarRebuildNormal;
     return {};
   }
   DrawConfirmation(path.substr(gGameFolder.size()));

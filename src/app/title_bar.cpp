@@ -27,7 +27,7 @@ struct TitleBarState {
   double lastScale = 1.0;
   int32_t warningEnd = 0;
   int32_t warningSeconds = 0;
-  int32_t lastMode = -1;
+  int32_t lastMode = kTitleBarNone;
   int32_t lastShownDrawn = 60;
   int32_t lastShownInternal = 60;
   int32_t lastShownSkip = -1;
@@ -87,12 +87,12 @@ bool ScaleWarning(int32_t now) {
           {seconds}));
     }
     if (t.warningSeconds >= 1) return true;
-    t.lastMode = -1;
+    t.lastMode = kTitleBarNone;
     return false;
   }
   if (t.warningSeconds != 0) {
     t.warningSeconds = 0;
-    t.lastMode = -1;
+    t.lastMode = kTitleBarNone;
   }
   return false;
 }
@@ -169,11 +169,11 @@ void UpdateTitleBar() {
   const bool lockAvailable = gGameRunState.cursorClipEnabled == 1;
   const bool lockOn = gGameRunState.cursorClip == 1;
   const int32_t mode = gTitleInfoMode;
-  if ((mode == 0 && t.lastMode != 0) || mode == -10) {
+  if ((mode == kTitleBarNormal && t.lastMode != kTitleBarNormal) || mode == kTitleBarRebuildNormal) {
     PlatformSetWindowTitleUtf8(NormalTitleText(gGameBasicData.Title(), gGameBasicData.TitleAddition(),
                                                gSoftModeFlag >= 1, lockAvailable, lockOn));
-    gTitleInfoMode = 0;
-  } else if ((mode == 1 || mode == -11) && !gTestPlay) {
+    gTitleInfoMode = kTitleBarNormal;
+  } else if ((mode == kTitleBarInfoLine || mode == kTitleBarRebuildInfoLine) && !gTestPlay) {
     TickFrameClock(false);
     const int32_t internal = gGameSystem.programFps;
     const int32_t skip = gGameSystem.frameSkipLevel;
@@ -184,8 +184,8 @@ void UpdateTitleBar() {
       t.lastShownInternal = internal;
       t.lastShownSkip = skip;
     }
-  } else if (mode == 1 || mode == -11) {
-    gTitleInfoMode = 1;
+  } else if (mode == kTitleBarInfoLine || mode == kTitleBarRebuildInfoLine) {
+    gTitleInfoMode = kTitleBarInfoLine;
     if (t.drawnCount % 5 == 0) {
       TickFrameClock(false);
       PlatformSetWindowTitleUtf8(TimingLine());

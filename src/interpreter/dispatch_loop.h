@@ -134,7 +134,7 @@ inline bool IsFastCode(int32_t code) {
 [[gnu::always_inline]] inline CommandResult RunCommand(Game_Interpreter& in, int32_t code) {
   if (code >= CmdMessage && code <= CmdBranchEnd) return RunSourceCommand(in, code);
   switch (code) {
-    case kEndOfEventCode: FinishEvent(in); return kDone;
+    case CmdEndOfEvent: FinishEvent(in); return kDone;
     case CmdNop1000:
     case CmdNop1001: return kContinue;
     case CmdYield: return kDone;

@@ -114,8 +114,8 @@ void Publish(const Game_Interpreter& in) { PublishEventLocation(EventLocation{in
 // main interpreter at depth 0 does) and stays within the cap.
 bool EndedPassOnlyCounts(const Game_Interpreter& in) {
   return gGameRunState.frameCommandCount < kFrameCommandLimit && in.childInterpreters.empty() &&
-         in.stringInputHandle == 0 && in.downloadWait == 0 && in.moveRouteWait == -1000 && in.moveWait == 0 &&
-         in.scrollWait == 0 && in.keyWait == 0 && in.keyWaitMode <= 0 && in.waitFrames <= 0 &&
+         in.stringInputHandle == 0 && in.downloadWait == 0 && in.moveRouteWait == Game_Interpreter::kNoMoveRouteWait &&
+         in.moveWait == 0 && in.scrollWait == 0 && in.keyWait == 0 && in.keyWaitMode <= 0 && in.waitFrames <= 0 &&
          !(in.isMainInterpreter == 1 && in.callDepth == 0);
 }
 
@@ -202,10 +202,10 @@ enter:
     if (gGameRunState.transitionRunning && (gGameRunState.transitionWait || gGameRunState.transferTransition)) {
       goto leave;
     }
-    if (in->moveRouteWait != -1000) {
+    if (in->moveRouteWait != Game_Interpreter::kNoMoveRouteWait) {
       const Game_Character* character = CharacterByNumber(*in, in->Arg(1));
       if (character != nullptr && character->forcedRoute) goto leave;
-      in->moveRouteWait = -1000;
+      in->moveRouteWait = Game_Interpreter::kNoMoveRouteWait;
     }
     if (in->moveWait) {
       if (AnyForcedMove()) goto leave;

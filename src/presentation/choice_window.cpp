@@ -341,5 +341,5 @@ void Game_ChoiceWindow::Close() {
   rs.choiceCloseRequest = 0;
   rs.messageCloseRequest = 0;
   closeCountdown = 0;
-  rs.messageFollowMode = rs.choicesWithMessage ? 1 : 0;
+  rs.messageFollowMode = rs.choicesWithMessage ? kMessageFollowClose : kMessageFollowNone;
 }

@@ -129,7 +129,7 @@ void Game_MessageWindow::Update() {
         }
       } else {
         cursorShown = 0;
-        if (rs.messageFollowMode != 0) Close();
+        if (rs.messageFollowMode != kMessageFollowNone) Close();
       }
     }
     return;
@@ -198,12 +198,12 @@ void Game_MessageWindow::Close() {
   cursorShown = 0;
   text.pendingText.clear();
   open = 0;
-  if (rs.messageWaitKind == 1) ReleaseMessageWaiter(rs.messageWaiter);
+  if (rs.messageWaitKind == kMessageWaitReleaseOnClose) ReleaseMessageWaiter(rs.messageWaiter);
   rs.messageCloseRequest = 0;
   rs.messageText.clear();
-  rs.messageWaitKind = -1;
+  rs.messageWaitKind = kMessageWaitNone;
   rs.messageWaiter = nullptr;
   rs.windowOpen = 0;
   rs.choicesWithMessage = 0;
-  rs.messageFollowMode = 0;
+  rs.messageFollowMode = kMessageFollowNone;
 }

@@ -240,7 +240,7 @@ void Game_Interpreter::MakeAnew() {
   stringInputNoCancel = 0;
   keyInputOption = 0;
   downloadWait = 0;
-  moveRouteWait = -1000;
+  moveRouteWait = kNoMoveRouteWait;
   isParallel = 0;
   currentCommand = nullptr;
   scrollWait = 0;

@@ -39,6 +39,8 @@ struct Game_Interpreter;
 // and the copy rules above.
 struct Game_InterpreterRecord {
   static constexpr int32_t kBranchStateCount = 500;
+  // moveRouteWait when the interpreter waits for no move route.
+  static constexpr int32_t kNoMoveRouteWait = -1000;
 
   // 1 for the main interpreter and the common events it calls.
   uint8_t isMainInterpreter = 0;
@@ -98,8 +100,9 @@ struct Game_InterpreterRecord {
   int32_t keyInputOption = 0;
   // The token of the download this interpreter waits for (0 none).
   int32_t downloadWait = 0;
-  // -1000 = no move-route wait.
-  int32_t moveRouteWait = -1000;
+  // The character whose move route this interpreter waits for;
+  // kNoMoveRouteWait when none.
+  int32_t moveRouteWait = kNoMoveRouteWait;
   // 1 for a parallel common event's or map event's interpreter and its children.
   int32_t isParallel = 0;
   // The command being run.
@@ -122,7 +125,7 @@ struct Game_Interpreter : Game_InterpreterRecord {
   // Operands below this are numbers, never variable IDs.
   static constexpr int32_t kLiteralOperandLimit = 1000000;
 
-  // An idle record: no commands, no children, moveRouteWait -1000.
+  // An idle record: no commands, no children, no move-route wait.
   Game_Interpreter() = default;
   // Closes an open string input as a cancel does (the starting text is
   // stored into its target), then releases the members, children included,

@@ -64,7 +64,7 @@ void Game_RunState::BeginTransition() {
   transitionPrepared = 0;
   transitionRunning = 1;
   transitionCountdown = transitionFrames;
-  activeFade = transitionPlainFade;
+  activeFade = transitionPlainFade ? kTransitionPlainFade : kTransitionRuleWipe;
   int32_t width = 0, height = 0;
   activeRuleImage.reset(PlatformGetImageSize(transitionRuleImage.get(), &width, &height) == 0
                             ? PlatformDeriveImage(0, 0, width, height, transitionRuleImage.get())
@@ -83,7 +83,7 @@ void Game_RunState::DrawTransition() {
   if (transitionRemaining >= 0 && transitionTotal > 0) {
     const int32_t shown = static_cast<int32_t>(int64_t{transitionRemaining} * 255 / transitionTotal);
     // A wipe whose rule image could not be loaded fades instead.
-    if (activeFade == 0) {
+    if (activeFade == kTransitionRuleWipe) {
       PlatformSetBlendMode(1, 255);
       if (PlatformDrawTransitionImage(0, 0, transitionGraph.get(), activeRuleImage.get(), 255 - shown, 64) == 0) return;
     }
@@ -101,7 +101,7 @@ void Game_RunState::DrawTransition() {
     return;
   }
   transitionRunning = 0;
-  activeFade = -1;
+  activeFade = kTransitionNone;
   activeRuleImage.reset();
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/owned_handle.h"
+#include "state/main_state.h"
 
 struct Game_Interpreter;
 struct MapRenderer;
@@ -33,9 +34,45 @@ struct OsVersionInfo {
   std::string servicePack;
 };
 
+// Game_RunState::messageWaitKind: whether the message window releases the
+// waiting interpreter (messageWaiter) when it closes.
+enum MessageWaitKind : int32_t {
+  kMessageWaitNone = -1,
+  kMessageWaitReleaseOnClose = 1,
+};
+
+// Game_RunState::messageFollowMode: the choice window's word to the message
+// held open for it. Anything but kMessageFollowNone closes the held message
+// in its next update.
+enum MessageFollowMode : int32_t {
+  kMessageFollowNone = 0,
+  kMessageFollowClose = 1,
+  // Before the first message or choices command of a run.
+  kMessageFollowInitial = 99,
+};
+
+// Game_RunState::activeFade: the kind of the running transition.
+enum TransitionKind : int32_t {
+  kTransitionNone = -1,
+  kTransitionRuleWipe = 0,
+  kTransitionPlainFade = 1,
+};
+
+// The title bar's mode (gTitleInfoMode, and Game_RunState::titleBarMode):
+// the normal title or the information line, or a request to build one of
+// them anew. F8 turns a rebuild request into kTitleBarNone, which shows
+// nothing new until F8 is pressed again.
+enum TitleBarMode : int32_t {
+  kTitleBarNormal = 0,
+  kTitleBarInfoLine = 1,
+  kTitleBarNone = -1,
+  kTitleBarRebuildNormal = -10,
+  kTitleBarRebuildInfoLine = -11,
+};
+
 struct Game_RunState {
-  // -1 quit, 0 reset to the title, 1 running.
-  int32_t mainState = 0;
+  // The main state word (a MainState).
+  int32_t mainState = kMainResetToTitle;
   // Text handed to the message window; not empty while a message is pending
   // or shown.
   std::string messageText;
@@ -45,13 +82,13 @@ struct Game_RunState {
   std::string transitionRuleFile;
   // Not empty while choices are pending or shown.
   std::string choiceText;
-  // The message command sets 1 (the message window then releases
-  // messageWaiter when it closes); -1 after the close.
-  int32_t messageWaitKind = -1;
-  // Set to 1 by the choice window's close when the message was held for the
-  // choice: the held message closes in its next update. The message and
-  // choices commands clear it.
-  int32_t messageFollowMode = 99;
+  // A MessageWaitKind: the message command sets kMessageWaitReleaseOnClose;
+  // kMessageWaitNone after the close.
+  int32_t messageWaitKind = kMessageWaitNone;
+  // A MessageFollowMode: set to kMessageFollowClose by the choice window's
+  // close when the message was held for the choice: the held message closes
+  // in its next update. The message and choices commands clear it.
+  int32_t messageFollowMode = kMessageFollowInitial;
   // Set by the choices command from its option word and indent: the
   // number of choices, the result of a cancel (-1 = cancelling not
   // allowed), option bits (1 left chooses 98, 2 right chooses 99, 4 a close
@@ -107,8 +144,8 @@ struct Game_RunState {
   uint8_t windowFlag = 0;
   // 1 when an event asked the open message window to close.
   uint8_t messageCloseRequest = 0;
-  // The title bar's refresh mode.
-  int32_t titleBarMode = 0;
+  // The title bar's refresh mode (a TitleBarMode).
+  int32_t titleBarMode = kTitleBarNormal;
   // The choice window's cursor (-1 while no choice takes input); also read
   // as a system variable.
   int32_t choiceWindowValue = -1;
@@ -176,8 +213,8 @@ struct Game_RunState {
   std::array<int32_t, 6> tileDrawCursor = {-99999, -99999, -99999, -99999, -99999, -99999};
   // Play-time value, also read as a system variable.
   int32_t playTimeValue = 0;
-  // The running transition: 1 plain fade, 0 rule wipe, -1 none.
-  int32_t activeFade = -1;
+  // The running transition's TransitionKind.
+  int32_t activeFade = kTransitionNone;
   // The rule image the running transition uses (-1 none): a view of the
   // next transition's rule image, so that choosing the next rule while this
   // one runs leaves it alone.

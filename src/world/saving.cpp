@@ -202,7 +202,7 @@ void ReadLiveGame(int32_t sectionsStart) {
   gPlayer.characterBytes[0] = static_cast<uint8_t>(gGameSystem.playerShadowNumber);
   gGameRunState.SetTransition(gGameSystem.transitionRule, gGameSystem.transitionValue, gGameSystem.transitionFlag);
   ApplySavedFontFaces(gGameSystem);
-  if (gTestPlay == 0) gGameRunState.titleBarMode = -10;
+  if (gTestPlay == 0) gGameRunState.titleBarMode = kTitleBarRebuildNormal;
   gReplayLog.ReadSave();
 }
 

@@ -677,7 +677,7 @@ TEST_F(DbOperationTest, TheDispatchersShortReadMatchesTheHandler) {
                                     << " operand " << ArgOf(command, 5) << " cell " << cell.type << "/" << cell.data
                                     << "/" << cell.item << " target " << target << " names " << command.strings.size()
                                     << " debug " << debugWindow);
-    std::vector<EventCommand> list = {command, MakeCommand(kEndOfEventCode)};
+    std::vector<EventCommand> list = {command, MakeCommand(CmdEndOfEvent)};
 
     prepare(cell, target, debugWindow);
     in_.BeginCommands(&list);

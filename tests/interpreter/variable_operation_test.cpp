@@ -112,7 +112,7 @@ class VariableOperationTest : public VariablesTest {
   // Calls the handler alone (the frame update itself requests an event
   // refresh on every pass, which would hide the handler's own request).
   void Handle(const EventCommand& command) {
-    list_ = {command, MakeCommand(kEndOfEventCode)};
+    list_ = {command, MakeCommand(CmdEndOfEvent)};
     in_.currentCommand = &list_[0];
     EXPECT_EQ(VariableOperation(in_), 1);
   }
@@ -550,7 +550,7 @@ TEST_F(VariableOperationTest, IncompletePreparedFormRunsTheGeneralForm) {
     EventCommand command = MakeCommand(121, {kVar, 1500000000, 1500000000, Opt(kVarAssign, kCalcAdd, kLitYZ)});
     command.jumpTargets = c.targets;
     command.resolvedOperands = c.operands;
-    list_ = {command, MakeCommand(kEndOfEventCode)};
+    list_ = {command, MakeCommand(CmdEndOfEvent)};
     in_.BeginCommands(&list_);
     RunInterpreterFrame(in_);
     EXPECT_EQ(GetVariable(kVar), 2000000000);  // clamped: the general form ran
@@ -657,7 +657,7 @@ TEST_F(VariableOperationTest, TheDispatchersShortPathMatchesTheGeneralForm) {
     SCOPED_TRACE(testing::Message() << "case " << n << ": " << ArgOf(command, 1) << " " << ArgOf(command, 2) << " "
                                     << ArgOf(command, 3) << " options " << ArgOf(command, 4) << " prepared "
                                     << command.jumpTargets.size() << " debug " << debugWindow);
-    list_ = {command, MakeCommand(kEndOfEventCode)};
+    list_ = {command, MakeCommand(CmdEndOfEvent)};
 
     prepare(n, debugWindow);
     in_.BeginCommands(&list_);

@@ -59,7 +59,7 @@ CommandBuilder& CommandBuilder::Append(const CommandBuilder& other) {
 
 std::vector<EventCommand> CommandBuilder::Build() const {
   std::vector<EventCommand> list = commands_;
-  list.push_back(MakeCommand(kEndOfEventCode, {}, {}, 0));
+  list.push_back(MakeCommand(CmdEndOfEvent, {}, {}, 0));
   return list;
 }
 

@@ -6,9 +6,10 @@
 
 #include <cstdint>
 
-// The end of the event that closes every loaded command list is
-// kEndOfEventCode (data/game_data/event_command.h).
 enum CommandCode : int32_t {
+  // The end of the event: the code of the command that closes every loaded
+  // command list.
+  CmdEndOfEvent = -1,
   CmdMessage = 101,
   CmdChoices = 102,
   CmdComment = 103,

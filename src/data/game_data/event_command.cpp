@@ -30,7 +30,7 @@ bool EventCommand::Read() {
 
 std::vector<EventCommand> MakeEndOfEventList() {
   std::vector<EventCommand> list(1);
-  list[0].args[0] = kEndOfEventCode;
+  list[0].args[0] = CmdEndOfEvent;
   return list;
 }
 
@@ -53,6 +53,6 @@ bool ReadEventCommands(std::vector<EventCommand>& list, int32_t count) {
   }
   // A command read with no operands still gets a code slot for the mark.
   if (list.back().args.empty()) list.back().args.resize(1);
-  list.back().args[0] = kEndOfEventCode;
+  list.back().args[0] = CmdEndOfEvent;
   return true;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/game_data/command_code.h"
 #include "data/game_data/move_route.h"
 
 class Database;
@@ -29,9 +30,6 @@ struct PreparedStep {
   int32_t* cells[3] = {};
   Database* database = nullptr;
 };
-
-// The code of the command that ends every loaded command list.
-constexpr int32_t kEndOfEventCode = -1;
 
 struct EventCommand {
   // args[0] is the command code.
@@ -63,7 +61,7 @@ inline int32_t ArgOf(const EventCommand& command, size_t i) { return i < command
 std::vector<EventCommand> MakeEndOfEventList();
 
 // Reads an int32 count and that many commands into `list` (replacing its
-// content) and sets the code of the last one to kEndOfEventCode. False when
+// content) and sets the code of the last one to CmdEndOfEvent. False when
 // the count is below 1 or larger than the bytes left can hold, or a command
 // is damaged; the list then holds the end of the event alone.
 bool ReadEventCommandList(std::vector<EventCommand>& list);

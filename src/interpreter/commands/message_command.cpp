@@ -79,7 +79,7 @@ CommandResult ShowMessage(Game_Interpreter& in) {
   std::string text = ExpandTextEscapes(options, source);
   if (text.empty()) text = " ";
   in.messageWait = 1;
-  rs.messageWaitKind = 1;
+  rs.messageWaitKind = kMessageWaitReleaseOnClose;
   rs.messageWaiter = &in;
   rs.messageText = text;
   rs.messageTextCopy = text;
@@ -92,7 +92,7 @@ CommandResult ShowMessage(Game_Interpreter& in) {
       (*in.commandList)[static_cast<size_t>(next)].Code() == CmdChoices) {
     const EventCommand choices = (*in.commandList)[static_cast<size_t>(next)];
     in.line = next;
-    rs.messageFollowMode = 0;
+    rs.messageFollowMode = kMessageFollowNone;
     rs.choicesWithMessage = 1;
     if (!SetUpChoices(in, choices)) rs.choicesWithMessage = 0;
   }
@@ -107,7 +107,7 @@ CommandResult ShowMessage(Game_Interpreter& in) {
 
 CommandResult ShowChoices(Game_Interpreter& in) {
   if (WindowBusy()) return CommandResult::NotDone;
-  gGameRunState.messageFollowMode = 0;
+  gGameRunState.messageFollowMode = kMessageFollowNone;
   gGameRunState.choicesWithMessage = 0;
   const EventCommand command = *in.currentCommand;
   SetUpChoices(in, command);

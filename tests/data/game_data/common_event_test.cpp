@@ -88,7 +88,7 @@ TEST_F(CommonEventTest, LoadsEveryForm) {
       EXPECT_EQ(e.commands[1].indent, 1);
       ASSERT_EQ(e.commands[2].moveRoutes.size(), 1u);
       EXPECT_EQ(e.commands[2].moveRoutes[0], events[0].commands[2].moveRoutes[0]);
-      EXPECT_EQ(e.commands[3].Code(), kEndOfEventCode);
+      EXPECT_EQ(e.commands[3].Code(), CmdEndOfEvent);
       EXPECT_EQ(e.note, "メモ");
       EXPECT_EQ(e.texts.size(), 12u);
       EXPECT_EQ(e.byteSettings, (std::vector<uint8_t>{1, 2, 3}));
@@ -135,7 +135,7 @@ TEST_F(CommonEventTest, ImportsAHandWrittenRecord) {
   EXPECT_EQ(e.optionByte2, 7);
   EXPECT_EQ(e.name, "C");
   ASSERT_EQ(e.commands.size(), 1u);
-  EXPECT_EQ(e.commands[0].Code(), kEndOfEventCode);
+  EXPECT_EQ(e.commands[0].Code(), CmdEndOfEvent);
 }
 
 TEST_F(CommonEventTest, VersionAndEndBytes) {
@@ -238,12 +238,12 @@ TEST_F(CommonEventTest, ImportsGrowTheListAndKeepEntriesInPlace) {
     for (size_t i = 5; i < 10; ++i) {
       EXPECT_EQ(gCommonEvents[i].id, static_cast<int32_t>(i));
       ASSERT_EQ(gCommonEvents[i].commands.size(), 1u);
-      EXPECT_EQ(gCommonEvents[i].commands[0].Code(), kEndOfEventCode);
+      EXPECT_EQ(gCommonEvents[i].commands[0].Code(), CmdEndOfEvent);
     }
     EXPECT_EQ(gCommonEvents[12].id, 12);
     EXPECT_EQ(gCommonEvents[12].name, "コモン3");
     EXPECT_EQ(gCommonEvents[12].commands[0].strings[0], "こんにちは");
-    EXPECT_EQ(gCommonEvents[12].commands.back().Code(), kEndOfEventCode);
+    EXPECT_EQ(gCommonEvents[12].commands.back().Code(), CmdEndOfEvent);
   }
   ResizeCommonEvents(50);
   ASSERT_EQ(ImportBytes(BuildCommonExport({RichEvent(1), RichEvent(2)}), 0), 2);
@@ -276,7 +276,7 @@ TEST_F(CommonEventTest, ImportStopsAtTheFirstDamagedRecord) {
   ASSERT_EQ(ImportBytes(bytes, 0), 3);
   EXPECT_EQ(gCommonEvents[0].name, "コモン1");
   ASSERT_EQ(gCommonEvents[1].commands.size(), 1u);
-  EXPECT_EQ(gCommonEvents[1].commands[0].Code(), kEndOfEventCode);
+  EXPECT_EQ(gCommonEvents[1].commands[0].Code(), CmdEndOfEvent);
   EXPECT_EQ(gCommonEvents[2].name, "kept");
   EXPECT_TRUE(boxes_.Take().empty());
 }
@@ -302,7 +302,7 @@ TEST_F(CommonEventTest, DamagedFilesFailWithTheirMessage) {
     EXPECT_NE(boxes[0].text.find("Data/BasicData/CommonEvent.dat"), std::string::npos) << boxes[0].text;
     for (const CommonEvent& e : gCommonEvents) {
       ASSERT_FALSE(e.commands.empty());
-      EXPECT_EQ(e.commands.back().Code(), kEndOfEventCode);
+      EXPECT_EQ(e.commands.back().Code(), CmdEndOfEvent);
     }
   }
 }
@@ -318,7 +318,7 @@ TEST_F(CommonEventTest, AMissingFileFailsWithItsMessage) {
 TEST(CommonEventDefaults, ADefaultCommonEventEndsAtOnce) {
   const CommonEvent e;
   ASSERT_EQ(e.commands.size(), 1u);
-  EXPECT_EQ(e.commands[0].Code(), kEndOfEventCode);
+  EXPECT_EQ(e.commands[0].Code(), CmdEndOfEvent);
   EXPECT_EQ(e.condition, 32);
   EXPECT_EQ(e.conditionVariable, 2000000);
   EXPECT_EQ(e.returnSlot, -1);

@@ -165,7 +165,7 @@ TEST(EventCommandList, TheLastCommandEndsTheEvent) {
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0].Code(), 101);
   EXPECT_EQ(list[1].Code(), 101);
-  EXPECT_EQ(list[2].Code(), kEndOfEventCode);
+  EXPECT_EQ(list[2].Code(), CmdEndOfEvent);
 }
 
 TEST(EventCommandList, ADamagedListIsTheEndOfTheEventAlone) {
@@ -178,14 +178,14 @@ TEST(EventCommandList, ADamagedListIsTheEndOfTheEventAlone) {
     std::vector<EventCommand> list(5);
     EXPECT_FALSE(ReadEventCommandList(list));
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0].Code(), kEndOfEventCode);
+    EXPECT_EQ(list[0].Code(), CmdEndOfEvent);
   }
 }
 
 TEST(EventCommandDefaults, DefaultListsEndTheEvent) {
   const std::vector<EventCommand> list = MakeEndOfEventList();
   ASSERT_EQ(list.size(), 1u);
-  EXPECT_EQ(list[0].Code(), kEndOfEventCode);
+  EXPECT_EQ(list[0].Code(), CmdEndOfEvent);
   const EventCommand command;
   EXPECT_EQ(command.args, std::vector<int32_t>{0});
   EXPECT_EQ(MoveRoute().options, (std::array<uint8_t, 6>{0, 3, 3, 3, 3, 2}));
@@ -251,7 +251,7 @@ TEST(CommandBuilder, RoundTripsThroughTheStoredForm) {
   ASSERT_EQ(built.size(), 5u);
   EXPECT_EQ(built[1].indent, 1);
   EXPECT_EQ(built[3].indent, 0);
-  EXPECT_EQ(built.back().Code(), kEndOfEventCode);
+  EXPECT_EQ(built.back().Code(), CmdEndOfEvent);
 
   DataFileWriter out(true, 1);
   WriteEventCommands(out, b.Commands());
@@ -265,7 +265,7 @@ TEST(CommandBuilder, RoundTripsThroughTheStoredForm) {
     EXPECT_EQ(read[i].strings, built[i].strings) << i;
     EXPECT_EQ(read[i].moveRoutes, built[i].moveRoutes) << i;
   }
-  EXPECT_EQ(read[3].Code(), kEndOfEventCode);  // the stored 499 became the end
+  EXPECT_EQ(read[3].Code(), CmdEndOfEvent);  // the stored 499 became the end
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST(GameDataLoad, EveryFileOfAGeneratedGameInEveryForm) {
     ASSERT_EQ(gCommonEvents.size(), 2u);
     EXPECT_EQ(gCommonEvents[1].name, "宿屋");
     EXPECT_EQ(gCommonEvents[1].commands[0].strings[0], "いらっしゃいませ");
-    EXPECT_EQ(gCommonEvents[1].commands[1].Code(), kEndOfEventCode);
+    EXPECT_EQ(gCommonEvents[1].commands[1].Code(), CmdEndOfEvent);
 
     std::vector<TileSet> tileSets = InitTileSetList();
     ASSERT_TRUE(LoadTileSets(tileSets));

@@ -101,7 +101,7 @@ TEST_F(MapFileTest, LoadsEveryForm) {
     EXPECT_EQ(page.commandCount, 2);
     ASSERT_EQ(page.commands.size(), 2u);
     EXPECT_EQ(page.commands[0].strings[0], "ページ51");
-    EXPECT_EQ(page.commands[1].Code(), kEndOfEventCode);
+    EXPECT_EQ(page.commands[1].Code(), CmdEndOfEvent);
     EXPECT_EQ(page.pageBytes, (std::vector<uint8_t>{1, 2, 3, 4}));
   }
   EXPECT_TRUE(boxes_.Take().empty());
@@ -172,7 +172,7 @@ TEST_F(MapFileTest, AnEventWithoutPagesKeepsItsDefaultPage) {
   const EventPage& page = map.events[0].pages[0];
   EXPECT_EQ(page.graphicId, -1);
   ASSERT_EQ(page.commands.size(), 1u);
-  EXPECT_EQ(page.commands[0].Code(), kEndOfEventCode);
+  EXPECT_EQ(page.commands[0].Code(), CmdEndOfEvent);
   EXPECT_EQ(page.pageBytes.size(), 3u);
 }
 
@@ -252,7 +252,7 @@ TEST(MapDefaults, RecordsStartAsTheFileFormatExpects) {
   const MapEvent event;
   EXPECT_EQ(event.id, -1);
   ASSERT_EQ(event.pages.size(), 1u);
-  EXPECT_EQ(event.pages[0].commands.back().Code(), kEndOfEventCode);
+  EXPECT_EQ(event.pages[0].commands.back().Code(), CmdEndOfEvent);
 }
 
 }  // namespace
