@@ -6,7 +6,7 @@
 
 #include "app/debug_log.h"
 #include "app/game_scene.h"
-#include "app/player_text.h"
+#include "catalogue/player_text.h"
 #include "app/program_globals.h"
 #include "catalogue/message_catalogue.h"
 #include "data/error_report.h"

@@ -42,7 +42,6 @@ int32_t gOldDirectXUse = 0;
 int32_t gSelectedTextToClipBoardF2 = 0;
 
 std::array<int32_t, 4> gMonitorRect = {0, 0, 0, 0};
-int32_t gTitleInfoMode = kTitleBarRebuildNormal;
 int32_t gRunInBackgroundSetting = 0;
 uint8_t gFrameSkipApplied = 0;
 uint8_t gGameIniRead = 0;

@@ -34,7 +34,6 @@ extern int32_t gSelectedTextToClipBoardF2;
 
 // Start-up results.
 extern std::array<int32_t, 4> gMonitorRect;  // left, top, right, bottom; zeros when unknown
-extern int32_t gTitleInfoMode;               // a TitleBarMode (state/run_state.h)
 extern int32_t gRunInBackgroundSetting;      // basic-data setting byte 19
 // Set once the outer loop has put the frame-skip setting in force.
 extern uint8_t gFrameSkipApplied;

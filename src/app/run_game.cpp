@@ -206,6 +206,9 @@ bool RunGame(const std::vector<std::string>& arguments) {
     ReleaseEveryGraphic(scene.get());
     DetachSceneSprites(*scene);
     RunOuterLoopPass(firstPass);
+    // A quit signal during start-up or the first pass (a box it showed, or
+    // a long load) ends the start there.
+    if (!gGameStarted && PlatformQuitSignalArrived()) return false;
     gGameStarted = 1;
     scene->Reset();
     for (;;) {
@@ -232,7 +235,7 @@ int32_t RunProgram(const std::vector<std::string>& arguments) {
   // starts.
   const CommandLineReading reading = ReadCommandLine(arguments);
   if (reading.help || reading.version) {
-    const std::string text = reading.help ? UsageText() : "varn-player " + ProgramVersionText() + "\n";
+    const std::string text = reading.help ? UsageText() : VersionLine() + "\n";
     std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
     return 0;
@@ -257,7 +260,9 @@ int32_t RunProgram(const std::vector<std::string>& arguments) {
     ConstructProgramGlobals();
     InstallShellServices();
     const bool started = RunGame(arguments);
-    ShutdownGame(started ? 0 : 1);
+    // A failed start, or a game the player ended because of an error it
+    // reported, ends with status 1.
+    ShutdownGame(started && !gGameRunState.quitForError ? 0 : 1);
   } catch (const ProgramEnd& end) {
     // A start that a loader ended at once (not through ShutdownGame) leaves
     // the game folder as it found it, too.

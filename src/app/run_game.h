@@ -9,8 +9,9 @@
 
 struct Game_Scene;
 
-// Start-up, then the loops. Returns false after a start-up failure and true
-// when the state loop ended; the caller then runs ShutdownGame. Ends the
+// Start-up, then the loops. Returns false after a start-up failure (a quit
+// signal before the game's first frame among them) and true when the state
+// loop ended; the caller then runs ShutdownGame. Ends the
 // program itself when the window was closed or the common events cannot be
 // loaded.
 bool RunGame(const std::vector<std::string>& arguments);
@@ -24,8 +25,9 @@ void RunOuterLoopPass(bool& firstPass);
 // The whole program for a list of arguments (without the program name):
 // the program's globals built, RunGame, ShutdownGame. Returns the exit
 // status: 0 after an orderly shutdown or "--help" (the usage printed),
-// 1 after a start-up failure, 2 for a word the command line does not know
-// (reported with the usage on standard error).
+// 1 after a start-up failure or when the player ended the game because of
+// an error it reported (a map that cannot be loaded), 2 for a word the
+// command line does not know (reported with the usage on standard error).
 int32_t RunProgram(const std::vector<std::string>& arguments);
 
 // The first of the ten spare rows of sound kind 0 BGM, 1 BGS, 2 SE: the

@@ -9,12 +9,12 @@
 #include "app/game_ini.h"
 #include "app/game_scene.h"
 #include "app/graphics_reload.h"
-#include "app/player_text.h"
 #include "app/program_globals.h"
 #include "app/startup_files.h"
 #include "app/startup_text.h"
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
+#include "catalogue/player_text.h"
 #include "data/database/database_indexes.h"
 #include "data/files/game_paths.h"
 #include "data/files/path_resolver.h"
@@ -79,7 +79,10 @@ void DeleteErrorLog() {
 
 }  // namespace
 
-std::string ProgramVersionText() { return FormatText("%d.%02d", {kProgramVersion / 100, kProgramVersion % 100}); }
+std::string VersionLine() {
+  return FormatText("varn-player %d.%02d (plays games made with versions up to %d.%02d of the authoring tool)",
+                    {kPlayerRelease / 100, kPlayerRelease % 100, kPlaysToolVersion / 100, kPlaysToolVersion % 100});
+}
 
 void SetStartupTitle(int32_t stage) {
   PlatformSetWindowTitleUtf8(StartupTitleText(stage));
@@ -91,12 +94,15 @@ bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Sce
   // character code, the input, graphics and Direct3D choices, alpha files,
   // the transparent colour, the resource icon and the message hook's result,
   // and the display count, window handle and refresh rate nothing reads.
+  // A quit signal (Ctrl-C, kill) ends the start after the step it came in,
+  // whether a box of that step waited for it or not: a failed start, which
+  // leaves the game folder as it found it.
 
   // The command line.
   gCommandLine = JoinCommandLine(arguments);
   gCommandArguments = arguments;
   gTestPlay = 0;
-  gProgramVersion = kProgramVersion;
+  gProgramVersion = kPlaysToolVersion;
   // The value was checked before the start (EnvironmentProblem).
   gFrameLimit = ParseFrameLimit(PlatformSetting("VARN_FRAMES")).value_or(0);
   const std::vector<std::string> words = CommandWordsFromArguments(arguments);
@@ -147,7 +153,7 @@ bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Sce
   // Archives.
   SetUseArchive(1);
   ApplyDownloadedData();
-  if (!ProbeGameData()) return false;
+  if (!ProbeGameData() || PlatformQuitSignalArrived()) return false;
 
   // The basic data.
   gGameBasicData.Load(basicDataPath, 1);
@@ -160,6 +166,7 @@ bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Sce
   gMidiLoaded = 1;
   gGameBasicData.RaiseStartupSettings();
   LogLine("ゲーム基本情報ファイル読み込み完了\n");
+  if (PlatformQuitSignalArrived()) return false;
 
   // A window back end without a display ends here, before Game.ini is
   // written, with one line that says how to run without a window.
@@ -190,6 +197,7 @@ bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Sce
         "ださい。\r\n\r\n-「Config」を起動し「グラフィック表示モード」を「ソフトウェアモード」にする。\r\n\r\n- また"
         "は「Game.ini」を開き「SoftModeFlag」の行を「SoftModeFlag=1」に書き替える。",
         "起動中です、初期化処理を行っています");
+    if (PlatformQuitSignalArrived()) return false;
   }
   // Start=1 until start-up is through; the user's frame skip is kept.
   if (gSoftModeFlag != 1) WriteGameIni(1, gFrameSkipSetting);
@@ -211,6 +219,7 @@ bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Sce
                                         "there is no audio device (%s); the game plays without sound."),
                              {problem}));
   }
+  if (PlatformQuitSignalArrived()) return false;
   SetStartupTitle(0);
   // fontconfig reads its configuration and font caches during the waits,
   // before the first font is looked up. Not earlier: the window's set-up
@@ -232,11 +241,13 @@ bool StartUp(const std::vector<std::string>& arguments, std::unique_ptr<Game_Sce
     if (word == "Use_Debug_Window" && gWindowModeFlag != 0) OpenDebugWindow();
   }
   if (gGameBasicData.MidiWanted()) LoadMidiLibrary();
+  if (PlatformQuitSignalArrived()) return false;
   WriteGameIni(0, gFrameSkipSetting);
 
   // Databases and the scene.
   LoadDatabases(false);
   BuildDatabaseNameIndexes();
+  if (PlatformQuitSignalArrived()) return false;
   scene = std::make_unique<Game_Scene>();
   PlatformSetRestoreCallback(RestoreGraphics);
   LogLine("タイトル処理開始\n");

@@ -10,13 +10,19 @@
 
 struct Game_Scene;
 
-// The player's own version, major * 100 + minor (1.00 is 100): start-up
-// sets gProgramVersion to it (a game reads it as a system variable, and the
-// basic data's loader warns of data made by a newer program), and
-// "--version" prints it (ProgramVersionText).
-constexpr int32_t kProgramVersion = 100;
-// "1.00", as the messages write a version.
-std::string ProgramVersionText();
+// The player's own release, major * 100 + minor (1.00 is 100).
+constexpr int32_t kPlayerRelease = 100;
+// The newest version of the authoring tool whose games the player plays as
+// they were made, on the tool's scale (3.99: the tool's whole 3.x line; the
+// data's behaviour changes stop at 3.19 and later data plays in its newest
+// form). Start-up sets gProgramVersion to it: games read it as a system
+// variable, and the basic data's loader warns only of data made by a later
+// tool.
+constexpr int32_t kPlaysToolVersion = 399;
+// What "--version" prints: the player's release and the tool versions it
+// plays, "varn-player 1.00 (plays games made with versions up to 3.99 of
+// the authoring tool)".
+std::string VersionLine();
 
 // Runs every step of start-up in order. `arguments` are the program's
 // arguments without the program name. False after a failure's message box

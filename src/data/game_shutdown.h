@@ -20,8 +20,8 @@ ProgramExit* InstallProgramExit(ProgramExit* exit);
 // Closes the debug window, stops the download, releases the pre-loaded
 // archives, every platform resource and the private fonts, writes Game.ini
 // (Start=0 and the frame-skip mode in force) and ends the program through
-// EndProgram with `exitCode` (0 after an orderly run; start-up failures pass
-// 1). Never returns. Main thread only.
+// EndProgram with `exitCode` (0 after an orderly run; start-up failures and
+// errors that end the game pass 1). Never returns. Main thread only.
 [[noreturn]] void ShutdownGame(int32_t exitCode = 0);
 
 // Restarts the program: releases and writes what ShutdownGame does, starts

@@ -2,7 +2,9 @@
 // PlatformProcessMessages turns into the same request as the window's close
 // box, so the program shuts down in order (Game.ini written). The handler is
 // installed for one delivery: a second signal, sent while the program cannot
-// answer, ends it at once.
+// answer, ends it at once. That a quit signal came stays known for the rest
+// of the run (PlatformQuitSignalArrived), so that start-up can end after the
+// step it came in, and every box shown after it ends at once.
 //
 // A message box of the system waits in a process of its own (SDL forks one,
 // or starts a dialog program) while the thread that asked for it waits for
@@ -23,10 +25,13 @@
 #include <vector>
 
 #include "platform/window/devices.h"
+#include "platform/window/window.h"
 
 namespace {
 
 volatile sig_atomic_t gQuitSignal = 0;
+// Set with gQuitSignal, never taken back.
+volatile sig_atomic_t gQuitSignalArrived = 0;
 std::atomic<bool> gCatching{false};
 
 // While a box is shown: the thread that shows it and the pipe that the ids
@@ -35,7 +40,10 @@ std::atomic<bool> gBoxShown{false};
 pthread_t gBoxThread;
 int gBoxProcessPipe[2] = {-1, -1};
 
-void OnQuitSignal(int) { gQuitSignal = 1; }
+void OnQuitSignal(int) {
+  gQuitSignal = 1;
+  gQuitSignalArrived = 1;
+}
 
 // In a process just forked (only async-signal-safe calls here). One forked
 // by the thread that shows a box is the box's: it takes the quit signals as
@@ -45,7 +53,7 @@ void OnForkInChild() {
   if (!gBoxShown.load() || !pthread_equal(pthread_self(), gBoxThread)) return;
   ::signal(SIGINT, SIG_DFL);
   ::signal(SIGTERM, SIG_DFL);
-  if (gQuitSignal != 0) ::_exit(1);
+  if (gQuitSignalArrived != 0) ::_exit(1);
   const pid_t self = ::getpid();
   [[maybe_unused]] const ssize_t written = ::write(gBoxProcessPipe[1], &self, sizeof self);
 }
@@ -82,6 +90,8 @@ void PlatformCatchQuitSignals() {
   if (!gCatching.exchange(true)) pthread_atfork(nullptr, nullptr, OnForkInChild);
 }
 
+bool PlatformQuitSignalArrived() { return gQuitSignalArrived != 0; }
+
 bool TakeQuitSignal() {
   if (gQuitSignal == 0) return false;
   gQuitSignal = 0;
@@ -101,7 +111,7 @@ bool ShowSystemBoxUntilQuit(const std::function<void()>& show) {
     std::vector<pid_t> boxes;
     while (!shown.load()) {
       for (pid_t pid; ::read(gBoxProcessPipe[0], &pid, sizeof pid) == sizeof pid;) boxes.push_back(pid);
-      if (gQuitSignal != 0) {
+      if (gQuitSignalArrived != 0) {
         for (const pid_t box : boxes) {
           if (IsChildOfThisProcess(box) && ::kill(box, SIGKILL) == 0) ended = true;
         }
@@ -118,5 +128,5 @@ bool ShowSystemBoxUntilQuit(const std::function<void()>& show) {
   ::close(gBoxProcessPipe[1]);
   gBoxProcessPipe[0] = gBoxProcessPipe[1] = -1;
   // A quit that came before the box's process started ended it at its start.
-  return ended || gQuitSignal != 0;
+  return ended || gQuitSignalArrived != 0;
 }

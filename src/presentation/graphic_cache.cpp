@@ -5,6 +5,7 @@
 
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
+#include "catalogue/player_text.h"
 #include "data/error_report.h"
 #include "data/files/event_paths.h"
 #include "data/files/game_paths.h"
@@ -72,9 +73,14 @@ void ReportRefused(const std::string& name) {
   if (IsMovieName(name)) {
     ReportError(1, GetMessageText("■LoadGraphic error:動画ファイルは読み込めません"), name, "");
   } else {
-    ReportError(1, GetMessageText("【アクセスエラー】ファイルにアクセスできませんでした。 "),
-                GetMessageText("WindowsVistaの場合「管理者として実行」でゲームを起動することで問題が解消されます。"),
-                name);
+    // The second line is the player's own: the catalogue's advises running
+    // the game as a Windows administrator.
+    ReportError(
+        1, GetMessageText("【アクセスエラー】ファイルにアクセスできませんでした。 "),
+        PlayerText("ファイルの読み取り権限（ls -l で見られます）と、画像ファイルが壊れていないかを確かめてください。",
+                   "Check that the player may read the file (its permissions, as ls -l shows them) and that "
+                   "it is a whole image file."),
+        name);
   }
 }
 

@@ -16,6 +16,7 @@
 
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
+#include "catalogue/player_text.h"
 #include "platform/owned_handle.h"
 #include "platform/platform.h"
 #include "platform/terminal.h"
@@ -161,14 +162,13 @@ std::string NoSoundFontText() {
   }
   // The player's own message: MIDI here needs a SoundFont, not a library
   // next to the program (the catalogue's text names a Windows DLL).
-  const char* format =
-      gMessageLanguage == 0
-          ? "MIDIの再生に使う General MIDI の SoundFont が見つかりませんでした。\r\n探した場所:%s\r\n\r\n"
-            "環境変数 VARN_SOUNDFONT で .sf2 ファイルを指定するか、Debian のパッケージ timgm6mb-soundfont"
-            "（または fluid-soundfont-gm）を入れてください。\r\nMIDI再生なしで起動します。"
-          : "No General MIDI SoundFont was found to play MIDI with.\r\nLooked for:%s\r\n\r\n"
-            "Name a .sf2 file with the environment variable VARN_SOUNDFONT, or install the Debian package "
-            "timgm6mb-soundfont (or fluid-soundfont-gm).\r\nThe game starts without MIDI.";
+  const char* format = PlayerText(
+      "MIDIの再生に使う General MIDI の SoundFont が見つかりませんでした。\r\n探した場所:%s\r\n\r\n"
+      "環境変数 VARN_SOUNDFONT で .sf2 ファイルを指定するか、Debian のパッケージ timgm6mb-soundfont"
+      "（または fluid-soundfont-gm）を入れてください。\r\nMIDI再生なしで起動します。",
+      "No General MIDI SoundFont was found to play MIDI with.\r\nLooked for:%s\r\n\r\n"
+      "Name a .sf2 file with the environment variable VARN_SOUNDFONT, or install the Debian package "
+      "timgm6mb-soundfont (or fluid-soundfont-gm).\r\nThe game starts without MIDI.");
   return FormatText(format, {places});
 }
 

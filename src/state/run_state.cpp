@@ -17,6 +17,8 @@ void CaptureScreen(int32_t image) {
 
 }  // namespace
 
+int32_t gTitleInfoMode = kTitleBarRebuildNormal;
+
 Game_RunState::Game_RunState() { textDrawCompat = gDataVersion <= 202 ? 1 : 0; }
 
 void Game_RunState::CreateTransitionGraphs() {

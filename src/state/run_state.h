@@ -58,10 +58,10 @@ enum TransitionKind : int32_t {
   kTransitionPlainFade = 1,
 };
 
-// The title bar's mode (gTitleInfoMode, and Game_RunState::titleBarMode):
-// the normal title or the information line, or a request to build one of
-// them anew. F8 turns a rebuild request into kTitleBarNone, which shows
-// nothing new until F8 is pressed again.
+// The title bar's mode (gTitleInfoMode): the normal title or the
+// information line, or a request to build one of them anew. F8 turns a
+// rebuild request into kTitleBarNone, which shows nothing new until F8 is
+// pressed again.
 enum TitleBarMode : int32_t {
   kTitleBarNormal = 0,
   kTitleBarInfoLine = 1,
@@ -70,9 +70,17 @@ enum TitleBarMode : int32_t {
   kTitleBarRebuildInfoLine = -11,
 };
 
+// The title bar's mode word (a TitleBarMode): what the title bar shows and
+// builds next. F8 alternates it; start-up, a screenshot's end and a live
+// load ask for a rebuild.
+extern int32_t gTitleInfoMode;
+
 struct Game_RunState {
   // The main state word (a MainState).
   int32_t mainState = kMainResetToTitle;
+  // Set with kMainQuit when the player ends the game because of an error it
+  // has reported (QuitForError): the run then ends with exit status 1.
+  bool quitForError = false;
   // Text handed to the message window; not empty while a message is pending
   // or shown.
   std::string messageText;
@@ -144,8 +152,6 @@ struct Game_RunState {
   uint8_t windowFlag = 0;
   // 1 when an event asked the open message window to close.
   uint8_t messageCloseRequest = 0;
-  // The title bar's refresh mode (a TitleBarMode).
-  int32_t titleBarMode = kTitleBarNormal;
   // The choice window's cursor (-1 while no choice takes input); also read
   // as a system variable.
   int32_t choiceWindowValue = -1;
@@ -236,6 +242,13 @@ struct Game_RunState {
   // The construction values; textDrawCompat from gDataVersion.
   Game_RunState();
   explicit Game_RunState(StaticInitTag) {}
+
+  // Ends the game because of an error already reported to the user (a map
+  // or the common events that cannot be loaded).
+  void QuitForError() {
+    mainState = kMainQuit;
+    quitForError = true;
+  }
 
   // Deletes and re-makes the two screen-sized images at the screen size
   // rounded down to whole pixel-scale units; drops a reserved common event.

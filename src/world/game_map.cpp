@@ -144,7 +144,7 @@ void Game_Map::LoadMap(int32_t id) {
   mapId = id;
   MapData loaded;
   if (!LoadMapFile(loaded, MapSettingText(id, kItemFileName))) {
-    gGameRunState.mainState = kMainQuit;
+    gGameRunState.QuitForError();
     return;
   }
   mapData = std::move(loaded);
@@ -207,7 +207,7 @@ void Game_Map::ReloadTileLayers(int32_t id) {
   mapId = id;
   MapData fresh;
   if (!LoadMapFile(fresh, MapSettingText(id, kItemFileName))) {
-    gGameRunState.mainState = kMainQuit;
+    gGameRunState.QuitForError();
     return;
   }
   // The tile queries read the layers by the header's size, so a file whose

@@ -16,7 +16,7 @@ void ReloadGameData() {
   const int32_t keptScrollY = gMap.scrollY;
 
   if (!ReloadCommonEvents()) {
-    gGameRunState.mainState = kMainQuit;
+    gGameRunState.QuitForError();
     return;
   }
 

@@ -202,7 +202,7 @@ void ReadLiveGame(int32_t sectionsStart) {
   gPlayer.characterBytes[0] = static_cast<uint8_t>(gGameSystem.playerShadowNumber);
   gGameRunState.SetTransition(gGameSystem.transitionRule, gGameSystem.transitionValue, gGameSystem.transitionFlag);
   ApplySavedFontFaces(gGameSystem);
-  if (gTestPlay == 0) gGameRunState.titleBarMode = kTitleBarRebuildNormal;
+  if (gTestPlay == 0) gTitleInfoMode = kTitleBarRebuildNormal;
   gReplayLog.ReadSave();
 }
 
@@ -345,9 +345,9 @@ bool LoadSaveFile(SaveCache& cache, int32_t slot, bool intoLive, bool replayRest
       gGameRunState.reloadPending = 0;
       gGameRunState.mainState = kMainRunning;
       ReportError(1, GetMessageText(kNoMapOrDbText), ErrorLocationText(), "");
-      gGameRunState.mainState = kMainQuit;
+      gGameRunState.QuitForError();
       SaveReleaseBuffer();
-      ShutdownGame(0);
+      ShutdownGame(1);
     }
     ReadLiveGame(sectionsStart);
     gGameSystem.currentSaveNumber = slot;

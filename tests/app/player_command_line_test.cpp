@@ -63,7 +63,7 @@ TEST(PlayerCommandLine, VersionPrintsTheVersionAndEnds) {
   const ProgramRun run = RunPlayer({"--version"}, {"VARN_BACKEND=headless"}, folder);
   ASSERT_TRUE(run.exited) << run.errors;
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output, "varn-player 1.00\n");
+  EXPECT_EQ(run.output, "varn-player 1.00 (plays games made with versions up to 3.99 of the authoring tool)\n");
   EXPECT_EQ(run.errors, "");
   EXPECT_TRUE(FolderIsEmpty(folder));
 }

@@ -62,6 +62,9 @@ class PlayerProcess {
     argv.push_back(nullptr);
     pid_ = ::fork();
     if (pid_ != 0) return;
+    // A process group of its own, as a terminal gives a program it starts:
+    // a signal to the group reaches the player and the processes it made.
+    ::setpgid(0, 0);
     const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out >= 0) {
       ::dup2(out, 1);
@@ -239,6 +242,46 @@ TEST(PlayerShutdown, AQuitSignalEndsThePlayerWhileAMessageBoxWaits) {
     } else {
       EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
     }
+  }
+}
+
+// Start-up goes no further than the step a quit signal came in, whichever
+// process gets it: the player (kill), or its process group with the box's
+// own process (Ctrl-C in a terminal). Here the step is the basic data's box
+// for a game whose Data folder is empty. Start-up used to go on after that
+// box closed: it wrote Game.ini, opened the window and waited in the
+// database's box for a second Ctrl-C.
+TEST(PlayerShutdown, AQuitSignalAtAStartUpBoxEndsTheStartThere) {
+  VirtualDisplay display(VirtualDisplay::Private{});
+  if (!display.Ready()) GTEST_SKIP() << "no Xvfb";
+  if (std::system("which xwininfo > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xwininfo to find the box";
+  for (const bool toGroup : {false, true}) {
+    SCOPED_TRACE(toGroup ? "to the process group" : "to the player");
+    TempFolder folder, logs;
+    std::filesystem::create_directory(folder.path() / "Data");
+    const std::string log = logs.Utf8() + "player.log";
+    PlayerProcess player({folder.Utf8()}, "sdl", display.Name(), log);
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    bool shown = false;
+    while (!shown && player.Running() && Clock::now() < deadline) {
+      shown = WindowShown(display, "Read Error");
+      if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(shown) << "no box\n" << ReadFile(log);
+
+    ::kill(toGroup ? -player.Pid() : player.Pid(), SIGINT);
+    ASSERT_TRUE(player.WaitForEnd(10.0)) << "the player still runs\n" << ReadFile(log);
+    EXPECT_TRUE(player.ExitedWith(1)) << ReadFile(log);
+    EXPECT_FALSE(WindowShown(display, "Read Error")) << "a box outlived the player";
+    // One box, the one the signal came at.
+    const std::string said = ReadFile(log);
+    EXPECT_EQ(said.find("varn-player: Read Error: Cannot locate basic info data Game.dat."), 0u) << said;
+    EXPECT_EQ(said.find("varn-player: ", 1), std::string::npos) << said;
+    // A failed start: the folder as it was found, only its empty Data folder.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
+      names.push_back(std::filesystem::relative(entry.path(), folder.path()).string());
+    EXPECT_EQ(names, std::vector<std::string>{"Data"});
   }
 }
 

@@ -26,6 +26,7 @@
 #include "state/game_system.h"
 #include "state/game_variables.h"
 #include "state/shell_values.h"
+#include "state/system_variables.h"
 #include "support/build_paths.h"
 #include "support/child_process.h"
 #include "support/command_builder.h"
@@ -92,7 +93,7 @@ RunResult RunPlayer(const std::vector<std::string>& arguments, int32_t frames = 
         << "\nV1=" << GetVariable(kVar1) << "\nV2=" << GetVariable(kVar2) << "\nV3=" << GetVariable(kVar3)
         << "\nwidth=" << gScreenWidth << "\nheight=" << gScreenHeight << "\nscale=" << gPixelScale
         << "\ntile=" << gTileSize << "\nspeed=" << gFrameSpeed << "\ntestPlay=" << gTestPlay
-        << "\ndrawRate=" << gGameSystem.drawRate << "\n";
+        << "\ndrawRate=" << gGameSystem.drawRate << "\nsystem115=" << GetSystemVariable(gGameVariables, 115) << "\n";
     for (const HeadlessMessageBox& box : PlatformHeadlessMessageBoxes())
       out << "box=" << BoxLine(box.caption, box.text) << "\n";
     report = out.str();
@@ -561,6 +562,81 @@ TEST(RunGame, PositionErrorStopFileTurnsTheOffMapWarningOff) {
     EXPECT_EQ(run.Number("V2"), -1);
     const std::string log = folder.Exists("Game_ErrorLog.txt") ? ReadText(folder, "Game_ErrorLog.txt") : "";
     EXPECT_EQ(log.find("X 999 Y 0") != std::string::npos, !stopFile) << log;
+  }
+}
+
+// Games made with any 3.x version of the authoring tool start without a
+// warning, and a game that checks the version it runs under (system
+// variable 115) sees that of the newest tool it plays. A later major
+// version is warned about, in the player's own words.
+TEST(RunGame, TheToolVersionsOfTheWholeThreeLinePlayWithoutAWarning) {
+  const struct {
+    int16_t dataVersion;
+    bool warned;
+  } cases[] = {{300, false}, {330, false}, {399, false}, {400, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dataVersion);
+    TempFolder folder;
+    TestGame game = MakeEndingGame();
+    game.gameDat.values[GameBasicData::kEditorVersion] = c.dataVersion;
+    WriteGameFiles(folder.Utf8(), BuildTestGameFiles(game));
+    const RunResult run = RunPlayer({folder.Utf8()});
+    ASSERT_TRUE(run.child.exited) << run.child.errors;
+    EXPECT_EQ(run.child.status, 0) << run.child.errors;
+    EXPECT_EQ(run.Number("system115"), 399);
+    if (!c.warned) {
+      EXPECT_TRUE(run.boxes.empty()) << run.child.report;
+      continue;
+    }
+    ASSERT_EQ(run.boxes.size(), 1u) << run.child.report;
+    // The game's messages are Japanese: the data's version, then the newest
+    // the player plays.
+    EXPECT_NE(run.boxes[0].find(":4.00\\nvarn-player が対応するバージョン:3.99 まで"), std::string::npos)
+        << run.boxes[0];
+    EXPECT_EQ(run.boxes[0].find("Game.exe"), std::string::npos);
+  }
+}
+
+// The exit status tells a script how the run ended: 1 when the player ended
+// the game because of an error it reported, 0 when the game ended itself,
+// also after errors the game plays on from.
+TEST(RunGame, AnErrorThatEndsTheGameEndsTheRunWithStatusOne) {
+  const struct {
+    const char* name;
+    const char* damagedFile;  // cut to half its size
+    bool missingPicture;      // the game shows a picture whose file is not there
+    int status;
+    const char* said;  // in the last box, or the error log
+  } cases[] = {
+      {"a map that cannot be loaded", "MapData/Start.mps", false, 1, "Map Data"},
+      {"a damaged database, played on", "BasicData/DataBase.dat", false, 0, "DataBase"},
+      {"a missing picture, played on", nullptr, true, 0, "missing.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    TestGame game = MakeEndingGame();
+    if (c.missingPicture) {
+      std::vector<EventCommand>& starter = game.commonEvents.back().commands;
+      starter.insert(starter.begin(),
+                     MakeCommand(150, {0, 1, 0, 1, 1, 1, 255, 0, 0, 100, 0, 0}, {"Picture/missing.png"}));
+    }
+    std::vector<GameFile> files = BuildTestGameFiles(game);
+    for (GameFile& file : files) {
+      if (c.damagedFile && file.first == c.damagedFile) file.second.resize(file.second.size() / 2);
+    }
+    WriteGameFiles(folder.Utf8(), files);
+    const RunResult run = RunPlayer({folder.Utf8()});
+    ASSERT_TRUE(run.child.exited) << run.child.errors;
+    EXPECT_EQ(run.child.status, c.status) << run.child.report;
+    const std::string log = folder.Exists("Game_ErrorLog.txt") ? ReadText(folder, "Game_ErrorLog.txt") : "";
+    const std::string boxes = run.boxes.empty() ? "" : run.boxes.back();
+    EXPECT_NE((boxes + log).find(c.said), std::string::npos) << run.child.report << log;
+    // The game ran: Game.ini is written as after any run.
+    EXPECT_EQ(ReadText(folder, "Game.ini"), ExpectedGameIni(0));
+    if (c.status == 0) {
+      EXPECT_EQ(run.Number("V1"), 12);
+    }
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "catalogue/message_catalogue.h"
+#include "state/main_state.h"
 #include "support/map_draw_fixture.h"
 
 namespace {
@@ -59,6 +61,37 @@ TEST_F(GraphicCacheTest, FailedLoadsLeaveNoEntryAndTryAgain) {
   EXPECT_GE(LoadDividedGraphic(2, 2, &cells, 0, "Picture/b.png"), 1);
   EXPECT_EQ(cells.size(), 5u);
   EXPECT_EQ(LoadDividedGraphic(1, 1, nullptr, 1, ""), -1);
+}
+
+// A file that is there but cannot be read as an image is reported with
+// advice that holds on this system (the file's permissions, a damaged
+// file), not with the catalogue's advice to run the game as a Windows
+// administrator.
+TEST_F(GraphicCacheTest, AnImageThatCannotBeReadIsReportedWithAdviceThatHoldsHere) {
+  const int32_t language = gMessageLanguage;
+  folder_.Write("Data/Picture/broken.png", "not an image");
+  const struct {
+    int32_t language;
+    const char* advice;
+  } cases[] = {
+      {1,
+       "Check that the player may read the file (its permissions, as ls -l shows them) and that it is a whole "
+       "image file."},
+      {0, "ファイルの読み取り権限（ls -l で見られます）と、画像ファイルが壊れていないかを確かめてください。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    gMessageLanguage = c.language;
+    std::filesystem::remove(folder_.path() / "Game_ErrorLog.txt");
+    gGameRunState.mainState = kMainRunning;  // reports are shown while the game runs
+    EXPECT_EQ(LoadGraphic(1, 1, 0, "Picture/broken.png"), 0);
+    const std::vector<uint8_t> bytes = folder_.Read("Game_ErrorLog.txt");
+    const std::string log(bytes.begin(), bytes.end());
+    EXPECT_NE(log.find(c.advice), std::string::npos) << log;
+    EXPECT_NE(log.find("Picture/broken.png"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Windows"), std::string::npos) << log;
+  }
+  gMessageLanguage = language;
 }
 
 TEST_F(GraphicCacheTest, ReloadRenewsInPlaceOrMakesNewHandlesAndStopsAtAMissingFile) {

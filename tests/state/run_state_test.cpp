@@ -47,7 +47,7 @@ TEST_F(RunStateTest, ConstructionValues) {
       {"transitionFrames", r.transitionFrames, 20},
       {"transitionRuleImage", r.transitionRuleImage.get(), -1},
       {"reloadPending", r.reloadPending, 0},
-      {"titleBarMode", r.titleBarMode, 0},
+      {"quitForError", r.quitForError, 0},
       {"choiceWindowValue", r.choiceWindowValue, -1},
       {"frameStartTimes[3]", r.frameStartTimes[3], 0},
       {"osVersion.platformId", r.osVersion.platformId, 2},

@@ -4,6 +4,7 @@
 // nor the benchmarks.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -72,8 +73,20 @@ TEST(PlayScript, BuildsOnlyThePlayerAndTheDemoGameThenPlaysTheDemo) {
   }
   ASSERT_FALSE(targets.empty()) << "no targets named: the whole tree is built";
 
-  // What those targets build from nothing, in this very build folder.
-  const std::string buildFolder = fs::path(PlayerProgramPath()).parent_path().string();
+  // What those targets build from nothing, as Ninja plans it: in this very
+  // build folder when Ninja's, else (a build with CMake's default generator)
+  // in a Ninja configuration of its own of the same sources.
+  std::string buildFolder = fs::path(PlayerProgramPath()).parent_path().string();
+  TempFolder scratch;
+  if (!fs::exists(fs::path(buildFolder) / "build.ninja")) {
+    if (std::system("command -v ninja > /dev/null 2>&1") != 0) GTEST_SKIP() << "no ninja to plan the build with";
+    const std::string source = fs::path(TestSourceDir()).parent_path().string();
+    buildFolder = (scratch.path() / "build").string();
+    const ProgramRun configure = RunProgramFile(
+        "/bin/sh", {"-c", "cmake -S '" + source + "' -B '" + buildFolder + "' -G Ninja"}, {}, scratch.Utf8(), 300.0);
+    ASSERT_TRUE(configure.exited);
+    ASSERT_EQ(configure.status, 0) << configure.output << configure.errors;
+  }
   std::string command = "ninja -C '" + buildFolder + "' -t commands";
   for (const std::string& target : targets) command += " '" + target + "'";
   const ProgramRun plan = RunProgramFile("/bin/sh", {"-c", command}, {}, buildFolder);

@@ -7,10 +7,12 @@
 
 #include "app/program_globals.h"
 #include "app/run_game.h"
+#include "app/title_bar.h"
 #include "catalogue/message_catalogue.h"
 #include "data/game_data/common_event.h"
 #include "platform/platform.h"
 #include "platform/render/graphics.h"
+#include "platform/window/devices.h"
 #include "save_fixture.h"
 #include "state/run_state.h"
 #include "support/child_process.h"
@@ -264,6 +266,7 @@ TEST_F(SavingTest, ALiveLoadOfASaveWithoutTheVariableDatabaseShutsTheGameDown) {
   ASSERT_TRUE(SaveGame(1, "Save/SaveData"));
   const ChildRun run = RunInChild([](std::string&) {
     gGameIniRead = 1;  // as after a start-up, which reads Game.ini
+    gGameStarted = 1;  // a load while the game runs
     try {
       LoadSaveFile(gSaveCache, 1, true, false, "Save/SaveData");
     } catch (const ProgramEnd& end) {
@@ -272,8 +275,29 @@ TEST_F(SavingTest, ALiveLoadOfASaveWithoutTheVariableDatabaseShutsTheGameDown) {
     return 99;
   });
   ASSERT_TRUE(run.exited);
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 1);                 // the player ended the game for an error
   EXPECT_TRUE(folder_.Exists("Game.ini"));  // the orderly shutdown writes the settings
+}
+
+// Outside test play F8 shows the information line in the title; a live load
+// asks for the normal title again.
+TEST_F(SavingTest, ALiveLoadBringsTheNormalTitleBack) {
+  ASSERT_TRUE(SaveGame(1, "Save/SaveData"));
+  const int32_t testPlay = gTestPlay;
+  gTestPlay = 0;
+  ResetTitleBar();
+  gTitleInfoMode = kTitleBarInfoLine;  // as F8 leaves it
+  UpdateTitleBar();
+  ASSERT_EQ(Devices().title.find('['), 0u) << Devices().title;  // "[Drawing FPS..."
+  ASSERT_TRUE(LoadSaveFile(gSaveCache, 1, true, false, "Save/SaveData"));
+  UpdateTitleBar();
+  EXPECT_EQ(gTitleInfoMode, kTitleBarNormal);
+  EXPECT_EQ(Devices().title, NormalTitleText(gGameBasicData.Title(), gGameBasicData.TitleAddition(), gSoftModeFlag >= 1,
+                                             gGameRunState.cursorClipEnabled == 1, gGameRunState.cursorClip == 1));
+  ResetTitleBar();
+  gTitleInfoMode = kTitleBarRebuildNormal;
+  gTestPlay = testPlay;
+  gGameRunState.reloadPending = 0;
 }
 
 TEST_F(SavingTest, ALiveLoadOfADamagedFileLeavesTheLiveGameAlone) {

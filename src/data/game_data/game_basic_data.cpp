@@ -4,6 +4,7 @@
 
 #include "catalogue/message_catalogue.h"
 #include "catalogue/message_format.h"
+#include "catalogue/player_text.h"
 #include "data/error_report.h"
 #include "data/files/data_reader.h"
 #include "data/text/char_codes.h"
@@ -20,9 +21,6 @@ constexpr std::string_view kNewGameName = "新規ゲーム名";
 constexpr std::string_view kReadErrorCaption = "読み込みエラー";
 constexpr std::string_view kCorruptedText =
     "基本情報データ Game.dat が破損しているか、この実行ファイルが古くて読み込めません";
-constexpr std::string_view kNewerDataText =
-    "編集されたゲームデータのバージョンよりGame.exeのバージョンの方が\r\n古いため、クラッシュする可能性があります。\r\n"
-    "その場合は新しいGame.exeを使用してください。\r\n\r\nゲームデータのバージョン:%s\r\nGame.exeのバージョン:%s";
 constexpr std::u16string_view kErrorCaption = u"エラー";
 
 // The last row of the language table that names a code page.
@@ -53,12 +51,11 @@ std::string NotFoundText(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-  const char* format =
-      gMessageLanguage == 0
-          ? "基本情報データ %s が見つかりません。\r\n探したフォルダ: %s\r\n\r\n以下のどちらかの理由が考えられます。"
-            "\r\n\r\n・ファイルが存在しない。\r\n・暗号化ファイルと varn-player のバージョンが異なる。"
-          : "Cannot locate basic info data %s.\r\nFolder looked in: %s\r\n\r\nThe following are possible reasons."
-            "\r\n* The file is missing.\r\n* The version of the encrypted file and varn-player are different.";
+  const char* format = PlayerText(
+      "基本情報データ %s が見つかりません。\r\n探したフォルダ: %s\r\n\r\n以下のどちらかの理由が考えられます。"
+      "\r\n\r\n・ファイルが存在しない。\r\n・暗号化ファイルと varn-player のバージョンが異なる。",
+      "Cannot locate basic info data %s.\r\nFolder looked in: %s\r\n\r\nThe following are possible reasons."
+      "\r\n* The file is missing.\r\n* The version of the encrypted file and varn-player are different.");
   return FormatText(format, {file, folder});
 }
 
@@ -153,8 +150,17 @@ int32_t GameBasicData::Load(const std::string& path, uint8_t showMessages) {
   for (int32_t i = 0; i < valueCount; ++i) shortValues[i] = ReadInt16();
 
   if (showMessages == 1 && shortValues[kEditorVersion] > gProgramVersion) {
-    const std::string text = FormatText(GetMessageText(kNewerDataText),
-                                        {VersionText(shortValues[kEditorVersion]), VersionText(gProgramVersion)});
+    // The player's own words: the catalogue's text sends the user after a
+    // newer Windows program.
+    const char* format = PlayerText(
+        "ゲームデータは varn-player が対応するバージョンより新しいツールで作られているため、\r\n"
+        "正しく動かない可能性があります。\r\n\r\nゲームデータのバージョン:%s\r\n"
+        "varn-player が対応するバージョン:%s まで",
+        "The game data was made with a newer version of the authoring tool than varn-player plays,\r\n"
+        "so the game may not play as it should.\r\n\r\nGame data version : %s\r\n"
+        "varn-player plays versions up to : %s");
+    const std::string text =
+        FormatText(format, {VersionText(shortValues[kEditorVersion]), VersionText(gProgramVersion)});
     PlatformMessageBoxWide(PlatformUtf8ToUtf16(text), GetMessageTextWide(kErrorCaption));
   }
 

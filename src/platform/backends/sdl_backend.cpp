@@ -20,6 +20,22 @@
 
 namespace {
 
+// The box's text with CR LF and a lone CR each made one LF: SDL breaks lines
+// at LF only and draws a CR as a glyph of the font.
+std::string BoxLines(std::string_view text) {
+  std::string lines;
+  lines.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      lines.push_back(text[i]);
+      continue;
+    }
+    lines.push_back('\n');
+    if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+  }
+  return lines;
+}
+
 bool DisplayAvailable() {
   const char* x = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
@@ -43,7 +59,7 @@ class SdlBackend final : public PlatformBackend {
                                                                          : PlatformMessageBoxAnswer::Ok;
     PlatformSayMessageBox(text, caption);
     if (DisplayAvailable() && EnsureVideo()) {
-      std::string t(text), c(caption);
+      std::string t = BoxLines(text), c(caption);
       SDL_MessageBoxButtonData data[2];
       int count = 0;
       switch (buttons) {

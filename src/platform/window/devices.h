@@ -183,7 +183,8 @@ bool TakeQuitSignal();
 // answer while the box runs in a process of its own, so that a quit signal
 // (once PlatformCatchQuitSignals caught them) ends the box: its process is
 // ended and `show` returns. True when a quit signal ended the box (or came
-// before it); the signal stays to be taken by PlatformProcessMessages.
+// before it, which ends every later box at once); the signal stays to be
+// taken by PlatformProcessMessages.
 bool ShowSystemBoxUntilQuit(const std::function<void()>& show);
 
 // What the back ends report: a window message for the program's hook, and

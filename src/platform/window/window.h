@@ -34,6 +34,10 @@ int32_t PlatformProcessMessages();
 // For the program's start: a process that never calls it keeps the default
 // actions.
 void PlatformCatchQuitSignals();
+// True from the moment a caught quit signal arrived to the end of the run
+// (also when PlatformProcessMessages has turned it into a close request):
+// start-up ends after the step it came in.
+bool PlatformQuitSignalArrived();
 // 1 when the user asked to close the window; `reset` non-zero clears it.
 int32_t PlatformIsCloseRequested(int32_t reset = 0);
 int32_t PlatformIsWindowActive();

@@ -282,7 +282,8 @@ TEST_F(GameBasicDataTest, WarnsAboutNewerDataOnlyWhenAsked) {
   const auto boxes = boxes_.Take();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].text.find("ゲームデータのバージョン:3.25"), std::string::npos) << boxes[0].text;
-  EXPECT_NE(boxes[0].text.find("Game.exeのバージョン:3.00"), std::string::npos) << boxes[0].text;
+  EXPECT_NE(boxes[0].text.find("varn-player が対応するバージョン:3.00 まで"), std::string::npos) << boxes[0].text;
+  EXPECT_EQ(boxes[0].text.find("Game.exe"), std::string::npos) << boxes[0].text;
   EXPECT_EQ(boxes[0].caption, "エラー");
 }
 

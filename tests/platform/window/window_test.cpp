@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/backends/backend.h"
+#include "platform/backends/sdl_library.h"
 #include "platform/platform.h"
 #include "support/virtual_display.h"
 
@@ -122,4 +123,50 @@ TEST(PlatformWindow, PresentsAKnownFrameThatTheXServerShows) {
   if (fx + 128 < shot.width) {
     EXPECT_NE(shot.At(fx + 128, fy + 95), 0x00FF00u);  // the window ends there
   }
+}
+
+namespace {
+
+std::string gShownBoxText;
+
+// SDL's message box, as the test's: the text it was given, answered with
+// the first button.
+int RecordMessageBox(const SDL_MessageBoxData* box, int* pressed) {
+  gShownBoxText = box->message;
+  *pressed = box->buttons[0].buttonid;
+  return 0;
+}
+
+}  // namespace
+
+// SDL breaks a box's lines at LF only and draws any other control character
+// as a glyph of its font: the catalogue's CR LF and a lone CR each reach it
+// as one LF. The box's line on standard error stays as it was.
+TEST(PlatformWindow, ABoxBreaksItsLinesWhereTheTextDoes) {
+  VirtualDisplay& display = SharedVirtualDisplay();
+  if (!display.Ready()) GTEST_SKIP() << "no display and no Xvfb";
+  PlatformSelectBackend("sdl");
+  ASSERT_NE(LoadSdl(), nullptr);
+  auto& sdl = const_cast<SdlLibrary&>(Sdl());
+  const auto real = sdl.SDL_ShowMessageBox;
+  sdl.SDL_ShowMessageBox = RecordMessageBox;
+  const std::string text = "Database file\r\nData/BasicData/SysDataBase.dat\ris damaged.\n\r\nOK?";
+  std::fflush(stderr);
+  FILE* said = std::tmpfile();
+  const int savedError = dup(2);
+  dup2(fileno(said), 2);
+  gShownBoxText.clear();
+  const PlatformMessageBoxAnswer answer = PlatformMessageBox(text, "Read Error");
+  std::fflush(stderr);
+  dup2(savedError, 2);
+  close(savedError);
+  sdl.SDL_ShowMessageBox = real;
+  PlatformSelectBackend("headless");
+  EXPECT_EQ(answer, PlatformMessageBoxAnswer::Ok);
+  EXPECT_EQ(gShownBoxText, "Database file\nData/BasicData/SysDataBase.dat\nis damaged.\n\nOK?");
+  std::string line(256, '\0');
+  std::rewind(said);
+  line.resize(std::fread(line.data(), 1, line.size(), said));
+  std::fclose(said);
+  EXPECT_EQ(line, "varn-player: " + PlatformMessageBoxLine(text, "Read Error") + "\n");
 }
