@@ -1,4 +1,5 @@
 #include <array>
+#include <bitset>
 #include <mutex>
 
 #include "platform/platform.h"
@@ -15,23 +16,38 @@ struct HandleSlot {
   uint8_t generation = 0;
 };
 
+// The generations of one slot that a bulk delete freed: their owners were
+// not told and may release or use them later, so the slot never hands them
+// out again.
+using SpentGenerations = std::bitset<kGenerationMask + 1>;
+
 struct HandleKind {
   bool registered = false;
   std::string name;
   int32_t maxHandles = 0;
   std::vector<HandleSlot> slots;
   std::vector<int32_t> freeSlots;  // released slots, reused last-in first-out
+  // By slot, for the slots a bulk delete has freed (kept apart from `slots`,
+  // which every look-up reads).
+  std::vector<SpentGenerations> spent;
   int32_t liveCount = 0;
   // A slot whose generation comes round again is retired, so that no handle
   // value is ever handed out twice.
   bool neverReuse = false;
 };
 
-// Frees a released slot for reuse unless the kind retires it.
+// Moves a released slot on to its next generation that no bulk delete spent
+// and frees it for reuse. The slot is retired instead when it has no such
+// generation left, or when its generation comes round in a kind that retires.
 void FreeSlot(HandleKind& kind, HandleSlot& s, int32_t slot) {
-  ++s.generation;
-  if (kind.neverReuse && s.generation == 0) return;
-  kind.freeSlots.push_back(slot);
+  for (int32_t step = 0; step <= kGenerationMask; ++step) {
+    ++s.generation;
+    if (kind.neverReuse && s.generation == 0) return;
+    if (static_cast<size_t>(slot) >= kind.spent.size() || !kind.spent[slot].test(s.generation)) {
+      kind.freeSlots.push_back(slot);
+      return;
+    }
+  }
 }
 
 struct HandleTable {
@@ -147,10 +163,12 @@ int32_t PlatformDeleteAllHandlesOfKind(int32_t kind) {
     auto& t = Table();
     std::lock_guard lock(t.mutex);
     auto& k = t.kinds[kind];
+    k.spent.resize(k.slots.size());
     for (int32_t i = 0; i < static_cast<int32_t>(k.slots.size()); ++i) {
       auto& s = k.slots[i];
       if (!s.record) continue;
       released.push_back(std::move(s.record));
+      k.spent[i].set(s.generation);
       FreeSlot(k, s, i);
     }
     k.liveCount = 0;

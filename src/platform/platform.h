@@ -18,6 +18,9 @@
 // A handle is a positive int32: bits 24..29 the kind, bits 16..23 a generation
 // counter, bits 0..15 the slot. A stale handle (its slot since released and
 // reused) never reaches the new object. -1 means none; 0 is never a handle.
+// A handle freed by a bulk delete, which its owners may still hold, is never
+// handed out again: its slot skips that generation, and a slot with none left
+// is retired.
 
 // The record a handle owns. Its destructor is the kind's release step.
 struct PlatformHandleRecord {
@@ -47,7 +50,8 @@ T* PlatformGetHandleRecordAs(int32_t handle, int32_t kind) {
 int32_t PlatformHandleKind(int32_t handle);
 // Releases a handle of any kind: 0 on success, -1 when it is not live.
 int32_t PlatformCloseHandle(int32_t handle);
-// Releases every handle of a kind; returns how many were released.
+// Releases every handle of a kind; returns how many were released. None of
+// their values names a handle again.
 int32_t PlatformDeleteAllHandlesOfKind(int32_t kind);
 int32_t PlatformGetHandleCountOfKind(int32_t kind);
 // One line per live handle of the kind (its Dump text).

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/platform.h"
 
 namespace {
@@ -12,6 +14,11 @@ struct CountingRecord : PlatformHandleRecord {
 };
 
 constexpr int32_t kTestKind = 60;
+// Kinds of their own for the bulk-delete cases, whose slots keep a history.
+constexpr int32_t kBulkKind = 62;
+constexpr int32_t kRetiringKind = 63;
+
+int32_t SlotOf(int32_t handle) { return handle & 0xFFFF; }
 
 }  // namespace
 
@@ -46,6 +53,49 @@ TEST(PlatformHandles, AddGetCloseAndStaleHandles) {
   EXPECT_EQ(released, 4);
   EXPECT_EQ(PlatformGetHandleCountOfKind(kTestKind), 0);
   EXPECT_EQ(PlatformGetHandleRecord(b, kTestKind), nullptr);
+}
+
+// An owner may still hold a handle that a bulk delete freed under it, and
+// release it much later: that handle must never come to name a new record,
+// however often its slot is used again.
+TEST(PlatformHandles, AHandleFreedByABulkDeleteNeverNamesALaterRecord) {
+  ASSERT_TRUE(PlatformRegisterHandleType(kBulkKind, "Bulk", 4));
+  int released = 0;
+  const int32_t stale = PlatformAddHandle(kBulkKind, std::make_unique<CountingRecord>(&released));
+  ASSERT_GT(stale, 0);
+  EXPECT_EQ(PlatformDeleteAllHandlesOfKind(kBulkKind), 1);
+  // Twice round the 8-bit generation, each time in the stale handle's slot.
+  for (int cycle = 0; cycle < 512; ++cycle) {
+    const int32_t fresh = PlatformAddHandle(kBulkKind, std::make_unique<CountingRecord>(&released));
+    ASSERT_GT(fresh, 0) << cycle;
+    ASSERT_EQ(SlotOf(fresh), SlotOf(stale)) << cycle;
+    ASSERT_EQ(PlatformCloseHandle(stale), -1) << cycle;  // the stale release frees nothing
+    ASSERT_NE(PlatformGetHandleRecord(fresh, kBulkKind), nullptr) << cycle;
+    ASSERT_EQ(PlatformCloseHandle(fresh), 0) << cycle;
+  }
+  EXPECT_EQ(released, 1 + 512);
+  EXPECT_EQ(PlatformGetHandleCountOfKind(kBulkKind), 0);
+}
+
+// A slot live at a bulk delete 256 times has no generation left that no
+// owner may still hold: it is retired, and the kind goes on in another slot.
+TEST(PlatformHandles, ASlotLiveAtEveryGenerationsBulkDeleteIsRetired) {
+  ASSERT_TRUE(PlatformRegisterHandleType(kRetiringKind, "Retiring", 2));
+  int released = 0;
+  std::vector<int32_t> stale;
+  for (int pass = 0; pass < 256; ++pass) {
+    stale.push_back(PlatformAddHandle(kRetiringKind, std::make_unique<CountingRecord>(&released)));
+    ASSERT_GT(stale.back(), 0) << pass;
+    ASSERT_EQ(SlotOf(stale.back()), SlotOf(stale.front())) << pass;
+    ASSERT_EQ(PlatformDeleteAllHandlesOfKind(kRetiringKind), 1) << pass;
+  }
+  const int32_t fresh = PlatformAddHandle(kRetiringKind, std::make_unique<CountingRecord>(&released));
+  ASSERT_GT(fresh, 0);
+  EXPECT_NE(SlotOf(fresh), SlotOf(stale.front()));
+  for (int32_t handle : stale) EXPECT_EQ(PlatformCloseHandle(handle), -1) << handle;
+  EXPECT_NE(PlatformGetHandleRecord(fresh, kRetiringKind), nullptr);
+  EXPECT_EQ(PlatformDeleteAllHandlesOfKind(kRetiringKind), 1);
+  EXPECT_EQ(released, 257);
 }
 
 TEST(PlatformHandles, RefusesBadKindsAndHandles) {

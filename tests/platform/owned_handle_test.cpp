@@ -126,3 +126,28 @@ TEST_F(OwnedHandles, KeptHandleStaysWithTheRecordThatMadeIt) {
   }
   EXPECT_FALSE(Live(image));
 }
+
+// Owners that held images across a bulk delete (every image freed at a load
+// or a return to the title) release them later, when the freed slots have
+// long held other images: an owner's old handle names none of them.
+TEST_F(OwnedHandles, AnOwnerOfAnImageFreedByABulkDeleteNeverReachesALaterImage) {
+  std::vector<int32_t> later;
+  {
+    OwnedHandle owner(NewImage());
+    const int32_t whole = NewImage();
+    OwnedHandleList cells({whole, PlatformDeriveImage(0, 0, 1, 1, whole)});
+    PlatformDeleteAllImages(0);
+    // The freed slots are used again until an 8-bit generation would come
+    // round to the owners' handles: the bulk delete and 255 images, then
+    // the later images.
+    for (int cycle = 0; cycle < 255; ++cycle) {
+      const std::vector<int32_t> made{NewImage(), NewImage(), NewImage()};
+      for (int32_t held : {owner.get(), cells[0], cells[1]}) ASSERT_FALSE(Live(held)) << cycle;  // draws nothing
+      for (int32_t image : made) PlatformDeleteHandle(image);
+    }
+    later = {NewImage(), NewImage(), NewImage()};
+    for (int32_t held : {owner.get(), cells[0], cells[1]}) EXPECT_FALSE(Live(held));
+  }  // the owners release their old handles here
+  for (int32_t image : later) EXPECT_TRUE(Live(image)) << image;
+  EXPECT_EQ(PlatformGetImageHandleCount(), 3);
+}
