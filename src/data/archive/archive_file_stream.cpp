@@ -93,12 +93,7 @@ size_t ArchiveFileStream::Read(void* buffer, size_t length) {
 }
 
 int32_t ArchiveFileStream::Seek(int64_t offset, int32_t origin) {
-  // Computed in 128 bits so that no offset wraps.
-  __int128 base = origin == 1 ? static_cast<__int128>(position) : origin == 2 ? static_cast<__int128>(entry.size) : 0;
-  __int128 target = base + offset;
-  if (target < 0) target = 0;
-  if (target > static_cast<__int128>(entry.size)) target = entry.size;
-  position = static_cast<uint64_t>(target);
+  if (!StreamSeekTarget(position, entry.size, offset, origin, position)) return -1;
   endFlag = 0;
   return 0;
 }

@@ -136,7 +136,8 @@ struct ArchiveFileStream {
   int32_t Init(ArchiveReader& reader, std::string_view innerPath, int32_t async);
   // Reads up to `length` bytes; the bytes actually read.
   size_t Read(void* buffer, size_t length);
-  // origin 1 from the position, 2 from the size, else from 0; clamped.
+  // origin 0 from the start, 1 from the position, 2 from the size; clamped
+  // (StreamSeekTarget). 0, or -1 for any other origin.
   int32_t Seek(int64_t offset, int32_t origin);
   uint64_t Tell() const { return position; }
   int32_t Eof() const { return endFlag ? -1 : 0; }

@@ -172,6 +172,12 @@ int64_t ReadBytesLeft() {
   return std::max<int64_t>(0, BufferSize() - gReadPos) + gStream.unread;
 }
 
+int32_t ReadCount(int64_t minBytes) {
+  const int32_t count = ReadInt32();
+  if (gReadOverrun || count < 0 || count * minBytes > ReadBytesLeft()) return -1;
+  return count;
+}
+
 bool LoadReadBuffer(const std::string& path) {
   ReleaseReadBuffer();
   int64_t size = DataFileSize(path);

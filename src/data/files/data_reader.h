@@ -46,6 +46,11 @@ bool ReadStringInto(std::string& text);
 // The bytes of the file left after gReadPos (0 when the position is past the
 // end).
 int64_t ReadBytesLeft();
+// An int32 count of items that each take at least `minBytes` (1 or more)
+// bytes of the file; -1 when the read overran, the count is negative or the
+// bytes left cannot hold that many items. A list sized from it never
+// outgrows the file.
+int32_t ReadCount(int64_t minBytes);
 // Makes `count` bytes from gReadPos readable in gReadBuffer, refilling a
 // stream's window (gReadPos then moves with it; pointers into gReadBuffer
 // lapse); false when the file ends first. Marks nothing: for readers that

@@ -88,19 +88,7 @@ uint64_t PlainTell(StreamValue stream) { return stream ? AsPlain(stream)->positi
 int32_t PlainSeek(StreamValue stream, int64_t offset, int32_t origin) {
   if (!stream) return -1;
   PlainStream& s = *AsPlain(stream);
-  __int128 target;
-  if (origin == 0)
-    target = 0;
-  else if (origin == 1)
-    target = s.position;
-  else if (origin == 2)
-    target = s.size;
-  else
-    return -1;
-  target += offset;
-  if (target < 0) target = 0;
-  if (target > static_cast<__int128>(s.size)) target = s.size;
-  s.position = static_cast<uint64_t>(target);
+  if (!StreamSeekTarget(s.position, s.size, offset, origin, s.position)) return -1;
   s.endFlag = 0;
   return 0;
 }

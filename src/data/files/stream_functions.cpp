@@ -2,8 +2,8 @@
 // memory streams.
 #include "data/files/stream_functions.h"
 
+#include <algorithm>
 #include <cstring>
-#include <limits>
 
 void InstallStreamFunctions(const StreamFunctions& set) { gStreamFunctions = set; }
 
@@ -14,6 +14,20 @@ bool SameStreamFunctions(const StreamFunctions& a, const StreamFunctions& b) {
          a.Eof == b.Eof && a.IdleCheck == b.IdleCheck && a.IsArchive == b.IsArchive && a.ChDir == b.ChDir &&
          a.GetDir == b.GetDir && a.GetDirS == b.GetDirS && a.FindFirst == b.FindFirst && a.FindNext == b.FindNext &&
          a.FindClose == b.FindClose;
+}
+
+bool StreamSeekTarget(uint64_t position, uint64_t size, int64_t offset, int32_t origin, uint64_t& target) {
+  __int128 base = 0;
+  switch (origin) {
+    case 0: base = 0; break;
+    case 1: base = position; break;
+    case 2: base = size; break;
+    default: return false;
+  }
+  // 128 bits hold any base plus any offset.
+  const __int128 landed = std::clamp<__int128>(base + offset, 0, size);
+  target = static_cast<uint64_t>(landed);
+  return true;
 }
 
 namespace {
@@ -40,21 +54,9 @@ uint64_t MemoryTell(StreamValue stream) { return stream ? AsMemory(stream)->posi
 int32_t MemorySeek(StreamValue stream, int64_t offset, int32_t origin) {
   if (!stream) return -1;
   MemoryStream& m = *AsMemory(stream);
-  int64_t base = 0;
-  if (origin == 1)
-    base = m.position;
-  else if (origin == 2)
-    base = m.size;
-  else if (origin != 0)
-    offset = 0;  // any other origin means position 0
-  int64_t target = base;
-  if (offset > 0 && target > std::numeric_limits<int64_t>::max() - offset)
-    target = m.size;
-  else
-    target += offset;
-  if (target < 0) target = 0;
-  if (target > static_cast<int64_t>(m.size)) target = m.size;
-  m.position = static_cast<uint32_t>(target);
+  uint64_t target = 0;
+  if (!StreamSeekTarget(m.position, m.size, offset, origin, target)) return -1;
+  m.position = static_cast<uint32_t>(target);  // at most m.size
   m.endFlag = 0;
   return 0;
 }

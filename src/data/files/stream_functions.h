@@ -58,7 +58,8 @@ struct StreamFunctions {
   int32_t (*Close)(StreamValue stream);
   // 2: the position.
   uint64_t (*Tell)(StreamValue stream);
-  // 3: origin 0 start, 1 current position, 2 end; 0, or -1.
+  // 3: origin 0 start, 1 current position, 2 end, clamped to the file
+  // (StreamSeekTarget); 0, or -1.
   int32_t (*Seek)(StreamValue stream, int64_t offset, int32_t origin);
   // 4: the number of whole blocks read.
   size_t (*Read)(void* buffer, size_t blockSize, size_t blockCount, StreamValue stream);
@@ -92,6 +93,14 @@ const StreamFunctions& PlainStreamFunctions();
 void InstallPlainStreamFunctions();
 // True when all fourteen slots of the two sets are the same.
 bool SameStreamFunctions(const StreamFunctions& a, const StreamFunctions& b);
+
+// Where every kind of stream (a plain file, a block of memory, a file inside
+// an archive) lands a seek of `offset` from `origin` (0 the start, 1
+// `position`, 2 the end) in its `size` bytes: clamped to [0, size], computed
+// without wrapping. False for any other origin: the seek is refused (-1) and
+// the stream keeps its position and end flag, so that a caller's wrong origin
+// shows instead of reading from a position it did not ask for.
+bool StreamSeekTarget(uint64_t position, uint64_t size, int64_t offset, int32_t origin, uint64_t& target);
 
 // The six per-stream operations of a data-file handle or a platform loader.
 struct StreamOps {

@@ -39,14 +39,6 @@ void WarnUnknownMarker() {
   PlatformMessageBox(GetMessageText(kMarkerWarningText), GetMessageText(kMarkerWarningCaption));
 }
 
-// Reads an int32 count of items of at least `minBytes` bytes each; -1 when
-// it is negative or more than the bytes left can hold.
-int32_t ReadCount(int64_t minBytes) {
-  const int32_t count = ReadInt32();
-  if (gReadOverrun || count < 0 || count * minBytes > ReadBytesLeft()) return -1;
-  return count;
-}
-
 template <typename T>
 void GrowTo(std::vector<T>& list, int32_t count) {
   if (list.size() < static_cast<size_t>(count)) list.resize(static_cast<size_t>(count));

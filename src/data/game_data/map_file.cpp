@@ -30,12 +30,6 @@ constexpr int64_t kMinEventBytes = 30;
 // name, a route without steps, one command and no page bytes.
 constexpr int64_t kMinPageBytes = 73;
 
-int32_t ReadCount(int64_t minBytes) {
-  const int32_t count = ReadInt32();
-  if (gReadOverrun || count < 0 || count * minBytes > ReadBytesLeft()) return -1;
-  return count;
-}
-
 bool ReadBytesInto(std::vector<uint8_t>& list) {
   const int32_t count = ReadCount(1);
   if (count < 0) return false;
@@ -71,8 +65,8 @@ bool ReadEvent(MapEvent& event) {
   event.name = ReadString();
   event.x = ReadInt32();
   event.y = ReadInt32();
-  event.pageCount = ReadInt32();
-  if (gReadOverrun || event.pageCount < 0 || event.pageCount * kMinPageBytes > ReadBytesLeft()) return false;
+  event.pageCount = ReadCount(kMinPageBytes);
+  if (event.pageCount < 0) return false;
   if (!ReadBytesInto(event.settingBytes)) return false;
   for (int32_t j = 0; j < event.pageCount; ++j) {
     if (j > 0) event.pages.emplace_back();

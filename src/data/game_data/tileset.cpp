@@ -26,12 +26,6 @@ constexpr uint8_t kRecordSeparator = 0xFF;
 // empty), the separator, the tag count, the skipped byte and the flag count.
 constexpr int64_t kMinRecordBytes = 46;
 
-int32_t ReadCount(int64_t minBytes) {
-  const int32_t count = ReadInt32();
-  if (gReadOverrun || count < 0 || count * minBytes > ReadBytesLeft()) return -1;
-  return count;
-}
-
 // Inserts `count` zero entries at `index`; a list shorter than `index` is
 // first padded with zeros up to it.
 template <typename T>

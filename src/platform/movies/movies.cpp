@@ -9,7 +9,7 @@
 
 #include "platform/data_files.h"
 #include "platform/movies/ffmpeg_library.h"
-#include "platform/movies/movie_io.h"
+#include "platform/movies/movie_decoder.h"
 #include "platform/owned_handle.h"
 #include "platform/platform.h"
 #include "platform/render/renderer.h"
@@ -17,14 +17,8 @@
 namespace {
 
 struct Movie {
-  MovieMemoryFile file;  // the sound track shares its bytes
-  AVIOContext* io = nullptr;
-  AVFormatContext* format = nullptr;
-  AVCodecContext* codec = nullptr;
+  MovieStreamDecoder video;  // the sound track shares its file's bytes
   SwsContext* scaler = nullptr;
-  AVFrame* frame = nullptr;
-  AVPacket* packet = nullptr;
-  int stream = -1;
   std::weak_ptr<PixelStore> pixels;
   int32_t width = 0, height = 0;
   double timeBase = 0.0;     // seconds per pts unit
@@ -42,15 +36,7 @@ struct Movie {
   int32_t sound = -1;     // the sound track in the mixer, -1 without one (the pixels own it)
   int32_t soundRate = 0;  // its own rate in Hz
 
-  ~Movie() {
-    Ffmpeg().sws_freeContext(scaler);
-    Ffmpeg().av_packet_free(&packet);
-    Ffmpeg().av_frame_free(&frame);
-    Ffmpeg().avcodec_free_context(&codec);
-    Ffmpeg().avformat_close_input(&format);
-    if (io) Ffmpeg().av_freep(&io->buffer);
-    Ffmpeg().avio_context_free(&io);
-  }
+  ~Movie() { Ffmpeg().sws_freeContext(scaler); }
 };
 
 std::map<int32_t, std::unique_ptr<Movie>>& Movies() {
@@ -75,39 +61,39 @@ int64_t FrameMs(const Movie& m, const AVFrame* frame) {
   int64_t pts = frame->best_effort_timestamp;
   if (pts == AV_NOPTS_VALUE) pts = frame->pts;
   if (pts == AV_NOPTS_VALUE) return 0;
-  int64_t start = m.format->streams[m.stream]->start_time;
+  int64_t start = m.video.format->streams[m.video.stream]->start_time;
   if (start != AV_NOPTS_VALUE) pts -= start;
   return static_cast<int64_t>(pts * m.timeBase * 1000.0 + 0.5);
 }
 
-// Decodes the next frame into m.frame; false at the end of the stream.
+// Decodes the next frame into m.video.frame; false at the end of the stream.
 bool DecodeNext(Movie& m) {
   for (;;) {
-    int result = Ffmpeg().avcodec_receive_frame(m.codec, m.frame);
+    int result = Ffmpeg().avcodec_receive_frame(m.video.codec, m.video.frame);
     if (result == 0) return true;
     if (result == AVERROR_EOF) return false;
     if (result != AVERROR(EAGAIN)) return false;
-    result = Ffmpeg().av_read_frame(m.format, m.packet);
+    result = Ffmpeg().av_read_frame(m.video.format, m.video.packet);
     if (result < 0) {
-      Ffmpeg().avcodec_send_packet(m.codec, nullptr);  // drain
+      Ffmpeg().avcodec_send_packet(m.video.codec, nullptr);  // drain
       continue;
     }
-    if (m.packet->stream_index == m.stream) Ffmpeg().avcodec_send_packet(m.codec, m.packet);
-    Ffmpeg().av_packet_unref(m.packet);
+    if (m.video.packet->stream_index == m.video.stream) Ffmpeg().avcodec_send_packet(m.video.codec, m.video.packet);
+    Ffmpeg().av_packet_unref(m.video.packet);
   }
 }
 
 void ShowFrame(Movie& m) {
   auto store = m.pixels.lock();
   if (!store) return;
-  m.scaler = Ffmpeg().sws_getCachedContext(m.scaler, m.frame->width, m.frame->height,
-                                           static_cast<AVPixelFormat>(m.frame->format), m.width, m.height,
+  m.scaler = Ffmpeg().sws_getCachedContext(m.scaler, m.video.frame->width, m.video.frame->height,
+                                           static_cast<AVPixelFormat>(m.video.frame->format), m.width, m.height,
                                            AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (m.scaler == nullptr) return;
   std::vector<uint8_t> rgba(static_cast<size_t>(m.width) * static_cast<size_t>(m.height) * 4);
   uint8_t* planes[4] = {rgba.data(), nullptr, nullptr, nullptr};
   int strides[4] = {m.width * 4, 0, 0, 0};
-  Ffmpeg().sws_scale(m.scaler, m.frame->data, m.frame->linesize, 0, m.frame->height, planes, strides);
+  Ffmpeg().sws_scale(m.scaler, m.video.frame->data, m.video.frame->linesize, 0, m.video.frame->height, planes, strides);
   for (int32_t y = 0; y < m.height; ++y) {
     uint32_t* row = store->Row(y);
     const uint8_t* src = rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(m.width) * 4;
@@ -123,7 +109,7 @@ void ShowPosition(Movie& m, int64_t ms) {
         m.exhausted = true;
         break;
       }
-      m.nextFrameMs = FrameMs(m, m.frame);
+      m.nextFrameMs = FrameMs(m, m.video.frame);
     }
     if (m.nextFrameMs > ms && m.shownMs >= 0) break;
     ShowFrame(m);
@@ -176,8 +162,8 @@ void Update(Movie& m) {
 }
 
 void Rewind(Movie& m, int64_t ms) {
-  Ffmpeg().av_seek_frame(m.format, m.stream, 0, AVSEEK_FLAG_BACKWARD);
-  Ffmpeg().avcodec_flush_buffers(m.codec);
+  Ffmpeg().av_seek_frame(m.video.format, m.video.stream, 0, AVSEEK_FLAG_BACKWARD);
+  Ffmpeg().avcodec_flush_buffers(m.video.codec);
   m.exhausted = false;
   m.ended = false;
   m.shownMs = -1;
@@ -201,36 +187,15 @@ int32_t PlatformLoadMovie(std::string_view pathUtf8) {
   }
   PlatformCloseHandle(handle);
   if (bytes.empty()) return -1;
-  movie->file.bytes = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
-
-  constexpr int kBufferSize = 1 << 16;
-  auto* buffer = static_cast<uint8_t*>(Ffmpeg().av_malloc(kBufferSize));
-  movie->io =
-      Ffmpeg().avio_alloc_context(buffer, kBufferSize, 0, &movie->file, MovieReadPacket, nullptr, MovieSeekFile);
-  if (movie->io == nullptr) {
-    Ffmpeg().av_free(buffer);
-    return -1;
-  }
-  movie->format = Ffmpeg().avformat_alloc_context();
-  movie->format->pb = movie->io;
-  if (Ffmpeg().avformat_open_input(&movie->format, nullptr, nullptr, nullptr) < 0) return -1;
-  if (Ffmpeg().avformat_find_stream_info(movie->format, nullptr) < 0) return -1;
-  const AVCodec* decoder = nullptr;
-  movie->stream = Ffmpeg().av_find_best_stream(movie->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
-  if (movie->stream < 0 || decoder == nullptr) return -1;
-  AVStream* stream = movie->format->streams[movie->stream];
-  movie->codec = Ffmpeg().avcodec_alloc_context3(decoder);
-  if (movie->codec == nullptr || Ffmpeg().avcodec_parameters_to_context(movie->codec, stream->codecpar) < 0 ||
-      Ffmpeg().avcodec_open2(movie->codec, decoder, nullptr) < 0) {
-    return -1;
-  }
-  movie->frame = Ffmpeg().av_frame_alloc();
-  movie->packet = Ffmpeg().av_packet_alloc();
-  movie->width = movie->codec->width;
-  movie->height = movie->codec->height;
+  const auto file = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+  if (movie->video.Open(file, AVMEDIA_TYPE_VIDEO) != MovieOpenResult::Opened) return -1;
+  const AVStream* stream = movie->video.format->streams[movie->video.stream];
+  movie->width = movie->video.codec->width;
+  movie->height = movie->video.codec->height;
   if (movie->width <= 0 || movie->height <= 0 || movie->width > 8192 || movie->height > 8192) return -1;
   movie->timeBase = av_q2d(stream->time_base);
-  if (movie->format->duration != AV_NOPTS_VALUE) movie->totalMs = static_cast<int32_t>(movie->format->duration / 1000);
+  if (movie->video.format->duration != AV_NOPTS_VALUE)
+    movie->totalMs = static_cast<int32_t>(movie->video.format->duration / 1000);
   if (stream->duration != AV_NOPTS_VALUE) {
     movie->totalMs = static_cast<int32_t>(stream->duration * movie->timeBase * 1000.0 + 0.5);
   }
@@ -240,7 +205,7 @@ int32_t PlatformLoadMovie(std::string_view pathUtf8) {
   }
   // The sound track lives as long as the pictures: the pixels own it, so
   // deleting the image (an erased picture) silences it at once.
-  auto sound = std::make_shared<OwnedHandle>(PlatformLoadMovieSound(movie->file.bytes));
+  auto sound = std::make_shared<OwnedHandle>(PlatformLoadMovieSound(file));
   movie->sound = sound->get();
   if (movie->sound != -1) movie->soundRate = PlatformGetSoundFrequency(movie->sound);
   std::shared_ptr<PixelStore> store(new PixelStore(movie->width, movie->height, false, PackPixel(0, 0, 0, 255)),

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <thread>
 
@@ -182,6 +183,66 @@ TEST_F(ArchiveFileAccessTest, PriorityChoosesBetweenArchiveAndFolder) {
   EXPECT_EQ(gStreamFunctions.Close(stream), 0);
   EXPECT_EQ(gStreamFunctions.IsArchive(stream), -1);
   EXPECT_EQ(gStreamFunctions.Close(stream), -1);
+}
+
+// The three kinds of stream a loader reads through seek alike: clamped to
+// the file, and an origin none of them knows is refused, the position and
+// the end flag left as they were.
+TEST_F(ArchiveFileAccessTest, EveryKindOfStreamSeeksAlike) {
+  const std::string bytes = "0123456789";
+  folder_.Write("G/Plain/f.bin", bytes);
+  WriteArchive("G/Data.varn", {{"f.bin", bytes}});
+  const auto opsOf = [](const StreamFunctions& set) {
+    return StreamOps{set.Tell, set.Seek, set.Read, set.Eof, set.IdleCheck, set.Close};
+  };
+  const std::u16string plainPath = PlatformUtf8ToUtf16(Path("G/Plain/f.bin"));
+  const std::u16string archivePath = PlatformUtf8ToUtf16(Path("G/Data/f.bin"));
+  struct Kind {
+    const char* name;
+    StreamOps ops;
+    StreamValue stream;
+  };
+  const Kind kinds[] = {
+      {"plain", opsOf(PlainStreamFunctions()), PlainStreamFunctions().Open(plainPath.c_str(), 0, 1, 0)},
+      {"memory", MemoryStreamOps, OpenMemoryStream(bytes.data(), static_cast<uint32_t>(bytes.size()))},
+      {"archive", opsOf(gStreamFunctions), gStreamFunctions.Open(archivePath.c_str(), 0, 1, 0)},
+  };
+  ASSERT_EQ(gStreamFunctions.IsArchive(kinds[2].stream), 1);
+
+  struct Case {
+    int64_t offset;
+    int32_t origin;
+    int32_t result;
+    uint64_t position;  // from position 4
+  };
+  const Case cases[] = {
+      {3, 0, 0, 3},    {3, 1, 0, 7},          {-3, 2, 0, 7},        {-100, 1, 0, 0},
+      {100, 0, 0, 10}, {INT64_MAX, 1, 0, 10}, {INT64_MIN, 2, 0, 0}, {INT64_MIN, 0, 0, 0},
+      {3, 3, -1, 4},   {3, -1, -1, 4},        {0, 9, -1, 4},        {-2, INT32_MIN, -1, 4},
+  };
+  for (const Kind& k : kinds) {
+    ASSERT_NE(k.stream, 0u) << k.name;
+    for (const Case& c : cases) {
+      ASSERT_EQ(k.ops.Seek(k.stream, 4, 0), 0) << k.name;
+      EXPECT_EQ(k.ops.Seek(k.stream, c.offset, c.origin), c.result)
+          << k.name << ": " << c.offset << " from " << c.origin;
+      EXPECT_EQ(k.ops.Tell(k.stream), c.position) << k.name << ": " << c.offset << " from " << c.origin;
+    }
+    // At the end, a refused seek keeps the end flag; a seek that lands
+    // clears it.
+    char byte = 0;
+    ASSERT_EQ(k.ops.Seek(k.stream, 0, 2), 0) << k.name;
+    EXPECT_EQ(k.ops.Read(&byte, 1, 1, k.stream), 0u) << k.name;
+    EXPECT_NE(k.ops.Eof(k.stream), 0) << k.name;
+    EXPECT_EQ(k.ops.Seek(k.stream, -1, 3), -1) << k.name;
+    EXPECT_NE(k.ops.Eof(k.stream), 0) << k.name;
+    EXPECT_EQ(k.ops.Tell(k.stream), 10u) << k.name;
+    EXPECT_EQ(k.ops.Seek(k.stream, -1, 1), 0) << k.name;
+    EXPECT_EQ(k.ops.Eof(k.stream), 0) << k.name;
+    EXPECT_EQ(k.ops.Read(&byte, 1, 1, k.stream), 1u) << k.name;
+    EXPECT_EQ(byte, '9') << k.name;
+    EXPECT_EQ(k.ops.Close(k.stream), 0) << k.name;
+  }
 }
 
 TEST_F(ArchiveFileAccessTest, ShallowestArchiveWinsAndTheLastMatchIsRemembered) {

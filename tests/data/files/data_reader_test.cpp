@@ -45,6 +45,7 @@ class DataReaderTest : public ::testing::Test {
   }
   void TearDown() override {
     ReleaseReadBuffer();
+    SetReadStreamChunkSize(0);
     SetGameFolder("");
     gTextEncoding = 1;
   }
@@ -271,6 +272,45 @@ TEST_F(DataReaderTest, StringLengthsAreTakenAsWrittenButNeverTrusted) {
     EXPECT_EQ(gReadPos, c.position) << c.name;
     EXPECT_EQ(gReadOverrun, c.overrun) << c.name;
   }
+}
+
+// A count read from a file is bound by the bytes after it: each item takes
+// at least `minBytes`, so a list sized from it never outgrows the file.
+TEST_F(DataReaderTest, CountsAreBoundByTheBytesLeft) {
+  struct Case {
+    const char* name;
+    int32_t count;
+    size_t after;  // bytes after the count
+    int64_t minBytes;
+    int32_t result;
+  };
+  const Case cases[] = {
+      {"none", 0, 0, 4, 0},
+      {"exactly filling the file", 3, 12, 4, 3},
+      {"one byte short", 3, 11, 4, -1},
+      {"bytes", 5, 5, 1, 5},
+      {"a record larger than the rest", 1, 45, 46, -1},
+      {"negative", -1, 100, 1, -1},
+      {"beyond 32 bits as bytes", 0x7FFFFFFF, 64, 46, -1},
+  };
+  // As a stream, the bytes left lie mostly beyond the window: a count is bound
+  // by the file, not by what the window holds.
+  SetReadStreamChunkSize(8);
+  for (const Case& c : cases) {
+    for (bool stream : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (stream ? " (stream)" : ""));
+      DataFileWriter w;
+      w.Int32(c.count).Bytes(std::string(c.after, 'x'));
+      const std::string path = Put("count.dat", w.bytes());
+      ASSERT_TRUE(stream ? OpenReadStream(path) : LoadReadBuffer(path));
+      EXPECT_EQ(ReadCount(c.minBytes), c.result);
+      EXPECT_FALSE(gReadOverrun);
+    }
+  }
+  // A count cut off by the end of the file is no count, not 0.
+  ASSERT_TRUE(LoadReadBuffer(Put("cut.dat", {0, 0, 0})));
+  EXPECT_EQ(ReadCount(1), -1);
+  EXPECT_TRUE(gReadOverrun);
 }
 
 TEST_F(DataReaderTest, TextsOfFilesNotMarkedUtf8UseTheGamesCodePage) {

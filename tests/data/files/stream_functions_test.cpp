@@ -196,8 +196,8 @@ TEST(MemoryStreamTest, ReadsClampAndMeetTheEndLikeFiles) {
   EXPECT_EQ(MemoryStreamOps.Tell(s), 4u);
   EXPECT_EQ(MemoryStreamOps.Seek(s, 100, 1), 0);
   EXPECT_EQ(MemoryStreamOps.Tell(s), 7u);
-  EXPECT_EQ(MemoryStreamOps.Seek(s, 3, 9), 0);
-  EXPECT_EQ(MemoryStreamOps.Tell(s), 0u) << "any other origin means position 0";
+  EXPECT_EQ(MemoryStreamOps.Seek(s, 3, 9), -1) << "an origin it does not know";
+  EXPECT_EQ(MemoryStreamOps.Tell(s), 7u);
   EXPECT_EQ(MemoryStreamOps.Seek(s, -5, 0), 0);
   EXPECT_EQ(MemoryStreamOps.Tell(s), 0u);
   MemoryStreamOps.Seek(s, 0, 2);
