@@ -6,9 +6,9 @@
 
 #include "app/debug_log.h"
 #include "app/game_scene.h"
-#include "catalogue/player_text.h"
 #include "app/program_globals.h"
 #include "catalogue/message_catalogue.h"
+#include "catalogue/player_text.h"
 #include "data/error_report.h"
 #include "data/text/char_codes.h"
 #include "data/text/text_code_escapes.h"
