@@ -1,6 +1,7 @@
 // The player program ends in order (Game.ini written, exit status 0) when it
 // is asked to from outside: SIGTERM or SIGINT under either back end, and the
-// X server going away under the window back end.
+// X server going away under the window back end. A quit signal during the
+// start ends the start at that step instead: status 1, nothing written.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
