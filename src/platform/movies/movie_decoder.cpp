@@ -55,3 +55,18 @@ void MovieStreamDecoder::Close() {
   stream = -1;
   file = MovieMemoryFile{};
 }
+
+bool MovieStreamDecoder::ReceiveFrame() {
+  for (;;) {
+    int result = Ffmpeg().avcodec_receive_frame(codec, frame);
+    if (result == 0) return true;
+    if (result != AVERROR(EAGAIN)) return false;  // the end, or an error
+    result = Ffmpeg().av_read_frame(format, packet);
+    if (result < 0) {
+      Ffmpeg().avcodec_send_packet(codec, nullptr);  // drain what the decoder holds
+      continue;
+    }
+    if (packet->stream_index == stream) Ffmpeg().avcodec_send_packet(codec, packet);
+    Ffmpeg().av_packet_unref(packet);
+  }
+}

@@ -37,6 +37,10 @@ struct MovieStreamDecoder {
   MovieOpenResult Open(std::shared_ptr<const std::vector<uint8_t>> bytes, AVMediaType kind);
   // Frees all that is held.
   void Close();
+  // Decodes the stream's next frame into `frame`, reading packets as the
+  // decoder asks for them (and draining it at the end of the file); false
+  // at the end of the stream or on a decoding error.
+  bool ReceiveFrame();
 
  private:
   MovieOpenResult OpenParts(AVMediaType kind);

@@ -89,51 +89,37 @@ class MovieSoundDecoder final : public SoundDecoder {
   // Decodes the next frame of the track into `pending_`; false at the end.
   bool DecodeMore() {
     while (!ended_) {
-      int result = Ffmpeg().avcodec_receive_frame(movie_.codec, movie_.frame);
-      if (result == 0) {
-        if (position_ < 0) {
-          int64_t pts = movie_.frame->best_effort_timestamp;
-          if (pts == AV_NOPTS_VALUE) pts = movie_.frame->pts;
-          position_ = pts == AV_NOPTS_VALUE
-                          ? 0
-                          : std::max<int64_t>(
-                                0, static_cast<int64_t>(static_cast<double>(pts - start_) * timeBase_ * rate + 0.5));
-        }
-        const int capacity = Ffmpeg().swr_get_out_samples(resampler_, movie_.frame->nb_samples);
-        if (capacity <= 0) continue;
-        pending_.resize(static_cast<size_t>(capacity) * 2);
-        uint8_t* out[1] = {reinterpret_cast<uint8_t*>(pending_.data())};
-        const int got =
-            Ffmpeg().swr_convert(resampler_, out, capacity, const_cast<const uint8_t**>(movie_.frame->extended_data),
-                                 movie_.frame->nb_samples);
-        if (got <= 0) continue;
-        if (mono_) {
-          // Backwards, so that no sample is overwritten before it is spread.
-          for (size_t i = static_cast<size_t>(got); i-- > 0;) {
-            const float v = pending_[i];
-            pending_[i * 2] = v;
-            pending_[i * 2 + 1] = v;
-          }
-        }
-        pendingAt_ = 0;
-        pendingFrames_ = got;
-        return true;
-      }
-      if (result == AVERROR_EOF) {
+      if (!movie_.ReceiveFrame()) {
         ended_ = true;
         break;
       }
-      if (result != AVERROR(EAGAIN)) {
-        ended_ = true;
-        break;
+      if (position_ < 0) {
+        int64_t pts = movie_.frame->best_effort_timestamp;
+        if (pts == AV_NOPTS_VALUE) pts = movie_.frame->pts;
+        position_ = pts == AV_NOPTS_VALUE
+                        ? 0
+                        : std::max<int64_t>(
+                              0, static_cast<int64_t>(static_cast<double>(pts - start_) * timeBase_ * rate + 0.5));
       }
-      result = Ffmpeg().av_read_frame(movie_.format, movie_.packet);
-      if (result < 0) {
-        Ffmpeg().avcodec_send_packet(movie_.codec, nullptr);  // drain what the decoder holds
-        continue;
+      const int capacity = Ffmpeg().swr_get_out_samples(resampler_, movie_.frame->nb_samples);
+      if (capacity <= 0) continue;
+      pending_.resize(static_cast<size_t>(capacity) * 2);
+      uint8_t* out[1] = {reinterpret_cast<uint8_t*>(pending_.data())};
+      const int got =
+          Ffmpeg().swr_convert(resampler_, out, capacity, const_cast<const uint8_t**>(movie_.frame->extended_data),
+                               movie_.frame->nb_samples);
+      if (got <= 0) continue;
+      if (mono_) {
+        // Backwards, so that no sample is overwritten before it is spread.
+        for (size_t i = static_cast<size_t>(got); i-- > 0;) {
+          const float v = pending_[i];
+          pending_[i * 2] = v;
+          pending_[i * 2 + 1] = v;
+        }
       }
-      if (movie_.packet->stream_index == movie_.stream) Ffmpeg().avcodec_send_packet(movie_.codec, movie_.packet);
-      Ffmpeg().av_packet_unref(movie_.packet);
+      pendingAt_ = 0;
+      pendingFrames_ = got;
+      return true;
     }
     return false;
   }

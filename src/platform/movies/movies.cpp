@@ -66,23 +66,6 @@ int64_t FrameMs(const Movie& m, const AVFrame* frame) {
   return static_cast<int64_t>(pts * m.timeBase * 1000.0 + 0.5);
 }
 
-// Decodes the next frame into m.video.frame; false at the end of the stream.
-bool DecodeNext(Movie& m) {
-  for (;;) {
-    int result = Ffmpeg().avcodec_receive_frame(m.video.codec, m.video.frame);
-    if (result == 0) return true;
-    if (result == AVERROR_EOF) return false;
-    if (result != AVERROR(EAGAIN)) return false;
-    result = Ffmpeg().av_read_frame(m.video.format, m.video.packet);
-    if (result < 0) {
-      Ffmpeg().avcodec_send_packet(m.video.codec, nullptr);  // drain
-      continue;
-    }
-    if (m.video.packet->stream_index == m.video.stream) Ffmpeg().avcodec_send_packet(m.video.codec, m.video.packet);
-    Ffmpeg().av_packet_unref(m.video.packet);
-  }
-}
-
 void ShowFrame(Movie& m) {
   auto store = m.pixels.lock();
   if (!store) return;
@@ -105,7 +88,7 @@ void ShowFrame(Movie& m) {
 void ShowPosition(Movie& m, int64_t ms) {
   while (!m.exhausted) {
     if (m.nextFrameMs < 0) {
-      if (!DecodeNext(m)) {
+      if (!m.video.ReceiveFrame()) {
         m.exhausted = true;
         break;
       }
