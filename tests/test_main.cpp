@@ -3,9 +3,12 @@
 #include "app/shell_services.h"
 #include "platform/backends/backend.h"
 #include "platform/platform.h"
+#include "platform/window/window.h"
 #include "support/message_box_catcher.h"
 
 int main(int argc, char** argv) {
+  // The window tests' message boxes are shown by new starts of this program.
+  PlatformEnterMessageBoxProcess();
   ::testing::InitGoogleTest(&argc, argv);
   PlatformSelectBackend("headless");
   // What start-up installs for the lower floors; a test that needs another

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +25,8 @@
 #include "support/command_builder.h"
 #include "support/temp_folder.h"
 #include "support/virtual_display.h"
+#include "support/world_game.h"
+#include "support/writers/sound_files.h"
 #include "support/writers/test_game_writer.h"
 
 namespace {
@@ -174,22 +178,72 @@ bool WindowShown(const VirtualDisplay& display, const std::string& title) {
   return std::system(command.c_str()) == 0;
 }
 
+// A rising tone: the mixer decodes and mixes it on the sound thread for as
+// long as it plays.
+std::vector<float> Chirp(int32_t frames) {
+  std::vector<float> samples(static_cast<size_t>(frames));
+  for (int32_t i = 0; i < frames; ++i) {
+    const double t = i / 44100.0;
+    samples[i] = static_cast<float>(0.5 * std::sin(2 * M_PI * (200 * t + 400 * t * t)));
+  }
+  return samples;
+}
+
 // A game whose first event shows a message box of its own (in test play,
-// the debug-text command's "MessageBox:" form) and then waits.
-TestGame MakeGameThatShowsABox() {
+// the debug-text command's "MessageBox:" form) and then waits. With `music`
+// the map plays a looping BGM, and the box comes half a second into it.
+TestGame MakeGameThatShowsABox(bool music) {
   TestGame game = MakeTestGame();
+  CommandBuilder commands;
+  commands.Add(121, {2000000, 1, 0, 0});  // V0 = 1: runs once
+  if (music) {
+    MapSettingsRow start;
+    start.file = "MapData/Start.mps";
+    start.bgm = 0;
+    game.systemTypes[0] = MakeMapSettingsType({start});
+    DbTestType bgm = MakeDbTestType("BGM", {2000, 1000, 1001, 1002}, 11);
+    bgm.data.SetRow(0, DbDataRow{{0, 0, 0}, {"BGM/theme.ogg"}});
+    game.systemTypes[1] = bgm;
+    game.extraFiles.emplace_back("BGM/theme.ogg", VorbisFile(Chirp(44100), 44100, {"LOOPSTART=0", "LOOPLENGTH=44100"}));
+    commands.Add(180, {30});  // wait 30 frames
+  }
   CommonEvent starter;
   starter.name = "Starter";
   starter.condition = (2 << 4) | 1;  // auto-start while V0 == 0
   starter.conditionVariable = 2000000;
   starter.conditionValue = 0;
-  starter.commands = CommandBuilder()
-                         .Add(121, {2000000, 1, 0, 0})  // V0 = 1: runs once
-                         .Add(106, {}, {"MessageBox:Waiting for a click"})
-                         .Add(0)
-                         .Commands();
+  starter.commands = commands.Add(106, {}, {"MessageBox:Waiting for a click"}).Add(0).Commands();
   game.commonEvents.push_back(starter);
   return game;
+}
+
+// How many processes of process group `group` still run (not counting the
+// ended ones that nobody has collected yet).
+int LiveProcessesOfGroup(pid_t group) {
+  int live = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = ReadFile(entry.path().string() + "/stat");
+    const size_t close = stat.rfind(')');
+    char state = 0;
+    int parent = 0, processGroup = 0;
+    if (close != std::string::npos &&
+        std::sscanf(stat.c_str() + close + 1, " %c %d %d", &state, &parent, &processGroup) == 3 &&
+        processGroup == group && state != 'Z')
+      ++live;
+  }
+  return live;
+}
+
+// Waits up to 30 s for the window titled `title`; true once it is up.
+bool WaitForWindow(PlayerProcess& player, const VirtualDisplay& display, const std::string& title) {
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  while (player.Running() && Clock::now() < deadline) {
+    if (WindowShown(display, title)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
 }
 
 // A message box waits for a click that a script cannot give: its line is on
@@ -200,34 +254,32 @@ TEST(PlayerShutdown, AQuitSignalEndsThePlayerWhileAMessageBoxWaits) {
   VirtualDisplay display(VirtualDisplay::Private{});
   if (!display.Ready()) GTEST_SKIP() << "no Xvfb";
   if (std::system("which xwininfo > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xwininfo to find the box";
+  enum class Game { None, Box, BoxWithMusic };
   const struct {
     const char* name;
-    bool game;  // a game that shows a box while it runs, else none
+    Game game;
     const char* caption;
     const char* line;  // the box's line, without the prefix; %s the game word
     int signal;
     int status;
   } cases[] = {
-      {"a game that is not there", false, "Error!",
+      {"a game that is not there", Game::None, "Error!",
        "Error!: The following game folder or archive could not be found, abort startup. %s", SIGINT, 1},
-      {"a box while the game runs", true, "Message", "Message: Waiting for a click", SIGTERM, 0},
+      {"a box while the game runs", Game::Box, "Message", "Message: Waiting for a click", SIGTERM, 0},
+      {"a box while music plays", Game::BoxWithMusic, "Message", "Message: Waiting for a click", SIGINT, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    const bool game = c.game != Game::None;
     TempFolder folder, logs;
-    if (c.game) WriteGameFiles(folder.Utf8(), BuildTestGameFiles(MakeGameThatShowsABox()));
-    const std::string word = c.game ? folder.Utf8() : folder.Utf8() + "NoSuchGame";
+    if (game) WriteGameFiles(folder.Utf8(), BuildTestGameFiles(MakeGameThatShowsABox(c.game == Game::BoxWithMusic)));
+    const std::string word = game ? folder.Utf8() : folder.Utf8() + "NoSuchGame";
     const std::string log = logs.Utf8() + "player.log";
     // The debug-text command's box is a test-play tool.
     const std::vector<std::string> arguments =
-        c.game ? std::vector<std::string>{word, "Test_Of_Main"} : std::vector<std::string>{word};
+        game ? std::vector<std::string>{word, "Test_Of_Main"} : std::vector<std::string>{word};
     PlayerProcess player(arguments, "sdl", display.Name(), log);
-    const auto deadline = Clock::now() + std::chrono::seconds(30);
-    bool shown = false;
-    while (!shown && player.Running() && Clock::now() < deadline) {
-      shown = WindowShown(display, c.caption);
-      if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    const bool shown = WaitForWindow(player, display, c.caption);
     ASSERT_TRUE(shown) << "no box\n" << ReadFile(log);
     std::string line = "varn-player: " + std::string(c.line) + "\n";
     if (const size_t at = line.find("%s"); at != std::string::npos) line.replace(at, 2, word);
@@ -237,7 +289,7 @@ TEST(PlayerShutdown, AQuitSignalEndsThePlayerWhileAMessageBoxWaits) {
     ASSERT_TRUE(player.WaitForEnd(10.0)) << "the player still waits\n" << ReadFile(log);
     EXPECT_TRUE(player.ExitedWith(c.status)) << ReadFile(log);
     EXPECT_FALSE(WindowShown(display, c.caption)) << "the box outlived the player";
-    if (c.game) {
+    if (game) {
       ASSERT_TRUE(folder.Exists("Game.ini"));
       EXPECT_NE(ReadFile(folder, "Game.ini").find("Start=0"), std::string::npos);
     } else {
@@ -262,12 +314,7 @@ TEST(PlayerShutdown, AQuitSignalAtAStartUpBoxEndsTheStartThere) {
     std::filesystem::create_directory(folder.path() / "Data");
     const std::string log = logs.Utf8() + "player.log";
     PlayerProcess player({folder.Utf8()}, "sdl", display.Name(), log);
-    const auto deadline = Clock::now() + std::chrono::seconds(30);
-    bool shown = false;
-    while (!shown && player.Running() && Clock::now() < deadline) {
-      shown = WindowShown(display, "Read Error");
-      if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    const bool shown = WaitForWindow(player, display, "Read Error");
     ASSERT_TRUE(shown) << "no box\n" << ReadFile(log);
 
     ::kill(toGroup ? -player.Pid() : player.Pid(), SIGINT);
@@ -284,6 +331,28 @@ TEST(PlayerShutdown, AQuitSignalAtAStartUpBoxEndsTheStartThere) {
       names.push_back(std::filesystem::relative(entry.path(), folder.path()).string());
     EXPECT_EQ(names, std::vector<std::string>{"Data"});
   }
+}
+
+// A player ended outright (SIGKILL, which it cannot answer) takes its box
+// with it: no process of its group is left, and the box is gone from the
+// screen.
+TEST(PlayerShutdown, ABoxEndsWithAPlayerKilledOutright) {
+  VirtualDisplay display(VirtualDisplay::Private{});
+  if (!display.Ready()) GTEST_SKIP() << "no Xvfb";
+  if (std::system("which xwininfo > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xwininfo to find the box";
+  TempFolder folder, logs;
+  WriteGameFiles(folder.Utf8(), BuildTestGameFiles(MakeGameThatShowsABox(false)));
+  const std::string log = logs.Utf8() + "player.log";
+  PlayerProcess player({folder.Utf8(), "Test_Of_Main"}, "sdl", display.Name(), log);
+  ASSERT_TRUE(WaitForWindow(player, display, "Message")) << "no box\n" << ReadFile(log);
+  const pid_t group = player.Pid();
+  ::kill(player.Pid(), SIGKILL);
+  ASSERT_TRUE(player.WaitForEnd(10.0));
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (LiveProcessesOfGroup(group) > 0 && Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(LiveProcessesOfGroup(group), 0) << "a process of the player's outlived it";
+  EXPECT_FALSE(WindowShown(display, "Message")) << "the box outlived the player";
 }
 
 }  // namespace

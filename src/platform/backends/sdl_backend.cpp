@@ -11,7 +11,9 @@
 
 #include "platform/backends/backend.h"
 #include "platform/backends/desktop.h"
+#include "platform/backends/message_box_process.h"
 #include "platform/backends/sdl_library.h"
+#include "platform/backends/sdl_message_box.h"
 #include "platform/backends/x11_display.h"
 #include "platform/render/graphics.h"
 #include "platform/render/renderer.h"
@@ -19,22 +21,6 @@
 #include "platform/window/window.h"
 
 namespace {
-
-// The box's text with CR LF and a lone CR each made one LF: SDL breaks lines
-// at LF only and draws a CR as a glyph of the font.
-std::string BoxLines(std::string_view text) {
-  std::string lines;
-  lines.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r') {
-      lines.push_back(text[i]);
-      continue;
-    }
-    lines.push_back('\n');
-    if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-  }
-  return lines;
-}
 
 bool DisplayAvailable() {
   const char* x = std::getenv("DISPLAY");
@@ -59,32 +45,10 @@ class SdlBackend final : public PlatformBackend {
                                                                          : PlatformMessageBoxAnswer::Ok;
     PlatformSayMessageBox(text, caption);
     if (DisplayAvailable() && EnsureVideo()) {
-      std::string t = BoxLines(text), c(caption);
-      SDL_MessageBoxButtonData data[2];
-      int count = 0;
-      switch (buttons) {
-        case PlatformMessageBoxButtons::Ok:
-          data[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
-                           static_cast<int>(PlatformMessageBoxAnswer::Ok), "OK"};
-          break;
-        case PlatformMessageBoxButtons::OkCancel:
-          data[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, static_cast<int>(PlatformMessageBoxAnswer::Ok),
-                           "OK"};
-          data[count++] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, static_cast<int>(PlatformMessageBoxAnswer::Cancel),
-                           "Cancel"};
-          break;
-        case PlatformMessageBoxButtons::YesNo:
-          data[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, static_cast<int>(PlatformMessageBoxAnswer::Yes),
-                           "Yes"};
-          data[count++] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, static_cast<int>(PlatformMessageBoxAnswer::No),
-                           "No"};
-          break;
-      }
-      SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, window_, c.c_str(), t.c_str(), count, data, nullptr};
-      int pressed = -1;
-      int result = -1;
-      if (ShowSystemBoxUntilQuit([&] { result = Sdl().SDL_ShowMessageBox(&box, &pressed); })) return closed;
-      if (result == 0 && pressed >= 0) return static_cast<PlatformMessageBoxAnswer>(pressed);
+      const MessageBoxProcessOutcome outcome =
+          ShowBox(MakeSdlMessageBox(text, caption, buttons, LiveWindow() ? window_ : nullptr));
+      if (outcome.quit) return closed;
+      if (outcome.answer) return *outcome.answer;
     }
     return fallback;
   }
@@ -425,6 +389,23 @@ class SdlBackend final : public PlatformBackend {
   }
 
  private:
+  // The box waits in a process of its own while this window shows the mouse
+  // cursor and holds no pointer grab, as SDL's own way of showing a box
+  // arranges; the window that had the keyboard gets it back after.
+  MessageBoxProcessOutcome ShowBox(const SdlMessageBox& box) {
+    if (!LiveWindow()) return ShowMessageBoxInItsOwnProcess(box);
+    SDL_Window* focused = Sdl().SDL_GetKeyboardFocus();
+    const int cursor = Sdl().SDL_ShowCursor(SDL_QUERY);
+    Sdl().SDL_ShowCursor(SDL_ENABLE);
+    X11ReleasePointerGrabOf(window_);
+    const MessageBoxProcessOutcome outcome = ShowMessageBoxInItsOwnProcess(box);
+    if (LiveWindow()) {
+      Sdl().SDL_ShowCursor(cursor);
+      if (focused) Sdl().SDL_RaiseWindow(focused);
+    }
+    return outcome;
+  }
+
   // Once the display's connection is lost nothing may use it again (SDL's
   // window calls would wait for answers that never come): the window, its
   // renderer and texture are forgotten, not destroyed, and the loss is a

@@ -17,6 +17,7 @@ struct SDL_SysWMinfo;  // SDL_syswm.h, which brings the display systems' headers
   X(SDL_GetError)                       \
   X(SDL_free)                           \
   X(SDL_CreateWindow)                   \
+  X(SDL_CreateWindowFrom)               \
   X(SDL_DestroyWindow)                  \
   X(SDL_ShowWindow)                     \
   X(SDL_RaiseWindow)                    \
@@ -58,6 +59,7 @@ struct SDL_SysWMinfo;  // SDL_syswm.h, which brings the display systems' headers
   X(SDL_UpperBlit)                      \
   X(SDL_PollEvent)                      \
   X(SDL_PumpEvents)                     \
+  X(SDL_GetKeyboardFocus)               \
   X(SDL_ShowMessageBox)                 \
   X(SDL_GetMouseState)                  \
   X(SDL_GetGlobalMouseState)            \

@@ -13,7 +13,8 @@ std::atomic<bool> gLost{false};
 
 // The few Xlib calls of the player's own, from the Xlib that SDL's display
 // driver loaded (SDL is loaded at run time, so the player links neither).
-#define VARN_XLIB_FUNCTIONS(X) X(XSetIOErrorHandler) X(XSetIOErrorExitHandler) X(XQueryExtension)
+#define VARN_XLIB_FUNCTIONS(X) \
+  X(XSetIOErrorHandler) X(XSetIOErrorExitHandler) X(XQueryExtension) X(XUngrabPointer) X(XFlush)
 
 struct XlibLibrary {
   VARN_XLIB_FUNCTIONS(VARN_LIBRARY_MEMBER)
@@ -34,13 +35,17 @@ const XlibLibrary* Xlib() {
   return loaded ? &table : nullptr;
 }
 
+// What SDL knows of `window` as an X window; false when it is none.
+bool X11InfoOf(SDL_Window* window, SDL_SysWMinfo& info) {
+  if (!window || LoadSdl() == nullptr) return false;
+  SDL_VERSION(&info.version);
+  return Sdl().SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11;
+}
+
 // The X display of `window` when it is an X window (else null).
 Display* X11DisplayOf(SDL_Window* window) {
-  if (!window || LoadSdl() == nullptr) return nullptr;
   SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (Sdl().SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return nullptr;
-  return info.info.x11.display;
+  return X11InfoOf(window, info) ? info.info.x11.display : nullptr;
 }
 
 // Called for every connection of the process (a message box of SDL opens its
@@ -77,3 +82,16 @@ bool X11DisplayMayRenderOnGpu(SDL_Window* window) {
 }
 
 bool X11DisplayLost() { return gLost; }
+
+uint64_t X11WindowIdOf(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  return X11InfoOf(window, info) ? static_cast<uint64_t>(info.info.x11.window) : 0;
+}
+
+void X11ReleasePointerGrabOf(SDL_Window* window) {
+  Display* display = X11DisplayOf(window);
+  const XlibLibrary* xlib = display ? Xlib() : nullptr;
+  if (xlib == nullptr) return;
+  xlib->XUngrabPointer(display, CurrentTime);
+  xlib->XFlush(display);
+}

@@ -7,6 +7,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdint>
+
 // Watches the display of `window` when it is an X window (else nothing).
 void WatchX11DisplayOf(SDL_Window* window);
 // False when `window` is an X window whose server offers no direct rendering
@@ -15,3 +17,10 @@ void WatchX11DisplayOf(SDL_Window* window);
 bool X11DisplayMayRenderOnGpu(SDL_Window* window);
 // True once any X connection of the process was lost.
 bool X11DisplayLost();
+// The X window id of `window` when it is an X window, else 0.
+uint64_t X11WindowIdOf(SDL_Window* window);
+// Ends a pointer grab that the connection of `window` holds (SDL grabs the
+// pointer while a button is held over the window): a box shown in another
+// process could not be clicked while it lasts, and the program, waiting for
+// the box, would not end it.
+void X11ReleasePointerGrabOf(SDL_Window* window);

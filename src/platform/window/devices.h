@@ -5,7 +5,6 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -179,13 +178,6 @@ void ShowWaitingInputChanges();
 
 // True once after SIGTERM or SIGINT arrived (PlatformCatchQuitSignals).
 bool TakeQuitSignal();
-// Runs `show`, which shows a message box of the system and waits for its
-// answer while the box runs in a process of its own, so that a quit signal
-// (once PlatformCatchQuitSignals caught them) ends the box: its process is
-// ended and `show` returns. True when a quit signal ended the box (or came
-// before it, which ends every later box at once); the signal stays to be
-// taken by PlatformProcessMessages.
-bool ShowSystemBoxUntilQuit(const std::function<void()>& show);
 
 // What the back ends report: a window message for the program's hook, and
 // an event of the tool window for its handler.

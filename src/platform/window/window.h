@@ -38,6 +38,13 @@ void PlatformCatchQuitSignals();
 // (also when PlatformProcessMessages has turned it into a close request):
 // start-up ends after the step it came in.
 bool PlatformQuitSignalArrived();
+// The first call of main() in a program that may show the window's message
+// boxes. Such a box is shown by a new start of the program's own file: in
+// that start this shows the box, sends back the answer and ends the process
+// there (its own exit, without the program's exit handlers: it holds
+// nothing to put in order). In any other start it returns at once, and from
+// then on boxes can be shown.
+void PlatformEnterMessageBoxProcess();
 // 1 when the user asked to close the window; `reset` non-zero clears it.
 int32_t PlatformIsCloseRequested(int32_t reset = 0);
 int32_t PlatformIsWindowActive();

@@ -9,13 +9,17 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/backends/backend.h"
 #include "platform/backends/sdl_library.h"
+#include "platform/backends/sdl_message_box.h"
+#include "platform/backends/x11_display.h"
 #include "platform/platform.h"
 #include "support/virtual_display.h"
 
@@ -141,32 +145,134 @@ int RecordMessageBox(const SDL_MessageBoxData* box, int* pressed) {
 
 // SDL breaks a box's lines at LF only and draws any other control character
 // as a glyph of its font: the catalogue's CR LF and a lone CR each reach it
-// as one LF. The box's line on standard error stays as it was.
+// as one LF, after the way through the bytes that the box's own process
+// receives.
 TEST(PlatformWindow, ABoxBreaksItsLinesWhereTheTextDoes) {
-  VirtualDisplay& display = SharedVirtualDisplay();
-  if (!display.Ready()) GTEST_SKIP() << "no display and no Xvfb";
-  PlatformSelectBackend("sdl");
-  ASSERT_NE(LoadSdl(), nullptr);
+  if (LoadSdl() == nullptr) GTEST_SKIP() << "no SDL";
+  const std::string text = "Database file\r\nData/BasicData/SysDataBase.dat\ris damaged.\n\r\nOK?";
+  const std::optional<SdlMessageBox> received = DecodeSdlMessageBox(
+      EncodeSdlMessageBox(MakeSdlMessageBox(text, "Read Error", PlatformMessageBoxButtons::OkCancel, nullptr)));
+  ASSERT_TRUE(received);
+  EXPECT_EQ(received->caption, "Read Error");
+  EXPECT_EQ(received->buttons, PlatformMessageBoxButtons::OkCancel);
   auto& sdl = const_cast<SdlLibrary&>(Sdl());
   const auto real = sdl.SDL_ShowMessageBox;
   sdl.SDL_ShowMessageBox = RecordMessageBox;
-  const std::string text = "Database file\r\nData/BasicData/SysDataBase.dat\ris damaged.\n\r\nOK?";
-  std::fflush(stderr);
-  FILE* said = std::tmpfile();
-  const int savedError = dup(2);
-  dup2(fileno(said), 2);
   gShownBoxText.clear();
-  const PlatformMessageBoxAnswer answer = PlatformMessageBox(text, "Read Error");
-  std::fflush(stderr);
-  dup2(savedError, 2);
-  close(savedError);
+  const std::optional<PlatformMessageBoxAnswer> answer = ShowSdlMessageBoxHere(*received);
   sdl.SDL_ShowMessageBox = real;
-  PlatformSelectBackend("headless");
   EXPECT_EQ(answer, PlatformMessageBoxAnswer::Ok);
   EXPECT_EQ(gShownBoxText, "Database file\nData/BasicData/SysDataBase.dat\nis damaged.\n\nOK?");
-  std::string line(256, '\0');
-  std::rewind(said);
-  line.resize(std::fread(line.data(), 1, line.size(), said));
-  std::fclose(said);
-  EXPECT_EQ(line, "varn-player: " + PlatformMessageBoxLine(text, "Read Error") + "\n");
+}
+
+// The box's process only ever gets bytes its program made, but a cut or
+// stretched message must not show a box of made-up contents.
+TEST(PlatformWindow, OnlyAWholeBoxIsReadFromItsBytes) {
+  const std::string bytes = EncodeSdlMessageBox({"text", "caption", PlatformMessageBoxButtons::YesNo, 0x2a00005});
+  const std::optional<SdlMessageBox> whole = DecodeSdlMessageBox(bytes);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->text, "text");
+  EXPECT_EQ(whole->ownerX11Window, 0x2a00005u);
+  for (size_t size = 0; size < bytes.size(); ++size) EXPECT_FALSE(DecodeSdlMessageBox(bytes.substr(0, size))) << size;
+  EXPECT_FALSE(DecodeSdlMessageBox(bytes + "x"));
+  std::string unknownButtons = bytes;
+  unknownButtons[0] = 9;
+  EXPECT_FALSE(DecodeSdlMessageBox(unknownButtons));
+}
+
+namespace {
+
+// The id of the window titled exactly `title` on `display`, or 0 (SDL's
+// own message box sets no class, which xdotool's search needs).
+unsigned long WindowTitled(const std::string& display, const std::string& title) {
+  FILE* pipe = popen(("xwininfo -display " + display + " -root -tree 2>/dev/null").c_str(), "r");
+  if (!pipe) return 0;
+  const std::string named = " \"" + title + "\": (";
+  unsigned long id = 0;
+  char line[1024];
+  while (std::fgets(line, sizeof line, pipe)) {
+    if (id == 0 && std::strstr(line, named.c_str())) id = std::strtoul(line, nullptr, 16);
+  }
+  pclose(pipe);
+  return id;
+}
+
+// What `command` printed.
+std::string Output(const std::string& command) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return std::string();
+  std::string out;
+  char buffer[256];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+}  // namespace
+
+// A box waits in a process of its own, above the game's window (which it
+// belongs to), and its answer comes back from there: each key gives its
+// button. Its line is on standard error as it always was.
+TEST(PlatformWindow, ABoxShownFromItsOwnProcessAnswersWithTheKeyPressed) {
+  VirtualDisplay& display = SharedVirtualDisplay();
+  if (!display.Ready()) GTEST_SKIP() << "no display and no Xvfb";
+  for (const char* tool : {"xwininfo", "xprop", "xdotool"}) {
+    if (std::system((std::string("which ") + tool + " > /dev/null 2>&1").c_str()) != 0) GTEST_SKIP() << "no " << tool;
+  }
+  PlatformSelectBackend("sdl");
+  PlatformSetScreenMode(64, 48);
+  PlatformSetWindowed(1);
+  PlatformSetWindowTitleUtf8("varn box owner");
+  ASSERT_EQ(PlatformInit(), 0);
+  const uint64_t owner = X11WindowIdOf(static_cast<SDL_Window*>(PlatformGetBackend().WindowHandle()));
+  const struct {
+    PlatformMessageBoxButtons buttons;
+    const char* key;
+    PlatformMessageBoxAnswer answer;
+  } cases[] = {
+      {PlatformMessageBoxButtons::YesNo, "Return", PlatformMessageBoxAnswer::Yes},
+      {PlatformMessageBoxButtons::YesNo, "Escape", PlatformMessageBoxAnswer::No},
+      {PlatformMessageBoxButtons::OkCancel, "Escape", PlatformMessageBoxAnswer::Cancel},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    const std::string caption = std::string("Box test ") + c.key;
+    std::string owned;
+    bool pressed = false;
+    // Presses the key in the box once it is up, until it has gone.
+    std::thread user([&] {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (std::chrono::steady_clock::now() < deadline) {
+        const unsigned long box = WindowTitled(display.Name(), caption);
+        if (box == 0 && pressed) return;
+        if (box != 0) {
+          if (owned.empty())
+            owned = Output("xprop -display " + display.Name() + " -id " + std::to_string(box) + " WM_TRANSIENT_FOR");
+          std::system(("xdotool key --window " + std::to_string(box) + " " + c.key + " 2>/dev/null").c_str());
+          pressed = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    });
+    std::fflush(stderr);
+    FILE* said = std::tmpfile();
+    const int savedError = dup(2);
+    dup2(fileno(said), 2);
+    const PlatformMessageBoxAnswer answer = PlatformMessageBox("Line one\r\nline two", caption, c.buttons);
+    std::fflush(stderr);
+    dup2(savedError, 2);
+    close(savedError);
+    user.join();
+    ASSERT_TRUE(pressed) << "no box";
+    EXPECT_EQ(answer, c.answer);
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "0x%llx", static_cast<unsigned long long>(owner));
+    EXPECT_NE(owned.find(hex), std::string::npos) << owned;
+    std::string line(256, '\0');
+    std::rewind(said);
+    line.resize(std::fread(line.data(), 1, line.size(), said));
+    std::fclose(said);
+    EXPECT_EQ(line, "varn-player: " + PlatformMessageBoxLine("Line one\r\nline two", caption) + "\n");
+  }
+  PlatformSelectBackend("headless");
 }
