@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -178,17 +177,6 @@ bool WindowShown(const VirtualDisplay& display, const std::string& title) {
   return std::system(command.c_str()) == 0;
 }
 
-// A rising tone: the mixer decodes and mixes it on the sound thread for as
-// long as it plays.
-std::vector<float> Chirp(int32_t frames) {
-  std::vector<float> samples(static_cast<size_t>(frames));
-  for (int32_t i = 0; i < frames; ++i) {
-    const double t = i / 44100.0;
-    samples[i] = static_cast<float>(0.5 * std::sin(2 * M_PI * (200 * t + 400 * t * t)));
-  }
-  return samples;
-}
-
 // A game whose first event shows a message box of its own (in test play,
 // the debug-text command's "MessageBox:" form) and then waits. With `music`
 // the map plays a looping BGM, and the box comes half a second into it.
@@ -204,7 +192,7 @@ TestGame MakeGameThatShowsABox(bool music) {
     DbTestType bgm = MakeDbTestType("BGM", {2000, 1000, 1001, 1002}, 11);
     bgm.data.SetRow(0, DbDataRow{{0, 0, 0}, {"BGM/theme.ogg"}});
     game.systemTypes[1] = bgm;
-    game.extraFiles.emplace_back("BGM/theme.ogg", VorbisFile(Chirp(44100), 44100, {"LOOPSTART=0", "LOOPLENGTH=44100"}));
+    game.extraFiles.emplace_back("BGM/theme.ogg", VorbisFile(ToneSamples(44100, 44100, 440.0), 44100, {"LOOPSTART=0"}));
     commands.Add(180, {30});  // wait 30 frames
   }
   CommonEvent starter;
