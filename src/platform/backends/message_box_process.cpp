@@ -79,11 +79,8 @@ void OnForkInBoxProcess() {
   }
   const std::optional<SdlMessageBox> box = DecodeSdlMessageBox(request);
   if (!box) ::_exit(1);
-  const std::optional<PlatformMessageBoxAnswer> answer = ShowSdlMessageBoxHere(*box);
-  const int32_t word = answer ? static_cast<int32_t>(*answer) : -1;
-  unsigned char reply[4];
-  for (int i = 0; i < 4; ++i) reply[i] = static_cast<unsigned char>((static_cast<uint32_t>(word) >> (8 * i)) & 0xFF);
-  ::_exit(::write(kBoxSocket, reply, sizeof reply) == sizeof reply ? 0 : 1);
+  const std::string reply = EncodeSdlMessageBoxEnd(ShowSdlMessageBoxHere(*box));
+  ::_exit(::write(kBoxSocket, reply.data(), reply.size()) == static_cast<ssize_t>(reply.size()) ? 0 : 1);
 }
 
 // The environment of the box's process: the program's own, with the id of
@@ -133,17 +130,6 @@ pid_t StartBoxProcess(int socket) {
   return failed == 0 ? pid : -1;
 }
 
-std::optional<PlatformMessageBoxAnswer> AnswerOf(const std::string& reply) {
-  uint32_t word = 0;
-  for (int i = 0; i < 4; ++i) word |= static_cast<uint32_t>(static_cast<unsigned char>(reply[i])) << (8 * i);
-  const auto answer = static_cast<int32_t>(word);
-  for (const PlatformMessageBoxAnswer known : {PlatformMessageBoxAnswer::Ok, PlatformMessageBoxAnswer::Cancel,
-                                               PlatformMessageBoxAnswer::Yes, PlatformMessageBoxAnswer::No}) {
-    if (answer == static_cast<int32_t>(known)) return known;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 void PlatformEnterMessageBoxProcess() {
@@ -177,7 +163,7 @@ MessageBoxProcessOutcome ShowMessageBoxInItsOwnProcess(const SdlMessageBox& box)
   const std::string request = EncodeSdlMessageBox(box);
   size_t sent = 0;
   std::string reply;
-  while (reply.size() < 4) {
+  while (reply.size() < kSdlMessageBoxEndSize) {
     if (PlatformQuitSignalArrived()) {
       ::kill(pid, SIGKILL);
       break;
@@ -209,6 +195,6 @@ MessageBoxProcessOutcome ShowMessageBoxInItsOwnProcess(const SdlMessageBox& box)
   }
   // A quit that came while the box was up ends it, whatever it answered.
   outcome.quit = PlatformQuitSignalArrived();
-  if (!outcome.quit && reply.size() >= 4) outcome.answer = AnswerOf(reply);
+  if (!outcome.quit) outcome.end = DecodeSdlMessageBoxEnd(reply);
   return outcome;
 }

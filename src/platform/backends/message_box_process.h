@@ -12,16 +12,14 @@
 // box's process ends with the program, whatever ends the program.
 #pragma once
 
-#include <optional>
-
 #include "platform/backends/sdl_message_box.h"
 #include "platform/platform.h"
 
 struct MessageBoxProcessOutcome {
   // A quit signal ended the box (or had come before it: no box was shown).
   bool quit = false;
-  // The button pressed; none when the box could not be shown.
-  std::optional<PlatformMessageBoxAnswer> answer;
+  // How the box ended (not shown when it could not be, or a quit ended it).
+  SdlMessageBoxEnd end;
 };
 
 // Shows `box` from a new process of the program and waits for its answer.

@@ -39,7 +39,8 @@ class SdlBackend final : public PlatformBackend {
                                           PlatformMessageBoxButtons buttons) override {
     const auto fallback =
         buttons == PlatformMessageBoxButtons::YesNo ? PlatformMessageBoxAnswer::Yes : PlatformMessageBoxAnswer::Ok;
-    // What closing the box gives (its Escape button), as a quit signal does.
+    // What closing the box without a button gives (its Escape button), as a
+    // quit signal does.
     const auto closed = buttons == PlatformMessageBoxButtons::YesNo      ? PlatformMessageBoxAnswer::No
                         : buttons == PlatformMessageBoxButtons::OkCancel ? PlatformMessageBoxAnswer::Cancel
                                                                          : PlatformMessageBoxAnswer::Ok;
@@ -47,8 +48,8 @@ class SdlBackend final : public PlatformBackend {
     if (DisplayAvailable() && EnsureVideo()) {
       const MessageBoxProcessOutcome outcome =
           ShowBox(MakeSdlMessageBox(text, caption, buttons, LiveWindow() ? window_ : nullptr));
-      if (outcome.quit) return closed;
-      if (outcome.answer) return *outcome.answer;
+      if (outcome.end.pressed) return *outcome.end.pressed;
+      if (outcome.quit || outcome.end.shown) return closed;
     }
     return fallback;
   }

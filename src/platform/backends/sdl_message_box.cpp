@@ -58,6 +58,10 @@ class Fields {
   bool ok_ = true;
 };
 
+// How an end travels: the button pressed, or one of these.
+constexpr int32_t kClosedWithoutAButton = -1;
+constexpr int32_t kNotShown = -2;
+
 bool KnownButtons(uint64_t value) {
   for (const PlatformMessageBoxButtons buttons :
        {PlatformMessageBoxButtons::Ok, PlatformMessageBoxButtons::OkCancel, PlatformMessageBoxButtons::YesNo}) {
@@ -103,8 +107,29 @@ std::optional<SdlMessageBox> DecodeSdlMessageBox(std::string_view bytes) {
   return box;
 }
 
-std::optional<PlatformMessageBoxAnswer> ShowSdlMessageBoxHere(const SdlMessageBox& box) {
-  if (LoadSdl() == nullptr) return std::nullopt;
+std::string EncodeSdlMessageBoxEnd(const SdlMessageBoxEnd& end) {
+  const int32_t word = !end.shown    ? kNotShown
+                       : end.pressed ? static_cast<int32_t>(*end.pressed)
+                                     : kClosedWithoutAButton;
+  std::string bytes;
+  PutNumber(bytes, static_cast<uint32_t>(word), 4);
+  return bytes;
+}
+
+SdlMessageBoxEnd DecodeSdlMessageBoxEnd(std::string_view bytes) {
+  Fields fields(bytes);
+  const auto word = static_cast<int32_t>(fields.Number(4));
+  if (!fields.Whole() || word == kNotShown) return SdlMessageBoxEnd{};
+  if (word == kClosedWithoutAButton) return SdlMessageBoxEnd{true, std::nullopt};
+  for (const PlatformMessageBoxAnswer known : {PlatformMessageBoxAnswer::Ok, PlatformMessageBoxAnswer::Cancel,
+                                               PlatformMessageBoxAnswer::Yes, PlatformMessageBoxAnswer::No}) {
+    if (word == static_cast<int32_t>(known)) return SdlMessageBoxEnd{true, known};
+  }
+  return SdlMessageBoxEnd{};
+}
+
+SdlMessageBoxEnd ShowSdlMessageBoxHere(const SdlMessageBox& box) {
+  if (LoadSdl() == nullptr) return SdlMessageBoxEnd{};
   SDL_MessageBoxButtonData data[2];
   int count = 0;
   const auto add = [&](Uint32 flags, PlatformMessageBoxAnswer answer, const char* label) {
@@ -131,7 +156,9 @@ std::optional<PlatformMessageBoxAnswer> ShowSdlMessageBoxHere(const SdlMessageBo
                                  count,
                                  data,
                                  nullptr};
+  // SDL gives -1 for a box closed without a button.
   int pressed = -1;
-  if (Sdl().SDL_ShowMessageBox(&shown, &pressed) != 0 || pressed < 0) return std::nullopt;
-  return static_cast<PlatformMessageBoxAnswer>(pressed);
+  if (Sdl().SDL_ShowMessageBox(&shown, &pressed) != 0) return SdlMessageBoxEnd{};
+  if (pressed < 0) return SdlMessageBoxEnd{true, std::nullopt};
+  return SdlMessageBoxEnd{true, static_cast<PlatformMessageBoxAnswer>(pressed)};
 }

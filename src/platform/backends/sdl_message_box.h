@@ -1,6 +1,7 @@
 // A message box of the window back end as SDL shows it: the record the back
 // end makes of a box, the bytes it travels in to the process that shows it
-// (message_box_process.h), and the showing itself.
+// (message_box_process.h) and those of its end coming back, and the showing
+// itself.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -31,6 +32,19 @@ std::string EncodeSdlMessageBox(const SdlMessageBox& box);
 // None when `bytes` are not a whole box.
 std::optional<SdlMessageBox> DecodeSdlMessageBox(std::string_view bytes);
 
-// Shows `box` with SDL from this process and waits for it: the button
-// pressed, or none when SDL could not show it.
-std::optional<PlatformMessageBoxAnswer> ShowSdlMessageBoxHere(const SdlMessageBox& box);
+// How a box ended: closed with a button (`pressed`) or without one (the
+// window manager's close button on its title bar), or never shown.
+struct SdlMessageBoxEnd {
+  bool shown = false;
+  std::optional<PlatformMessageBoxAnswer> pressed;
+  bool operator==(const SdlMessageBoxEnd&) const = default;
+};
+
+// The end as the box's process sends it back, kSdlMessageBoxEndSize bytes.
+constexpr size_t kSdlMessageBoxEndSize = 4;
+std::string EncodeSdlMessageBoxEnd(const SdlMessageBoxEnd& end);
+// Not shown when `bytes` are not an end.
+SdlMessageBoxEnd DecodeSdlMessageBoxEnd(std::string_view bytes);
+
+// Shows `box` with SDL from this process and waits until it is closed.
+SdlMessageBoxEnd ShowSdlMessageBoxHere(const SdlMessageBox& box);

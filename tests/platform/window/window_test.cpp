@@ -132,13 +132,26 @@ TEST(PlatformWindow, PresentsAKnownFrameThatTheXServerShows) {
 namespace {
 
 std::string gShownBoxText;
+int gPressed = 0;
 
 // SDL's message box, as the test's: the text it was given, answered with
-// the first button.
+// gPressed (0: the first button's id; -1: closed without a button).
 int RecordMessageBox(const SDL_MessageBoxData* box, int* pressed) {
   gShownBoxText = box->message;
-  *pressed = box->buttons[0].buttonid;
+  *pressed = gPressed == 0 ? box->buttons[0].buttonid : gPressed;
   return 0;
+}
+
+// Shows `box` in this process with SDL's box swapped for the recorder.
+SdlMessageBoxEnd ShowRecorded(const SdlMessageBox& box, int pressed) {
+  auto& sdl = const_cast<SdlLibrary&>(Sdl());
+  const auto real = sdl.SDL_ShowMessageBox;
+  sdl.SDL_ShowMessageBox = RecordMessageBox;
+  gShownBoxText.clear();
+  gPressed = pressed;
+  const SdlMessageBoxEnd end = ShowSdlMessageBoxHere(box);
+  sdl.SDL_ShowMessageBox = real;
+  return end;
 }
 
 }  // namespace
@@ -146,7 +159,7 @@ int RecordMessageBox(const SDL_MessageBoxData* box, int* pressed) {
 // SDL breaks a box's lines at LF only and draws any other control character
 // as a glyph of its font: the catalogue's CR LF and a lone CR each reach it
 // as one LF, after the way through the bytes that the box's own process
-// receives.
+// receives. A box closed without a button ends so.
 TEST(PlatformWindow, ABoxBreaksItsLinesWhereTheTextDoes) {
   if (LoadSdl() == nullptr) GTEST_SKIP() << "no SDL";
   const std::string text = "Database file\r\nData/BasicData/SysDataBase.dat\ris damaged.\n\r\nOK?";
@@ -155,19 +168,15 @@ TEST(PlatformWindow, ABoxBreaksItsLinesWhereTheTextDoes) {
   ASSERT_TRUE(received);
   EXPECT_EQ(received->caption, "Read Error");
   EXPECT_EQ(received->buttons, PlatformMessageBoxButtons::OkCancel);
-  auto& sdl = const_cast<SdlLibrary&>(Sdl());
-  const auto real = sdl.SDL_ShowMessageBox;
-  sdl.SDL_ShowMessageBox = RecordMessageBox;
-  gShownBoxText.clear();
-  const std::optional<PlatformMessageBoxAnswer> answer = ShowSdlMessageBoxHere(*received);
-  sdl.SDL_ShowMessageBox = real;
-  EXPECT_EQ(answer, PlatformMessageBoxAnswer::Ok);
+  EXPECT_EQ(ShowRecorded(*received, 0), (SdlMessageBoxEnd{true, PlatformMessageBoxAnswer::Ok}));
   EXPECT_EQ(gShownBoxText, "Database file\nData/BasicData/SysDataBase.dat\nis damaged.\n\nOK?");
+  EXPECT_EQ(ShowRecorded(*received, -1), (SdlMessageBoxEnd{true, std::nullopt}));
 }
 
-// The box's process only ever gets bytes its program made, but a cut or
-// stretched message must not show a box of made-up contents.
-TEST(PlatformWindow, OnlyAWholeBoxIsReadFromItsBytes) {
+// The box's process only ever gets bytes its program made, and the program
+// only bytes of its box's process, but a cut or stretched message must not
+// show a box of made-up contents nor give a made-up answer.
+TEST(PlatformWindow, OnlyAWholeBoxOrEndIsReadFromItsBytes) {
   const std::string bytes = EncodeSdlMessageBox({"text", "caption", PlatformMessageBoxButtons::YesNo, 0x2a00005});
   const std::optional<SdlMessageBox> whole = DecodeSdlMessageBox(bytes);
   ASSERT_TRUE(whole);
@@ -178,6 +187,17 @@ TEST(PlatformWindow, OnlyAWholeBoxIsReadFromItsBytes) {
   std::string unknownButtons = bytes;
   unknownButtons[0] = 9;
   EXPECT_FALSE(DecodeSdlMessageBox(unknownButtons));
+
+  const SdlMessageBoxEnd notShown;
+  for (const SdlMessageBoxEnd& end :
+       {notShown, SdlMessageBoxEnd{true, std::nullopt}, SdlMessageBoxEnd{true, PlatformMessageBoxAnswer::Yes},
+        SdlMessageBoxEnd{true, PlatformMessageBoxAnswer::Cancel}}) {
+    const std::string sent = EncodeSdlMessageBoxEnd(end);
+    EXPECT_EQ(sent.size(), kSdlMessageBoxEndSize);
+    EXPECT_EQ(DecodeSdlMessageBoxEnd(sent), end);
+    EXPECT_EQ(DecodeSdlMessageBoxEnd(sent.substr(0, 3)), notShown);
+  }
+  EXPECT_EQ(DecodeSdlMessageBoxEnd(std::string("\x05\0\0\0", 4)), notShown);  // no answer of ours
 }
 
 namespace {
@@ -208,11 +228,43 @@ std::string Output(const std::string& command) {
   return out;
 }
 
+// A number that xwininfo prints after `label` for window `id`.
+int WindowNumber(const std::string& display, unsigned long id, const std::string& label) {
+  const std::string out = Output("xwininfo -display " + display + " -id " + std::to_string(id));
+  const size_t at = out.find(label);
+  return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + label.size());
+}
+
+// Clicks the close button on the title bar that the window manager (the
+// test display's jwm) put on window `id`: the top right square of its frame.
+void ClickCloseButton(const std::string& display, unsigned long id) {
+  const std::string children = Output("xwininfo -display " + display + " -children -id " + std::to_string(id));
+  const size_t at = children.find("Parent window id: ");
+  if (at == std::string::npos) return;
+  const unsigned long frame = std::strtoul(children.c_str() + at + 18, nullptr, 16);
+  const int frameX = WindowNumber(display, frame, "Absolute upper-left X:");
+  const int frameY = WindowNumber(display, frame, "Absolute upper-left Y:");
+  const int frameWidth = WindowNumber(display, frame, "Width:");
+  const int border = WindowNumber(display, id, "Absolute upper-left X:") - frameX;
+  const int title = WindowNumber(display, id, "Absolute upper-left Y:") - frameY - border;
+  const int x = frameX + frameWidth - border - title / 2, y = frameY + border + title / 2;
+  std::system(("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1 2>/dev/null").c_str());
+}
+
+bool ManagedByJwm(const std::string& display) {
+  const std::string check = Output("xprop -display " + display + " -root _NET_SUPPORTING_WM_CHECK 2>/dev/null");
+  const size_t at = check.find("# ");
+  return at != std::string::npos &&
+         Output("xprop -display " + display + " -id " + check.substr(at + 2) + " _NET_WM_NAME 2>/dev/null")
+                 .find("\"JWM\"") != std::string::npos;
+}
+
 }  // namespace
 
 // A box waits in a process of its own, above the game's window (which it
 // belongs to), and its answer comes back from there: each key gives its
-// button. Its line is on standard error as it always was.
+// button, and the title bar's close button gives the Escape key's. Its line
+// is on standard error as it always was.
 TEST(PlatformWindow, ABoxShownFromItsOwnProcessAnswersWithTheKeyPressed) {
   VirtualDisplay& display = SharedVirtualDisplay();
   if (!display.Ready()) GTEST_SKIP() << "no display and no Xvfb";
@@ -233,13 +285,22 @@ TEST(PlatformWindow, ABoxShownFromItsOwnProcessAnswersWithTheKeyPressed) {
       {PlatformMessageBoxButtons::YesNo, "Return", PlatformMessageBoxAnswer::Yes},
       {PlatformMessageBoxButtons::YesNo, "Escape", PlatformMessageBoxAnswer::No},
       {PlatformMessageBoxButtons::OkCancel, "Escape", PlatformMessageBoxAnswer::Cancel},
+      {PlatformMessageBoxButtons::YesNo, "close", PlatformMessageBoxAnswer::No},
+      {PlatformMessageBoxButtons::OkCancel, "close", PlatformMessageBoxAnswer::Cancel},
+      {PlatformMessageBoxButtons::Ok, "close", PlatformMessageBoxAnswer::Ok},
   };
+  // The close button's place is known only on the test display's own
+  // window manager.
+  const bool closeButtonKnown = ManagedByJwm(display.Name());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
-    const std::string caption = std::string("Box test ") + c.key;
+    const bool byCloseButton = std::string(c.key) == "close";
+    if (byCloseButton && !closeButtonKnown) continue;
+    const std::string caption = std::string("Box test ") + c.key + " " + std::to_string(static_cast<int>(c.buttons));
     std::string owned;
     bool pressed = false;
-    // Presses the key in the box once it is up, until it has gone.
+    // Presses the key in the box (or its close button) once it is up, until
+    // it has gone.
     std::thread user([&] {
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
       while (std::chrono::steady_clock::now() < deadline) {
@@ -248,7 +309,11 @@ TEST(PlatformWindow, ABoxShownFromItsOwnProcessAnswersWithTheKeyPressed) {
         if (box != 0) {
           if (owned.empty())
             owned = Output("xprop -display " + display.Name() + " -id " + std::to_string(box) + " WM_TRANSIENT_FOR");
-          std::system(("xdotool key --window " + std::to_string(box) + " " + c.key + " 2>/dev/null").c_str());
+          if (byCloseButton) {
+            ClickCloseButton(display.Name(), box);
+          } else {
+            std::system(("xdotool key --window " + std::to_string(box) + " " + c.key + " 2>/dev/null").c_str());
+          }
           pressed = true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
