@@ -190,8 +190,7 @@ MessageBoxProcessOutcome ShowMessageBoxInItsOwnProcess(const SdlMessageBox& box)
     }
   }
   ours.Close();
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
   }
   // A quit that came while the box was up ends it, whatever it answered.
   outcome.quit = PlatformQuitSignalArrived();

@@ -48,8 +48,8 @@ Display* X11DisplayOf(SDL_Window* window) {
   return X11InfoOf(window, info) ? info.info.x11.display : nullptr;
 }
 
-// Called for every connection of the process (a message box of SDL opens its
-// own); returning hands over to the connection's exit handler.
+// Called for every connection of the process; returning hands over to the
+// connection's exit handler.
 int OnIoError(Display*) {
   gLost = true;
   return 0;
