@@ -185,14 +185,7 @@ TestGame MakeGameThatShowsABox(bool music) {
   CommandBuilder commands;
   commands.Add(121, {2000000, 1, 0, 0});  // V0 = 1: runs once
   if (music) {
-    MapSettingsRow start;
-    start.file = "MapData/Start.mps";
-    start.bgm = 0;
-    game.systemTypes[0] = MakeMapSettingsType({start});
-    DbTestType bgm = MakeDbTestType("BGM", {2000, 1000, 1001, 1002}, 11);
-    bgm.data.SetRow(0, DbDataRow{{0, 0, 0}, {"BGM/theme.ogg"}});
-    game.systemTypes[1] = bgm;
-    game.extraFiles.emplace_back("BGM/theme.ogg", VorbisFile(ToneSamples(44100, 44100, 440.0), 44100, {"LOOPSTART=0"}));
+    PlayBgmOnTheStartMap(game, "BGM/theme.ogg", VorbisFile(ToneSamples(44100, 44100, 440.0), 44100, {"LOOPSTART=0"}));
     commands.Add(180, {30});  // wait 30 frames
   }
   CommonEvent starter;

@@ -60,17 +60,10 @@ double BestMatch(const std::vector<int16_t>& out, size_t from, size_t to, const 
 TEST(SoundOutput, AGamesBgmLandsInTheWavFileAndLoopsAtItsTags) {
   TempFolder folder;
   TestGame game = MakeTestGame();
-  MapSettingsRow start;
-  start.file = "MapData/Start.mps";
-  start.bgm = 0;
-  game.systemTypes[0] = MakeMapSettingsType({start});
-  DbTestType bgm = MakeDbTestType("BGM", {2000, 1000, 1001, 1002}, 11);
   // Volume and tempo as recorded, the file's own loop.
-  bgm.data.SetRow(0, DbDataRow{{0, 0, 0}, {"BGM/theme.ogg"}});
-  game.systemTypes[1] = bgm;
   const std::vector<uint8_t> theme = VorbisFile(
       Chirp(44100), 44100, {"LOOPSTART=" + std::to_string(kLoopStart), "LOOPLENGTH=" + std::to_string(kLoopLength)});
-  game.extraFiles.emplace_back("BGM/theme.ogg", theme);
+  PlayBgmOnTheStartMap(game, "BGM/theme.ogg", theme);
   WriteGameFiles(folder.Utf8(), BuildTestGameFiles(game));
   const std::string wavPath = folder.Utf8() + "out.wav";
 

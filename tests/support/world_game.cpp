@@ -68,3 +68,14 @@ TileSet MakeTestTileSet(size_t chips, const std::string& baseImage) {
 void WriteTestMap(const TempFolder& folder, const std::string& file, const MapData& map) {
   folder.Write("Data/" + file, BuildMapFile(map));
 }
+
+void PlayBgmOnTheStartMap(TestGame& game, const std::string& file, std::vector<uint8_t> bytes) {
+  MapSettingsRow start;
+  start.file = "MapData/Start.mps";
+  start.bgm = 0;
+  game.systemTypes[0] = MakeMapSettingsType({start});
+  DbTestType bgm = MakeDbTestType("BGM", {2000, 1000, 1001, 1002}, 11);
+  bgm.data.SetRow(0, DbDataRow{{0, 0, 0}, {file}});
+  game.systemTypes[1] = bgm;
+  game.extraFiles.emplace_back(file, std::move(bytes));
+}

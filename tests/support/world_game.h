@@ -11,6 +11,7 @@
 #include "data/game_data/tileset.h"
 #include "support/temp_folder.h"
 #include "support/writers/database_writer.h"
+#include "support/writers/test_game_writer.h"
 
 // One row of System Database type 0 (one per map number).
 struct MapSettingsRow {
@@ -27,6 +28,10 @@ struct MapSettingsRow {
 // Type 0 with the rows, as a Database type; `items` cuts the item list
 // (8 = every item, 5 = no texts).
 DbTestType MakeMapSettingsType(const std::vector<MapSettingsRow>& rows, int32_t items = 8);
+// The start map of `game` (MakeTestGame's) plays BGM 0, whose row names
+// `file` (inside the data folder) with the volume and tempo left 0, as
+// recorded; `bytes` are the file's.
+void PlayBgmOnTheStartMap(TestGame& game, const std::string& file, std::vector<uint8_t> bytes);
 // Makes gSystemDatabase hold only that type 0.
 void InstallMapSettings(const std::vector<MapSettingsRow>& rows, int32_t items = 8);
 
