@@ -86,7 +86,8 @@ void OnForkInBoxProcess() {
 // The environment of the box's process: the program's own, with the id of
 // the program that starts it.
 std::vector<std::string> BoxProcessEnvironment() {
-  const std::string name = std::string(kBoxProcessVariable) + "=";
+  std::string name = kBoxProcessVariable;
+  name += '=';
   std::vector<std::string> environment;
   for (char** entry = environ; *entry; ++entry) {
     if (std::string_view(*entry).rfind(name, 0) != 0) environment.emplace_back(*entry);
